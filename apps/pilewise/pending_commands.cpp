@@ -1,0 +1,26 @@
+#include "commands.hpp"
+
+// Subcommands whose features have not landed yet. Each moves to its own <name>_command.cpp
+// when it is built.
+namespace pilewise_cli {
+
+void AddRunCommand(CLI::App& app, CommandAction& chosen) {
+  AddPendingCommand(app, chosen, "run", "Start the host on packaged content");
+}
+void AddDemoCommand(CLI::App& app, CommandAction& chosen) {
+  AddPendingCommand(app, chosen, "demo", "Run everything on the embedded demo content");
+}
+void AddLevelgenCommand(CLI::App& app, CommandAction& chosen) {
+  AddPendingCommand(app, chosen, "levelgen", "Generate, verify and draw levels");
+}
+void AddReplayCommand(CLI::App& app, CommandAction& chosen) {
+  AddPendingCommand(app, chosen, "replay", "Analyse recorded play into CSV tables");
+}
+void AddPackCommand(CLI::App& app, CommandAction& chosen) {
+  AddPendingCommand(app, chosen, "pack", "Build content bundles from a content folder");
+}
+void AddServeCommand(CLI::App& app, CommandAction& chosen) {
+  AddPendingCommand(app, chosen, "serve", "Run the local development backend");
+}
+
+}  // namespace pilewise_cli

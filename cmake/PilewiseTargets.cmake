@@ -1,0 +1,45 @@
+# Shared target helpers: one static library per source folder, one test binary per test folder.
+
+set(PILEWISE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
+    -Wnon-virtual-dtor -Woverloaded-virtual)
+
+function(pilewise_apply_flags target)
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${PILEWISE_WARNINGS}>)
+  if(PILEWISE_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                             -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# pilewise_library(<name> [DEPS <targets...>])
+# Builds every .cpp of the calling folder into the static library <name>. Headers are included
+# by their path below src/ (for example "platform/engine/log.hpp").
+function(pilewise_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  pilewise_apply_flags(${name})
+endfunction()
+
+# pilewise_test(<name> [LIBS <targets...>])
+# Builds every .cpp of the calling folder into one GoogleTest binary registered with ctest.
+function(pilewise_test name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE pw_test_support ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  pilewise_apply_flags(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "PILEWISE_BINARY=$<TARGET_FILE:pilewise>")
+endfunction()
+
+# pilewise_bench(<name> <source> [LIBS <targets...>])
+function(pilewise_bench name source)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE pw_bench_support ${ARG_LIBS} benchmark::benchmark)
+  pilewise_apply_flags(${name})
+endfunction()

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Build, test, run and benchmark Pilewise Host. Run `./dev.sh --help` for the commands.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+
+PACKAGES=(liblua5.4-dev nlohmann-json3-dev libcurl4-openssl-dev libasio-dev libsqlite3-dev
+          libzip-dev libstb-dev libssl-dev libcli11-dev libfmt-dev libcpp-httplib-dev libgtest-dev
+          libgmock-dev libbenchmark-dev cmake ninja-build g++ pkg-config zip)
+JOBS=${JOBS:-$(nproc)}
+
+usage() {
+  cat <<'USAGE'
+Usage: ./dev.sh <command> [arguments]
+
+Commands:
+  setup          install every Debian package the build and the tests need (only the missing ones)
+  build          configure and build everything into build/ (RelWithDebInfo)
+  test           setup, build, run every test suite; then build into build-asan/ and run every
+                 suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+  demo           setup, build, then run the main job on its embedded default content
+  bench [NAME]   setup, build optimised into build-release/, run every benchmark (or bench_NAME);
+                 each prints "ratio <name> <measured> target <target>" lines
+  --help         this text
+
+Environment: JOBS sets the build's parallel jobs (default: the number of processors).
+USAGE
+}
+
+setup() {
+  local missing=()
+  for package in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+      missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "dev.sh: installing ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+configure_and_build() {  # <dir> <build type> [cmake options...]
+  local dir=$1 type=$2
+  shift 2
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+  cmake --build "$dir" -j "$JOBS"
+}
+
+build() { configure_and_build build RelWithDebInfo; }
+
+run_suites() {  # <dir>
+  ctest --test-dir "$1" --output-on-failure -j "$JOBS" --timeout 600
+}
+
+test_all() {
+  setup
+  build
+  run_suites build
+  configure_and_build build-asan Debug -DPILEWISE_SANITIZE=ON -DPILEWISE_BENCH=OFF
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_suites build-asan
+}
+
+demo() {
+  setup
+  build
+  ./build/apps/pilewise/pilewise demo "$@"
+}
+
+bench() {
+  setup
+  configure_and_build build-release Release -DPILEWISE_TESTS=OFF
+  local programs=()
+  if [ $# -gt 0 ]; then
+    programs=("build-release/bench/bench_$1")
+    [ -x "${programs[0]}" ] || { echo "dev.sh: no benchmark named $1" >&2; exit 2; }
+    shift
+  else
+    programs=(build-release/bench/bench_*)
+  fi
+  for program in "${programs[@]}"; do
+    [ -x "$program" ] || continue
+    echo "== $(basename "$program")"
+    "$program" "$@"
+  done
+}
+
+case "${1:---help}" in
+  setup) setup ;;
+  build) setup; build ;;
+  test) test_all ;;
+  demo) shift; demo "$@" ;;
+  bench) shift; bench "$@" ;;
+  -h|--help|help) usage ;;
+  *) echo "dev.sh: unknown command $1" >&2; usage >&2; exit 2 ;;
+esac

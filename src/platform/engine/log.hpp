@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class LogType { Info, Warning, Error, Exception };
+
+std::string_view ToString(LogType type);
+
+struct LogEntry {
+  LogType type;
+  std::string message;
+  std::string stackTrace;  // empty when the source had none
+};
+
+// The engine log: one per process, as on a phone. Safe to write from any thread; listeners run
+// on the writing thread, outside the log's lock, in the order they were added.
+class Log {
+ public:
+  using Listener = std::function<void(const LogEntry&)>;
+  using ListenerId = int;
+
+  static void Info(std::string_view message);
+  static void Warning(std::string_view message);
+  static void Error(std::string_view message);
+  static void Exception(std::string_view message, std::string_view stackTrace = {});
+  static void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
+
+  static ListenerId AddListener(Listener listener);
+  static void RemoveListener(ListenerId id);
+
+  // Every entry is also printed here as "[kind] message" (and its stack trace); null for none.
+  static void SetEcho(std::ostream* stream);
+};
+
+}  // namespace engine
