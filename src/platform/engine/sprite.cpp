@@ -1,0 +1,24 @@
+#include "platform/engine/sprite.hpp"
+
+#include <stdexcept>
+#include <utility>
+
+namespace engine {
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect,
+                                       Vector2 pivot) {
+  if (texture == nullptr || !texture->IsAlive()) {
+    throw std::invalid_argument("a sprite needs a live texture");
+  }
+  const bool inside = rect.x >= 0.0F && rect.y >= 0.0F && rect.width >= 0.0F &&
+                      rect.height >= 0.0F &&
+                      rect.x + rect.width <= static_cast<float>(texture->width()) &&
+                      rect.y + rect.height <= static_cast<float>(texture->height());
+  if (!inside) throw std::invalid_argument("the sprite rectangle lies outside its texture");
+  return std::shared_ptr<Sprite>(new Sprite(std::move(texture), rect, pivot));
+}
+
+Sprite::Sprite(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot)
+    : texture_(std::move(texture)), rect_(rect), pivot_(pivot) {}
+
+}  // namespace engine

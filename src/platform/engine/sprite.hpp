@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/engine/object.hpp"
+#include "platform/engine/texture.hpp"
+
+namespace engine {
+
+struct Vector2 {
+  float x = 0.0F;
+  float y = 0.0F;
+  friend bool operator==(const Vector2&, const Vector2&) = default;
+};
+
+// A rectangle in texture pixels, measured from the texture's lower-left corner.
+struct Rect {
+  float x = 0.0F;
+  float y = 0.0F;
+  float width = 0.0F;
+  float height = 0.0F;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// A rectangle of a texture with a pivot. The sprite shares ownership of its texture, so the
+// pixels stay as long as some sprite shows them.
+class Sprite : public Object {
+ public:
+  // `pivot` is relative to the rectangle: (0, 0) its lower-left corner, (1, 1) its upper-right.
+  // Throws std::invalid_argument for no texture, a released one, or a rectangle of negative
+  // size or outside the texture.
+  static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect,
+                                        Vector2 pivot);
+
+  const std::shared_ptr<Texture2D>& texture() const noexcept { return texture_; }
+  const Rect& rect() const noexcept { return rect_; }
+  const Vector2& pivot() const noexcept { return pivot_; }
+
+ private:
+  Sprite(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot);
+
+  std::shared_ptr<Texture2D> texture_;
+  Rect rect_;
+  Vector2 pivot_;
+};
+
+}  // namespace engine
