@@ -16,9 +16,6 @@ void AddLevelgenCommand(CLI::App& app, CommandAction& chosen) {
 void AddReplayCommand(CLI::App& app, CommandAction& chosen) {
   AddPendingCommand(app, chosen, "replay", "Analyse recorded play into CSV tables");
 }
-void AddPackCommand(CLI::App& app, CommandAction& chosen) {
-  AddPendingCommand(app, chosen, "pack", "Build content bundles from a content folder");
-}
 void AddServeCommand(CLI::App& app, CommandAction& chosen) {
   AddPendingCommand(app, chosen, "serve", "Run the local development backend");
 }
