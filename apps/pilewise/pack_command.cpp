@@ -21,8 +21,7 @@ void AddPackCommand(CLI::App& app, CommandAction& chosen) {
       "Every file under SRC/Assets/LuaScripts/ goes into luascripts_assets_all_<md5>.bundle and\n"
       "every file under SRC/Assets/Datas/ into datas_assets_all_<md5>.bundle, both written to\n"
       "OUT/Android/; <md5> is the MD5 of the bundle file, and older bundles there are replaced.");
-  command->add_option("SRC", options->source, "content source folder (holds Assets/)")
-      ->required();
+  command->add_option("SRC", options->source, "content source folder (holds Assets/)")->required();
   command->add_option("OUT", options->out, "output folder (bundles go to OUT/Android/)")
       ->required();
   command->callback([&chosen, options] {

@@ -81,8 +81,7 @@ void WriteArchive(const fs::path& path, const std::vector<BundleEntry>& entries)
     const auto index = static_cast<zip_uint64_t>(added);
     if (zip_set_file_compression(archive, index, ZIP_CM_DEFLATE, 9) != 0 ||
         zip_file_set_dostime(archive, index, kDosTime, kDosDate, 0) != 0 ||
-        zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, kFileAttributes) !=
-            0) {
+        zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, kFileAttributes) != 0) {
       fail("cannot set up entry " + entry.address);
     }
   }
@@ -100,7 +99,8 @@ void RemoveOtherBundles(const fs::path& folder, std::string_view prefix, const f
   for (const auto& path : stale) {
     std::error_code error;
     fs::remove(path, error);
-    if (error) throw BundleError("cannot remove old bundle " + path.string() + ": " + error.message());
+    if (error)
+      throw BundleError("cannot remove old bundle " + path.string() + ": " + error.message());
   }
 }
 

@@ -26,7 +26,8 @@ std::optional<std::filesystem::path> FindBundleByPrefix(const std::filesystem::p
   if (matches.size() > 1) {
     std::sort(matches.begin(), matches.end());
     std::string names;
-    for (const auto& match : matches) names += (names.empty() ? "" : ", ") + match.filename().string();
+    for (const auto& match : matches)
+      names += (names.empty() ? "" : ", ") + match.filename().string();
     throw BundleError("more than one " + std::string(prefix) + " bundle in " + folder.string() +
                       ": " + names);
   }

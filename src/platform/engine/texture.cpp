@@ -84,8 +84,7 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
     return false;
   }
   std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> decoded(
-      stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4),
-      &stbi_image_free);
+      stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4), &stbi_image_free);
   if (decoded == nullptr || !SizeAllowed(width, height)) return false;
 
   std::vector<Color32> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -102,8 +101,8 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
   std::vector<std::uint8_t> topDown(pixels_.size() * 4U);
   CopyFlipped(reinterpret_cast<const std::uint8_t*>(pixels_.data()), topDown.data(), width_,
               height_);
-  if (stbi_write_png_to_func(&AppendBytes, &png, width_, height_, 4, topDown.data(),
-                             width_ * 4) == 0) {
+  if (stbi_write_png_to_func(&AppendBytes, &png, width_, height_, 4, topDown.data(), width_ * 4) ==
+      0) {
     png.clear();
   }
   return png;

@@ -92,9 +92,9 @@ TEST_F(AssetBundleTest, UnopenableFilesGiveClearErrors) {
 }
 
 TEST_F(AssetBundleTest, UnsafeEntryNamesRejectTheBundle) {
-  for (const char* name : {"../evil.lua.txt", "/etc/passwd", "Assets/../../evil.txt",
-                           "Assets\\LuaScripts\\a.txt", "C:/evil.txt", "Assets//a.txt",
-                           "./Assets/a.txt", "Assets/..", "../"}) {
+  for (const char* name :
+       {"../evil.lua.txt", "/etc/passwd", "Assets/../../evil.txt", "Assets\\LuaScripts\\a.txt",
+        "C:/evil.txt", "Assets//a.txt", "./Assets/a.txt", "Assets/..", "../"}) {
     SCOPED_TRACE(name);
     const auto path = MakeBundle({{"Assets/ok.txt", "ok"}, {name, "x"}}, "unsafe.bundle");
     EXPECT_NE(OpenError(path).find("unsafe entry name"), std::string::npos);
