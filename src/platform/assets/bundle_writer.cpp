@@ -128,8 +128,7 @@ WrittenBundle BundleWriter::Write(const fs::path& folder, std::string_view prefi
     return WrittenBundle{target, entries.size(), fs::file_size(target)};
   } catch (const fs::filesystem_error& failure) {
     fs::remove(partial, error);
-    throw BundleError(std::string("cannot write bundle into ") + folder.string() + ": " +
-                      failure.code().message());
+    throw BundleError("cannot write bundle into " + folder.string() + ": " + failure.what());
   } catch (...) {
     fs::remove(partial, error);
     throw;
