@@ -1,7 +1,7 @@
 #include "core/app_config.hpp"
 
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -52,9 +52,7 @@ std::string BaseAddress(std::string_view text, std::string_view origin) {
   return base;
 }
 
-void OverrideServers(std::string base) {
-  Servers() = ServerAddresses{base, base, base};
-}
+void OverrideServers(const std::string& base) { Servers() = ServerAddresses{base, base, base}; }
 
 void OverrideContent(std::string base) {
   AppConfig::DLC_Debug_URL = base + "Debug/";
@@ -86,7 +84,8 @@ std::optional<int> Int32(const Json& value) {
     if (number <= static_cast<std::uint64_t>(kMax)) return static_cast<int>(number);
   } else if (value.is_number_integer()) {
     const auto number = value.get<std::int64_t>();
-    if (number >= std::numeric_limits<int>::min() && number <= kMax) return static_cast<int>(number);
+    if (number >= std::numeric_limits<int>::min() && number <= kMax)
+      return static_cast<int>(number);
   }
   return std::nullopt;
 }

@@ -19,10 +19,10 @@ class DeviceSystemInfo {
   static int DeviceLevel;  // 1 until Start rates the device
 
   // Score tables keyed 1, 2, 3 ... in the order they are consulted.
-  static const std::map<int, ConfigData> MemeroyDict;              // system memory, MB
-  static const std::map<int, ConfigData> processorCountDict;       // processors
-  static const std::map<int, ConfigData> processorFrequencyDict;   // MHz
-  static const std::map<int, ConfigData> graphicsMemoryDict;       // graphics memory, MB
+  static const std::map<int, ConfigData> MemeroyDict;             // system memory, MB
+  static const std::map<int, ConfigData> processorCountDict;      // processors
+  static const std::map<int, ConfigData> processorFrequencyDict;  // MHz
+  static const std::map<int, ConfigData> graphicsMemoryDict;      // graphics memory, MB
 
   // Rates engine::Device::Current() and sets DeviceLevel.
   static void Start();

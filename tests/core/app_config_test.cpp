@@ -93,9 +93,10 @@ TEST_P(ServerAddressTest, FollowsTheLanSwitches) {
   engine::Device::Scope phone(PhoneWith(c.operatingSystem));
   if (c.lan) PlayerPrefs::SetInt("LAN", *c.lan);
   if (c.lanIp) PlayerPrefs::SetInt("LAN_IP", *c.lanIp);
-  const std::string expected = std::string(c.expected) == "release" ? AppConfig::ReleaseServerAddress()
-                               : std::string(c.expected) == "test"  ? AppConfig::TestServerAddress()
-                                                                    : AppConfig::LanServerAddress();
+  const std::string expected = std::string(c.expected) == "release"
+                                   ? AppConfig::ReleaseServerAddress()
+                               : std::string(c.expected) == "test" ? AppConfig::TestServerAddress()
+                                                                   : AppConfig::LanServerAddress();
   EXPECT_EQ(AppConfig::ServerAddress(), expected);
 }
 

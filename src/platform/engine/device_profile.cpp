@@ -63,9 +63,9 @@ void ReadText(DeviceProfile& profile, std::string_view name, const Json& value) 
 
 template <auto Member>
 void ReadCount(DeviceProfile& profile, std::string_view name, const Json& value) {
-  if (!value.is_number_integer() || (value.is_number_unsigned() &&
-                                     value.get<std::uint64_t>() >
-                                         static_cast<std::uint64_t>(std::numeric_limits<int>::max()))) {
+  if (!value.is_number_integer() ||
+      (value.is_number_unsigned() &&
+       value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))) {
     BadField(name, "a whole number from 0 to 2147483647", value);
   }
   const auto number = value.get<std::int64_t>();
@@ -84,7 +84,8 @@ void ReadFlag(DeviceProfile& profile, std::string_view name, const Json& value) 
 template <auto Member, const auto& Names>
 void ReadChoice(DeviceProfile& profile, std::string_view name, const Json& value) {
   std::string choices;
-  for (const auto& entry : Names) choices += (choices.empty() ? "" : ", ") + std::string(entry.second);
+  for (const auto& entry : Names)
+    choices += (choices.empty() ? "" : ", ") + std::string(entry.second);
   const auto parsed = value.is_string() ? ValueOf(Names, value.get<std::string>()) : std::nullopt;
   if (!parsed) BadField(name, "one of " + choices, value);
   profile.*Member = *parsed;
@@ -174,7 +175,8 @@ DeviceProfile DeviceProfile::FromJson(std::string_view text, const DeviceProfile
 
 DeviceProfile DeviceProfile::Load(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw DeviceProfileError(fmt::format("cannot read device profile \"{}\"", file.string()));
+  if (!in)
+    throw DeviceProfileError(fmt::format("cannot read device profile \"{}\"", file.string()));
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   try {
     return FromJson(text);

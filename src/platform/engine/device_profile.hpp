@@ -44,10 +44,10 @@ struct DeviceProfile {
   RuntimePlatform platform = RuntimePlatform::Android;
   std::string operatingSystem = "Android OS 13 / API-33 (TQ3A.230901.001)";
   std::string deviceModel = "Google Pixel 6a";
-  int systemMemorySize = 5632;     // MB
+  int systemMemorySize = 5632;  // MB
   int processorCount = 8;
-  int processorFrequency = 2802;   // MHz
-  int graphicsMemorySize = 2048;   // MB
+  int processorFrequency = 2802;  // MHz
+  int graphicsMemorySize = 2048;  // MB
   std::string deviceUniqueIdentifier = "7f3c2a9e5b1d4c8f9a6e0b2d4f8c1a37";
   std::string cultureName = "en-US";
   std::string systemLanguage = "English";
@@ -57,7 +57,7 @@ struct DeviceProfile {
   std::string applicationIdentifier = "com.pilewise.game";
   int screenWidth = 1080;
   int screenHeight = 2400;
-  bool isEditor = false;          // running inside the desktop editor
+  bool isEditor = false;  // running inside the desktop editor
   std::string persistentDataPath = DefaultPersistentDataPath();
   std::string streamingAssetsPath;  // the packaged-content folder; empty until a caller sets one
 

@@ -19,7 +19,8 @@ class PlayerPrefs {
   // The store file's name inside the persistent data folder.
   static constexpr std::string_view kFileName = "settings.sqlite";
 
-  // Opens "<folder>/settings.sqlite" and makes it the process-wide store. Writes not yet saved in
+  // Opens "<folder>/settings.sqlite" and makes it the process-wide store; at start-up the folder
+  // is the device profile's persistentDataPath (or the one given on the command line). Writes not yet saved in
   // the store it replaces are dropped. On SettingsStoreError the previous store stays in place.
   static void Open(const std::filesystem::path& folder);
   // Replaces the store with a fresh, empty one in memory.

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -67,8 +68,10 @@ bool IsDamage(int code) {
     case SQLITE_NOMEM:
     case SQLITE_READONLY:
     case SQLITE_FULL:
-    case SQLITE_INTERRUPT: return false;
-    default: return true;
+    case SQLITE_INTERRUPT:
+      return false;
+    default:
+      return true;
   }
 }
 
@@ -76,17 +79,18 @@ std::string UtcStamp() {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm utc{};
   gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-  return text;
+  std::array<char, 32> text{};
+  std::strftime(text.data(), text.size(), "%Y%m%dT%H%M%SZ", &utc);
+  return text.data();
 }
 
 void Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
   std::error_code error;
   std::filesystem::rename(from, to, error);
   if (error) {
-    throw SettingsStoreError(fmt::format("settings store: could not move \"{}\" aside to \"{}\": {}",
-                                         from.string(), to.string(), error.message()));
+    throw SettingsStoreError(
+        fmt::format("settings store: could not move \"{}\" aside to \"{}\": {}", from.string(),
+                    to.string(), error.message()));
   }
 }
 
@@ -128,12 +132,12 @@ std::unique_ptr<SettingsStore::Connection> SettingsStore::Connection::Open(
     const std::string& target, std::map<std::string, Value, std::less<>>& values) {
   auto connection = std::make_unique<Connection>();
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(target.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(target.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   connection->db.reset(raw);
   if (rc != SQLITE_OK) {
-    throw SqliteFailure(rc, fmt::format("cannot open: {}", raw != nullptr ? sqlite3_errmsg(raw)
-                                                                          : sqlite3_errstr(rc)));
+    throw SqliteFailure(rc, fmt::format("cannot open: {}",
+                                        raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
   }
   sqlite3* db = raw;
 
@@ -155,7 +159,8 @@ std::unique_ptr<SettingsStore::Connection> SettingsStore::Connection::Open(
   int step = SQLITE_ROW;
   while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
     sqlite3_stmt* row = select.get();
-    if (sqlite3_column_type(row, 0) != SQLITE_TEXT || sqlite3_column_type(row, 1) != SQLITE_INTEGER) {
+    if (sqlite3_column_type(row, 0) != SQLITE_TEXT ||
+        sqlite3_column_type(row, 1) != SQLITE_INTEGER) {
       throw SqliteFailure(SQLITE_CORRUPT, "a row without a text key or an integer kind");
     }
     std::string key(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
@@ -176,7 +181,8 @@ std::unique_ptr<SettingsStore::Connection> SettingsStore::Connection::Open(
       // SQLite stores NaN as NULL.
       loaded.emplace(std::move(key), std::numeric_limits<float>::quiet_NaN());
     } else {
-      throw SqliteFailure(SQLITE_CORRUPT, fmt::format("the value of \"{}\" does not match its kind", key));
+      throw SqliteFailure(SQLITE_CORRUPT,
+                          fmt::format("the value of \"{}\" does not match its kind", key));
     }
   }
   if (step != SQLITE_DONE) Fail(db, step, "reading the settings");
@@ -219,8 +225,8 @@ SettingsStore::SettingsStore(const std::filesystem::path& file) : file_(file) {
     return;
   } catch (const SqliteFailure& failure) {
     if (!IsDamage(failure.code()) || !std::filesystem::exists(file_)) {
-      throw SettingsStoreError(
-          fmt::format("settings store \"{}\" cannot be opened: {}", file_.string(), failure.what()));
+      throw SettingsStoreError(fmt::format("settings store \"{}\" cannot be opened: {}",
+                                           file_.string(), failure.what()));
     }
     movedAsideTo_ = MoveAside(file_);
     Log::Error(fmt::format(
@@ -231,8 +237,8 @@ SettingsStore::SettingsStore(const std::filesystem::path& file) : file_(file) {
   try {
     db_ = Connection::Open(file_.string(), values_);
   } catch (const SqliteFailure& failure) {
-    throw SettingsStoreError(fmt::format("settings store \"{}\" cannot be created: {}",
-                                         file_.string(), failure.what()));
+    throw SettingsStoreError(
+        fmt::format("settings store \"{}\" cannot be created: {}", file_.string(), failure.what()));
   }
 }
 

@@ -79,7 +79,7 @@ class SettingsStore {
   std::unique_ptr<Connection> db_;
   std::map<std::string, Value, std::less<>> values_;  // what a read sees: saved plus pending
   std::set<std::string, std::less<>> dirty_;          // keys written or deleted since the last Save
-  bool clearAll_ = false;                              // DeleteAll since the last Save
+  bool clearAll_ = false;                             // DeleteAll since the last Save
 };
 
 }  // namespace engine

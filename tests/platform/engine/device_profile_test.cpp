@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
     Documents, DeviceProfileErrors,
     ::testing::Values(
         BadDocument{R"({"cpuCount": 8})", "unknown field \"cpuCount\""},
-        BadDocument{R"({"processorCount": "8"})", "field \"processorCount\" must be a whole number"},
+        BadDocument{R"({"processorCount": "8"})",
+                    "field \"processorCount\" must be a whole number"},
         BadDocument{R"({"systemMemorySize": 3.5})", "field \"systemMemorySize\""},
         BadDocument{R"({"screenWidth": -1})", "field \"screenWidth\""},
         BadDocument{R"({"screenHeight": 4294967296})", "field \"screenHeight\""},
@@ -111,15 +112,15 @@ TEST(DeviceProfile, LoadNamesTheFileInItsErrors) {
 }
 
 TEST(DeviceProfile, EnumNamesRoundTrip) {
-  for (auto platform : {RuntimePlatform::Android, RuntimePlatform::IPhonePlayer,
-                        RuntimePlatform::LinuxPlayer, RuntimePlatform::WindowsPlayer,
-                        RuntimePlatform::OSXPlayer, RuntimePlatform::LinuxEditor,
-                        RuntimePlatform::WindowsEditor, RuntimePlatform::OSXEditor}) {
+  for (auto platform :
+       {RuntimePlatform::Android, RuntimePlatform::IPhonePlayer, RuntimePlatform::LinuxPlayer,
+        RuntimePlatform::WindowsPlayer, RuntimePlatform::OSXPlayer, RuntimePlatform::LinuxEditor,
+        RuntimePlatform::WindowsEditor, RuntimePlatform::OSXEditor}) {
     EXPECT_EQ(engine::ParseRuntimePlatform(engine::ToString(platform)), platform);
   }
-  for (auto reach : {NetworkReachability::NotReachable,
-                     NetworkReachability::ReachableViaCarrierDataNetwork,
-                     NetworkReachability::ReachableViaLocalAreaNetwork}) {
+  for (auto reach :
+       {NetworkReachability::NotReachable, NetworkReachability::ReachableViaCarrierDataNetwork,
+        NetworkReachability::ReachableViaLocalAreaNetwork}) {
     EXPECT_EQ(engine::ParseNetworkReachability(engine::ToString(reach)), reach);
   }
   EXPECT_FALSE(engine::ParseRuntimePlatform("android").has_value());

@@ -228,8 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Damage{"NotADatabase",
                [](const fs::path& f) { WriteBytes(f, "this is not a settings store\n"); }},
-        Damage{"Truncated",
-               [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }},
+        Damage{"Truncated", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }},
         Damage{"PagesOverwritten",
                [](const fs::path& f) {
                  std::string bytes = ReadBytes(f);
