@@ -1,0 +1,60 @@
+#include "platform/engine/component_registry.hpp"
+
+#include <stdexcept>
+
+#include "platform/engine/document_error.hpp"
+
+namespace engine {
+
+void from_json(const nlohmann::json& json, Vector3& value) {
+  if (json.is_array()) {
+    if (json.size() != 3) throw DocumentError("a Vector3 array needs three numbers");
+    value = {json[0].get<float>(), json[1].get<float>(), json[2].get<float>()};
+  } else if (json.is_object()) {
+    value = {json.value("x", 0.0F), json.value("y", 0.0F), json.value("z", 0.0F)};
+  } else {
+    throw DocumentError("a Vector3 is an array [x, y, z] or an object {x, y, z}");
+  }
+}
+
+bool ComponentRegistry::Contains(std::string_view typeName) const {
+  return types_.find(typeName) != types_.end();
+}
+
+Component& ComponentRegistry::Add(GameObject& object, std::string_view typeName) const {
+  return Find(typeName).factory(object);
+}
+
+void ComponentRegistry::SetField(Component& component, std::string_view typeName,
+                                 std::string_view field, const nlohmann::json& value) const {
+  const Type& type = Find(typeName);
+  const auto setter = type.fields.find(field);
+  if (setter == type.fields.end())
+    throw DocumentError("unknown field '" + std::string(field) + "' of component type '" +
+                        std::string(typeName) + "'");
+  try {
+    setter->second(component, value);
+  } catch (const std::exception& e) {
+    throw DocumentError("field '" + std::string(field) + "' of component type '" +
+                        std::string(typeName) + "': " + e.what());
+  }
+}
+
+void ComponentRegistry::AddType(const std::string& typeName, Factory factory) {
+  if (!types_.emplace(typeName, Type{std::move(factory), {}}).second)
+    throw std::logic_error("component type '" + typeName + "' is registered twice");
+}
+
+void ComponentRegistry::AddField(const std::string& typeName, std::string field,
+                                 FieldSetter setter) {
+  types_.at(typeName).fields.insert_or_assign(std::move(field), std::move(setter));
+}
+
+const ComponentRegistry::Type& ComponentRegistry::Find(std::string_view typeName) const {
+  const auto found = types_.find(typeName);
+  if (found == types_.end())
+    throw DocumentError("unknown component type '" + std::string(typeName) + "'");
+  return found->second;
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/game_object.hpp"
+#include "platform/engine/vector3.hpp"
+
+namespace engine {
+
+// Vector3 fields are written as [x, y, z] or {"x": .., "y": .., "z": ..} (missing members 0).
+void from_json(const nlohmann::json& json, Vector3& value);
+
+// Component types by the name documents use, each with a factory and the setters of the fields a
+// document may give. A subsystem registers its types once, e.g.
+//
+//   registry.Register<Spinner>("Spinner")
+//       .Field("speed", &Spinner::speed)
+//       .Field("axis", &Spinner::axis);
+//
+// A member field takes any value nlohmann::json converts to its type; a setter function can take
+// anything else.
+class ComponentRegistry {
+ public:
+  using FieldSetter = std::function<void(Component&, const nlohmann::json&)>;
+
+  template <class T>
+  class TypeEntry {
+   public:
+    template <class M>
+    TypeEntry& Field(std::string name, M T::*member) {
+      return Field(std::move(name), [member](T& component, const nlohmann::json& value) {
+        component.*member = value.get<M>();
+      });
+    }
+    TypeEntry& Field(std::string name, std::function<void(T&, const nlohmann::json&)> setter) {
+      registry_.AddField(typeName_, std::move(name),
+                         [setter = std::move(setter)](Component& component,
+                                                      const nlohmann::json& value) {
+                           setter(static_cast<T&>(component), value);
+                         });
+      return *this;
+    }
+
+   private:
+    friend class ComponentRegistry;
+    TypeEntry(ComponentRegistry& registry, std::string typeName)
+        : registry_(registry), typeName_(std::move(typeName)) {}
+    ComponentRegistry& registry_;
+    std::string typeName_;
+  };
+
+  // Throws std::logic_error when the name is taken.
+  template <class T>
+  TypeEntry<T> Register(std::string typeName) {
+    AddType(typeName, [](GameObject& object) -> Component& { return object.AddComponent<T>(); });
+    return TypeEntry<T>(*this, std::move(typeName));
+  }
+
+  bool Contains(std::string_view typeName) const;
+  // Adds a component of the named type; throws DocumentError for an unknown type.
+  Component& Add(GameObject& object, std::string_view typeName) const;
+  // Throws DocumentError for an unknown field or a value its setter refuses.
+  void SetField(Component& component, std::string_view typeName, std::string_view field,
+                const nlohmann::json& value) const;
+
+ private:
+  using Factory = std::function<Component&(GameObject&)>;
+  struct Type {
+    Factory factory;
+    std::map<std::string, FieldSetter, std::less<>> fields;
+  };
+  void AddType(const std::string& typeName, Factory factory);
+  void AddField(const std::string& typeName, std::string field, FieldSetter setter);
+  const Type& Find(std::string_view typeName) const;
+
+  std::map<std::string, Type, std::less<>> types_;
+};
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#include "platform/engine/time.hpp"
+
+#include "platform/engine/engine.hpp"
+
+namespace engine {
+namespace {
+const FrameTime& Frame() {
+  static const FrameTime none;
+  const Engine* current = Engine::Current();
+  return current != nullptr ? current->time() : none;
+}
+}  // namespace
+
+double Time::deltaTime() { return Frame().deltaTime; }
+double Time::time() { return Frame().time; }
+double Time::unscaledDeltaTime() { return Frame().unscaledDeltaTime; }
+double Time::unscaledTime() { return Frame().unscaledTime; }
+double Time::timeScale() { return Frame().timeScale; }
+int Time::frameCount() { return Frame().frameCount; }
+
+double Time::realtimeSinceStartup() {
+  const Engine* current = Engine::Current();
+  return current != nullptr ? current->realtimeSinceStartup() : 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#include "platform/engine/transform.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/engine/engine.hpp"
+
+namespace engine {
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  if (!IsAlive() || (parent != nullptr && !parent->IsAlive()))
+    throw std::logic_error("SetParent on a destroyed object");
+  if (parent != nullptr && parent->IsChildOf(*this))
+    throw std::invalid_argument("SetParent: '" + parent->gameObject().name() + "' is below '" +
+                                gameObject().name() + "'");
+  const Vector3 worldPosition = position();
+  const Vector3 worldScale = lossyScale();
+  const bool wasActive = gameObject().activeInHierarchy();
+
+  Detach();
+  parent_ = parent;
+  if (parent != nullptr) {
+    parent->children_.push_back(this);
+    engine().world().MoveToScene(gameObject(), parent->gameObject().scene());
+  }
+  if (worldPositionStays) {
+    set_position(worldPosition);
+    localScale_ = parent != nullptr ? Vector3::Divide(worldScale, parent->lossyScale()) : worldScale;
+  }
+  if (wasActive != gameObject().activeInHierarchy()) engine().world().RefreshTree(gameObject());
+}
+
+Transform& Transform::root() noexcept {
+  Transform* top = this;
+  while (top->parent_ != nullptr) top = top->parent_;
+  return *top;
+}
+
+Transform& Transform::GetChild(std::size_t index) const {
+  if (index >= children_.size()) throw std::out_of_range("Transform::GetChild: no such child");
+  return *children_[index];
+}
+
+int Transform::GetSiblingIndex() const noexcept {
+  if (parent_ == nullptr) return 0;
+  const auto& siblings = parent_->children_;
+  return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+Transform* Transform::Find(std::string_view path) {
+  Transform* current = this;
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    const auto& kids = current->children_;
+    const auto found = std::find_if(kids.begin(), kids.end(), [name](const Transform* child) {
+      return child->IsAlive() && child->gameObject().name() == name;
+    });
+    if (found == kids.end()) return nullptr;
+    current = *found;
+  }
+  return current;
+}
+
+bool Transform::IsChildOf(const Transform& other) const noexcept {
+  for (const Transform* t = this; t != nullptr; t = t->parent_) {
+    if (t == &other) return true;
+  }
+  return false;
+}
+
+Vector3 Transform::position() const noexcept {
+  if (parent_ == nullptr) return localPosition_;
+  return parent_->position() + Vector3::Scale(parent_->lossyScale(), localPosition_);
+}
+
+void Transform::set_position(Vector3 world) noexcept {
+  localPosition_ = parent_ == nullptr
+                       ? world
+                       : Vector3::Divide(world - parent_->position(), parent_->lossyScale());
+}
+
+Vector3 Transform::lossyScale() const noexcept {
+  return parent_ == nullptr ? localScale_ : Vector3::Scale(parent_->lossyScale(), localScale_);
+}
+
+void Transform::Detach() noexcept {
+  if (parent_ == nullptr) return;
+  std::erase(parent_->children_, this);
+  parent_ = nullptr;
+}
+
+}  // namespace engine
