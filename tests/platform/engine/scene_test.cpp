@@ -1,0 +1,165 @@
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+#include "engine_fixture.hpp"
+#include "platform/engine/document_error.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+using engine_testing::EngineTest;
+using engine_testing::Recorder;
+using nlohmann::json;
+
+// Remembers at Awake what its fields were, to show fields are set before any hook runs.
+class Mover : public engine::Behaviour {
+ public:
+  float speed = 0;
+  std::string label;
+  engine::Vector3 offset;
+  float speedAtAwake = -1;
+  void Awake() override { speedAtAwake = speed; }
+};
+
+class SceneTest : public EngineTest {
+ protected:
+  SceneTest() {
+    engine.components().Register<Recorder>("Recorder");
+    engine.components()
+        .Register<Mover>("Mover")
+        .Field("speed", &Mover::speed)
+        .Field("label", &Mover::label)
+        .Field("offset", &Mover::offset)
+        .Field("doubled", [](Mover& m, const json& v) { m.speed = 2 * v.get<float>(); });
+  }
+
+  static json Node(const std::string& name, json children = json::array()) {
+    return {{"name", name},
+            {"components", json::array({{{"type", "Recorder"}}})},
+            {"children", std::move(children)}};
+  }
+  static json SceneDoc(json roots) { return {{"name", "scene"}, {"children", std::move(roots)}}; }
+};
+
+TEST_F(SceneTest, TemplateMakesObjectsWithFieldsSetBeforeAwake) {
+  const json document = {
+      {"name", "Root"},
+      {"components",
+       {{{"type", "Mover"},
+         {"fields", {{"speed", 2.5}, {"label", "go"}, {"offset", {1, 2, 3}}}}}}},
+      {"children",
+       {{{"name", "Hidden"}, {"active", false}, {"components", {{{"type", "Recorder"}}}}},
+        {{"name", "Doubled"},
+         {"components", {{{"type", "Mover"}, {"fields", {{"doubled", 4}}}}}}}}}};
+  engine::GameObject& parent = engine.CreateGameObject("Parent");
+  engine::GameObject& root = engine.Instantiate(document, &parent.transform());
+
+  EXPECT_EQ(root.transform().parent(), &parent.transform());
+  auto* mover = root.GetComponent<Mover>();
+  ASSERT_NE(mover, nullptr);
+  EXPECT_FLOAT_EQ(mover->speedAtAwake, 2.5F);
+  EXPECT_EQ(mover->label, "go");
+  EXPECT_EQ(mover->offset, (engine::Vector3{1, 2, 3}));
+  EXPECT_FLOAT_EQ(root.transform().Find("Doubled")->gameObject().GetComponent<Mover>()->speed, 8);
+  engine::Transform* hidden = root.transform().Find("Hidden");
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_FALSE(hidden->gameObject().activeSelf());
+  EXPECT_TRUE(Take().empty());  // the inactive child's Recorder has not woken
+  EXPECT_EQ(root.GetComponentInChildren<Recorder>(), nullptr);
+  EXPECT_NE(root.GetComponentInChildren<Recorder>(true), nullptr);
+}
+
+TEST_F(SceneTest, BadDocumentsAreClearErrorsAndLeaveNothingBehind) {
+  const std::vector<std::pair<json, std::string>> cases{
+      {Node("Root", json::array({{{"name", "Child"}, {"components", {{{"type", "Nope"}}}}}})),
+       "object 'Root/Child': unknown component type 'Nope'"},
+      {{{"name", "Root"}, {"components", {{{"type", "Mover"}, {"fields", {{"sped", 1}}}}}}},
+       "unknown field 'sped' of component type 'Mover'"},
+      {{{"name", "Root"}, {"components", {{{"type", "Mover"}, {"fields", {{"speed", "x"}}}}}}},
+       "field 'speed' of component type 'Mover'"},
+      {{{"name", "Root"}, {"colour", "red"}}, "unknown member 'colour'"},
+      {{{"name", "Root"}, {"children", {42}}}, "an object node must be a JSON object"},
+  };
+  for (const auto& [document, message] : cases) {
+    SCOPED_TRACE(message);
+    try {
+      engine.Instantiate(document);
+      ADD_FAILURE() << "no error";
+    } catch (const engine::DocumentError& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(engine.world().objectCount(), 0U);
+  }
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(SceneTest, LoadSceneReplacesObjectsAtTheNextFrameAndKeepsSurvivors) {
+  engine.sceneLibrary().Add("First", SceneDoc({Node("Old", {Node("OldChild")}), Node("Keeper")}));
+  engine.sceneLibrary().Add("Second", SceneDoc({Node("New")}));
+  engine.LoadScene("First");
+  Frames(1);
+  ASSERT_NE(engine.Find("OldChild"), nullptr);
+  engine::WeakRef<engine::GameObject> old(engine.Find("Old"));
+  engine::GameObject* keeper = engine.Find("Keeper");
+  engine.DontDestroyOnLoad(*keeper);
+  engine::Scene& first = engine.activeScene();
+  EXPECT_EQ(first.name(), "First");
+
+  const engine::AsyncOperation loading = engine.LoadScene("Second");
+  EXPECT_FALSE(loading.isDone());
+  EXPECT_NE(old, nullptr);
+  EXPECT_EQ(engine.Find("New"), nullptr);
+  Take();
+  Frames(1);
+  EXPECT_TRUE(loading.isDone());
+  EXPECT_EQ(old, nullptr);
+  EXPECT_FALSE(first.isLoaded());
+  EXPECT_EQ(engine.activeScene().name(), "Second");
+  EXPECT_EQ(engine.Find("Keeper"), keeper);
+  EXPECT_EQ(&keeper->scene(), &engine.survivorScene());
+  ASSERT_NE(engine.Find("New"), nullptr);
+  EXPECT_EQ(engine.activeScene().GetRootGameObjects().size(), 1U);
+  const auto journal = Take();
+  // The old scene is gone before the new one wakes.
+  EXPECT_EQ(std::vector<std::string>(journal.begin(), journal.begin() + 6),
+            (std::vector<std::string>{"Old.OnDisable", "OldChild.OnDisable", "Old.OnDestroy",
+                                      "OldChild.OnDestroy", "New.Awake", "New.OnEnable"}));
+}
+
+TEST_F(SceneTest, ScenesComeFromAFolderAndABrokenOneKeepsTheCurrentScene) {
+  testing_support::TempDir folder;
+  std::ofstream(folder / "Game.scene.json") << SceneDoc({Node("Boot")}).dump();
+  std::ofstream(folder / "Hotfix.scene.json") << "{ not json";
+  std::ofstream(folder / "notes.txt") << "ignored";
+  EXPECT_EQ(engine.sceneLibrary().AddFolder(folder.path()), 2U);
+
+  engine.LoadScene("Game");
+  Frames(1);
+  ASSERT_NE(engine.Find("Boot"), nullptr);
+
+  const engine::AsyncOperation loading = engine.LoadScene("Hotfix");
+  Frames(1);
+  EXPECT_TRUE(loading.isDone());
+  EXPECT_EQ(log.Count(engine::LogType::Exception, "Hotfix.scene.json"), 1);
+  EXPECT_EQ(engine.activeScene().name(), "Game");
+  EXPECT_NE(engine.Find("Boot"), nullptr);
+
+  EXPECT_THROW(engine.LoadScene("Missing"), std::out_of_range);
+  EXPECT_THROW(engine.sceneLibrary().AddFolder(folder / "absent"), std::runtime_error);
+}
+
+TEST_F(SceneTest, ObjectsMadeInAHandlerJoinTheActiveScene) {
+  engine.sceneLibrary().Add("Game", SceneDoc({Node("Boot")}));
+  engine.LoadScene("Game");
+  Frames(1);
+  engine::GameObject& made = engine.CreateGameObject("Made");
+  EXPECT_EQ(&made.scene(), &engine.activeScene());
+  engine::GameObject& child = engine.CreateGameObject("Child");
+  engine.DontDestroyOnLoad(made);
+  child.transform().SetParent(&made.transform());
+  EXPECT_EQ(&child.scene(), &engine.survivorScene());
+}
+
+}  // namespace
