@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 namespace assets {
 namespace {
@@ -30,9 +31,9 @@ std::string FinishHex(EVP_MD_CTX* context) {
   if (EVP_DigestFinal_ex(context, digest.data(), &length) != 1) {
     throw std::runtime_error("digest final failed");
   }
-  static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr std::string_view kHex = "0123456789abcdef";
   std::string hex;
-  hex.reserve(length * 2U);
+  hex.reserve(std::size_t{length} * 2U);
   for (unsigned int i = 0; i < length; ++i) {
     hex.push_back(kHex[digest[i] >> 4U]);
     hex.push_back(kHex[digest[i] & 0x0FU]);
@@ -50,7 +51,7 @@ std::string HexOfFile(const EVP_MD* kind, const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) throw std::runtime_error("cannot open " + path.string() + " for hashing");
   auto context = BeginDigest(kind);
-  std::array<char, 64 * 1024> chunk{};
+  std::array<char, std::size_t{64} * 1024U> chunk{};
   while (file) {
     file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     Feed(context.get(), chunk.data(), static_cast<std::size_t>(file.gcount()));

@@ -19,7 +19,7 @@ class AssetBundleTest : public ::testing::Test {
  protected:
   std::filesystem::path MakeBundle(const std::vector<std::pair<std::string, std::string>>& entries,
                                    const std::string& fileName = "scripts.bundle") {
-    const auto path = temp_ / fileName;
+    auto path = temp_ / fileName;
     WriteZip(path, entries);
     return path;
   }
