@@ -27,6 +27,8 @@ class BehaviourList {
     ++depth_;
     const std::size_t count = items_.size();
     for (std::size_t i = 0; i < count; ++i) {
+      // Behaviours lie scattered among their objects; fetch a few ahead of the calls.
+      if (i + kPrefetchAhead < count) __builtin_prefetch(items_[i + kPrefetchAhead]);
       if (Behaviour* behaviour = items_[i]; behaviour != nullptr) visit(*behaviour);
     }
     --depth_;
@@ -36,6 +38,7 @@ class BehaviourList {
  private:
   void Compact();
 
+  static constexpr std::size_t kPrefetchAhead = 8;
   Slot slot_;
   std::vector<Behaviour*> items_;
   std::size_t holes_ = 0;
