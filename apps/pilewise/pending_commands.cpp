@@ -10,9 +10,6 @@ void AddRunCommand(CLI::App& app, CommandAction& chosen) {
 void AddDemoCommand(CLI::App& app, CommandAction& chosen) {
   AddPendingCommand(app, chosen, "demo", "Run everything on the embedded demo content");
 }
-void AddLevelgenCommand(CLI::App& app, CommandAction& chosen) {
-  AddPendingCommand(app, chosen, "levelgen", "Generate, verify and draw levels");
-}
 void AddReplayCommand(CLI::App& app, CommandAction& chosen) {
   AddPendingCommand(app, chosen, "replay", "Analyse recorded play into CSV tables");
 }
