@@ -1,0 +1,215 @@
+#pragma once
+
+#include <lua.hpp>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+
+#include "platform/engine/object.hpp"
+#include "platform/lua/class_info.hpp"
+#include "platform/lua/invoke.hpp"
+#include "platform/lua/registry.hpp"
+
+namespace lua {
+
+// Typed registration of one host class, from function and member pointers:
+//
+//   lua::ClassBinding<Foo>(registry, "Foo")
+//       .Constructor<int, std::string>()
+//       .Method("Bar", &Foo::Bar)
+//       .Field("x", &Foo::x)
+//       .ReadOnlyField("id", &Foo::id)
+//       .StaticMethod("Make", &Foo::Make)
+//       .StaticProperty("Count", &Foo::GetCount, &Foo::SetCount);
+//
+// Methods and static methods take member function pointers, function pointers or captureless
+// lambdas; a function used as a method takes the object first (T&, const T& or T*). Members
+// registered twice under one name are overloads chosen by argument count. Base names a bound
+// base class (declared first); its instance members are inherited. Engine objects (subclasses
+// of engine::Object) get IsNull and IsNotNull, and every other member raises a script error
+// on a destroyed one. Objects made by a constructor belong to the script and die with it.
+template <class T, class Base = void>
+class ClassBinding {
+ public:
+  ClassBinding(Registry& registry, std::string_view name)
+      : registry_(registry),
+        cls_(registry.Declare(typeid(T), name, std::is_base_of_v<engine::Object, T>, BaseClass(),
+                              BaseCast())) {}
+
+  template <class... A>
+  ClassBinding& Constructor() {
+    detail::Callable c;
+    c.name = cls_.shortName;
+    c.arity = 1 + static_cast<int>(sizeof...(A));
+    c.argumentShift = 1;
+    c.run = &detail::RunConstructor<T, A...>;
+    c.thunk = &detail::Thunk<&detail::RunConstructor<T, A...>>;
+    registry_.AddConstructor(cls_, std::move(c));
+    return *this;
+  }
+
+  // A function that makes the object (its result is pushed as any result is), as constructor.
+  template <class F>
+  ClassBinding& Factory(F factory) {
+    auto f = detail::Normalize(factory);
+    registry_.AddConstructor(cls_, StaticCallable(cls_.shortName, f, 1));
+    return *this;
+  }
+
+  template <class F>
+  ClassBinding& StaticMethod(std::string_view name, F function) {
+    auto f = detail::Normalize(function);
+    registry_.AddStaticMethod(cls_, StaticCallable(name, f, 0));
+    return *this;
+  }
+
+  template <class F>
+  ClassBinding& Method(std::string_view name, F function) {
+    auto f = detail::Normalize(function);
+    using G = decltype(f);
+    using Traits = detail::FunctionTraits<G>;
+    detail::Callable c;
+    c.name = std::string(name);
+    c.owner = &cls_;
+    c.arity = Traits::count + (Traits::isMember ? 1 : 0);
+    c.argumentShift = 1;
+    c.run = &detail::RunMethod<T, G>;
+    c.thunk = &detail::Thunk<&detail::RunMethod<T, G>>;
+    c.target.Store(f);
+    registry_.AddMethod(cls_, std::move(c));
+    return *this;
+  }
+
+  template <class C, class V>
+    requires(!std::is_function_v<V>)
+  ClassBinding& Field(std::string_view name, V C::*member) {
+    return AddField(name, member, &detail::SetField<T, V C::*, V>);
+  }
+
+  template <class C, class V>
+    requires(!std::is_function_v<V>)
+  ClassBinding& ReadOnlyField(std::string_view name, V C::*member) {
+    return AddField(name, member, nullptr);
+  }
+
+  // Read-only: getter is a const member function or a function of the object.
+  template <class G>
+  ClassBinding& Property(std::string_view name, G getter) {
+    auto g = detail::Normalize(getter);
+    detail::Accessor a = MakeAccessor(name, &detail::GetProperty<T, decltype(g)>, nullptr);
+    a.target.Store(g);
+    registry_.AddAccessor(cls_, std::move(a), false);
+    return *this;
+  }
+
+  template <class G, class S>
+  ClassBinding& Property(std::string_view name, G getter, S setter) {
+    auto g = detail::Normalize(getter);
+    auto s = detail::Normalize(setter);
+    detail::Accessor a = MakeAccessor(name, &detail::GetProperty<T, decltype(g)>,
+                                      &detail::SetProperty<T, decltype(s)>);
+    a.target.Store(g);
+    a.target.Store(s, detail::kSetterOffset);
+    registry_.AddAccessor(cls_, std::move(a), false);
+    return *this;
+  }
+
+  template <class V>
+  ClassBinding& StaticField(std::string_view name, V* variable) {
+    detail::Accessor a =
+        MakeAccessor(name, &detail::GetStaticField<V>, &detail::SetStaticField<V>);
+    a.target.Store(variable);
+    registry_.AddAccessor(cls_, std::move(a), true);
+    return *this;
+  }
+
+  // Read-only: getter is a function of no arguments, or the address of a variable.
+  template <class G>
+  ClassBinding& StaticProperty(std::string_view name, G getter) {
+    if constexpr (std::is_pointer_v<G> && !std::is_function_v<std::remove_pointer_t<G>>) {
+      using V = std::remove_cv_t<std::remove_pointer_t<G>>;
+      detail::Accessor a = MakeAccessor(name, &detail::GetStaticField<const V>, nullptr);
+      a.target.Store(static_cast<const V*>(getter));
+      registry_.AddAccessor(cls_, std::move(a), true);
+    } else {
+      auto g = detail::Normalize(getter);
+      detail::Accessor a = MakeAccessor(name, &detail::GetStaticProperty<decltype(g)>, nullptr);
+      a.target.Store(g);
+      registry_.AddAccessor(cls_, std::move(a), true);
+    }
+    return *this;
+  }
+
+  template <class G, class S>
+  ClassBinding& StaticProperty(std::string_view name, G getter, S setter) {
+    auto g = detail::Normalize(getter);
+    auto s = detail::Normalize(setter);
+    detail::Accessor a = MakeAccessor(name, &detail::GetStaticProperty<decltype(g)>,
+                                      &detail::SetStaticProperty<decltype(s)>);
+    a.target.Store(g);
+    a.target.Store(s, detail::kSetterOffset);
+    registry_.AddAccessor(cls_, std::move(a), true);
+    return *this;
+  }
+
+ private:
+  const detail::ClassInfo* BaseClass() const {
+    if constexpr (std::is_void_v<Base>) {
+      return nullptr;
+    } else {
+      static_assert(std::is_base_of_v<Base, T>);
+      const detail::ClassInfo* base = registry_.Find(typeid(Base));
+      if (base == nullptr) throw std::logic_error("bind the base class before the derived one");
+      return base;
+    }
+  }
+
+  static auto BaseCast() -> void* (*)(void*) {
+    if constexpr (std::is_void_v<Base>) {
+      return nullptr;
+    } else {
+      return [](void* p) -> void* { return static_cast<Base*>(static_cast<T*>(p)); };
+    }
+  }
+
+  template <class F>
+  detail::Callable StaticCallable(std::string_view name, F f, int shift) {
+    detail::Callable c;
+    c.name = std::string(name);
+    c.owner = &cls_;
+    c.arity = detail::FunctionTraits<F>::count + shift;
+    c.argumentShift = shift;
+    c.run = &detail::RunStatic<F>;
+    c.thunk = &detail::Thunk<&detail::RunStatic<F>>;
+    c.target.Store(f);
+    return c;
+  }
+
+  detail::Accessor MakeAccessor(std::string_view name,
+                                int (*get)(lua_State*, const detail::Accessor&),
+                                int (*set)(lua_State*, const detail::Accessor&)) {
+    detail::Accessor a;
+    a.get = get;
+    a.set = set;
+    a.owner = &cls_;
+    a.name = std::string(name);
+    return a;
+  }
+
+  template <class M>
+  ClassBinding& AddField(std::string_view name, M member,
+                         int (*set)(lua_State*, const detail::Accessor&)) {
+    detail::Accessor a = MakeAccessor(name, &detail::GetField<T, M>, set);
+    a.target.Store(member);
+    registry_.AddAccessor(cls_, std::move(a), false);
+    return *this;
+  }
+
+  Registry& registry_;
+  detail::ClassInfo& cls_;
+};
+
+}  // namespace lua

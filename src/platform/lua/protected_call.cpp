@@ -1,0 +1,65 @@
+#include <lua.hpp>
+
+#include <string>
+#include <string_view>
+
+#include "platform/lua/error.hpp"
+#include "platform/lua/protect.hpp"
+#include "platform/lua/runtime_data.hpp"
+
+namespace lua::detail {
+namespace {
+constexpr std::string_view kTracebackMark = "\nstack traceback:";
+}
+
+int MessageHandler(lua_State* L) {
+  const char* message = lua_tostring(L, 1);
+  if (message == nullptr) {
+    if (luaL_callmeta(L, 1, "__tostring") != 0 && lua_type(L, -1) == LUA_TSTRING) {
+      message = lua_tostring(L, -1);
+    } else {
+      message = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+    }
+  }
+  luaL_traceback(L, L, message, 1);
+  return 1;
+}
+
+Error ErrorFromHandler(lua_State* L) {
+  std::size_t size = 0;
+  const char* text = lua_tolstring(L, -1, &size);
+  if (text == nullptr) return Error("(error object is not a string)");
+  const std::string_view all(text, size);
+  const std::size_t mark = all.rfind(kTracebackMark);
+  if (mark == std::string_view::npos) return Error(std::string(all));
+  return Error(std::string(all.substr(0, mark)), std::string(all.substr(mark + 1)));
+}
+
+void ProtectedCall(lua_State* L, int nargs, int nresults) {
+  const int function = lua_gettop(L) - nargs;
+  lua_pushcfunction(L, MessageHandler);
+  lua_insert(L, function);
+  const int status = lua_pcall(L, nargs, nresults, function);
+  if (status != LUA_OK) {
+    Error error = ErrorFromHandler(L);
+    lua_settop(L, function - 1);
+    throw error;
+  }
+  lua_remove(L, function);
+}
+
+int RaisePending(lua_State* L) {
+  // Prefixed with the calling script's position, as luaL_error would.
+  const std::string& pending = Data(L).pendingError;
+  luaL_where(L, 1);
+  lua_pushlstring(L, pending.data(), pending.size());
+  lua_concat(L, 2);
+  return lua_error(L);
+}
+
+std::string Expected(lua_State* L, int index, const char* what) {
+  return std::string(what) + " expected, got " +
+         (lua_type(L, index) == LUA_TNONE ? "no value" : luaL_typename(L, index));
+}
+
+}  // namespace lua::detail

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+
+struct lua_State;
+
+namespace lua {
+
+namespace detail {
+// Shared by a runtime and every reference into it. The state is cleared when the runtime is
+// disposed, which turns every later release into a no-op and every later use into an Error.
+struct StateAnchor {
+  lua_State* state = nullptr;
+};
+}  // namespace detail
+
+// A strong hold on one Lua value (a slot in the runtime's registry), released by the destructor.
+// Copying takes a second slot; moving hands the slot over. Main thread only, like the runtime.
+class Reference {
+ public:
+  Reference() = default;
+  Reference(const Reference& other);
+  Reference& operator=(const Reference& other);
+  Reference(Reference&& other) noexcept;
+  Reference& operator=(Reference&& other) noexcept;
+  ~Reference();
+
+  // True while it holds a value and its runtime is alive.
+  bool IsValid() const noexcept;
+  explicit operator bool() const noexcept { return IsValid(); }
+  void Release() noexcept;
+
+  // For code that talks to the Lua C API. Push throws Error when the runtime is gone or when L
+  // belongs to another runtime; an empty reference pushes nil.
+  void Push(lua_State* L) const;
+  // Holds the value at index (of any type) in the runtime that owns L.
+  static Reference FromStack(lua_State* L, int index);
+  // The state of the owning runtime, null once it is disposed.
+  lua_State* state() const noexcept;
+
+ private:
+  std::shared_ptr<detail::StateAnchor> anchor_;
+  int slot_ = -2;  // LUA_NOREF
+};
+
+}  // namespace lua

@@ -1,0 +1,425 @@
+#include "platform/lua/registry.hpp"
+
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "platform/lua/box.hpp"
+#include "platform/lua/error.hpp"
+#include "platform/lua/protect.hpp"
+#include "platform/lua/runtime_data.hpp"
+
+namespace lua {
+
+using detail::Accessor;
+using detail::Box;
+using detail::Callable;
+using detail::ClassInfo;
+using detail::OverloadSet;
+
+// The metamethods below raise errors with luaL_error directly: their frames own nothing.
+namespace {
+
+const ClassInfo& UpClass(lua_State* L, int upvalue) {
+  return *static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(upvalue)));
+}
+
+// __index of classes with value members: methods first, then value members.
+int InstanceIndex(lua_State* L) {
+  lua_pushvalue(L, 2);
+  if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA) {
+    const auto* accessor = static_cast<const Accessor*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return accessor->get(L, *accessor);
+  }
+  return 1;
+}
+
+int AssignmentError(lua_State* L, int table, const ClassInfo& cls, bool isStatic) {
+  const char* key = luaL_tolstring(L, 2, nullptr);
+  if (lua_type(L, table) != LUA_TNIL) {
+    return luaL_error(L, "%s.%s is a method and cannot be assigned", cls.shortName.c_str(), key);
+  }
+  return luaL_error(L, "%s has no %smember '%s'", cls.shortName.c_str(),
+                    isStatic ? "static " : "", key);
+}
+
+int InstanceNewIndex(lua_State* L) {
+  lua_pushvalue(L, 2);
+  if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA) {
+    const auto* accessor = static_cast<const Accessor*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    if (accessor->set == nullptr) return luaL_error(L, "%s is read-only", accessor->name.c_str());
+    return accessor->set(L, *accessor);
+  }
+  return AssignmentError(L, -1, UpClass(L, 2), false);
+}
+
+int StaticIndex(lua_State* L) {
+  lua_pushvalue(L, 2);
+  if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA) {
+    const auto* accessor = static_cast<const Accessor*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return accessor->get(L, *accessor);
+  }
+  return 1;
+}
+
+int StaticNewIndex(lua_State* L) {
+  lua_pushvalue(L, 2);
+  if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA) {
+    const auto* accessor = static_cast<const Accessor*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    if (accessor->set == nullptr) return luaL_error(L, "%s is read-only", accessor->name.c_str());
+    return accessor->set(L, *accessor);
+  }
+  lua_pushvalue(L, 2);
+  lua_rawget(L, 1);
+  return AssignmentError(L, -1, UpClass(L, 2), true);
+}
+
+int NoConstructor(lua_State* L) {
+  return luaL_error(L, "%s cannot be constructed from scripts", UpClass(L, 1).shortName.c_str());
+}
+
+int Dispatch(lua_State* L) {
+  const auto& set = *static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
+  const int count = lua_gettop(L);
+  for (const Callable* entry : set.entries) {
+    if (entry->arity == count) return entry->run(L, *entry);
+  }
+  return luaL_error(L, "no overload of '%s' takes %d arguments", set.name.c_str(),
+                    count - set.entries.front()->argumentShift);
+}
+
+// Leaves the box empty rather than destroyed: a finalised userdata can still be reached from
+// another object's finaliser, and it must then read as absent.
+int Collect(lua_State* L) {
+  auto* box = static_cast<Box*>(lua_touserdata(L, 1));
+  if (box->destroy != nullptr && box->object != nullptr) box->destroy(box->object);
+  box->object = nullptr;
+  box->destroy = nullptr;
+  box->engineObject = nullptr;
+  return 0;
+}
+
+int ToString(lua_State* L) {
+  const auto* box = static_cast<const Box*>(lua_touserdata(L, 1));
+  const char* name = luaL_typename(L, 1);
+  if (!box->Alive()) {
+    lua_pushfstring(L, "%s: destroyed", name);
+  } else {
+    lua_pushfstring(L, "%s: %p", name, box->object);
+  }
+  return 1;
+}
+
+bool IsLiveHandle(lua_State* L) {
+  if (lua_type(L, 1) != LUA_TUSERDATA || lua_getmetatable(L, 1) == 0) return false;
+  const bool ours = detail::Data(L).registry->FindByMetatable(lua_topointer(L, -1)) != nullptr;
+  lua_pop(L, 1);
+  return ours && static_cast<const Box*>(lua_touserdata(L, 1))->Alive();
+}
+
+int IsNull(lua_State* L) {
+  lua_pushboolean(L, IsLiveHandle(L) ? 0 : 1);
+  return 1;
+}
+
+int IsNotNull(lua_State* L) {
+  lua_pushboolean(L, IsLiveHandle(L) ? 1 : 0);
+  return 1;
+}
+
+void RawSetFunction(lua_State* L, const char* name, lua_CFunction function) {
+  lua_pushstring(L, name);
+  lua_pushcfunction(L, function);
+  lua_rawset(L, -3);
+}
+
+}  // namespace
+
+Registry::Registry(lua_State* L) : L_(L) {
+  lua_newtable(L_);
+  lua_newtable(L_);
+  lua_pushstring(L_, "v");
+  lua_setfield(L_, -2, "__mode");
+  lua_setmetatable(L_, -2);
+  objectsSlot_ = luaL_ref(L_, LUA_REGISTRYINDEX);
+}
+
+ClassInfo& Registry::Declare(std::type_index type, std::string_view name, bool isEngineObject,
+                             const ClassInfo* base, void* (*toBase)(void*)) {
+  if (const auto found = byType_.find(type); found != byType_.end()) {
+    if (found->second->name != name) {
+      throw std::logic_error("one type bound as " + found->second->name + " and " +
+                             std::string(name));
+    }
+    return *found->second;
+  }
+  ClassInfo& cls = classes_.emplace_back(type);
+  cls.name = std::string(name);
+  const std::size_t dot = name.rfind('.');
+  cls.shortName = std::string(dot == std::string_view::npos ? name : name.substr(dot + 1));
+  cls.base = base;
+  cls.toBase = toBase;
+  cls.isEngineObject = isEngineObject;
+  byType_.emplace(type, &cls);
+
+  lua_newtable(L_);  // members
+  if (base != nullptr) {
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, base->membersSlot);
+    lua_pushnil(L_);
+    while (lua_next(L_, -2) != 0) {  // members, baseMembers, key, value
+      lua_pushvalue(L_, -2);
+      lua_insert(L_, -2);
+      lua_rawset(L_, -5);
+    }
+    lua_pop(L_, 1);
+    cls.hasInstanceAccessors = base->hasInstanceAccessors;
+  }
+  if (isEngineObject) {
+    RawSetFunction(L_, "IsNull", IsNull);
+    RawSetFunction(L_, "IsNotNull", IsNotNull);
+  }
+  cls.membersSlot = luaL_ref(L_, LUA_REGISTRYINDEX);
+
+  lua_newtable(L_);  // instance metatable
+  cls.metatable = lua_topointer(L_, -1);
+  lua_pushstring(L_, cls.name.c_str());
+  lua_setfield(L_, -2, "__name");
+  RawSetFunction(L_, "__gc", Collect);
+  RawSetFunction(L_, "__tostring", ToString);
+  lua_pushstring(L_, "__newindex");
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.membersSlot);
+  lua_pushlightuserdata(L_, &cls);
+  lua_pushcclosure(L_, InstanceNewIndex, 2);
+  lua_rawset(L_, -3);
+  cls.metatableSlot = luaL_ref(L_, LUA_REGISTRYINDEX);
+  byMetatable_.emplace(cls.metatable, &cls);
+  UpdateInstanceIndex(cls);
+
+  lua_newtable(L_);  // statics
+  cls.staticsSlot = luaL_ref(L_, LUA_REGISTRYINDEX);
+  lua_newtable(L_);  // the class table
+  lua_newtable(L_);  // its metatable
+  lua_pushstring(L_, "__index");
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.staticsSlot);
+  lua_pushcclosure(L_, StaticIndex, 1);
+  lua_rawset(L_, -3);
+  lua_pushstring(L_, "__newindex");
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.staticsSlot);
+  lua_pushlightuserdata(L_, &cls);
+  lua_pushcclosure(L_, StaticNewIndex, 2);
+  lua_rawset(L_, -3);
+  lua_pushstring(L_, "__call");
+  lua_pushlightuserdata(L_, &cls);
+  lua_pushcclosure(L_, NoConstructor, 1);
+  lua_rawset(L_, -3);
+  lua_setmetatable(L_, -2);
+  cls.classSlot = luaL_ref(L_, LUA_REGISTRYINDEX);
+  Publish(cls);
+  return cls;
+}
+
+const ClassInfo* Registry::Find(std::type_index type) const noexcept {
+  const auto found = byType_.find(type);
+  return found == byType_.end() ? nullptr : found->second;
+}
+
+const ClassInfo& Registry::Require(std::type_index type) const {
+  if (const ClassInfo* cls = Find(type)) return *cls;
+  throw Error(std::string("no script binding for the C++ type ") + type.name());
+}
+
+const ClassInfo* Registry::FindByMetatable(const void* metatable) const noexcept {
+  const auto found = byMetatable_.find(metatable);
+  return found == byMetatable_.end() ? nullptr : found->second;
+}
+
+const Callable& Registry::Keep(ClassInfo& cls, Callable callable) {
+  return cls.callables.emplace_back(std::move(callable));
+}
+
+void Registry::AddOverload(ClassInfo& cls, OverloadSet& set, const Callable& callable) {
+  for (const Callable* entry : set.entries) {
+    if (entry->arity == callable.arity) {
+      throw std::logic_error(cls.name + "." + set.name + " has two overloads of " +
+                             std::to_string(callable.arity - callable.argumentShift) +
+                             " arguments");
+    }
+  }
+  set.entries.push_back(&callable);
+}
+
+void Registry::PushOverloads(const OverloadSet& set) {
+  if (set.entries.size() == 1) {
+    lua_pushlightuserdata(L_, const_cast<Callable*>(set.entries.front()));
+    lua_pushcclosure(L_, set.entries.front()->thunk, 1);
+  } else {
+    lua_pushlightuserdata(L_, const_cast<OverloadSet*>(&set));
+    lua_pushcclosure(L_, Dispatch, 1);
+  }
+}
+
+void Registry::AddMethod(ClassInfo& cls, Callable callable) {
+  const Callable& kept = Keep(cls, std::move(callable));
+  auto found = cls.methodSets.find(kept.name);
+  if (found == cls.methodSets.end()) {
+    found = cls.methodSets.emplace(kept.name, &cls.overloadSets.emplace_back(OverloadSet{kept.name, {}}))
+                .first;
+  }
+  AddOverload(cls, *found->second, kept);
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.membersSlot);
+  lua_pushstring(L_, kept.name.c_str());
+  PushOverloads(*found->second);
+  lua_rawset(L_, -3);
+  lua_pop(L_, 1);
+}
+
+void Registry::AddStaticMethod(ClassInfo& cls, Callable callable) {
+  const Callable& kept = Keep(cls, std::move(callable));
+  auto found = cls.staticSets.find(kept.name);
+  if (found == cls.staticSets.end()) {
+    found = cls.staticSets.emplace(kept.name, &cls.overloadSets.emplace_back(OverloadSet{kept.name, {}}))
+                .first;
+  }
+  AddOverload(cls, *found->second, kept);
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.classSlot);
+  lua_pushstring(L_, kept.name.c_str());
+  PushOverloads(*found->second);
+  lua_rawset(L_, -3);
+  lua_pop(L_, 1);
+}
+
+void Registry::AddConstructor(ClassInfo& cls, Callable callable) {
+  const Callable& kept = Keep(cls, std::move(callable));
+  if (cls.constructors == nullptr) {
+    cls.constructors = &cls.overloadSets.emplace_back(OverloadSet{cls.shortName, {}});
+  }
+  AddOverload(cls, *cls.constructors, kept);
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.classSlot);
+  lua_getmetatable(L_, -1);
+  lua_pushstring(L_, "__call");
+  PushOverloads(*cls.constructors);
+  lua_rawset(L_, -3);
+  lua_pop(L_, 2);
+}
+
+void Registry::AddAccessor(ClassInfo& cls, Accessor accessor, bool isStatic) {
+  Accessor& kept = cls.accessors.emplace_back(std::move(accessor));
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, isStatic ? cls.staticsSlot : cls.membersSlot);
+  lua_pushstring(L_, kept.name.c_str());
+  lua_pushlightuserdata(L_, &kept);
+  lua_rawset(L_, -3);
+  lua_pop(L_, 1);
+  if (!isStatic && !cls.hasInstanceAccessors) {
+    cls.hasInstanceAccessors = true;
+    UpdateInstanceIndex(cls);
+  }
+}
+
+// A class without value members indexes its method table directly: a method lookup is then a
+// plain table hit, with no C call.
+void Registry::UpdateInstanceIndex(const ClassInfo& cls) {
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.metatableSlot);
+  lua_pushstring(L_, "__index");
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.membersSlot);
+  if (cls.hasInstanceAccessors) lua_pushcclosure(L_, InstanceIndex, 1);
+  lua_rawset(L_, -3);
+  lua_pop(L_, 1);
+}
+
+void Registry::Publish(const ClassInfo& cls) {
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  lua_pushstring(L_, cls.shortName.c_str());
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.classSlot);
+  lua_rawset(L_, -3);
+  std::string_view rest = cls.name;
+  for (std::size_t dot = rest.find('.'); dot != std::string_view::npos; dot = rest.find('.')) {
+    const std::string space(rest.substr(0, dot));
+    rest.remove_prefix(dot + 1);
+    lua_pushstring(L_, space.c_str());
+    if (lua_rawget(L_, -2) != LUA_TTABLE) {
+      lua_pop(L_, 1);
+      lua_newtable(L_);
+      lua_pushstring(L_, space.c_str());
+      lua_pushvalue(L_, -2);
+      lua_rawset(L_, -4);
+    }
+    lua_remove(L_, -2);
+  }
+  if (rest.size() != cls.name.size()) {
+    lua_pushstring(L_, cls.shortName.c_str());
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.classSlot);
+    lua_rawset(L_, -3);
+  }
+  lua_pop(L_, 1);
+}
+
+namespace detail {
+
+void* ResolveObject(lua_State* L, int index, const ClassInfo& cls, Presence presence) {
+  const int type = lua_type(L, index);
+  if (type == LUA_TNIL || type == LUA_TNONE) {
+    if (presence == Presence::Optional) return nullptr;
+    throw ArgumentError{index, Expected(L, index, cls.shortName.c_str())};
+  }
+  const ClassInfo* actual = nullptr;
+  if (type == LUA_TUSERDATA && lua_getmetatable(L, index) != 0) {
+    actual = Data(L).registry->FindByMetatable(lua_topointer(L, -1));
+    lua_pop(L, 1);
+  }
+  const ClassInfo* step = actual;
+  while (step != nullptr && step != &cls) step = step->base;
+  if (step == nullptr) throw ArgumentError{index, Expected(L, index, cls.shortName.c_str())};
+
+  const auto* box = static_cast<const Box*>(lua_touserdata(L, index));
+  if (!box->Alive()) {
+    if (presence == Presence::Optional) return nullptr;
+    throw DestroyedObject{actual};
+  }
+  void* object = box->object;
+  for (step = actual; step != &cls; step = step->base) object = step->toBase(object);
+  return object;
+}
+
+Box* NewBox(lua_State* L, const ClassInfo& cls, std::size_t size) {
+  void* memory = lua_newuserdatauv(L, size < sizeof(Box) ? sizeof(Box) : size, 0);
+  Box* box = new (memory) Box{};
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatableSlot);
+  lua_setmetatable(L, -2);
+  return box;
+}
+
+void Remember(lua_State* L, void* object) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, Data(L).registry->objectsSlot());
+  lua_pushvalue(L, -2);
+  lua_rawsetp(L, -2, object);
+  lua_pop(L, 1);
+}
+
+void PushHandle(lua_State* L, const ClassInfo& cls, void* object,
+                const engine::WeakRef<engine::Object>& engineObject, bool isEngineObject) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, Data(L).registry->objectsSlot());
+  if (lua_rawgetp(L, -1, object) == LUA_TUSERDATA) {
+    const auto* known = static_cast<const Box*>(lua_touserdata(L, -1));
+    if (known->Alive() && known->object == object && lua_getmetatable(L, -1) != 0) {
+      const bool sameClass = lua_topointer(L, -1) == cls.metatable;
+      lua_pop(L, 1);
+      if (sameClass) {
+        lua_remove(L, -2);
+        return;
+      }
+    }
+  }
+  lua_pop(L, 2);
+  Box* box = NewBox(L, cls, sizeof(Box));
+  box->object = object;
+  box->engineObject = engineObject;
+  box->isEngineObject = isEngineObject;
+  Remember(L, object);
+}
+
+}  // namespace detail
+}  // namespace lua

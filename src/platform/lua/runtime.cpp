@@ -1,0 +1,210 @@
+#include "platform/lua/runtime.hpp"
+
+#include <lua.hpp>
+
+#include <string>
+
+#include "platform/engine/log.hpp"
+#include "platform/lua/protect.hpp"
+#include "platform/lua/registry.hpp"
+#include "platform/lua/runtime_data.hpp"
+#include "platform/lua/stack_guard.hpp"
+
+namespace lua {
+namespace {
+
+int Print(lua_State* L) {
+  const int count = lua_gettop(L);
+  luaL_Buffer line;
+  luaL_buffinit(L, &line);
+  for (int i = 1; i <= count; ++i) {
+    if (i > 1) luaL_addchar(&line, '\t');
+    luaL_tolstring(L, i, nullptr);
+    luaL_addvalue(&line);
+  }
+  luaL_pushresult(&line);
+  std::size_t size = 0;
+  const char* text = lua_tolstring(L, -1, &size);
+  if (!detail::Protect(L, [&] { engine::Log::Info(std::string_view(text, size)); })) {
+    return detail::RaisePending(L);
+  }
+  return 0;
+}
+
+// Lua hands a warning over in pieces; control messages ("@on", "@off") are not warnings.
+void Warn(void* data, const char* piece, int toBeContinued) noexcept {
+  auto& pending = static_cast<detail::RuntimeData*>(data)->pendingWarning;
+  try {
+    if (pending.empty() && piece[0] == '@' && toBeContinued == 0) return;
+    pending += piece;
+    if (toBeContinued != 0) return;
+    const std::string message = std::move(pending);
+    pending.clear();
+    engine::Log::Warning(message);
+  } catch (...) {
+    pending.clear();
+  }
+}
+
+int OpenLibraries(lua_State* L) {
+  luaL_openlibs(L);
+  lua_pushcfunction(L, Print);
+  lua_setglobal(L, "print");
+  return 0;
+}
+
+int CollectorStep(lua_State* L) {
+  lua_gc(L, LUA_GCSTEP, 0);
+  return 0;
+}
+
+int Searcher(lua_State* L) {
+  auto& loader = *static_cast<Runtime::Loader*>(lua_touserdata(L, lua_upvalueindex(1)));
+  int status = -1;  // -1: the loader does not have the module
+  const bool ok = detail::Protect(L, [&] {
+    const char* requested = lua_tostring(L, 1);
+    if (requested == nullptr) throw detail::ArgumentError{1, detail::Expected(L, 1, "string")};
+    std::string name = requested;
+    const std::optional<std::string> chunk = loader(name);
+    lua_pushlstring(L, name.data(), name.size());
+    if (chunk.has_value()) {
+      const std::string chunkName = "@" + name;
+      status = luaL_loadbufferx(L, chunk->data(), chunk->size(), chunkName.c_str(), "t");
+    }
+  });
+  if (!ok) return detail::RaisePending(L);
+  // Stack: requested name, rewritten name[, chunk or its compile error].
+  if (status < 0) {
+    lua_pushfstring(L, "no file '%s'", lua_tostring(L, 2));
+    return 1;
+  }
+  if (status != LUA_OK) {
+    return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", lua_tostring(L, 1),
+                      lua_tostring(L, 2), lua_tostring(L, 3));
+  }
+  lua_pushvalue(L, 2);
+  return 2;
+}
+
+}  // namespace
+
+Runtime::Runtime() : Runtime(std::span<const Binder>{}) {}
+
+Runtime::Runtime(std::span<const Binder> binders) : data_(std::make_unique<detail::RuntimeData>()) {
+  lua_State* L = luaL_newstate();
+  if (L == nullptr) throw Error("cannot create a Lua state: out of memory");
+  *static_cast<detail::RuntimeData**>(lua_getextraspace(L)) = data_.get();
+  data_->anchor->state = L;
+  lua_setwarnf(L, Warn, data_.get());
+  try {
+    lua_pushcfunction(L, OpenLibraries);
+    detail::ProtectedCall(L, 0, 0);
+    data_->registry = std::make_unique<Registry>(L);
+    for (Binder bind : binders) bind(*data_->registry);
+  } catch (...) {
+    Dispose();
+    throw;
+  }
+}
+
+Runtime::~Runtime() { Dispose(); }
+
+void Runtime::Dispose() noexcept {
+  lua_State* L = data_->anchor->state;
+  if (L == nullptr) return;
+  // Cleared first: finalisers that run inside lua_close release references as no-ops.
+  data_->anchor->state = nullptr;
+  lua_close(L);
+  data_->registry.reset();
+  data_->loaders.clear();
+}
+
+bool Runtime::IsDisposed() const noexcept { return data_->anchor->state == nullptr; }
+
+lua_State* Runtime::LiveState() const {
+  lua_State* L = data_->anchor->state;
+  if (L == nullptr) throw Error("the Lua runtime has been disposed");
+  return L;
+}
+
+void Runtime::AddLoader(Loader loader) {
+  lua_State* L = LiveState();
+  detail::StackRestore restore(L);
+  data_->loaders.push_back(std::move(loader));
+  const auto position = static_cast<lua_Integer>(data_->loaders.size()) + 1;  // after preload
+  luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
+  lua_getfield(L, -1, LUA_LOADLIBNAME);
+  lua_getfield(L, -1, "searchers");
+  for (auto i = static_cast<lua_Integer>(lua_rawlen(L, -1)); i >= position; --i) {
+    lua_rawgeti(L, -1, i);
+    lua_rawseti(L, -2, i + 1);
+  }
+  lua_pushlightuserdata(L, &data_->loaders.back());
+  lua_pushcclosure(L, Searcher, 1);
+  lua_rawseti(L, -2, position);
+}
+
+std::vector<Value> Runtime::DoString(std::string_view chunk, std::string_view chunkName) {
+  return Run(chunk, chunkName, nullptr);
+}
+
+std::vector<Value> Runtime::DoString(std::string_view chunk, std::string_view chunkName,
+                                     const Table& env) {
+  return Run(chunk, chunkName, &env);
+}
+
+std::vector<Value> Runtime::Run(std::string_view chunk, std::string_view chunkName,
+                                const Table* env) {
+  lua_State* L = LiveState();
+  detail::StackRestore restore(L);
+  const int base = lua_gettop(L);
+  const std::string name = "@" + std::string(chunkName);
+  if (luaL_loadbufferx(L, chunk.data(), chunk.size(), name.c_str(), "t") != LUA_OK) {
+    throw Error(lua_tostring(L, -1));
+  }
+  if (env != nullptr) {
+    env->Push(L);
+    if (lua_setupvalue(L, -2, 1) == nullptr) lua_pop(L, 1);
+  }
+  detail::ProtectedCall(L, 0, LUA_MULTRET);
+  std::vector<Value> results;
+  results.reserve(static_cast<std::size_t>(lua_gettop(L) - base));
+  for (int i = base + 1; i <= lua_gettop(L); ++i) results.push_back(detail::ToValue(L, i));
+  return results;
+}
+
+Table Runtime::Globals() const {
+  lua_State* L = LiveState();
+  detail::StackRestore restore(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  return Table::FromStack(L, -1);
+}
+
+Table Runtime::NewTable() const {
+  lua_State* L = LiveState();
+  detail::StackRestore restore(L);
+  lua_newtable(L);
+  return Table::FromStack(L, -1);
+}
+
+Value Runtime::GetGlobal(std::string_view name) const { return Globals().Get(name); }
+
+void Runtime::SetGlobal(std::string_view name, const Value& value) const {
+  Globals().Set(name, value);
+}
+
+void Runtime::Tick() {
+  lua_State* L = LiveState();
+  detail::StackRestore restore(L);
+  lua_pushcfunction(L, CollectorStep);
+  detail::ProtectedCall(L, 0, 0);
+}
+
+Registry& Runtime::registry() {
+  LiveState();
+  return *data_->registry;
+}
+
+lua_State* Runtime::state() const noexcept { return data_->anchor->state; }
+
+}  // namespace lua

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/lua/error.hpp"
+#include "platform/lua/function.hpp"
+#include "platform/lua/reference.hpp"
+#include "platform/lua/table.hpp"
+#include "platform/lua/value.hpp"
+
+struct lua_State;
+
+namespace lua {
+
+class Registry;
+
+namespace detail {
+struct RuntimeData;
+}
+
+// One Lua 5.4 state with the standard libraries, `print` sent to engine::Log::Info, Lua
+// warnings sent to engine::Log::Warning, and the binding registry of the host's classes.
+// Everything it offers runs on the main thread. Every call into Lua is a protected call that
+// throws Error on failure; after Dispose every operation throws Error, and references still
+// held anywhere become inert (releasing them does nothing).
+class Runtime {
+ public:
+  using Binder = void (*)(Registry&);
+  // Receives the module name given to require and may rewrite it in place: the rewritten name
+  // is the chunk name of the module, so its errors and tracebacks name it. Returns the chunk's
+  // text, or nothing when this loader does not have the module.
+  using Loader = std::function<std::optional<std::string>(std::string& moduleName)>;
+
+  Runtime();
+  // Runs each binder on the fresh registry, in order, before any script can run.
+  explicit Runtime(std::span<const Binder> binders);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // Closes the state (finalising every script-owned host object). Idempotent.
+  void Dispose() noexcept;
+  bool IsDisposed() const noexcept;
+
+  // Loaders are asked in the order added, before the standard package searchers.
+  void AddLoader(Loader loader);
+
+  // Compiles chunk (text only, never precompiled bytecode) under chunkName and runs it, in env
+  // when given (as its _ENV) or else in the globals. Returns every result.
+  std::vector<Value> DoString(std::string_view chunk, std::string_view chunkName);
+  std::vector<Value> DoString(std::string_view chunk, std::string_view chunkName, const Table& env);
+
+  Table Globals() const;
+  Table NewTable() const;
+  Value GetGlobal(std::string_view name) const;
+  void SetGlobal(std::string_view name, const Value& value) const;
+
+  // The per-frame step: one incremental collector step. A failing finaliser does not stop it:
+  // Lua turns that into a warning, which reaches the log.
+  void Tick();
+
+  Registry& registry();
+  // For code that talks to the Lua C API; null once disposed.
+  lua_State* state() const noexcept;
+
+ private:
+  lua_State* LiveState() const;
+  std::vector<Value> Run(std::string_view chunk, std::string_view chunkName, const Table* env);
+
+  std::unique_ptr<detail::RuntimeData> data_;
+};
+
+}  // namespace lua

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <lua.hpp>
+
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/lua/reference.hpp"
+#include "platform/lua/runtime.hpp"
+
+namespace lua {
+class Error;
+class Registry;
+class Value;
+}
+
+namespace lua::detail {
+
+// What a runtime keeps beside its lua_State. Its address sits in the state's extra space, so
+// every C function (on any coroutine of the state) reaches it in O(1).
+struct RuntimeData {
+  std::shared_ptr<StateAnchor> anchor = std::make_shared<StateAnchor>();
+  std::unique_ptr<Registry> registry;
+  std::deque<Runtime::Loader> loaders;  // stable addresses: the searchers point at them
+  std::string pendingError;             // the text a trampoline raises once its C++ frames are gone
+  std::string pendingWarning;           // a Lua warning still arriving in pieces
+};
+
+inline RuntimeData& Data(lua_State* L) {
+  return **static_cast<RuntimeData**>(lua_getextraspace(L));
+}
+
+// Calls the function below nargs arguments with a traceback handler; on error pops everything
+// it pushed and throws Error(message, traceback). Leaves nresults values on success.
+void ProtectedCall(lua_State* L, int nargs, int nresults);
+
+// Values between the stack and the host. ToValue keeps the integer subtype.
+void PushValue(lua_State* L, const Value& value);
+Value ToValue(lua_State* L, int index);
+
+// The message handler every protected call uses: the message and the traceback of the error.
+int MessageHandler(lua_State* L);
+// Splits the handler's text on top of the stack into an Error (leaves the stack as it is).
+Error ErrorFromHandler(lua_State* L);
+
+}  // namespace lua::detail

@@ -1,0 +1,308 @@
+#pragma once
+
+// Conversions between C++ values and the Lua stack for bound functions. Only binding code
+// (the *_lua.cpp files and this layer) includes it.
+//
+// Arguments:  bool; integers and enums (integer subtype, or a float with an exact integer
+//             value); floats; std::string, std::string_view, const char*; Value, Table,
+//             Function (nil gives an empty one); std::optional<T> (nil gives none);
+//             std::function<R(A...)> from a script function (nil gives an empty one); host
+//             objects as T& (required) or T* (nil or destroyed gives null); engine::WeakRef<T>.
+//             A non-const std::string& (or number or bool reference) is an in/out argument:
+//             its final value is returned to the script after the result.
+// Results:    the same plain values; Value, Table, Function; std::optional<T> (none gives
+//             nil); TableOf<T> (a new 1-based array); T* and T& of host classes are handles
+//             to objects owned elsewhere; a host class returned by value becomes a new object
+//             owned by the script.
+
+#include <lua.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+
+#include "platform/engine/object.hpp"
+#include "platform/lua/box.hpp"
+#include "platform/lua/function.hpp"
+#include "platform/lua/protect.hpp"
+#include "platform/lua/registry.hpp"
+#include "platform/lua/runtime_data.hpp"
+#include "platform/lua/stack_guard.hpp"
+#include "platform/lua/table.hpp"
+#include "platform/lua/value.hpp"
+
+namespace lua {
+
+// A result pushed as a new 1-based Lua array of its items (host-class items as copies).
+template <class T>
+struct TableOf {
+  std::span<const T> items;
+};
+
+namespace detail {
+
+template <class T> struct IsStdFunction : std::false_type {};
+template <class R, class... A> struct IsStdFunction<std::function<R(A...)>> : std::true_type {};
+template <class T> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T> struct IsWeakRef : std::false_type {};
+template <class T> struct IsWeakRef<engine::WeakRef<T>> : std::true_type { using Element = T; };
+template <class T> struct IsTableOf : std::false_type {};
+template <class T> struct IsTableOf<TableOf<T>> : std::true_type {};
+
+template <class T>
+concept ScriptValue =
+    std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> ||
+    std::is_same_v<T, std::string_view> || std::is_same_v<T, Value> ||
+    std::is_base_of_v<Reference, T> || IsStdFunction<T>::value || IsOptional<T>::value ||
+    IsWeakRef<T>::value || IsTableOf<T>::value;
+
+// A type scripts see as a handle to a bound class.
+template <class T>
+concept HostClass = std::is_class_v<T> && !ScriptValue<T>;
+
+inline Registry& RegistryOf(lua_State* L) { return *Data(L).registry; }
+
+template <class T>
+const ClassInfo& ClassOf(lua_State* L) {
+  return RegistryOf(L).Require(typeid(T));
+}
+
+template <class T>
+T* ToPointer(lua_State* L, int index) {
+  return static_cast<T*>(ResolveObject(L, index, ClassOf<T>(L), Presence::Optional));
+}
+
+template <class T>
+T& ToReference(lua_State* L, int index) {
+  return *static_cast<T*>(ResolveObject(L, index, ClassOf<T>(L), Presence::Required));
+}
+
+template <class T>
+void PushPointer(lua_State* L, T* object) {
+  using U = std::remove_cv_t<T>;
+  if (object == nullptr) {
+    lua_pushnil(L);
+    return;
+  }
+  Registry& registry = RegistryOf(L);
+  const ClassInfo* cls = nullptr;
+  void* address = const_cast<U*>(object);
+  if constexpr (std::is_polymorphic_v<U>) {
+    // The handle is of the most derived bound class, so its members are all reachable.
+    if (typeid(*object) != typeid(U)) {
+      if ((cls = registry.Find(typeid(*object))) != nullptr) {
+        address = const_cast<void*>(dynamic_cast<const void*>(object));
+      }
+    }
+  }
+  if (cls == nullptr) cls = &registry.Require(typeid(U));
+  engine::WeakRef<engine::Object> engineObject;
+  if constexpr (std::is_base_of_v<engine::Object, U>) engineObject = const_cast<U*>(object);
+  PushHandle(L, *cls, address, engineObject, std::is_base_of_v<engine::Object, U>);
+}
+
+// Builds a T owned by the script inside a new userdata (left on the stack).
+template <class T, class... A>
+T& NewOwned(lua_State* L, A&&... args) {
+  static_assert(alignof(T) <= 8, "Lua aligns userdata to 8 bytes");
+  const ClassInfo& cls = ClassOf<T>(L);
+  constexpr std::size_t offset = (sizeof(Box) + alignof(T) - 1) / alignof(T) * alignof(T);
+  Box* box = NewBox(L, cls, offset + sizeof(T));
+  T* object = new (reinterpret_cast<unsigned char*>(box) + offset) T(std::forward<A>(args)...);
+  box->object = object;
+  box->destroy = [](void* p) { static_cast<T*>(p)->~T(); };
+  if constexpr (std::is_base_of_v<engine::Object, T>) {
+    box->engineObject = object;
+    box->isEngineObject = true;
+  }
+  Remember(L, object);
+  return *object;
+}
+
+template <class T>
+void Push(lua_State* L, const T& value);
+
+// Calls a script function with arguments of the declared types A (so a host object passed by
+// reference becomes a handle, one passed by value a script-owned copy).
+template <class R, class... A>
+R CallFunction(const Function& function, const std::remove_reference_t<A>&... args);
+
+template <class F>
+F ToCallback(lua_State* L, int index);
+
+// Reads argument index as the declared parameter type P.
+template <class P>
+decltype(auto) Get(lua_State* L, int index) {
+  using T = std::remove_cvref_t<P>;
+  if constexpr (std::is_same_v<T, bool>) {
+    return lua_toboolean(L, index) != 0;
+  } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
+    int ok = 0;
+    const lua_Integer value = lua_tointegerx(L, index, &ok);
+    if (ok == 0) throw ArgumentError{index, Expected(L, index, "integer")};
+    return static_cast<T>(value);
+  } else if constexpr (std::is_floating_point_v<T>) {
+    int ok = 0;
+    const lua_Number value = lua_tonumberx(L, index, &ok);
+    if (ok == 0) throw ArgumentError{index, Expected(L, index, "number")};
+    return static_cast<T>(value);
+  } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
+                       std::is_same_v<T, const char*>) {
+    const int type = lua_type(L, index);
+    if (type != LUA_TSTRING && type != LUA_TNUMBER) {
+      throw ArgumentError{index, Expected(L, index, "string")};
+    }
+    std::size_t size = 0;
+    const char* text = lua_tolstring(L, index, &size);
+    if constexpr (std::is_same_v<T, const char*>) {
+      return text;
+    } else {
+      return T(text, size);
+    }
+  } else if constexpr (std::is_same_v<T, Value>) {
+    return ToValue(L, index);
+  } else if constexpr (std::is_same_v<T, Table> || std::is_same_v<T, Function>) {
+    if (lua_isnoneornil(L, index)) return T{};
+    const bool matches = std::is_same_v<T, Table> ? lua_istable(L, index)
+                                                  : lua_type(L, index) == LUA_TFUNCTION;
+    if (!matches) {
+      throw ArgumentError{index,
+                          Expected(L, index, std::is_same_v<T, Table> ? "table" : "function")};
+    }
+    return T::FromStack(L, index);
+  } else if constexpr (std::is_same_v<T, Reference>) {
+    return Reference::FromStack(L, index);
+  } else if constexpr (IsStdFunction<T>::value) {
+    return ToCallback<T>(L, index);
+  } else if constexpr (IsOptional<T>::value) {
+    if (lua_isnoneornil(L, index)) return T{};
+    return T(Get<typename T::value_type>(L, index));
+  } else if constexpr (IsWeakRef<T>::value) {
+    return T(ToPointer<typename IsWeakRef<T>::Element>(L, index));
+  } else if constexpr (std::is_pointer_v<T>) {
+    using U = std::remove_cv_t<std::remove_pointer_t<T>>;
+    static_assert(HostClass<U>, "pointer arguments must point to bound host classes");
+    return static_cast<T>(ToPointer<U>(L, index));
+  } else {
+    static_assert(HostClass<T>, "unsupported argument type");
+    return ToReference<T>(L, index);
+  }
+}
+
+template <class T>
+void Push(lua_State* L, const T& value) {
+  if constexpr (std::is_same_v<T, bool>) {
+    lua_pushboolean(L, value ? 1 : 0);
+  } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
+    lua_pushinteger(L, static_cast<lua_Integer>(value));
+  } else if constexpr (std::is_floating_point_v<T>) {
+    lua_pushnumber(L, static_cast<lua_Number>(value));
+  } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) {
+    lua_pushlstring(L, value.data(), value.size());
+  } else if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>) {
+    if (value == nullptr) {
+      lua_pushnil(L);
+    } else {
+      lua_pushstring(L, value);
+    }
+  } else if constexpr (std::is_same_v<T, Value>) {
+    PushValue(L, value);
+  } else if constexpr (std::is_base_of_v<Reference, T>) {
+    value.Push(L);
+  } else if constexpr (IsOptional<T>::value) {
+    if (value.has_value()) {
+      Push(L, *value);
+    } else {
+      lua_pushnil(L);
+    }
+  } else if constexpr (IsWeakRef<T>::value) {
+    PushPointer(L, value.Get());
+  } else if constexpr (IsTableOf<T>::value) {
+    lua_createtable(L, static_cast<int>(value.items.size()), 0);
+    lua_Integer i = 0;
+    for (const auto& item : value.items) {
+      Push(L, item);
+      lua_rawseti(L, -2, ++i);
+    }
+  } else if constexpr (std::is_pointer_v<T>) {
+    PushPointer(L, value);
+  } else if constexpr (std::is_array_v<T>) {
+    lua_pushstring(L, value);
+  } else {
+    static_assert(HostClass<T>, "unsupported value type");
+    NewOwned<T>(L, value);
+  }
+}
+
+// Pushes a function's result as its declared type R says: references to host objects as
+// handles, host objects by value as new script-owned objects.
+template <class R, class V>
+void PushResult(lua_State* L, V&& value) {
+  using T = std::remove_cvref_t<R>;
+  if constexpr (std::is_lvalue_reference_v<R> && HostClass<T>) {
+    PushPointer(L, &value);
+  } else if constexpr (HostClass<T>) {
+    NewOwned<T>(L, std::forward<V>(value));
+  } else {
+    Push<T>(L, value);
+  }
+}
+
+template <class R, class... A>
+R CallFunction(const Function& function, const std::remove_reference_t<A>&... args) {
+  lua_State* L = function.state();
+  if (L == nullptr) {
+    throw Error("a script callback was called after its Lua runtime was disposed");
+  }
+  StackRestore restore(L);
+  function.Push(L);
+  (PushResult<A>(L, args), ...);
+  ProtectedCall(L, static_cast<int>(sizeof...(A)), std::is_void_v<R> ? 0 : 1);
+  if constexpr (!std::is_void_v<R>) {
+    try {
+      return Get<R>(L, -1);
+    } catch (const ArgumentError& e) {
+      throw Error("script callback result: " + e.expected);
+    }
+  }
+}
+
+template <class F>
+struct CallbackMaker;
+
+template <class R, class... A>
+struct CallbackMaker<std::function<R(A...)>> {
+  static std::function<R(A...)> Make(Function function) {
+    return [function = std::move(function)](A... args) -> R {
+      return CallFunction<R, A...>(function, args...);
+    };
+  }
+};
+
+template <class F>
+F ToCallback(lua_State* L, int index) {
+  if (lua_isnoneornil(L, index)) return F{};
+  if (lua_type(L, index) != LUA_TFUNCTION) {
+    throw ArgumentError{index, Expected(L, index, "function")};
+  }
+  return CallbackMaker<F>::Make(Function::FromStack(L, index));
+}
+
+}  // namespace detail
+
+// A host object as a script value, for host code that puts objects into script tables (an
+// environment's `target`, say). Same ownership rules as a T* result.
+template <class T>
+Value ObjectValue(lua_State* L, T* object) {
+  detail::StackRestore restore(L);
+  detail::PushPointer(L, object);
+  return detail::ToValue(L, -1);
+}
+
+}  // namespace lua
