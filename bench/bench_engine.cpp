@@ -58,7 +58,7 @@ BENCHMARK(BM_EngineFrame);
 
 int main(int argc, char** argv) {
   bench_support::RunAll(argc, argv);
-  bench_support::PrintRatio("engine.frame_10k_behaviours", "BM_EngineFrame",
-                            "BM_PlainVirtualLoop", 2.0);
+  bench_support::PrintRatio("engine.frame_10k_behaviours", "BM_EngineFrame", "BM_PlainVirtualLoop",
+                            2.0);
   return 0;
 }

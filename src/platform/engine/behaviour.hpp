@@ -27,7 +27,8 @@ enum HookBits : unsigned {
 //   OnDisable   each time it stops being enabled-and-active, and before OnDestroy;
 //   OnDestroy   once, when it is torn down, if Awake ran.
 // A C++ exception escaping a hook is logged as an exception and ends only that call.
-// Hooks must not be overloaded: the engine looks at their addresses to see which are overridden.
+// Override hooks as public members and do not overload them: the engine takes their addresses to
+// see which a type overrides.
 class Behaviour : public Component {
  public:
   bool enabled() const noexcept { return enabled_; }

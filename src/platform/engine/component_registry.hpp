@@ -37,11 +37,11 @@ class ComponentRegistry {
       });
     }
     TypeEntry& Field(std::string name, std::function<void(T&, const nlohmann::json&)> setter) {
-      registry_.AddField(typeName_, std::move(name),
-                         [setter = std::move(setter)](Component& component,
-                                                      const nlohmann::json& value) {
-                           setter(static_cast<T&>(component), value);
-                         });
+      registry_.AddField(
+          typeName_, std::move(name),
+          [setter = std::move(setter)](Component& component, const nlohmann::json& value) {
+            setter(static_cast<T&>(component), value);
+          });
       return *this;
     }
 

@@ -139,7 +139,8 @@ void Engine::Run(const std::function<bool()>& keepRunning) {
   while (!quitRequested_ && keepRunning()) {
     const auto now = Clock::now();
     // The first frame has no previous one to measure against; give it one frame period.
-    const double delta = first ? period().count() : std::chrono::duration<double>(now - last).count();
+    const double delta =
+        first ? period().count() : std::chrono::duration<double>(now - last).count();
     first = false;
     last = now;
     Step(delta);

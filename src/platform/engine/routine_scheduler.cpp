@@ -8,13 +8,9 @@
 
 namespace engine {
 
-RoutineScheduler::~RoutineScheduler() {
-  for (const auto& task : tasks_) {
-    if (task->owner != nullptr) task->owner->routineCount_ = 0;
-    task->owner = nullptr;
-    task->stopped = true;
-  }
-}
+// The engine has torn down every behaviour (and so stopped their routines) before this runs;
+// what is left are routines without an owner, whose frames go with their tasks.
+RoutineScheduler::~RoutineScheduler() = default;
 
 RoutineHandle RoutineScheduler::Start(Behaviour* owner, Routine routine) {
   if (!routine.handle_) return {};
@@ -68,9 +64,8 @@ void RoutineScheduler::ResumeDue(detail::RoutinePhase phase) {
 }
 
 std::size_t RoutineScheduler::runningCount() const noexcept {
-  return static_cast<std::size_t>(std::count_if(tasks_.begin(), tasks_.end(), [](const auto& t) {
-    return !t->finished && !t->stopped;
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      tasks_.begin(), tasks_.end(), [](const auto& t) { return !t->finished && !t->stopped; }));
 }
 
 bool RoutineScheduler::IsDue(detail::RoutineTask& task, detail::RoutinePhase phase) {

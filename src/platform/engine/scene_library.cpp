@@ -19,8 +19,8 @@ std::size_t SceneLibrary::AddFolder(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::directory_iterator entries(folder, error);
   if (error)
-    throw std::runtime_error("cannot list scene folder '" + folder.string() + "': " +
-                             error.message());
+    throw std::runtime_error("cannot list scene folder '" + folder.string() +
+                             "': " + error.message());
   std::size_t found = 0;
   for (const auto& entry : entries) {
     const std::string file = entry.path().filename().string();
@@ -44,8 +44,7 @@ std::vector<std::string> SceneLibrary::names() const {
 
 nlohmann::json SceneLibrary::Get(std::string_view name) const {
   const auto found = scenes_.find(name);
-  if (found == scenes_.end())
-    throw std::out_of_range("no scene named '" + std::string(name) + "'");
+  if (found == scenes_.end()) throw std::out_of_range("no scene named '" + std::string(name) + "'");
   if (const auto* document = std::get_if<nlohmann::json>(&found->second)) return *document;
   const auto& path = std::get<std::filesystem::path>(found->second);
   std::ifstream in(path, std::ios::binary);

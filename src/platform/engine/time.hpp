@@ -4,12 +4,12 @@ namespace engine {
 
 // The times of the frame being run (or of the last one, between frames).
 struct FrameTime {
-  double deltaTime = 0;          // scaled by timeScale
-  double time = 0;               // scaled seconds since the engine started
+  double deltaTime = 0;  // scaled by timeScale
+  double time = 0;       // scaled seconds since the engine started
   double unscaledDeltaTime = 0;
   double unscaledTime = 0;
   double timeScale = 1;
-  int frameCount = 0;            // frames begun so far; the first frame is 1
+  int frameCount = 0;  // frames begun so far; the first frame is 1
 };
 
 // The current engine's frame times, for code that has no engine at hand (script bindings).

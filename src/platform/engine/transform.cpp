@@ -26,7 +26,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   if (worldPositionStays) {
     set_position(worldPosition);
-    localScale_ = parent != nullptr ? Vector3::Divide(worldScale, parent->lossyScale()) : worldScale;
+    localScale_ =
+        parent != nullptr ? Vector3::Divide(worldScale, parent->lossyScale()) : worldScale;
   }
   if (wasActive != gameObject().activeInHierarchy()) engine().world().RefreshTree(gameObject());
 }

@@ -14,7 +14,7 @@ struct LocalDateTime {
   int minute = 0;
   int second = 0;
   int millisecond = 0;
-  int dayOfWeek = 4;        // 0 = Sunday
+  int dayOfWeek = 4;         // 0 = Sunday
   int utcOffsetMinutes = 0;  // local time minus UTC
 };
 

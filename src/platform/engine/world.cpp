@@ -22,7 +22,8 @@ World::World(Engine& engine, RoutineScheduler& routines) : engine_(engine), rout
 World::~World() = default;
 
 GameObject& World::Create(std::string name, Scene& scene, bool active) {
-  auto object = std::unique_ptr<GameObject>(new GameObject(engine_, std::move(name), scene, active));
+  auto object =
+      std::unique_ptr<GameObject>(new GameObject(engine_, std::move(name), scene, active));
   object->storeIndex_ = objects_.size();
   objects_.push_back(std::move(object));
   return *objects_.back();
@@ -43,8 +44,8 @@ void World::Destroy(Object& object) {
 }
 
 void World::DestroyImmediate(Object& object) {
-  if (auto* gameObject = dynamic_cast<GameObject*>(&object); gameObject && gameObject->tearingDown_)
-    return;
+  const auto* gameObject = dynamic_cast<const GameObject*>(&object);
+  if (gameObject != nullptr && gameObject->tearingDown_) return;
   if (object.IsAlive()) Destroy(object);
   TearDown(object);
 }
@@ -64,7 +65,8 @@ void World::DestroyAll() {
   for (int round = 0; round < kRoundsWithHandlers && objectCount() > 0; ++round) {
     std::vector<GameObject*> roots;
     for (const auto& object : objects_) {
-      if (object != nullptr && object->transform().parent() == nullptr) roots.push_back(object.get());
+      if (object != nullptr && object->transform().parent() == nullptr)
+        roots.push_back(object.get());
     }
     for (GameObject* root : roots) {
       if (root->IsAlive()) Destroy(*root);
@@ -109,7 +111,8 @@ void World::RefreshTree(GameObject& root) {
     if (object == nullptr) continue;
     behaviours.clear();
     for (const auto& component : object->components_) {
-      if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) behaviours.emplace_back(behaviour);
+      if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()))
+        behaviours.emplace_back(behaviour);
     }
     for (const auto& behaviour : behaviours) {
       if (Behaviour* live = behaviour.Get()) Refresh(*live);
@@ -206,7 +209,8 @@ void World::TearDownTree(GameObject& root) {
   for (GameObject* object : tree) {
     object->tearingDown_ = true;
     for (const auto& component : object->components_) {
-      if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) behaviours.push_back(behaviour);
+      if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()))
+        behaviours.push_back(behaviour);
     }
   }
   for (Behaviour* behaviour : behaviours) {

@@ -74,8 +74,8 @@ TEST_F(EngineTest, ComponentAddedDuringUpdateStartsNextFrame) {
   };
   Take();
   Frames(1);
-  EXPECT_EQ(Take(), (Lines{"A.Start", "A.Update", "B.Awake", "B.OnEnable", "A.LateUpdate",
-                           "A.OnGUI"}));
+  EXPECT_EQ(Take(),
+            (Lines{"A.Start", "A.Update", "B.Awake", "B.OnEnable", "A.LateUpdate", "A.OnGUI"}));
   Frames(1);
   EXPECT_EQ(Take(), (Lines{"B.Start", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate",
                            "A.OnGUI", "B.OnGUI"}));

@@ -89,15 +89,15 @@ TEST_F(RoutineTest, UntilOperationAndAnotherRoutineAreAwaited) {
     co_await engine::NextFrame{};
     t.Mark();
   };
-  owner.StartCoroutine([](RoutineTest& t, bool& f, engine::AsyncOperation op,
-                          auto makeChild) -> Routine {
-    co_await engine::Until{[&f] { return f; }};
-    t.Mark();
-    co_await op;
-    t.Mark();
-    co_await makeChild(t);
-    t.Mark();
-  }(*this, flag, operation, child));
+  owner.StartCoroutine(
+      [](RoutineTest& t, bool& f, engine::AsyncOperation op, auto makeChild) -> Routine {
+        co_await engine::Until{[&f] { return f; }};
+        t.Mark();
+        co_await op;
+        t.Mark();
+        co_await makeChild(t);
+        t.Mark();
+      }(*this, flag, operation, child));
 
   Frames(2);
   flag = true;
@@ -109,9 +109,8 @@ TEST_F(RoutineTest, UntilOperationAndAnotherRoutineAreAwaited) {
   Frames(3);  // 5: after the operation; 6: child; then the parent goes on at once
   EXPECT_EQ(frames, (std::vector<int>{3, 5, 6, 6}));
 
-  engine::RoutineHandle waited = owner.StartCoroutine([]() -> Routine {
-    co_await engine::Seconds{0.5};
-  }());
+  engine::RoutineHandle waited =
+      owner.StartCoroutine([]() -> Routine { co_await engine::Seconds{0.5}; }());
   std::vector<int> awaitedAt;
   owner.StartCoroutine([](engine::RoutineHandle h, std::vector<int>& at) -> Routine {
     co_await h;

@@ -47,8 +47,7 @@ TEST_F(SceneTest, TemplateMakesObjectsWithFieldsSetBeforeAwake) {
   const json document = {
       {"name", "Root"},
       {"components",
-       {{{"type", "Mover"},
-         {"fields", {{"speed", 2.5}, {"label", "go"}, {"offset", {1, 2, 3}}}}}}},
+       {{{"type", "Mover"}, {"fields", {{"speed", 2.5}, {"label", "go"}, {"offset", {1, 2, 3}}}}}}},
       {"children",
        {{{"name", "Hidden"}, {"active", false}, {"components", {{{"type", "Recorder"}}}}},
         {{"name", "Doubled"},
