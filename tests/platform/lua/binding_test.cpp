@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "lua_fixture.hpp"
+#include "platform/engine/object.hpp"
+#include "platform/lua/class_binding.hpp"
+#include "platform/lua/stack.hpp"
+
+namespace {
+
+using lua_testing::LuaFixture;
+
+// A static facade with read-write and read-only values.
+struct Config {
+  static inline int debug = 0;
+  static inline int frameRate = 30;
+  static inline std::string serverAddress = "https://game.example/";
+  static inline std::function<int(int, const std::string&)> callback;
+
+  static int GetDebug() { return debug; }
+  static void SetDebug(int value) { debug = value; }
+  static int Add(int a, int b) { return a + b; }
+  static std::string Address() { return serverAddress; }
+  static void Keep(std::function<int(int, const std::string&)> f) { callback = std::move(f); }
+  static std::string Rewrite(std::string& name) {
+    name = "Assets/" + name;
+    return "bytes of " + name;
+  }
+  static std::string Fail(const std::string& why) { throw std::runtime_error(why); }
+};
+
+enum class Mode { Off = 0, On = 1 };
+
+class Counter {
+ public:
+  static inline int alive = 0;
+
+  Counter() { ++alive; }
+  Counter(int start, std::string name) : value(start), label(std::move(name)) {
+    if (start < 0) throw std::invalid_argument("a counter starts at zero or more");
+    ++alive;
+  }
+  Counter(const Counter& other) : value(other.value), label(other.label), mode(other.mode) {
+    ++alive;
+  }
+  ~Counter() { --alive; }
+  Counter& operator=(const Counter&) = default;
+
+  int Add(int n) { return value += n; }
+  int Add(int a, int b) { return value += a * b; }
+  std::string Describe() const { return label + "=" + std::to_string(value); }
+  int SumOf(const lua::Table& table) const {
+    return table.Get<int>("a") + table.Get<int>("b") + value;
+  }
+  Mode GetMode() const { return mode; }
+  void SetMode(Mode m) { mode = m; }
+
+  int value = 0;
+  std::string label;
+  int id = 7;
+  Mode mode = Mode::Off;
+};
+
+class Probe : public engine::Object {
+ public:
+  void Destroy() { MarkDestroyed(); }
+  int Ping() const { return 1; }
+};
+
+class SpecialProbe : public Probe {
+ public:
+  int Extra() const { return 2; }
+};
+
+struct Pool {
+  int Size() const { return 3; }
+  static Pool& Instance() {
+    static Pool pool;
+    return pool;
+  }
+};
+
+Probe* gProbe = nullptr;
+
+void BindTestClasses(lua::Registry& registry) {
+  lua::ClassBinding<Config>(registry, "Config")
+      .StaticMethod("Add", &Config::Add)
+      .StaticMethod("Keep", &Config::Keep)
+      .StaticMethod("Rewrite", &Config::Rewrite)
+      .StaticMethod("Fail", &Config::Fail)
+      .StaticProperty("Debug", &Config::GetDebug, &Config::SetDebug)
+      .StaticField("FrameRate", &Config::frameRate)
+      .StaticProperty("ServerAddress", &Config::serverAddress)
+      .StaticProperty("Address", &Config::Address);
+  lua::ClassBinding<Counter>(registry, "Counter")
+      .Constructor<>()
+      .Constructor<int, std::string>()
+      .Method("Add", static_cast<int (Counter::*)(int)>(&Counter::Add))
+      .Method("Add", static_cast<int (Counter::*)(int, int)>(&Counter::Add))
+      .Method("Describe", &Counter::Describe)
+      .Method("SumOf", &Counter::SumOf)
+      .Method("Copy", [](const Counter& c) { return c; })
+      .Field("value", &Counter::value)
+      .Field("label", &Counter::label)
+      .ReadOnlyField("id", &Counter::id)
+      .Property("mode", &Counter::GetMode, &Counter::SetMode);
+  lua::ClassBinding<Probe>(registry, "Probe")
+      .Method("Ping", &Probe::Ping)
+      .StaticMethod("Current", [] { return gProbe; });
+  lua::ClassBinding<SpecialProbe, Probe>(registry, "SpecialProbe").Method("Extra", &SpecialProbe::Extra);
+  lua::ClassBinding<Pool>(registry, "Zemra.Net.Pool")
+      .Method("Size", &Pool::Size)
+      .StaticMethod("Instance", &Pool::Instance);
+}
+
+constexpr std::array<lua::Runtime::Binder, 1> kBinders{&BindTestClasses};
+
+class BindingTest : public LuaFixture {
+ protected:
+  BindingTest() : LuaFixture(kBinders) {}
+  void SetUp() override {
+    Config::debug = 0;
+    Config::callback = nullptr;
+    gProbe = nullptr;
+  }
+  void TearDown() override {
+    Config::callback = nullptr;
+    LuaFixture::TearDown();
+  }
+};
+
+TEST_F(BindingTest, StaticMembersReadWriteAndRefuseWritesToReadOnlyOnes) {
+  EXPECT_EQ(Run("return Config.Add(2, 3)").at(0).AsInteger(), 5);
+  Run("Config.Debug = 1; Config.FrameRate = 60");
+  EXPECT_EQ(Config::debug, 1);
+  EXPECT_EQ(Config::frameRate, 60);
+  EXPECT_EQ(Run("return Config.ServerAddress, Config.Address").at(1).AsString(),
+            "https://game.example/");
+
+  EXPECT_NE(ErrorOf("Config.ServerAddress = 'x'").find("ServerAddress is read-only"),
+            std::string::npos);
+  EXPECT_NE(ErrorOf("Config.Address = 'x'").find("Address is read-only"), std::string::npos);
+  EXPECT_NE(ErrorOf("Config.Nothing = 1").find("Config has no static member 'Nothing'"),
+            std::string::npos);
+  EXPECT_EQ(Config::serverAddress, "https://game.example/");
+}
+
+TEST_F(BindingTest, ArgumentErrorsNameTheFunctionAndTheArgument) {
+  EXPECT_NE(ErrorOf("Config.Add(1, 'x')")
+                .find("bad argument #2 to 'Add' (integer expected, got string)"),
+            std::string::npos);
+  EXPECT_NE(ErrorOf("Counter():Add(1.5)").find("bad argument #1 to 'Add'"), std::string::npos);
+  EXPECT_NE(ErrorOf("local c = Counter(); c.Describe()").find("calling 'Describe' on bad self"),
+            std::string::npos);
+  EXPECT_NE(ErrorOf("Counter():Add(1, 2, 3)").find("no overload of 'Add' takes 3 arguments"),
+            std::string::npos);
+  EXPECT_NE(ErrorOf("Probe()").find("Probe cannot be constructed from scripts"), std::string::npos);
+}
+
+TEST_F(BindingTest, ScriptOwnedObjectsHaveFieldsMethodsAndOverloadsAndAreFreedByTheCollector) {
+  const auto results = Run(R"(
+    local c = Counter(2, 'hits')
+    c:Add(3)
+    c:Add(2, 5)
+    c.value = c.value + 1
+    c.mode = 1
+    local copy = c:Copy()
+    copy.value = 0
+    return c:Describe(), c.id, c.mode, copy.value, c:SumOf({ a = 1, b = 2 }), Counter().value
+  )");
+  EXPECT_EQ(results.at(0).AsString(), "hits=16");
+  EXPECT_EQ(results.at(1).AsInteger(), 7);
+  EXPECT_EQ(results.at(2).AsInteger(), 1);
+  EXPECT_EQ(results.at(3).AsInteger(), 0);
+  EXPECT_EQ(results.at(4).AsInteger(), 19);
+  EXPECT_EQ(results.at(5).AsInteger(), 0);
+
+  EXPECT_NE(ErrorOf("Counter().id = 1").find("id is read-only"), std::string::npos);
+  EXPECT_NE(ErrorOf("Counter().Describe = 1").find("Counter.Describe is a method"),
+            std::string::npos);
+  EXPECT_NE(ErrorOf("Counter().nothing = 1").find("Counter has no member 'nothing'"),
+            std::string::npos);
+  Run("collectgarbage()");
+  EXPECT_EQ(Counter::alive, 0);
+}
+
+TEST_F(BindingTest, ExceptionsInBoundFunctionsBecomeScriptErrors) {
+  const std::string why(200, 'w');  // long enough to live on the heap while unwinding
+  const auto results = Run("local ok, message = pcall(Config.Fail, string.rep('w', 200))\n"
+                           "return ok, message");
+  EXPECT_FALSE(results.at(0).AsBoolean());
+  EXPECT_NE(results.at(1).AsString().find(why), std::string::npos);
+
+  EXPECT_NE(ErrorOf("Counter(-1, 'negative')").find("a counter starts at zero or more"),
+            std::string::npos);
+  Run("collectgarbage()");
+  EXPECT_EQ(Counter::alive, 0);
+}
+
+TEST_F(BindingTest, EngineObjectHandlesReportDestructionAndKeepIdentity) {
+  Probe probe;
+  gProbe = &probe;
+  Run("held = Probe.Current()");
+  EXPECT_TRUE(Run("return held == Probe.Current(), held:IsNull(), held:IsNotNull(), held:Ping()")
+                  .at(0)
+                  .AsBoolean());
+  EXPECT_FALSE(Run("return held:IsNull()").at(0).AsBoolean());
+
+  probe.Destroy();
+  const auto after = Run("return held:IsNull(), held:IsNotNull()");
+  EXPECT_TRUE(after.at(0).AsBoolean());
+  EXPECT_FALSE(after.at(1).AsBoolean());
+  EXPECT_NE(ErrorOf("held:Ping()").find("attempt to use 'Ping' on a destroyed Probe"),
+            std::string::npos);
+}
+
+TEST_F(BindingTest, HandlesOutliveFreedEngineObjects) {
+  {
+    SpecialProbe special;
+    gProbe = &special;
+    // Handed out through its base, the handle still reaches the derived class's members.
+    EXPECT_EQ(Run("held = Probe.Current(); return held:Extra() + held:Ping()").at(0).AsInteger(),
+              3);
+  }
+  gProbe = nullptr;
+  EXPECT_TRUE(Run("return held:IsNull(), Probe.Current()").at(0).AsBoolean());
+}
+
+TEST_F(BindingTest, NamespacedClassesAreGlobalAndInTheirNamespace) {
+  const auto results = Run("return Zemra.Net.Pool == Pool, Pool.Instance():Size()");
+  EXPECT_TRUE(results.at(0).AsBoolean());
+  EXPECT_EQ(results.at(1).AsInteger(), 3);
+}
+
+TEST_F(BindingTest, InOutStringArgumentsComeBackAfterTheResult) {
+  const auto results = Run("return Config.Rewrite('ui.main')");
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[0].AsString(), "bytes of Assets/ui.main");
+  EXPECT_EQ(results[1].AsString(), "Assets/ui.main");
+}
+
+TEST_F(BindingTest, ScriptFunctionsBecomeTypedCallbacks) {
+  Run("Config.Keep(function(n, s) return n * 2 + #s end)");
+  ASSERT_TRUE(Config::callback);
+  EXPECT_EQ(Config::callback(20, "abc"), 43);
+  EXPECT_EQ(lua_gettop(runtime_.state()), 0);
+
+  Run("Config.Keep(function() error('callback broke') end)");
+  try {
+    Config::callback(1, "");
+    FAIL() << "no error";
+  } catch (const lua::Error& e) {
+    EXPECT_NE(e.message().find("callback broke"), std::string::npos);
+  }
+
+  Run("Config.Keep(function() return 'not a number' end)");
+  EXPECT_THROW(Config::callback(1, ""), lua::Error);
+
+  runtime_.Dispose();
+  EXPECT_THROW(Config::callback(1, ""), lua::Error);
+}
+
+}  // namespace

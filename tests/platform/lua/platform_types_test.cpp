@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "lua_fixture.hpp"
+#include "platform/engine/vector3_int.hpp"
+#include "platform/lua/class_binding.hpp"
+#include "platform/lua/platform_types_lua.hpp"
+
+namespace {
+
+using lua_testing::LuaFixture;
+
+// Stands for a host facade that takes the script's layout and answers with a list.
+struct Echo {
+  static engine::IntList Sums(const engine::Vector3IntList& cells) {
+    engine::IntList sums;
+    for (const auto& cell : cells) sums.push_back(cell.x + cell.y + cell.z);
+    return sums;
+  }
+};
+
+void BindEcho(lua::Registry& registry) {
+  lua::ClassBinding<Echo>(registry, "Echo").StaticMethod("Sums", &Echo::Sums);
+}
+
+constexpr std::array<lua::Runtime::Binder, 5> kBinders{
+    &lua::RegisterVector3Int, &lua::RegisterIntList, &lua::RegisterVector3IntList,
+    &lua::RegisterAnimationCurve, &BindEcho};
+
+class PlatformTypesTest : public LuaFixture {
+ protected:
+  PlatformTypesTest() : LuaFixture(kBinders) {}
+};
+
+TEST_F(PlatformTypesTest, IntListOperationsUseZeroBasedIndices) {
+  const auto results = Run(R"(
+    local list = IntList()
+    list:Add(10); list:Add(30)
+    list:Insert(1, 20)
+    list:Insert(3, 40)
+    list:RemoveAt(0)
+    list:Set(0, 21)
+    local t = list:ToTable()
+    return list.Count, list:Get(0), list:Get(2), #t, t[1], t[3]
+  )");
+  const std::vector<std::int64_t> expected{3, 21, 40, 3, 21, 40};
+  ASSERT_EQ(results.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(results[i].AsInteger(), expected[i]) << "result " << i;
+  }
+  EXPECT_EQ(Run("local l = IntList(); l:Add(1); l:Clear(); return l.Count").at(0).AsInteger(), 0);
+}
+
+TEST_F(PlatformTypesTest, ListIndicesOutOfRangeAreScriptErrors) {
+  struct Case {
+    const char* code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"IntList():Get(0)", "index 0 is out of range (Count 0)"},
+      {"local l = IntList(); l:Add(1); l:Set(1, 5)", "index 1 is out of range (Count 1)"},
+      {"local l = IntList(); l:Add(1); l:Get(-1)", "index -1 is out of range (Count 1)"},
+      {"IntList():RemoveAt(0)", "index 0 is out of range (Count 0)"},
+      {"IntList():Insert(1, 5)", "index 1 is out of range (Count 0)"},
+      {"Vector3IntList():Get(0)", "index 0 is out of range (Count 0)"},
+      {"IntList().Count = 3", "Count is read-only"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(ErrorOf(c.code).find(c.message), std::string::npos) << c.code;
+  }
+}
+
+TEST_F(PlatformTypesTest, Vector3IntListHoldsCopiesOfVectorValues) {
+  const auto results = Run(R"(
+    local list = Vector3IntList()
+    local v = Vector3Int(1, 2, 3)
+    list:Add(v)
+    v.x = 100                      -- the list kept its own copy
+    list:Insert(0, Vector3Int(4, 5, 6))
+    local got = list:Get(1)
+    got.y = 200                    -- and hands out copies
+    local t = list:ToTable()
+    return list.Count, list:Get(1).x, list:Get(1).y, t[1].z, t[2].x, Vector3Int().x
+  )");
+  const std::vector<std::int64_t> expected{2, 1, 2, 6, 1, 0};
+  ASSERT_EQ(results.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(results[i].AsInteger(), expected[i]) << "result " << i;
+  }
+  EXPECT_NE(ErrorOf("Vector3IntList():Add(5)").find("Vector3Int expected, got number"),
+            std::string::npos);
+}
+
+TEST_F(PlatformTypesTest, ScriptBuiltLayoutReachesTheHostAndAListComesBack) {
+  const auto results = Run(R"(
+    local cells = Vector3IntList()
+    cells:Add(Vector3Int(1, 0, 0)); cells:Add(Vector3Int(2, 3, 1))
+    local sums = Echo.Sums(cells)
+    return sums.Count, sums:Get(1)
+  )");
+  EXPECT_EQ(results.at(0).AsInteger(), 2);
+  EXPECT_EQ(results.at(1).AsInteger(), 6);
+}
+
+TEST_F(PlatformTypesTest, AnimationCurveKeysEvaluateAndLinear) {
+  const auto results = Run(R"(
+    local flat = AnimationCurve()
+    flat:AddKey(0, 1)
+    flat:AddKey(1, 3)
+    local steep = AnimationCurve()
+    steep:AddKey(0, 0, 0, 2)
+    steep:AddKey(1, 1, 2, 0)
+    local line = AnimationCurve.Linear(0, 0, 2, 10)
+    return flat:Evaluate(0), flat:Evaluate(1), flat:Evaluate(0.5), steep:Evaluate(0.25),
+           line:Evaluate(1), flat.length
+  )");
+  ASSERT_EQ(results.size(), 6u);
+  EXPECT_FLOAT_EQ(static_cast<float>(results[0].AsNumber()), 1.0f);
+  EXPECT_FLOAT_EQ(static_cast<float>(results[1].AsNumber()), 3.0f);
+  EXPECT_FLOAT_EQ(static_cast<float>(results[2].AsNumber()), 2.0f);
+  // The Hermite basis on [0, 1]: the end value 1 weighs h01, both tangents of 2 weigh h10, h11.
+  const float t = 0.25f;
+  const float h10 = t * t * t - 2 * t * t + t;
+  const float h01 = -2 * t * t * t + 3 * t * t;
+  const float h11 = t * t * t - t * t;
+  EXPECT_NEAR(results[3].AsNumber(), h01 + 2 * h10 + 2 * h11, 1e-5);
+  EXPECT_FLOAT_EQ(static_cast<float>(results[4].AsNumber()), 5.0f);
+  EXPECT_EQ(results[5].AsInteger(), 2);
+}
+
+}  // namespace
