@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "levelgen/level_files.hpp"
+#include "platform/engine/vector3_int.hpp"
+
+namespace levelgen_testing {
+
+inline engine::Vector3IntList DemoLayout(const std::string& name) {
+  return levelgen::ReadLayout(std::string(PILEWISE_DEMO_LAYOUTS) + "/" + name + ".json");
+}
+
+// `count` look tiles side by side on layer 0, none covering another.
+inline engine::Vector3IntList FreeRow(int count) {
+  engine::Vector3IntList layout;
+  for (int i = 0; i < count; ++i) layout.push_back({2 * i, 0, 1});
+  return layout;
+}
+
+}  // namespace levelgen_testing
