@@ -161,4 +161,17 @@ TEST_F(SceneTest, ObjectsMadeInAHandlerJoinTheActiveScene) {
   EXPECT_EQ(&child.scene(), &engine.survivorScene());
 }
 
+TEST_F(SceneTest, LoadingTheCurrentSceneAgainMakesItAfresh) {
+  engine.sceneLibrary().Add("Game", SceneDoc({Node("Host")}));
+  engine.LoadScene("Game");
+  Frames(1);
+  engine::WeakRef<engine::GameObject> first(engine.Find("Host"));
+  engine.LoadScene("Game");
+  Frames(1);
+  EXPECT_EQ(first, nullptr);
+  ASSERT_NE(engine.Find("Host"), nullptr);
+  EXPECT_EQ(engine.activeScene().name(), "Game");
+  EXPECT_EQ(engine.world().objectCount(), 1U);
+}
+
 }  // namespace
