@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/engine/texture.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+struct Outcome {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr together
+};
+
+Outcome RunLevelgen(const std::string& arguments) {
+  const char* binary = std::getenv("PILEWISE_BINARY");
+  if (binary == nullptr) return {};
+  const std::string command = std::string("'") + binary + "' levelgen " + arguments + " 2>&1";
+  Outcome outcome;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return outcome;
+  std::array<char, 4096> buffer{};
+  std::size_t read = 0;
+  while ((read = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) outcome.output.append(buffer.data(), read);
+  const int status = pclose(pipe);
+  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+std::string Layout(const std::string& name) {
+  return std::string(PILEWISE_DEMO_LAYOUTS) + "/" + name + ".json";
+}
+
+class LevelgenCommand : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("PILEWISE_BINARY") == nullptr) GTEST_SKIP() << "PILEWISE_BINARY is not set";
+  }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    const auto path = dir_ / name;
+    std::ofstream(path) << text;
+    return path.string();
+  }
+
+  testing_support::TempDir dir_;
+};
+
+TEST_F(LevelgenCommand, JsonCarriesTheLevelAndItsCheck) {
+  const auto outcome = RunLevelgen("--layout " + Layout("medium") + " --seed 7 --kinds 12 --json --verify");
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+  const auto json = nlohmann::json::parse(outcome.output);
+  EXPECT_EQ(json["seed"], 7);
+  EXPECT_EQ(json["kinds"].size(), 120U);
+  EXPECT_EQ(json["fallback"], false);
+  EXPECT_EQ(json["hards"].size(), 40U);
+  EXPECT_EQ(json["offsetHards"].size(), 40U);
+  EXPECT_EQ(json["verify"]["result"], "clearable");
+  EXPECT_EQ(json["verify"]["picks"].size(), 120U);
+  for (const auto& kind : json["kinds"]) {
+    EXPECT_GE(kind.get<int>(), 1);
+    EXPECT_LE(kind.get<int>(), 12);
+  }
+  // The same request prints the same level.
+  EXPECT_EQ(RunLevelgen("--layout " + Layout("medium") + " --seed 7 --kinds 12 --json --verify").output,
+            outcome.output);
+}
+
+TEST_F(LevelgenCommand, PlainOutputIsOneValuePerPositionAndHardSetsTheCurve) {
+  const auto outcome = RunLevelgen("--layout " + Layout("pyramid_small") + " --seed 2 --hard 0");
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+  EXPECT_EQ(std::count(outcome.output.begin(), outcome.output.end(), '\n'), 30);
+  const auto json = nlohmann::json::parse(
+      RunLevelgen("--layout " + Layout("pyramid_small") + " --seed 2 --hard 4 --json").output);
+  for (const auto& asked : json["offsetHards"]) EXPECT_EQ(asked, 4);
+}
+
+TEST_F(LevelgenCommand, RefreshDealsTheGivenKinds) {
+  const auto layout = Write("six.json", "[[0,0,1],[2,0,1],[4,0,1],[6,0,1],[8,0,1],[10,0,1]]");
+  const auto outcome = RunLevelgen("--layout " + layout + " --seed 1 --refresh 5,5,5,7,7,7 --json");
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+  auto kinds = nlohmann::json::parse(outcome.output)["kinds"].get<std::vector<int>>();
+  std::sort(kinds.begin(), kinds.end());
+  EXPECT_EQ(kinds, (std::vector<int>{5, 5, 5, 7, 7, 7}));
+}
+
+TEST_F(LevelgenCommand, PngDrawsTheLevel) {
+  const auto png = (dir_ / "level.png").string();
+  const auto outcome = RunLevelgen("--layout " + Layout("large") + " --seed 3 --kinds 12 --png " + png);
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+  std::ifstream in(png, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  engine::Texture2D picture(1, 1);
+  ASSERT_TRUE(picture.LoadImage(bytes));
+  EXPECT_GT(picture.width(), 200);
+  EXPECT_GT(picture.height(), 200);
+}
+
+TEST_F(LevelgenCommand, BatchPrintsStatistics) {
+  const auto outcome = RunLevelgen("--layout " + Layout("pyramid_small") + " --seeds 1..4 --kinds 6 --json");
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+  const auto json = nlohmann::json::parse(outcome.output);
+  EXPECT_EQ(json["count"], 4);
+  EXPECT_EQ(json["fallbackRate"], 0.0);
+  EXPECT_EQ(json["clearableRate"], 1.0);
+  EXPECT_GT(json["meanAskedHard"].get<double>(), json["meanUsedHard"].get<double>());
+}
+
+TEST_F(LevelgenCommand, BadInputIsNamedAndFails) {
+  const auto valid = Layout("pyramid_small");
+  const struct {
+    std::string arguments;
+    std::string message;
+  } cases[] = {
+      {"--layout " + Write("text.json", "not json"), "not JSON"},
+      {"--layout " + Write("object.json", "{\"a\":1}"), "must be a JSON list"},
+      {"--layout " + Write("pair.json", "[[0,0]]"), "entry 0 must be a list of 3"},
+      {"--layout " + Write("float.json", "[[0.5,0,1],[2,0,1],[4,0,1]]"), "position id must be a whole number"},
+      {"--layout " + Write("two.json", "[[0,0,1],[2,0,1]]"), "at least three"},
+      {"--layout " + Write("overlap.json", "[[0,0,1],[51,0,1],[200,0,1]]"), "overlap on layer 0"},
+      {"--layout " + dir_.path().string() + "/missing.json", "cannot read"},
+      {"--layout " + valid + " --kinds -2", "--kinds must not be negative"},
+      {"--layout " + valid + " --hard 12", "--hard must be a level from 0 to 9"},
+      {"--layout " + valid + " --curve " + Write("curve.json", "[[0,1]]"), "curve entry 0 must be a list of 4"},
+      {"--layout " + valid + " --refresh 1,2,x", "'x' is not a whole number"},
+      {"--layout " + valid + " --refresh 1,1,1", "--refresh gives 3 kinds for 30 positions"},
+      {"--layout " + valid + " --seeds 5..2", "A <= B"},
+  };
+  for (const auto& c : cases) {
+    const auto outcome = RunLevelgen(c.arguments);
+    EXPECT_EQ(outcome.exitCode, 2) << c.arguments << "\n" << outcome.output;
+    EXPECT_NE(outcome.output.find(c.message), std::string::npos) << c.arguments << "\n" << outcome.output;
+  }
+}
+
+}  // namespace
