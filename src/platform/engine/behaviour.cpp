@@ -12,7 +12,8 @@ void Behaviour::set_enabled(bool value) {
 }
 
 RoutineHandle Behaviour::StartCoroutine(Routine routine) {
-  if (!enabledState_ || !IsAlive()) {
+  // Awake may start routines too: enabled on an active object is enough.
+  if (!IsAlive() || !enabled_ || !gameObject().activeInHierarchy()) {
     Log::Error("StartCoroutine ignored: the behaviour on '" + gameObject().name() +
                "' is not active and enabled");
     return {};

@@ -50,7 +50,7 @@ class Behaviour : public Component {
 
   // Runs the routine at once up to its first suspension, then once per frame as it asks. It stops
   // when this behaviour is disabled or destroyed or its object goes inactive. Starting one on a
-  // behaviour that is not active and enabled logs an error and returns an empty handle.
+  // behaviour that is not enabled on an active object logs an error and returns an empty handle.
   RoutineHandle StartCoroutine(Routine routine);
   void StopCoroutine(const RoutineHandle& handle);
   void StopAllCoroutines();

@@ -97,6 +97,9 @@ void World::Refresh(Behaviour& behaviour) {
     Enable(behaviour);
   } else if (!wanted && behaviour.enabledState_) {
     Disable(behaviour);
+  } else if (!wanted) {
+    // Routines started in Awake by a behaviour that then turned itself off.
+    routines_.StopOwnedBy(behaviour);
   }
 }
 

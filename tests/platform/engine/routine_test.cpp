@@ -211,6 +211,30 @@ TEST_F(RoutineTest, StartingOnAnInactiveBehaviourIsRefused) {
   EXPECT_EQ(log.Count(engine::LogType::Error, "StartCoroutine ignored"), 1);
 }
 
+TEST_F(RoutineTest, AwakeCanStartRoutinesThatStopIfItTurnsItselfOff) {
+  const std::vector<std::pair<bool, int>> cases{{true, 2}, {false, 0}};  // stays on, resumes
+  for (const auto& [staysOn, expected] : cases) {
+    SCOPED_TRACE(staysOn);
+    int resumed = 0;
+    engine::GameObject& object = engine.CreateGameObject("Awaking");
+    object.SetActive(false);
+    Recorder& recorder = object.AddComponent<Recorder>();
+    recorder.onAwake = [&resumed, on = staysOn](Recorder& self) {
+      self.StartCoroutine([](int& n) -> Routine {
+        for (;;) {
+          co_await engine::NextFrame{};
+          ++n;
+        }
+      }(resumed));
+      if (!on) self.set_enabled(false);
+    };
+    object.SetActive(true);
+    Frames(2);
+    EXPECT_EQ(resumed, expected);
+    engine.DestroyImmediate(&object);
+  }
+}
+
 TEST_F(RoutineTest, StopCoroutineStopsOnlyThatOne) {
   int a = 0;
   int b = 0;
