@@ -4,12 +4,14 @@
 
 #include "platform/engine/log.hpp"
 
+// Building the generator logs nothing, so logging here still puts both lines before anything
+// the generator says.
 StrictGenerateNewForLua::StrictGenerateNewForLua(const engine::Vector3IntList& inV3,
                                                  const engine::AnimationCurve* curve,
                                                  std::int32_t seed, std::int32_t M)
-    : strictGenerateNew((engine::Log::Info("seed" + std::to_string(seed)),
-                         engine::Log::Info("M" + std::to_string(M)), inV3),
-                        curve) {
+    : strictGenerateNew(inV3, curve) {
+  engine::Log::Info(std::string("seed").append(std::to_string(seed)));
+  engine::Log::Info(std::string("M").append(std::to_string(M)));
   strictGenerateNew._seed = seed;
   strictGenerateNew._m14 = M;
 }
