@@ -24,16 +24,21 @@ function(pilewise_library name)
   pilewise_apply_flags(${name})
 endfunction()
 
-# pilewise_test(<name> [LIBS <targets...>])
-# Builds every .cpp of the calling folder into one GoogleTest binary registered with ctest.
+# pilewise_test(<name> [RUNS_PROGRAM] [LIBS <targets...>])
+# Builds every .cpp of the calling folder into one GoogleTest binary registered with ctest. Its
+# tests find the built program through PILEWISE_BINARY; RUNS_PROGRAM makes the binary wait for
+# the program to be built (only suites with end-to-end tests need that).
 function(pilewise_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "RUNS_PROGRAM" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE pw_test_support ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   pilewise_apply_flags(${name})
+  if(ARG_RUNS_PROGRAM)
+    add_dependencies(${name} pilewise)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "PILEWISE_BINARY=$<TARGET_FILE:pilewise>")
+                       PROPERTIES ENVIRONMENT "PILEWISE_BINARY=${PROJECT_BINARY_DIR}/apps/pilewise/pilewise")
 endfunction()
 
 # pilewise_bench(<name> <source> [LIBS <targets...>])
