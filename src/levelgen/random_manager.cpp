@@ -22,6 +22,4 @@ std::int32_t ScriptRandom::Next(std::int32_t minValue, std::int32_t maxValue) {
   return static_cast<std::int32_t>(minValue + static_cast<std::int64_t>(offset));
 }
 
-std::unique_ptr<ScriptRandom> RandomManager::CreateRandom(std::int32_t seed) {
-  return std::make_unique<ScriptRandom>(seed);
-}
+ScriptRandom RandomManager::CreateRandom(std::int32_t seed) { return ScriptRandom(seed); }

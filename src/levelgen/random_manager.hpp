@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <random>
 
 // A seeded generator of the scripts' own, apart from the engine's global one, with the draws
@@ -28,5 +27,5 @@ class ScriptRandom {
 // Hands scripts generators of their own.
 class RandomManager {
  public:
-  static std::unique_ptr<ScriptRandom> CreateRandom(std::int32_t seed);
+  static ScriptRandom CreateRandom(std::int32_t seed);
 };
