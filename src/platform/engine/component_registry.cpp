@@ -25,15 +25,37 @@ Component& ComponentRegistry::Add(GameObject& object, std::string_view typeName)
   return Find(typeName).factory(object);
 }
 
+GameObject* DocumentContext::Find(std::string_view path) const {
+  if (path.empty()) return &root_;
+  Transform* found = root_.transform().Find(path);
+  return found != nullptr ? &found->gameObject() : nullptr;
+}
+
+GameObject& ComponentRegistry::ResolveObject(const nlohmann::json& value,
+                                             const DocumentContext& document) {
+  if (!value.is_object() || value.size() != 1 || !value.contains("ref") ||
+      !value["ref"].is_string())
+    throw DocumentError("a reference is written {\"ref\": \"path/of/object\"}");
+  const auto path = value["ref"].get<std::string>();
+  GameObject* target = document.Find(path);
+  if (target == nullptr) throw DocumentError("no object at '" + path + "' in this document");
+  return *target;
+}
+
+void ComponentRegistry::MissingComponent(const GameObject& target) {
+  throw DocumentError("object '" + target.name() + "' has no component of the referenced type");
+}
+
 void ComponentRegistry::SetField(Component& component, std::string_view typeName,
-                                 std::string_view field, const nlohmann::json& value) const {
+                                 std::string_view field, const nlohmann::json& value,
+                                 const DocumentContext& document) const {
   const Type& type = Find(typeName);
   const auto setter = type.fields.find(field);
   if (setter == type.fields.end())
     throw DocumentError("unknown field '" + std::string(field) + "' of component type '" +
                         std::string(typeName) + "'");
   try {
-    setter->second(component, value);
+    setter->second(component, value, document);
   } catch (const std::exception& e) {
     throw DocumentError("field '" + std::string(field) + "' of component type '" +
                         std::string(typeName) + "': " + e.what());

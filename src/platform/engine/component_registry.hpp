@@ -14,18 +14,33 @@ namespace engine {
 // Vector3 fields are written as [x, y, z] or {"x": .., "y": .., "z": ..} (missing members 0).
 void from_json(const nlohmann::json& json, Vector3& value);
 
+// The document being read, for fields that name other objects of it.
+class DocumentContext {
+ public:
+  explicit DocumentContext(GameObject& root) : root_(root) {}
+  // The object at a path of child names from the document's root object ("" is the root).
+  GameObject* Find(std::string_view path) const;
+
+ private:
+  GameObject& root_;
+};
+
 // Component types by the name documents use, each with a factory and the setters of the fields a
 // document may give. A subsystem registers its types once, e.g.
 //
 //   registry.Register<Spinner>("Spinner")
 //       .Field("speed", &Spinner::speed)
-//       .Field("axis", &Spinner::axis);
+//       .Field("axis", &Spinner::axis)
+//       .Reference("target", &Spinner::target);   // engine::WeakRef<GameObject or component>
 //
 // A member field takes any value nlohmann::json converts to its type; a setter function can take
-// anything else.
+// anything else. A reference field is written {"ref": "Child/Grandchild"}, a path from the
+// document's root object ("" for the root itself), and names that object or, for a component
+// type, the first such component on it. Fields are set once the whole document's objects exist.
 class ComponentRegistry {
  public:
-  using FieldSetter = std::function<void(Component&, const nlohmann::json&)>;
+  using FieldSetter =
+      std::function<void(Component&, const nlohmann::json&, const DocumentContext&)>;
 
   template <class T>
   class TypeEntry {
@@ -37,11 +52,22 @@ class ComponentRegistry {
       });
     }
     TypeEntry& Field(std::string name, std::function<void(T&, const nlohmann::json&)> setter) {
-      registry_.AddField(
-          typeName_, std::move(name),
-          [setter = std::move(setter)](Component& component, const nlohmann::json& value) {
-            setter(static_cast<T&>(component), value);
-          });
+      registry_.AddField(typeName_, std::move(name),
+                         [setter = std::move(setter)](Component& component,
+                                                      const nlohmann::json& value,
+                                                      const DocumentContext&) {
+                           setter(static_cast<T&>(component), value);
+                         });
+      return *this;
+    }
+    template <class U>
+    TypeEntry& Reference(std::string name, WeakRef<U> T::*member) {
+      registry_.AddField(typeName_, std::move(name),
+                         [member](Component& component, const nlohmann::json& value,
+                                  const DocumentContext& document) {
+                           static_cast<T&>(component).*member =
+                               ResolveReference<U>(value, document);
+                         });
       return *this;
     }
 
@@ -65,7 +91,13 @@ class ComponentRegistry {
   Component& Add(GameObject& object, std::string_view typeName) const;
   // Throws DocumentError for an unknown field or a value its setter refuses.
   void SetField(Component& component, std::string_view typeName, std::string_view field,
-                const nlohmann::json& value) const;
+                const nlohmann::json& value, const DocumentContext& document) const;
+
+  // The object a reference field names; throws DocumentError for a malformed reference, a path
+  // with no object, or an object without the component.
+  static GameObject& ResolveObject(const nlohmann::json& value, const DocumentContext& document);
+  template <class U>
+  static U* ResolveReference(const nlohmann::json& value, const DocumentContext& document);
 
  private:
   using Factory = std::function<Component&(GameObject&)>;
@@ -73,11 +105,26 @@ class ComponentRegistry {
     Factory factory;
     std::map<std::string, FieldSetter, std::less<>> fields;
   };
+  [[noreturn]] static void MissingComponent(const GameObject& target);
   void AddType(const std::string& typeName, Factory factory);
   void AddField(const std::string& typeName, std::string field, FieldSetter setter);
   const Type& Find(std::string_view typeName) const;
 
   std::map<std::string, Type, std::less<>> types_;
 };
+
+template <class U>
+U* ComponentRegistry::ResolveReference(const nlohmann::json& value,
+                                       const DocumentContext& document) {
+  if (value.is_null()) return nullptr;
+  GameObject& target = ResolveObject(value, document);
+  if constexpr (std::is_same_v<U, GameObject>) {
+    return &target;
+  } else {
+    U* found = target.GetComponent<U>();
+    if (found == nullptr) MissingComponent(target);
+    return found;
+  }
+}
 
 }  // namespace engine

@@ -47,8 +47,11 @@ DocumentReader::Built DocumentReader::Read(const json& node, Transform* parent, 
   GameObject& root = world_.Create(path, scene, false);
   try {
     if (parent != nullptr) root.transform().SetParent(parent, false);
+    pending_.clear();
     ReadInto(root, node, path);
+    SetPendingFields(root);
   } catch (...) {
+    pending_.clear();
     world_.DestroyImmediate(root);
     throw;
   }
@@ -75,9 +78,7 @@ void DocumentReader::ReadInto(GameObject& object, const json& node, const std::s
              "'fields' of '" + type + "' must be an object");
       try {
         Component& component = registry_.Add(object, type);
-        if (!hasFields) continue;
-        for (const auto& [field, value] : entry["fields"].items())
-          registry_.SetField(component, type, field, value);
+        if (hasFields) pending_.push_back({&component, type, &entry["fields"], path});
       } catch (const DocumentError& e) {
         throw DocumentError("object '" + path + "': " + e.what());
       }
@@ -86,6 +87,19 @@ void DocumentReader::ReadInto(GameObject& object, const json& node, const std::s
   if (node.contains("children")) {
     for (const json& child : node["children"]) MakeChild(child, object, path);
   }
+}
+
+void DocumentReader::SetPendingFields(GameObject& root) {
+  const DocumentContext document(root);
+  for (const auto& entry : pending_) {
+    try {
+      for (const auto& [field, value] : entry.fields->items())
+        registry_.SetField(*entry.component, entry.type, field, value, document);
+    } catch (const DocumentError& e) {
+      throw DocumentError("object '" + entry.path + "': " + e.what());
+    }
+  }
+  pending_.clear();
 }
 
 GameObject& DocumentReader::MakeChild(const json& node, GameObject& parent,

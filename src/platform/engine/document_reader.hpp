@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace engine {
 
+class Component;
 class ComponentRegistry;
 class GameObject;
 class Scene;
@@ -37,11 +39,21 @@ class DocumentReader {
   static const nlohmann::json& SceneRoots(const nlohmann::json& document);
 
  private:
+  // A component's fields, set once every object of the document exists.
+  struct PendingFields {
+    Component* component;
+    std::string type;
+    const nlohmann::json* fields;
+    std::string path;
+  };
+
   void ReadInto(GameObject& object, const nlohmann::json& node, const std::string& path);
+  void SetPendingFields(GameObject& root);
   GameObject& MakeChild(const nlohmann::json& node, GameObject& parent, const std::string& path);
 
   World& world_;
   const ComponentRegistry& registry_;
+  std::vector<PendingFields> pending_;
 };
 
 }  // namespace engine

@@ -20,6 +20,8 @@ class Mover : public engine::Behaviour {
   std::string label;
   engine::Vector3 offset;
   float speedAtAwake = -1;
+  engine::WeakRef<engine::GameObject> target;
+  engine::WeakRef<Recorder> recorder;
   void Awake() override { speedAtAwake = speed; }
 };
 
@@ -32,7 +34,9 @@ class SceneTest : public EngineTest {
         .Field("speed", &Mover::speed)
         .Field("label", &Mover::label)
         .Field("offset", &Mover::offset)
-        .Field("doubled", [](Mover& m, const json& v) { m.speed = 2 * v.get<float>(); });
+        .Field("doubled", [](Mover& m, const json& v) { m.speed = 2 * v.get<float>(); })
+        .Reference("target", &Mover::target)
+        .Reference("recorder", &Mover::recorder);
   }
 
   static json Node(const std::string& name, json children = json::array()) {
@@ -68,6 +72,36 @@ TEST_F(SceneTest, TemplateMakesObjectsWithFieldsSetBeforeAwake) {
   EXPECT_TRUE(Take().empty());  // the inactive child's Recorder has not woken
   EXPECT_EQ(root.GetComponentInChildren<Recorder>(), nullptr);
   EXPECT_NE(root.GetComponentInChildren<Recorder>(true), nullptr);
+}
+
+TEST_F(SceneTest, ReferencesNameObjectsAndComponentsOfTheSameDocument) {
+  // The referenced objects come after the referring component in the document.
+  const json document = {
+      {"name", "Root"},
+      {"components",
+       {{{"type", "Mover"},
+         {"fields", {{"target", {{"ref", "Panel/Button"}}}, {"recorder", {{"ref", "Panel"}}}}}}}},
+      {"children", {Node("Panel", {{{"name", "Button"}}})}}};
+  engine::GameObject& root = engine.Instantiate(document);
+  auto* mover = root.GetComponent<Mover>();
+  ASSERT_NE(mover, nullptr);
+  ASSERT_NE(mover->target.Get(), nullptr);
+  EXPECT_EQ(mover->target->name(), "Button");
+  ASSERT_NE(mover->recorder.Get(), nullptr);
+  EXPECT_EQ(mover->recorder->gameObject().name(), "Panel");
+
+  const json self = {{"name", "Self"},
+                     {"components", {{{"type", "Mover"}, {"fields", {{"target", {{"ref", ""}}}}}}}}};
+  EXPECT_EQ(engine.Instantiate(self).GetComponent<Mover>()->target.Get()->name(), "Self");
+
+  const json broken[] = {
+      {{"components", {{{"type", "Mover"}, {"fields", {{"target", {{"ref", "Nowhere"}}}}}}}}},
+      {{"components", {{{"type", "Mover"}, {"fields", {{"target", "Panel"}}}}}}},
+      {{"components", {{{"type", "Mover"}, {"fields", {{"recorder", {{"ref", ""}}}}}}}}},
+  };
+  for (const auto& bad : broken) {
+    EXPECT_THROW(engine.Instantiate(bad), engine::DocumentError) << bad.dump();
+  }
 }
 
 TEST_F(SceneTest, BadDocumentsAreClearErrorsAndLeaveNothingBehind) {
