@@ -24,7 +24,9 @@ class ClearabilityCheck {
 
   static constexpr int kTraySize = 7;
 
-  // `budget` bounds the positions examined; a search that needs more reports Unknown.
+  // The search first plays whole triples (quick on generated levels, but it skips some pick
+  // orders), then tile by tile, which tries them all and alone may answer NotClearable.
+  // `budget` bounds the positions each of the two examines; past it the answer is Unknown.
   explicit ClearabilityCheck(std::size_t budget = 200000) : budget_(budget) {}
 
   // `layout` holds (position id, layer, look) per tile, `kinds` one kind per tile. Throws

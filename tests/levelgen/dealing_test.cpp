@@ -157,4 +157,21 @@ TEST(Dealing, DeckCandidatesNeedTheDeckShareOrRetry) {
   EXPECT_EQ(generator.GetNodes(1, true).size(), 13U);
 }
 
+TEST(Dealing, CandidatesOfAnySetAreItsTilesAndWhatTheyCover) {
+  auto generator = Pyramid();
+  // Layer 2 is free; the corners of layer 1 lie under one of them (depth 2).
+  NodeSet top;
+  generator.Ori_Nodes.ForEach([&](Node* node) { top.Add(node); });
+  for (const int deep : {1, 2, 3, 4}) {
+    const auto cached = generator.GetStackDeepNodes(deep, generator.Ori_Nodes);
+    EXPECT_EQ(generator.GetStackDeepNodes(deep, top), cached) << deep;
+    for (const Node* node : cached) EXPECT_EQ(static_cast<int>(node->Presets.size()) + 1, deep);
+  }
+  EXPECT_EQ(generator.GetStackDeepNodes(1, top).size(), 4U);
+  EXPECT_EQ(generator.GetStackDeepNodes(2, top).size(), 4U);
+  // Taking a tile changes the lists at once.
+  generator.StackCard(generator.GetStackDeepNodes(1, generator.Ori_Nodes).front(), 0);
+  EXPECT_EQ(generator.GetStackDeepNodes(1, generator.Ori_Nodes).size(), 3U);
+}
+
 }  // namespace
