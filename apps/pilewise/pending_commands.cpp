@@ -4,12 +4,6 @@
 // when it is built.
 namespace pilewise_cli {
 
-void AddRunCommand(CLI::App& app, CommandAction& chosen) {
-  AddPendingCommand(app, chosen, "run", "Start the host on packaged content");
-}
-void AddDemoCommand(CLI::App& app, CommandAction& chosen) {
-  AddPendingCommand(app, chosen, "demo", "Run everything on the embedded demo content");
-}
 void AddReplayCommand(CLI::App& app, CommandAction& chosen) {
   AddPendingCommand(app, chosen, "replay", "Analyse recorded play into CSV tables");
 }

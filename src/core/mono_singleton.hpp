@@ -28,6 +28,9 @@ class MonoSingleton : public engine::Behaviour {
   // The registered instance; found among the active components of the loaded scenes, or made
   // as a child of "Boot" when there is none. Needs a live engine.
   static T* Instance();
+  // The registered instance, or the first active one found in the loaded scenes (which is then
+  // registered); null when there is none. Never makes one.
+  static T* FindInstance();
   // An instance is registered and alive; never makes one.
   static bool HasInstance() noexcept { return Registered().Get() != nullptr; }
 
@@ -49,13 +52,21 @@ class MonoSingleton : public engine::Behaviour {
 };
 
 template <class T>
-T* MonoSingleton<T>::Instance() {
+T* MonoSingleton<T>::FindInstance() {
   auto& registered = Registered();
   if (T* current = registered.Get()) return current;
   engine::Engine* engine = engine::Engine::Current();
   if (engine == nullptr) return nullptr;
   registered = engine->FindObjectOfType<T>();
-  if (T* found = registered.Get()) return found;
+  return registered.Get();
+}
+
+template <class T>
+T* MonoSingleton<T>::Instance() {
+  if (T* found = FindInstance()) return found;
+  engine::Engine* engine = engine::Engine::Current();
+  if (engine == nullptr) return nullptr;
+  auto& registered = Registered();
 
   engine::GameObject& holder = engine->CreateGameObject(SingletonTypeName(typeid(T)));
   T& made = holder.AddComponent<T>();

@@ -1,0 +1,56 @@
+#include "host_options.hpp"
+
+#include <fmt/format.h>
+
+#include "embedded_files.hpp"
+
+namespace pilewise_cli {
+namespace {
+
+constexpr std::string_view kSceneSuffix = ".scene.json";
+
+}  // namespace
+
+void HostOptions::AddTo(CLI::App& command) {
+  command.add_option("--device", device, "device profile (JSON); default: an Android phone");
+  command.add_option("--frames", frames,
+                     "run N frames on the virtual clock, then exit (default: real time until "
+                     "SIGINT or SIGTERM)")
+      ->check(CLI::NonNegativeNumber);
+  command.add_option("--data", data,
+                     "persistent data folder (settings store, download cache); default: "
+                     "$XDG_DATA_HOME/pilewise");
+  command.add_option("--server", server,
+                     "game server base address (overrides PILEWISE_SERVER and the build's)");
+  command.add_option("--content-base", contentBase,
+                     "release content base address (overrides PILEWISE_CONTENT_BASE)");
+}
+
+ApplicationOptions HostOptions::ToApplicationOptions() const {
+  ApplicationOptions options;
+  if (!device.empty()) options.deviceProfile = device;
+  if (frames >= 0) options.frames = frames;
+  if (!data.empty()) options.dataFolder = data;
+  if (!server.empty()) options.serverAddress = server;
+  if (!contentBase.empty()) options.contentBase = contentBase;
+  for (const auto& file : AppFolderFiles()) {
+    const std::string_view path = file.path;
+    const auto slash = path.rfind('/');
+    const auto name = path.substr(slash == std::string_view::npos ? 0 : slash + 1);
+    if (!name.ends_with(kSceneSuffix)) continue;
+    options.scenes.emplace(std::string(name.substr(0, name.size() - kSceneSuffix.size())),
+                           nlohmann::json::parse(file.bytes));
+  }
+  return options;
+}
+
+int RunApplication(ApplicationOptions options) {
+  try {
+    return Application(std::move(options)).Run();
+  } catch (const ApplicationError& error) {
+    fmt::print(stderr, "pilewise: {}\n", error.what());
+    return 1;
+  }
+}
+
+}  // namespace pilewise_cli

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <string>
+
+#include "core/application.hpp"
+
+namespace pilewise_cli {
+
+// The options `run` and `demo` share, read into an ApplicationOptions.
+struct HostOptions {
+  std::string device;
+  int frames = -1;
+  std::string data;
+  std::string server;
+  std::string contentBase;
+
+  void AddTo(CLI::App& command);
+  // Fills the options the command line gave, with the scenes of the packaged app folder.
+  ApplicationOptions ToApplicationOptions() const;
+};
+
+// Runs the application and turns its set-up errors into a message and exit code 1.
+int RunApplication(ApplicationOptions options);
+
+}  // namespace pilewise_cli

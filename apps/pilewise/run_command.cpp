@@ -1,0 +1,32 @@
+#include <memory>
+
+#include "commands.hpp"
+#include "host_options.hpp"
+
+namespace pilewise_cli {
+
+void AddRunCommand(CLI::App& app, CommandAction& chosen) {
+  struct Options {
+    std::string content;
+    HostOptions host;
+  };
+  auto options = std::make_shared<Options>();
+  auto* command = app.add_subcommand(
+      "run",
+      "Start the host on packed content: the \"Game\" scene, the script host, the global\n"
+      "script, one frame after another at the target frame rate. The log goes to stderr.\n"
+      "Exit codes: 0 after a clean exit, 1 when the content or the options cannot be used,\n"
+      "3 when the script side did not start.");
+  command->add_option("--content", options->content, "folder written by `pilewise pack` (holds Android/)")
+      ->required();
+  options->host.AddTo(*command);
+  command->callback([&chosen, options] {
+    chosen = [options] {
+      auto application = options->host.ToApplicationOptions();
+      application.contentFolder = options->content;
+      return RunApplication(std::move(application));
+    };
+  });
+}
+
+}  // namespace pilewise_cli

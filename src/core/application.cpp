@@ -1,0 +1,128 @@
+#include "core/application.hpp"
+
+#include <atomic>
+#include <csignal>
+#include <exception>
+#include <iostream>
+
+#include "core/app_config.hpp"
+#include "core/core_components.hpp"
+#include "core/host_services.hpp"
+#include "core/xlua_manager.hpp"
+#include "platform/assets/asset_bundle.hpp"
+#include "platform/assets/content_packer.hpp"
+#include "platform/assets/find_bundle_by_prefix.hpp"
+#include "platform/engine/device_profile.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/engine/log.hpp"
+#include "platform/engine/player_prefs.hpp"
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+extern "C" void RequestStop(int /*signal*/) { stopRequested.store(true); }
+
+// Routes SIGINT and SIGTERM to a clean stop while it lives.
+class StopSignals {
+ public:
+  StopSignals() {
+    stopRequested.store(false);
+    previousInt_ = std::signal(SIGINT, &RequestStop);
+    previousTerm_ = std::signal(SIGTERM, &RequestStop);
+  }
+  ~StopSignals() {
+    std::signal(SIGINT, previousInt_);
+    std::signal(SIGTERM, previousTerm_);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  void (*previousInt_)(int) = SIG_DFL;
+  void (*previousTerm_)(int) = SIG_DFL;
+};
+
+// Sends the log to stderr while it lives.
+class LogToStderr {
+ public:
+  LogToStderr() { engine::Log::SetEcho(&std::cerr); }
+  ~LogToStderr() { engine::Log::SetEcho(nullptr); }
+  LogToStderr(const LogToStderr&) = delete;
+  LogToStderr& operator=(const LogToStderr&) = delete;
+};
+
+}  // namespace
+
+Application::Application(ApplicationOptions options) : options_(std::move(options)) {}
+
+void Application::CheckContent() const {
+  const auto& folder = options_.contentFolder;
+  if (!std::filesystem::is_directory(folder)) {
+    throw ApplicationError("content folder " + folder.string() + " does not exist");
+  }
+  const auto bundles = folder / assets::kPlatformFolder;
+  for (const auto prefix : {assets::kScriptBundlePrefix, assets::kDataBundlePrefix}) {
+    const auto found = assets::FindBundleByPrefix(bundles, prefix);
+    if (!found) {
+      throw ApplicationError("no " + std::string(prefix) + "*.bundle in " + bundles.string() +
+                             " (pilewise pack SRC " + folder.string() + " writes one)");
+    }
+    try {
+      assets::AssetBundle::LoadFromFile(*found)->Unload(true);
+    } catch (const std::exception& error) {
+      throw ApplicationError(error.what());
+    }
+  }
+}
+
+int Application::Run() {
+  engine::DeviceProfile profile;
+  if (options_.deviceProfile) {
+    try {
+      profile = engine::DeviceProfile::Load(*options_.deviceProfile);
+    } catch (const std::exception& error) {
+      throw ApplicationError(error.what());
+    }
+  }
+  if (options_.dataFolder) profile.persistentDataPath = options_.dataFolder->string();
+  engine::Device::Scope device(profile);
+  CheckContent();
+
+  AppConfig::ResetToDefaults();
+  AppConfig::ApplyEnvironment();
+  if (options_.serverAddress) AppConfig::OverrideServerAddress(*options_.serverAddress);
+  if (options_.contentBase) AppConfig::OverrideContentBase(*options_.contentBase);
+  try {
+    engine::PlayerPrefs::Open(profile.persistentDataPath);
+  } catch (const std::exception& error) {
+    throw ApplicationError(std::string("settings store: ") + error.what());
+  }
+  HostServices::Current() = HostServices::StandIns(options_.contentFolder.string());
+
+  LogToStderr echo;
+  StopSignals signals;
+  engine::Engine engine;
+  RegisterCoreComponents(engine.components());
+  for (const auto& [name, document] : options_.scenes) engine.sceneLibrary().Add(name, document);
+  engine.LoadScene("Game");
+
+  if (options_.frames) {
+    for (int frame = 0; frame < *options_.frames && !stopRequested.load(); ++frame) {
+      const int rate = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60;
+      engine.Step(1.0 / rate);
+    }
+  } else {
+    engine.Run([] { return !stopRequested.load(); });
+  }
+  engine.Quit();
+
+  const XLuaManager* host = XLuaManager::FindInstance();
+  const bool started = host != nullptr && host->GetLuaEnv() != nullptr;
+  engine::PlayerPrefs::Save();
+  if (!started) {
+    engine::Log::Error("the script side did not start; see the log above");
+    return 3;
+  }
+  return 0;
+}

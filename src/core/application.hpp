@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+// A problem found before the application starts (missing content, a bad device profile...);
+// the message says what and where.
+class ApplicationError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct ApplicationOptions {
+  // The packed content: `<contentFolder>/Android/` holds the script and data bundles.
+  std::filesystem::path contentFolder;
+  // A device profile document; the default Android phone when none.
+  std::optional<std::filesystem::path> deviceProfile;
+  // Runs this many frames on the virtual clock, then exits; real time until a stop signal
+  // when none.
+  std::optional<int> frames;
+  // The persistent data folder (settings store, download cache); the profile's when none.
+  std::optional<std::filesystem::path> dataFolder;
+  // Overrides of the game server and content base addresses.
+  std::optional<std::string> serverAddress;
+  std::optional<std::string> contentBase;
+  // The packaged app folder's scene documents, by scene name.
+  std::map<std::string, nlohmann::json> scenes;
+};
+
+// The application as the phone would start it: device, settings and scenes set up, the "Game"
+// scene loaded, frames run until the end, then the exit sent to every behaviour (the global
+// script's "_OnApplicationExit" among them). SIGINT and SIGTERM end the run the same way.
+class Application {
+ public:
+  explicit Application(ApplicationOptions options);
+
+  // Throws ApplicationError when the content or the device profile cannot be used. Returns
+  // the exit code: 0, or 3 when the script side never started.
+  int Run();
+
+ private:
+  void CheckContent() const;
+
+  ApplicationOptions options_;
+};

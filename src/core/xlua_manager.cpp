@@ -1,0 +1,307 @@
+#include "core/xlua_manager.hpp"
+#include "core/xlua_manager_lua.hpp"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+#include <utility>
+
+#include "content/addressables_loader.hpp"
+#include "core/app_config.hpp"
+#include "core/binding_surface.hpp"
+#include "core/device_system_info.hpp"
+#include "core/host_services.hpp"
+#include "platform/assets/download_cache.hpp"
+#include "platform/assets/web_request_hook.hpp"
+#include "platform/engine/device_profile.hpp"
+#include "platform/engine/log.hpp"
+#include "platform/engine/player_prefs.hpp"
+#include "platform/engine/texture.hpp"
+
+using engine::Log;
+
+const std::string XLuaManager::luaScriptsFolder = "Assets/LuaScripts/";
+std::unique_ptr<lua::Runtime> XLuaManager::ennn;
+std::vector<assets::LoadHandle> XLuaManager::TextAssetList;
+
+namespace {
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  if (from.empty()) return text;
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+}  // namespace
+
+void XLuaManager::Awake() {
+  // The opaque-colour copy feature's run-time mode is the default until render features exist.
+  DeviceSystemInfo::Start();
+  AppConfig::SetDEVICE_LEVEL(DeviceSystemInfo::DeviceLevel);
+  AddressablesLoader::Init();
+  Log::Info(fmt::format("Xluamanager appconfig : {} versioncode : {} lan : {}", AppConfig::Debug(),
+                        AppConfig::CodeVersion(), AppConfig::LAN()));
+  if (auto* window = outVersionWindow.Get()) window->gameObject().SetActive(false);
+  StartCoroutine(TryChangeBg());
+}
+
+bool XLuaManager::CanChangeBg() const {
+  if (engine::PlayerPrefs::GetInt(settings_keys::kDlcSpecialCanShow) != 1) return false;
+  return engine::Device::Current().isEditor ||
+         engine::PlayerPrefs::GetInt(settings_keys::kAllDlcDownloaded) == 1;
+}
+
+engine::Routine XLuaManager::TryChangeBg() {
+  if (!CanChangeBg()) co_return;
+  const auto& loadSprite = HostServices::Current().loadSprite;
+  if (!loadSprite) co_return;
+  if (auto sprite = loadSprite(kSpecialBgAddress); sprite && bg) bg->set_sprite(sprite);
+  co_await engine::NextFrame{};
+  if (auto sprite = loadSprite(kSpecialLogoAddress); sprite && Logo) Logo->set_sprite(sprite);
+}
+
+std::string XLuaManager::EditWebRequestURL(const std::string& url) {
+  std::string result = url;
+  if (AppConfig::Debug() == 1) {
+    result = ReplaceAll(result, AppConfig::DLC_Release_URL, AppConfig::DLC_Debug_URL);
+  }
+  Log::Info("EditWebRequestURL result request.rul : " + result);
+  return result;
+}
+
+void XLuaManager::Init() {
+  assets::WebRequestHook::Set(&XLuaManager::EditWebRequestURL);
+  const auto& check = HostServices::Current().versionCheck;
+  if (!check) throw std::logic_error("no version check is installed");
+  auto self = engine::WeakRef<XLuaManager>(this);
+  StartCoroutine(check(
+      [self] {
+        XLuaManager* host = self.Get();
+        if (host == nullptr) return;
+        host->LoadBundles();
+        if (const auto& count = HostServices::Current().countLoad) count();
+        host->DealFpsWithDeviceLevel();
+        host->InitLuaEnv();
+      },
+      [self](const std::string& curVersioncode, int curHotfixcode) {
+        XLuaManager* host = self.Get();
+        if (host == nullptr) return;
+        if (auto* window = host->outVersionWindow.Get()) {
+          window->SetContent(curVersioncode, curHotfixcode, false, "");
+        }
+      }));
+}
+
+void XLuaManager::DealFpsWithDeviceLevel() {
+  int rate = 60;
+  int interval = 1;
+  switch (AppConfig::DEVICE_LEVEL()) {
+    case 2: rate = 30; interval = 2; break;
+    case 1: rate = 30; interval = 4; break;
+    default: break;
+  }
+  AppConfig::SetTARGET_FRAME_RATE(rate);
+  engine().set_renderFrameInterval(interval);
+  engine().set_targetFrameRate(rate);
+}
+
+void XLuaManager::LoadBundles() {
+  hadHotfix = engine::PlayerPrefs::GetInt(AppConfig::HadHotFixKey()) == 1;
+  LoadDatasBundle();
+  LoadLuaBundle();
+}
+
+std::shared_ptr<assets::AssetBundle> XLuaManager::OpenBundle(const std::string& prefix) {
+  const auto& bundlePath = HostServices::Current().bundlePath;
+  const std::string path = bundlePath ? bundlePath(prefix) : std::string();
+  if (path.empty()) {
+    Log::Error("no content bundle named " + prefix + "*.bundle");
+    return nullptr;
+  }
+  return assets::AssetBundle::LoadFromFile(path);
+}
+
+void XLuaManager::LoadLuaBundle() { Lua_Bundle = OpenBundle(readNames[0]); }
+void XLuaManager::LoadDatasBundle() { Datas_Bundle = OpenBundle(readNames[1]); }
+
+void XLuaManager::InitLuaEnv() {
+  const auto& services = HostServices::Current();
+  if (services.recordLoading) services.recordLoading(4);
+  if (ennn) {
+    try {
+      ennn->Dispose();
+    } catch (const std::exception& error) {
+      Log::Error(std::string("无需修复，需要通知程序：") + error.what());
+    }
+    ennn.reset();
+  }
+  luaEnv_ = std::make_unique<lua::Runtime>(BindingSurface());
+  luaEnv_->AddLoader(&XLuaManager::CustomLoader);
+  if (services.bindAttribution) services.bindAttribution(*this);
+  OnInit();
+
+  if (!services.instantiateAsync) return;
+  auto self = engine::WeakRef<XLuaManager>(this);
+  services.instantiateAsync(*this, kUiRootAddress, [self](engine::GameObject* instance) {
+    if (XLuaManager* host = self.Get(); host != nullptr && instance != nullptr) {
+      host->ShowInterfaceRoot(instance);
+    }
+  });
+}
+
+void XLuaManager::ShowInterfaceRoot(engine::GameObject* instance) {
+  AddressablesLoader::assetList.emplace_back(instance);
+  if (auto* root = outVersionRoot.Get()) root->SetActive(false);
+  instance->SetActive(true);
+}
+
+void XLuaManager::OnInit() {
+  if (!luaEnv_) return;
+  lua::Runtime& env = *luaEnv_;
+  scriptEnv = env.NewTable();
+  {
+    lua::Table meta = env.NewTable();
+    meta.Set("__index", env.Globals());
+    scriptEnv.SetMetatable(meta);
+  }
+  scriptEnv.Set("target", ScriptHandle(env, *this));
+
+  if (scriptPath.empty()) {
+    Log::Info("scriptPath is null");
+    scriptPath = kDefaultScriptPath;
+  }
+  std::string path = scriptPath;
+  const auto text = LoadLua(path);
+  if (!text) throw std::runtime_error("the global script " + scriptPath + " could not be loaded");
+  const auto results = env.DoString(*text, kDefaultScriptPath, scriptEnv);
+  if (results.size() < 3) {
+    throw std::runtime_error(fmt::format(
+        "the global script returned {} values; it must return the game application, the "
+        "advertising manager and the SDK manager tables",
+        results.size()));
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!results[i].IsNil() && results[i].type() != lua::Value::Type::Table) {
+      throw std::runtime_error(fmt::format("result {} of the global script is a {}, not a table",
+                                           i + 1, results[i].TypeName()));
+    }
+  }
+  luaGameApp = results[0].AsTable();
+  luaAdManager = results[1].AsTable();
+  luaSdkManager = results[2].AsTable();
+  if (const auto& read = HostServices::Current().readScriptTables) read(*this);
+
+  if (!luaGameApp) throw std::runtime_error("the global script returned no game application");
+  onUpdate = luaGameApp.Get("_OnUpdate").AsFunction();
+  onApplicationFocus = luaGameApp.Get("_OnApplicationFocus").AsFunction();
+  onApplicationPause = luaGameApp.Get("_OnApplicationPause").AsFunction();
+  onApplicationExit = luaGameApp.Get("_OnApplicationExit").AsFunction();
+}
+
+void XLuaManager::ClearLuaEnv() {
+  onUpdate = {};
+  onApplicationFocus = {};
+  onApplicationPause = {};
+  onApplicationExit = {};
+  if (luaEnv_) luaEnv_->Dispose();
+  luaEnv_.reset();
+}
+
+void XLuaManager::Update() {
+  if (!luaEnv_) return;
+  try {
+    luaEnv_->Tick();
+    if (onUpdate) onUpdate.Call(true);
+  } catch (const std::exception& error) {
+    Log::Error(fmt::format("LuaEnv.Tick Error:{0}", error.what()));
+  }
+}
+
+void XLuaManager::OnApplicationFocus(bool hasFocus) {
+  if (luaEnv_ && onApplicationFocus) onApplicationFocus.Call(hasFocus);
+}
+
+void XLuaManager::OnApplicationPause(bool paused) {
+  if (luaEnv_ && onApplicationPause) onApplicationPause.Call(paused);
+}
+
+void XLuaManager::OnApplicationQuit() {
+  if (luaEnv_ && onApplicationExit) onApplicationExit.Call(true);
+}
+
+void XLuaManager::OnDestroy() {
+  MonoSingleton<XLuaManager>::OnDestroy();
+  if (!luaEnv_) return;
+  onUpdate = {};
+  onApplicationFocus = {};
+  onApplicationPause = {};
+  onApplicationExit = {};
+  ennn = std::move(luaEnv_);
+}
+
+std::optional<std::string> XLuaManager::CustomLoader(std::string& moduleName) {
+  moduleName = luaScriptsFolder + ReplaceAll(moduleName, ".", "/") + ".lua.txt";
+  return LoadLua(moduleName);
+}
+
+std::optional<std::string> XLuaManager::LoadLua(std::string& path) {
+  XLuaManager* host = FindInstance();
+  if (host == nullptr || !host->Lua_Bundle) {
+    Log::Error("Lua_Bundle Null:" + path);
+    return std::nullopt;
+  }
+  auto text = host->Lua_Bundle->LoadText(path);
+  if (!text) Log::Error("LoadLua Null:" + path);
+  return text;
+}
+
+std::string XLuaManager::LoadJson(std::string& path) {
+  XLuaManager* host = FindInstance();
+  if (host == nullptr || !host->Datas_Bundle) {
+    Log::Error("Datas_Bundle Null:" + path);
+    return "";
+  }
+  auto text = host->Datas_Bundle->LoadText(path);
+  if (!text) {
+    Log::Error("LoadJson Null:" + path);
+    return "";
+  }
+  return *text;
+}
+
+std::shared_ptr<engine::Sprite> XLuaManager::LoadImage(const std::string& bytes, int width,
+                                                       int height) {
+  auto texture = std::make_shared<engine::Texture2D>(width, height);
+  const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+  if (!texture->LoadImage(data)) throw std::invalid_argument("the image is not a PNG or JPEG");
+  const engine::Rect whole{0, 0, static_cast<float>(texture->width()),
+                           static_cast<float>(texture->height())};
+  return engine::Sprite::Create(texture, whole, engine::Vector2{0, 0});
+}
+
+void XLuaManager::ClearLuaResource() {
+  for (auto& handle : TextAssetList) {
+    if (handle.IsValid()) handle.Release();
+  }
+  TextAssetList.clear();
+}
+
+void XLuaManager::ClearAllResNoRegame() {
+  ClearLuaResource();
+  AddressablesLoader::ClearAsset();
+  if (XLuaManager* host = FindInstance()) {
+    for (auto* bundle : {&host->Lua_Bundle, &host->Datas_Bundle}) {
+      if (*bundle) (*bundle)->Unload(true);
+      bundle->reset();
+    }
+  }
+}
+
+void XLuaManager::ClearAllRes() {
+  ClearAllResNoRegame();
+  if (engine::Engine* current = engine::Engine::Current()) current->LoadScene("Game");
+}
+
+void XLuaManager::ClearDLC() { assets::DownloadCache::ClearAll(); }

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/mono_singleton.hpp"
+#include "platform/assets/asset_bundle.hpp"
+#include "platform/assets/load_handle.hpp"
+#include "platform/engine/image.hpp"
+#include "platform/engine/sprite.hpp"
+#include "platform/lua/function.hpp"
+#include "platform/lua/runtime.hpp"
+#include "platform/lua/table.hpp"
+#include "startup/out_version_window.hpp"
+
+// The script host: owns the Lua runtime of the application, opens the script and data bundles,
+// runs the global script in a private environment, ticks it each frame and forwards focus,
+// pause and exit to it. One lives on an object of the "Game" scene with the boot screen; a
+// restart (ClearAllRes) loads that scene again, which makes a new host, while the old runtime
+// waits in `ennn` until the new host's InitLuaEnv disposes it.
+class XLuaManager : public MonoSingleton<XLuaManager> {
+ public:
+  static constexpr const char* kDefaultScriptPath = "Assets/LuaScripts/global/Global.lua.txt";
+  static constexpr const char* kUiRootAddress = "Assets/Art/UIPrefab/UIRoot/UIRoot.prefab";
+  static constexpr const char* kSpecialBgAddress = "Assets/Art/DLCBundle/LoadingBg__Special.jpg";
+  static constexpr const char* kSpecialLogoAddress = "Assets/Art/DLCBundle/Logo__Special.png";
+
+  static const std::string luaScriptsFolder;
+
+  // --- Scene settings and script-visible state
+  std::string scriptPath;
+  lua::Table luaAdManager;
+  lua::Table luaSdkManager;
+  std::shared_ptr<assets::AssetBundle> Lua_Bundle;
+  std::shared_ptr<assets::AssetBundle> Datas_Bundle;
+  engine::WeakRef<OutVersionWindow> outVersionWindow;
+  engine::WeakRef<engine::GameObject> outVersionRoot;
+  engine::WeakRef<engine::Image> bg;
+  engine::WeakRef<engine::Image> Logo;
+
+  // --- Host state
+  lua::Function onUpdate, onApplicationFocus, onApplicationPause, onApplicationExit;
+  lua::Table scriptEnv;
+  lua::Table luaGameApp;
+  bool hadHotfix = false;
+  std::vector<std::string> readNames{"luascripts_assets_all_", "datas_assets_all_"};
+  std::string cacheBundlePath;
+
+  // Loads of text assets that scripts keep; released by ClearLuaResource.
+  static std::vector<assets::LoadHandle> TextAssetList;
+  // A runtime left behind by a destroyed host, disposed by the next InitLuaEnv.
+  static std::unique_ptr<lua::Runtime> ennn;
+
+  // --- Operations (the script-visible ones are bound in xlua_manager_lua.cpp)
+  lua::Runtime* GetLuaEnv() const noexcept { return luaEnv_.get(); }
+  void Init();
+  void DealFpsWithDeviceLevel();
+  void LoadBundles();
+  void LoadLuaBundle();
+  void LoadDatasBundle();
+  void InitLuaEnv();
+  void ClearLuaEnv();
+
+  static std::optional<std::string> CustomLoader(std::string& moduleName);
+  static std::optional<std::string> LoadLua(std::string& path);
+  static std::string LoadJson(std::string& path);
+  static std::shared_ptr<engine::Sprite> LoadImage(const std::string& bytes, int width,
+                                                   int height);
+  static void ClearAllRes();
+  static void ClearAllResNoRegame();
+  static void ClearLuaResource();
+  static void ClearDLC();
+
+  // The debug-address rewrite the content system applies to each of its web requests.
+  static std::string EditWebRequestURL(const std::string& url);
+  bool CanChangeBg() const;
+
+  // The host's own creation handler: it does not register itself (the first Instance request
+  // finds it).
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+  void OnApplicationFocus(bool hasFocus) override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+
+ private:
+  void OnInit();
+  engine::Routine TryChangeBg();
+  std::shared_ptr<assets::AssetBundle> OpenBundle(const std::string& prefix);
+  void ShowInterfaceRoot(engine::GameObject* instance);
+
+  std::unique_ptr<lua::Runtime> luaEnv_;
+};

@@ -1,0 +1,39 @@
+#include "platform/lua/class_binding.hpp"
+#include "platform/lua/stack.hpp"
+
+#include "core/xlua_manager.hpp"
+#include "core/xlua_manager_lua.hpp"
+
+void RegisterXLuaManager(lua::Registry& registry) {
+  using Host = XLuaManager;
+  lua::ClassBinding<Host>(registry, "XLuaManager")
+      .StaticMethod("ClearAllRes", &Host::ClearAllRes)
+      .StaticMethod("ClearAllResNoRegame", &Host::ClearAllResNoRegame)
+      .StaticMethod("CustomLoader", &Host::CustomLoader)
+      .StaticMethod("LoadLua", &Host::LoadLua)
+      .StaticMethod("LoadJson", &Host::LoadJson)
+      .StaticMethod("ClearLuaResource", &Host::ClearLuaResource)
+      .StaticMethod("LoadImage", &Host::LoadImage)
+      .StaticMethod("ClearDLC", &Host::ClearDLC)
+      .Method("GetLuaEnv", [](Host& host) { return host.GetLuaEnv(); })
+      .Method("Init", &Host::Init)
+      .Method("DealFpsWithDeviceLevel", &Host::DealFpsWithDeviceLevel)
+      .Method("ClearLuaEnv", &Host::ClearLuaEnv)
+      .Method("LoadBundles", &Host::LoadBundles)
+      .Method("InitLuaEnv", &Host::InitLuaEnv)
+      .Method("LoadLuaBundle", &Host::LoadLuaBundle)
+      .Method("LoadDatasBundle", &Host::LoadDatasBundle)
+      .Field("scriptPath", &Host::scriptPath)
+      .Field("luaAdManager", &Host::luaAdManager)
+      .Field("luaSdkManager", &Host::luaSdkManager)
+      .Field("Lua_Bundle", &Host::Lua_Bundle)
+      .Field("Datas_Bundle", &Host::Datas_Bundle)
+      .Field("outVersionWindow", &Host::outVersionWindow)
+      .Field("outVersionRoot", &Host::outVersionRoot)
+      .Field("bg", &Host::bg)
+      .Field("Logo", &Host::Logo);
+}
+
+lua::Value ScriptHandle(lua::Runtime& runtime, XLuaManager& host) {
+  return lua::ObjectValue(runtime.state(), &host);
+}
