@@ -1,10 +1,14 @@
 #pragma once
 
+#include <array>
+#include <concepts>
+#include <cstdint>
 #include <span>
+#include <string>
 #include <type_traits>
 #include <vector>
 
-#include "platform/lua/call_scope.hpp"
+#include "platform/lua/invoke_function.hpp"
 #include "platform/lua/reference.hpp"
 
 namespace lua {
@@ -31,17 +35,33 @@ class Function : public Reference {
 
  private:
   explicit Function(Reference reference) : Reference(std::move(reference)) {}
+  Value CallForValue(const detail::Argument* args, int count) const;
 };
 
 template <class R, class... Args>
 R Function::Call(const Args&... args) const {
-  detail::CallScope scope(*this);
-  (detail::PushArgument(scope, args), ...);
+  const std::array<detail::Argument, sizeof...(Args)> packed{detail::MakeArgument(args)...};
+  const int count = static_cast<int>(sizeof...(Args));
   if constexpr (std::is_void_v<R>) {
-    scope.Call(static_cast<int>(sizeof...(Args)), 0);
+    detail::InvokeFunction(*this, packed.data(), count, detail::ResultKind::None, nullptr);
+  } else if constexpr (std::same_as<R, bool>) {
+    bool result = false;
+    detail::InvokeFunction(*this, packed.data(), count, detail::ResultKind::Boolean, &result);
+    return result;
+  } else if constexpr (std::integral<R> || std::is_enum_v<R>) {
+    std::int64_t result = 0;
+    detail::InvokeFunction(*this, packed.data(), count, detail::ResultKind::Integer, &result);
+    return static_cast<R>(result);
+  } else if constexpr (std::floating_point<R>) {
+    double result = 0;
+    detail::InvokeFunction(*this, packed.data(), count, detail::ResultKind::Number, &result);
+    return static_cast<R>(result);
+  } else if constexpr (std::same_as<R, std::string>) {
+    std::string result;
+    detail::InvokeFunction(*this, packed.data(), count, detail::ResultKind::String, &result);
+    return result;
   } else {
-    scope.Call(static_cast<int>(sizeof...(Args)), 1);
-    return detail::ReadResult<R>(scope, 1);
+    return CallForValue(packed.data(), count).template As<R>();
   }
 }
 

@@ -37,8 +37,12 @@ bool Protect(lua_State* L, Body&& body, const char* function = nullptr,
     return true;
   } catch (const ArgumentError& e) {
     try {
-      pending = "bad argument #" + std::to_string(e.index - argumentShift) + " to '" +
-                (function != nullptr ? function : "?") + "' (" + e.expected + ")";
+      const std::string name = function != nullptr ? function : "?";
+      const int argument = e.index - argumentShift;
+      pending = argument == 0 && argumentShift == 1
+                    ? "calling '" + name + "' on bad self (" + e.expected + ")"
+                    : "bad argument #" + std::to_string(argument) + " to '" + name + "' (" +
+                          e.expected + ")";
     } catch (...) {
       pending = "bad argument";
     }

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+static_assert(LUA_NOREF == -2, "Reference::kNoSlot mirrors LUA_NOREF");
+
 #include "platform/lua/error.hpp"
 #include "platform/lua/runtime_data.hpp"
 
@@ -38,16 +40,10 @@ Reference& Reference::operator=(Reference&& other) noexcept {
 
 Reference::~Reference() { Release(); }
 
-bool Reference::IsValid() const noexcept { return state() != nullptr && slot_ != LUA_NOREF; }
-
 void Reference::Release() noexcept {
   if (lua_State* L = state(); L != nullptr && slot_ >= 0) luaL_unref(L, LUA_REGISTRYINDEX, slot_);
   slot_ = LUA_NOREF;
   anchor_.reset();
-}
-
-lua_State* Reference::state() const noexcept {
-  return anchor_ != nullptr ? anchor_->state : nullptr;
 }
 
 void Reference::Push(lua_State* L) const {

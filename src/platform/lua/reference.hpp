@@ -26,7 +26,7 @@ class Reference {
   ~Reference();
 
   // True while it holds a value and its runtime is alive.
-  bool IsValid() const noexcept;
+  bool IsValid() const noexcept { return state() != nullptr && slot_ != kNoSlot; }
   explicit operator bool() const noexcept { return IsValid(); }
   void Release() noexcept;
 
@@ -36,11 +36,15 @@ class Reference {
   // Holds the value at index (of any type) in the runtime that owns L.
   static Reference FromStack(lua_State* L, int index);
   // The state of the owning runtime, null once it is disposed.
-  lua_State* state() const noexcept;
+  lua_State* state() const noexcept { return anchor_ != nullptr ? anchor_->state : nullptr; }
+  // The registry slot, for code that talks to the Lua C API.
+  int slot() const noexcept { return slot_; }
 
  private:
+  static constexpr int kNoSlot = -2;  // LUA_NOREF
+
   std::shared_ptr<detail::StateAnchor> anchor_;
-  int slot_ = -2;  // LUA_NOREF
+  int slot_ = kNoSlot;
 };
 
 }  // namespace lua

@@ -35,9 +35,11 @@ int InstanceIndex(lua_State* L) {
   return 1;
 }
 
-int AssignmentError(lua_State* L, int table, const ClassInfo& cls, bool isStatic) {
+// found: what the key holds in the member table (nil for none).
+int AssignmentError(lua_State* L, int found, const ClassInfo& cls, bool isStatic) {
+  found = lua_absindex(L, found);
   const char* key = luaL_tolstring(L, 2, nullptr);
-  if (lua_type(L, table) != LUA_TNIL) {
+  if (lua_type(L, found) != LUA_TNIL) {
     return luaL_error(L, "%s.%s is a method and cannot be assigned", cls.shortName.c_str(), key);
   }
   return luaL_error(L, "%s has no %smember '%s'", cls.shortName.c_str(),

@@ -13,6 +13,15 @@
 namespace lua {
 namespace {
 
+// "@name": Lua then reports the name as it stands, like a file name, in messages and tracebacks.
+std::string ChunkName(std::string_view name) {
+  std::string chunkName;
+  chunkName.reserve(name.size() + 1);
+  chunkName += '@';
+  chunkName += name;
+  return chunkName;
+}
+
 int Print(lua_State* L) {
   const int count = lua_gettop(L);
   luaL_Buffer line;
@@ -68,7 +77,7 @@ int Searcher(lua_State* L) {
     const std::optional<std::string> chunk = loader(name);
     lua_pushlstring(L, name.data(), name.size());
     if (chunk.has_value()) {
-      const std::string chunkName = "@" + name;
+      const std::string chunkName = ChunkName(name);
       status = luaL_loadbufferx(L, chunk->data(), chunk->size(), chunkName.c_str(), "t");
     }
   });
@@ -158,7 +167,7 @@ std::vector<Value> Runtime::Run(std::string_view chunk, std::string_view chunkNa
   lua_State* L = LiveState();
   detail::StackRestore restore(L);
   const int base = lua_gettop(L);
-  const std::string name = "@" + std::string(chunkName);
+  const std::string name = ChunkName(chunkName);
   if (luaL_loadbufferx(L, chunk.data(), chunk.size(), name.c_str(), "t") != LUA_OK) {
     throw Error(lua_tostring(L, -1));
   }

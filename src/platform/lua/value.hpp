@@ -6,7 +6,6 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/lua/call_scope.hpp"
 #include "platform/lua/function.hpp"
 #include "platform/lua/reference.hpp"
 #include "platform/lua/table.hpp"
@@ -94,21 +93,5 @@ T Table::Get(std::int64_t index) const {
   return Get(index).template As<T>();
 }
 
-namespace detail {
-template <class R>
-R ReadResult(const CallScope& scope, int i) {
-  if constexpr (std::same_as<R, bool>) {
-    return scope.ReadBoolean(i);
-  } else if constexpr (std::integral<R> || std::is_enum_v<R>) {
-    return static_cast<R>(scope.ReadInteger(i));
-  } else if constexpr (std::floating_point<R>) {
-    return static_cast<R>(scope.ReadNumber(i));
-  } else if constexpr (std::same_as<R, std::string>) {
-    return scope.ReadString(i);
-  } else {
-    return scope.ReadValue(i).template As<R>();
-  }
-}
-}  // namespace detail
 
 }  // namespace lua

@@ -1,0 +1,234 @@
+// The binding layer against the plain Lua C API doing the same work in the same run. Each
+// script side is one Lua loop of kCalls calls, run once per benchmark iteration, so the ratio
+// is the binding's overhead per call.
+
+#include <benchmark/benchmark.h>
+#include <lua.hpp>
+
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "platform/lua/class_binding.hpp"
+#include "platform/lua/runtime.hpp"
+#include "support/ratio_reporter.hpp"
+
+namespace {
+
+constexpr int kCalls = 1000;
+
+struct Arithmetic {
+  static int Add(int a, int b) { return a + b; }
+};
+
+struct Counter {
+  int Add(int n) { return total += n; }
+  int total = 0;
+};
+
+struct Point {
+  int Move(int dx) { return x += dx; }
+  int x = 0;
+  int y = 0;
+};
+
+void BindBenchClasses(lua::Registry& registry) {
+  lua::ClassBinding<Arithmetic>(registry, "Arithmetic").StaticMethod("Add", &Arithmetic::Add);
+  lua::ClassBinding<Counter>(registry, "Counter").Constructor<>().Method("Add", &Counter::Add);
+  lua::ClassBinding<Point>(registry, "Point")
+      .Constructor<>()
+      .Method("Move", &Point::Move)
+      .Field("x", &Point::x)
+      .Field("y", &Point::y);
+}
+
+// The plain C API versions of the same three.
+int PlainAdd(lua_State* L) {
+  const auto a = static_cast<int>(luaL_checkinteger(L, 1));
+  const auto b = static_cast<int>(luaL_checkinteger(L, 2));
+  lua_pushinteger(L, a + b);
+  return 1;
+}
+
+int PlainCounterAdd(lua_State* L) {
+  auto* counter = static_cast<Counter*>(luaL_checkudata(L, 1, "PlainCounter"));
+  lua_pushinteger(L, counter->Add(static_cast<int>(luaL_checkinteger(L, 2))));
+  return 1;
+}
+
+int PlainCounterNew(lua_State* L) {
+  new (lua_newuserdatauv(L, sizeof(Counter), 0)) Counter{};
+  luaL_setmetatable(L, "PlainCounter");
+  return 1;
+}
+
+int* PlainPointField(lua_State* L) {
+  auto* point = static_cast<Point*>(luaL_checkudata(L, 1, "PlainPoint"));
+  const char* key = luaL_checkstring(L, 2);
+  if (std::strcmp(key, "x") == 0) return &point->x;
+  if (std::strcmp(key, "y") == 0) return &point->y;
+  luaL_error(L, "no field %s", key);
+  return nullptr;
+}
+
+int PlainPointIndex(lua_State* L) {
+  lua_pushinteger(L, *PlainPointField(L));
+  return 1;
+}
+
+int PlainPointNewIndex(lua_State* L) {
+  int* field = PlainPointField(L);
+  *field = static_cast<int>(luaL_checkinteger(L, 3));
+  return 0;
+}
+
+int PlainPointNew(lua_State* L) {
+  new (lua_newuserdatauv(L, sizeof(Point), 0)) Point{};
+  luaL_setmetatable(L, "PlainPoint");
+  return 1;
+}
+
+void RegisterPlain(lua_State* L) {
+  lua_newtable(L);
+  lua_pushcfunction(L, PlainAdd);
+  lua_setfield(L, -2, "Add");
+  lua_setglobal(L, "PlainArithmetic");
+
+  luaL_newmetatable(L, "PlainCounter");
+  lua_newtable(L);
+  lua_pushcfunction(L, PlainCounterAdd);
+  lua_setfield(L, -2, "Add");
+  lua_setfield(L, -2, "__index");
+  lua_pop(L, 1);
+  lua_register(L, "PlainCounter", PlainCounterNew);
+
+  luaL_newmetatable(L, "PlainPoint");
+  lua_pushcfunction(L, PlainPointIndex);
+  lua_setfield(L, -2, "__index");
+  lua_pushcfunction(L, PlainPointNewIndex);
+  lua_setfield(L, -2, "__newindex");
+  lua_pop(L, 1);
+  lua_register(L, "PlainPoint", PlainPointNew);
+}
+
+constexpr std::array<lua::Runtime::Binder, 1> kBinders{&BindBenchClasses};
+
+// One runtime with both sides; each loop is a Lua function taking the call count.
+class Fixture {
+ public:
+  Fixture() : runtime_(kBinders) {
+    RegisterPlain(runtime_.state());
+    runtime_.DoString(R"(
+      function StaticBound(n) local x = 0 for i = 1, n do x = Arithmetic.Add(i, 1) end return x end
+      function StaticPlain(n) local x = 0 for i = 1, n do x = PlainArithmetic.Add(i, 1) end return x end
+      local boundCounter, plainCounter = Counter(), PlainCounter()
+      function InstanceBound(n) local c, x = boundCounter, 0 for i = 1, n do x = c:Add(1) end return x end
+      function InstancePlain(n) local c, x = plainCounter, 0 for i = 1, n do x = c:Add(1) end return x end
+      local boundPoint, plainPoint = Point(), PlainPoint()
+      function FieldBound(n) local p = boundPoint for i = 1, n do p.x = p.x + 1 end return p.x end
+      function FieldPlain(n) local p = plainPoint for i = 1, n do p.x = p.x + 1 end return p.x end
+      function MixedBound(n) local p, x = boundPoint, 0 for i = 1, n do x = p:Move(1) end return x end
+      function Increment(x) return x + 1 end
+    )",
+                      "bench");
+  }
+
+  lua_State* L() const { return runtime_.state(); }
+  lua::Runtime& runtime() { return runtime_; }
+
+  // Runs a loop function through the plain API, so both sides pay the same entry cost.
+  void RunLoop(const char* name) {
+    lua_getglobal(L(), name);
+    lua_pushinteger(L(), kCalls);
+    if (lua_pcall(L(), 1, 1, 0) != LUA_OK) throw std::runtime_error(lua_tostring(L(), -1));
+    benchmark::DoNotOptimize(lua_tointeger(L(), -1));
+    lua_pop(L(), 1);
+  }
+
+ private:
+  lua::Runtime runtime_;
+};
+
+Fixture& Shared() {
+  static Fixture fixture;
+  return fixture;
+}
+
+void Loop(benchmark::State& state, const char* function) {
+  Fixture& fixture = Shared();
+  for (auto _ : state) fixture.RunLoop(function);
+}
+
+void BM_StaticCallBound(benchmark::State& state) { Loop(state, "StaticBound"); }
+void BM_StaticCallPlain(benchmark::State& state) { Loop(state, "StaticPlain"); }
+void BM_InstanceCallBound(benchmark::State& state) { Loop(state, "InstanceBound"); }
+void BM_InstanceCallPlain(benchmark::State& state) { Loop(state, "InstancePlain"); }
+void BM_FieldAccessBound(benchmark::State& state) { Loop(state, "FieldBound"); }
+void BM_FieldAccessPlain(benchmark::State& state) { Loop(state, "FieldPlain"); }
+// A method of a class that also has value members: its lookup goes through a C __index.
+void BM_InstanceCallWithFieldsBound(benchmark::State& state) { Loop(state, "MixedBound"); }
+
+void BM_RefCallBound(benchmark::State& state) {
+  const lua::Function increment = Shared().runtime().GetGlobal("Increment").AsFunction();
+  for (auto _ : state) {
+    std::int64_t x = 0;
+    for (int i = 0; i < kCalls; ++i) x = increment.Call<std::int64_t>(x);
+    benchmark::DoNotOptimize(x);
+  }
+}
+
+void BM_RefCallPlain(benchmark::State& state) {
+  lua_State* L = Shared().L();
+  lua_getglobal(L, "Increment");
+  const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  for (auto _ : state) {
+    lua_Integer x = 0;
+    for (int i = 0; i < kCalls; ++i) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+      lua_pushinteger(L, x);
+      if (lua_pcall(L, 1, 1, 0) != LUA_OK) throw std::runtime_error(lua_tostring(L, -1));
+      x = lua_tointeger(L, -1);
+      lua_pop(L, 1);
+    }
+    benchmark::DoNotOptimize(x);
+  }
+  luaL_unref(L, LUA_REGISTRYINDEX, ref);
+}
+
+// The machine is shared while benchmarks run: the median of several runs steadies the ratios.
+constexpr int kRepetitions = 5;
+constexpr const char* kMedian = "/repeats:5_median";
+
+#define LUA_BENCHMARK(function) \
+  BENCHMARK(function)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)
+
+LUA_BENCHMARK(BM_StaticCallPlain);
+LUA_BENCHMARK(BM_StaticCallBound);
+LUA_BENCHMARK(BM_InstanceCallPlain);
+LUA_BENCHMARK(BM_InstanceCallBound);
+LUA_BENCHMARK(BM_InstanceCallWithFieldsBound);
+LUA_BENCHMARK(BM_FieldAccessPlain);
+LUA_BENCHMARK(BM_FieldAccessBound);
+LUA_BENCHMARK(BM_RefCallPlain);
+LUA_BENCHMARK(BM_RefCallBound);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto& reporter = bench_support::RunAll(argc, argv);
+  const auto ratio = [](const char* name, const char* measured, const char* baseline,
+                        double target) {
+    bench_support::PrintRatio(name, std::string(measured) + kMedian,
+                              std::string(baseline) + kMedian, target);
+  };
+  ratio("lua.static_call", "BM_StaticCallBound", "BM_StaticCallPlain", 1.2);
+  ratio("lua.instance_call", "BM_InstanceCallBound", "BM_InstanceCallPlain", 1.3);
+  ratio("lua.field_access", "BM_FieldAccessBound", "BM_FieldAccessPlain", 1.8);
+  ratio("lua.ref_call", "BM_RefCallBound", "BM_RefCallPlain", 1.1);
+  const double mixed = reporter.NanosPerIteration(std::string("BM_InstanceCallWithFieldsBound") + kMedian);
+  const double plain = reporter.NanosPerIteration(std::string("BM_InstanceCallPlain") + kMedian);
+  if (mixed > 0 && plain > 0) {
+    bench_support::PrintFigure("lua.instance_call_on_class_with_fields", mixed / plain, "x");
+  }
+  return 0;
+}
