@@ -9,6 +9,7 @@
 #include "core/core_components.hpp"
 #include "core/host_services.hpp"
 #include "core/xlua_manager.hpp"
+#include "levelgen/hard_config.hpp"
 #include "platform/assets/asset_bundle.hpp"
 #include "platform/assets/content_packer.hpp"
 #include "platform/assets/find_bundle_by_prefix.hpp"
@@ -89,6 +90,7 @@ int Application::Run() {
   engine::Device::Scope device(profile);
   CheckContent();
 
+  HardConfig::RunningAsGame = true;
   AppConfig::ResetToDefaults();
   AppConfig::ApplyEnvironment();
   if (options_.serverAddress) AppConfig::OverrideServerAddress(*options_.serverAddress);
@@ -118,7 +120,7 @@ int Application::Run() {
   engine.Quit();
 
   const XLuaManager* host = XLuaManager::FindInstance();
-  const bool started = host != nullptr && host->GetLuaEnv() != nullptr;
+  const bool started = host != nullptr && host->GetLuaEnv() != nullptr && host->luaGameApp;
   engine::PlayerPrefs::Save();
   if (!started) {
     engine::Log::Error("the script side did not start; see the log above");

@@ -4,10 +4,11 @@
 
 #include "core/app_config_lua.hpp"
 #include "core/xlua_manager_lua.hpp"
+#include "levelgen/levelgen_bindings.hpp"
 #include "platform/lua/platform_types_lua.hpp"
 
 std::span<const lua::Runtime::Binder> BindingSurface() {
-  static constexpr std::array<lua::Runtime::Binder, 6> binders{
+  static constexpr std::array<lua::Runtime::Binder, 8> binders{
       // Platform types
       &lua::RegisterVector3Int,
       &lua::RegisterIntList,
@@ -16,6 +17,8 @@ std::span<const lua::Runtime::Binder> BindingSurface() {
       // The host's classes
       &RegisterXLuaManager,
       &RegisterAppConfig,
+      &RegisterStrictGenerateNewForLua,
+      &RegisterRandomManager,
   };
   return binders;
 }

@@ -14,6 +14,7 @@
 #include "platform/assets/content_hash.hpp"
 #include "platform/assets/find_bundle_by_prefix.hpp"
 #include "platform/assets/zip_fixture.hpp"
+#include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -171,28 +172,11 @@ TEST_F(ContentPackerTest, FindBundleByPrefix) {
   }
 }
 
-struct CommandResult {
-  int exitCode;
-  std::string output;
-};
-
-CommandResult RunPilewise(const std::string& arguments) {
-  const std::string command =
-      std::string(std::getenv("PILEWISE_BINARY")) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return {-1, "popen failed"};
-  std::string output;
-  std::array<char, 512> chunk{};
-  while (std::fgets(chunk.data(), static_cast<int>(chunk.size()), pipe) != nullptr) {
-    output += chunk.data();
-  }
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
+using testing_support::RunPilewise;
 
 TEST_F(ContentPackerTest, PackCommandEndToEnd) {
-  if (std::getenv("PILEWISE_BINARY") == nullptr) GTEST_SKIP() << "PILEWISE_BINARY is not set";
-  const CommandResult good =
+  if (!testing_support::HasPilewise()) GTEST_SKIP() << "PILEWISE_BINARY is not set";
+  const auto good =
       RunPilewise("pack '" + source().string() + "' '" + (temp_ / "out").string() + "'");
   ASSERT_EQ(good.exitCode, 0) << good.output;
   const auto scripts = assets::FindBundleByPrefix(android(), assets::kScriptBundlePrefix);
@@ -201,7 +185,7 @@ TEST_F(ContentPackerTest, PackCommandEndToEnd) {
       << good.output;
   EXPECT_NE(good.output.find("datas_assets_all_"), std::string::npos) << good.output;
 
-  const CommandResult bad =
+  const auto bad =
       RunPilewise("pack '" + (temp_ / "absent").string() + "' '" + (temp_ / "out").string() + "'");
   EXPECT_NE(bad.exitCode, 0);
   EXPECT_NE(bad.output.find("content folder not found"), std::string::npos) << bad.output;

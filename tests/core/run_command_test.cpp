@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "support/program_run.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+using testing_support::RunPilewise;
+using testing_support::ShellQuote;
+
+// Packs a small content folder with the real program, then runs it.
+class RunCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing_support::HasPilewise()) GTEST_SKIP() << "PILEWISE_BINARY is not set";
+  }
+
+  void Write(const std::string& address, const std::string& text) {
+    const auto path = folder / "source" / address;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+  }
+
+  testing_support::ProgramResult Pack() {
+    return RunPilewise("pack " + ShellQuote((folder / "source").string()) + " " + Packed());
+  }
+  std::string Packed() const { return ShellQuote((folder / "packed").string()); }
+  std::string Data() const { return ShellQuote((folder / "data").string()); }
+
+  testing_support::TempDir folder;
+};
+
+TEST_F(RunCommand, PackThenRunFiveFramesShowsTheHostStartingAndTheScriptTicking) {
+  Write("Assets/LuaScripts/global/Global.lua.txt", R"(
+    local greeting = require("util.greeting")
+    print(greeting .. " " .. XLuaManager.LoadJson("Assets/Datas/note.json"))
+    local App = { frames = 0 }
+    function App._OnUpdate() App.frames = App.frames + 1 end
+    function App._OnApplicationExit() print("script saw " .. App.frames .. " frames") end
+    return App, {}, {})");
+  Write("Assets/LuaScripts/util/greeting.lua.txt", "return 'hello from a module'");
+  Write("Assets/Datas/note.json", R"({"note": 1})");
+  const auto packed = Pack();
+  ASSERT_EQ(packed.exitCode, 0) << packed.output;
+
+  const auto run = RunPilewise("run --content " + Packed() + " --frames 5 --data " + Data());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  for (const char* line : {"Device Level：3",
+                           "Xluamanager appconfig : 0 versioncode : 24060400 lan : 0",
+                           "scriptPath is null", "hello from a module {\"note\": 1}",
+                           "script saw 5 frames"}) {
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+  }
+}
+
+TEST_F(RunCommand, UnusableContentIsAClearErrorAndANonZeroExit) {
+  const auto missing = RunPilewise("run --content " + Packed() + " --frames 1 --data " + Data());
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.output.find("does not exist"), std::string::npos) << missing.output;
+
+  std::filesystem::create_directories(folder / "packed/Android");
+  const auto empty = RunPilewise("run --content " + Packed() + " --frames 1 --data " + Data());
+  EXPECT_EQ(empty.exitCode, 1);
+  EXPECT_NE(empty.output.find("no luascripts_assets_all_*.bundle"), std::string::npos)
+      << empty.output;
+
+  std::ofstream(folder / "packed/Android/luascripts_assets_all_0.bundle") << "not a zip";
+  std::ofstream(folder / "packed/Android/datas_assets_all_0.bundle") << "not a zip";
+  const auto broken = RunPilewise("run --content " + Packed() + " --frames 1 --data " + Data());
+  EXPECT_EQ(broken.exitCode, 1);
+  EXPECT_NE(broken.output.find("not a zip"), std::string::npos) << broken.output;
+}
+
+TEST_F(RunCommand, AGlobalScriptThatFailsEndsWithExitCodeThree) {
+  Write("Assets/LuaScripts/global/Global.lua.txt", "return 42");
+  ASSERT_EQ(Pack().exitCode, 0);
+  const auto run = RunPilewise("run --content " + Packed() + " --frames 3 --data " + Data());
+  EXPECT_EQ(run.exitCode, 3) << run.output;
+  EXPECT_NE(run.output.find("the script side did not start"), std::string::npos) << run.output;
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include "script_host_fixture.hpp"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "content/addressables_loader.hpp"
+#include "core/app_config.hpp"
+#include "core/core_components.hpp"
+#include "platform/assets/content_packer.hpp"
+#include "platform/engine/player_prefs.hpp"
+
+namespace core_testing {
+
+ScriptHostTest::ScriptHostTest() {
+  AppConfig::ResetToDefaults();
+  engine::PlayerPrefs::OpenInMemory();
+  XLuaManager::ennn.reset();
+  XLuaManager::TextAssetList.clear();
+  AddressablesLoader::Init();
+  RegisterCoreComponents(engine.components());
+  engine.sceneLibrary().AddFolder(PILEWISE_APP_FOLDER "/Scenes");
+}
+
+ScriptHostTest::~ScriptHostTest() {
+  HostServices::Current() = HostServices::StandIns({});
+  XLuaManager::ennn.reset();
+}
+
+void ScriptHostTest::Pack(const ContentFiles& files) {
+  const auto source = folder / "source";
+  std::filesystem::create_directories(source / "Assets/LuaScripts");
+  for (const auto& [address, text] : files) {
+    const auto path = source / address;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  assets::ContentPacker::Pack(source, folder / "packed");
+  HostServices::Current() = HostServices::StandIns((folder / "packed").string());
+}
+
+XLuaManager* ScriptHostTest::StartGame(int frames) {
+  engine.LoadScene("Game");
+  for (int i = 0; i < frames; ++i) {
+    engine.Step(1.0 / 60);
+    if (Host() != nullptr && Host()->GetLuaEnv() != nullptr) break;
+  }
+  return Host();
+}
+
+void ScriptHostTest::Frames(int count) {
+  for (int i = 0; i < count; ++i) engine.Step(1.0 / 60);
+}
+
+}  // namespace core_testing

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace testing_support {
+
+struct ProgramResult {
+  int exitCode = -1;    // -1 when the program could not be run or did not exit normally
+  std::string output;   // stdout and stderr together
+};
+
+// Whether the built pilewise program is known (PILEWISE_BINARY); tests skip without it.
+bool HasPilewise();
+
+// Runs `pilewise <arguments>` through the shell (quote paths in `arguments`) and collects its
+// output.
+ProgramResult RunPilewise(const std::string& arguments);
+
+// Single-quotes text for the shell.
+std::string ShellQuote(const std::string& text);
+
+}  // namespace testing_support
