@@ -1,38 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/engine/texture.hpp"
+#include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr together
-};
-
-Outcome RunLevelgen(const std::string& arguments) {
-  const char* binary = std::getenv("PILEWISE_BINARY");
-  if (binary == nullptr) return {};
-  const std::string command = std::string("'") + binary + "' levelgen " + arguments + " 2>&1";
-  Outcome outcome;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return outcome;
-  std::array<char, 4096> buffer{};
-  std::size_t read = 0;
-  while ((read = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) outcome.output.append(buffer.data(), read);
-  const int status = pclose(pipe);
-  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
+testing_support::ProgramResult RunLevelgen(const std::string& arguments) {
+  return testing_support::RunPilewise("levelgen " + arguments);
 }
 
 std::string Layout(const std::string& name) {
@@ -42,7 +22,7 @@ std::string Layout(const std::string& name) {
 class LevelgenCommand : public testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("PILEWISE_BINARY") == nullptr) GTEST_SKIP() << "PILEWISE_BINARY is not set";
+    if (!testing_support::HasPilewise()) GTEST_SKIP() << "PILEWISE_BINARY is not set";
   }
 
   std::string Write(const std::string& name, const std::string& text) {

@@ -1,7 +1,6 @@
 #include "platform/assets/content_packer.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
