@@ -36,6 +36,9 @@ enum class Presence { Required, Optional };
 // another type and DestroyedObject for a required destroyed object.
 void* ResolveObject(lua_State* L, int index, const ClassInfo& cls, Presence presence);
 
+// The same without errors: null for anything but a live instance of cls (or of a subclass).
+void* FindObject(lua_State* L, int index, const ClassInfo& cls) noexcept;
+
 // The common case of a self argument, inline: exactly cls, alive.
 inline void* SelfObject(lua_State* L, int index, const ClassInfo& cls) {
   if (lua_type(L, index) == LUA_TUSERDATA && lua_getmetatable(L, index) != 0) {

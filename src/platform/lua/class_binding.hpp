@@ -59,6 +59,12 @@ class ClassBinding {
     return *this;
   }
 
+  // Script == compares instances by value, with T's operator==.
+  ClassBinding& Equality() {
+    registry_.SetMetamethod(cls_, "__eq", &detail::Equal<T>);
+    return *this;
+  }
+
   template <class F>
   ClassBinding& StaticMethod(std::string_view name, F function) {
     auto f = detail::Normalize(function);

@@ -267,4 +267,16 @@ int SetStaticProperty(lua_State* L, const Accessor& a) {
   });
 }
 
+// __eq by the class's operator==; handles of other classes, and destroyed ones, are unequal.
+template <class T>
+int Equal(lua_State* L) {
+  return Trampoline(L, "__eq", 0, [&] {
+    const ClassInfo& cls = ClassOf<T>(L);
+    const auto* a = static_cast<const T*>(FindObject(L, 1, cls));
+    const auto* b = static_cast<const T*>(FindObject(L, 2, cls));
+    lua_pushboolean(L, a != nullptr && b != nullptr && *a == *b ? 1 : 0);
+    return 1;
+  });
+}
+
 }  // namespace lua::detail

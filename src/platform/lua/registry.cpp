@@ -308,6 +308,14 @@ void Registry::AddConstructor(ClassInfo& cls, Callable callable) {
   lua_pop(L_, 2);
 }
 
+void Registry::SetMetamethod(const ClassInfo& cls, const char* name, lua_CFunction function) {
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.metatableSlot);
+  lua_pushstring(L_, name);
+  lua_pushcfunction(L_, function);
+  lua_rawset(L_, -3);
+  lua_pop(L_, 1);
+}
+
 void Registry::AddAccessor(ClassInfo& cls, Accessor accessor, bool isStatic) {
   Accessor& kept = cls.accessors.emplace_back(std::move(accessor));
   lua_rawgeti(L_, LUA_REGISTRYINDEX, isStatic ? cls.staticsSlot : cls.membersSlot);
@@ -361,29 +369,49 @@ void Registry::Publish(const ClassInfo& cls) {
 
 namespace detail {
 
+namespace {
+
+// The class of the handle at index when it is an instance of cls or of a class derived from
+// it; null otherwise.
+const ClassInfo* InstanceClass(lua_State* L, int index, const ClassInfo& cls) {
+  if (lua_type(L, index) != LUA_TUSERDATA || lua_getmetatable(L, index) == 0) return nullptr;
+  const ClassInfo* actual = Data(L).registry->FindByMetatable(lua_topointer(L, -1));
+  lua_pop(L, 1);
+  for (const ClassInfo* step = actual; step != nullptr; step = step->base) {
+    if (step == &cls) return actual;
+  }
+  return nullptr;
+}
+
+void* Upcast(const Box& box, const ClassInfo* actual, const ClassInfo& cls) {
+  void* object = box.object;
+  for (const ClassInfo* step = actual; step != &cls; step = step->base) object = step->toBase(object);
+  return object;
+}
+
+}  // namespace
+
 void* ResolveObject(lua_State* L, int index, const ClassInfo& cls, Presence presence) {
   const int type = lua_type(L, index);
   if (type == LUA_TNIL || type == LUA_TNONE) {
     if (presence == Presence::Optional) return nullptr;
     throw ArgumentError{index, Expected(L, index, cls.shortName.c_str())};
   }
-  const ClassInfo* actual = nullptr;
-  if (type == LUA_TUSERDATA && lua_getmetatable(L, index) != 0) {
-    actual = Data(L).registry->FindByMetatable(lua_topointer(L, -1));
-    lua_pop(L, 1);
-  }
-  const ClassInfo* step = actual;
-  while (step != nullptr && step != &cls) step = step->base;
-  if (step == nullptr) throw ArgumentError{index, Expected(L, index, cls.shortName.c_str())};
-
+  const ClassInfo* actual = InstanceClass(L, index, cls);
+  if (actual == nullptr) throw ArgumentError{index, Expected(L, index, cls.shortName.c_str())};
   const auto* box = static_cast<const Box*>(lua_touserdata(L, index));
   if (!box->Alive()) {
     if (presence == Presence::Optional) return nullptr;
     throw DestroyedObject{actual};
   }
-  void* object = box->object;
-  for (step = actual; step != &cls; step = step->base) object = step->toBase(object);
-  return object;
+  return Upcast(*box, actual, cls);
+}
+
+void* FindObject(lua_State* L, int index, const ClassInfo& cls) noexcept {
+  const ClassInfo* actual = InstanceClass(L, index, cls);
+  if (actual == nullptr) return nullptr;
+  const auto* box = static_cast<const Box*>(lua_touserdata(L, index));
+  return box->Alive() ? Upcast(*box, actual, cls) : nullptr;
 }
 
 Box* NewBox(lua_State* L, const ClassInfo& cls, std::size_t size) {

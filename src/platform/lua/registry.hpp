@@ -40,6 +40,8 @@ class Registry {
   void AddStaticMethod(detail::ClassInfo& cls, detail::Callable callable);
   void AddConstructor(detail::ClassInfo& cls, detail::Callable callable);
   void AddAccessor(detail::ClassInfo& cls, detail::Accessor accessor, bool isStatic);
+  // A metamethod of the instances (__eq, __lt, ...), a plain C function.
+  void SetMetamethod(const detail::ClassInfo& cls, const char* name, lua_CFunction function);
 
   // The weak table of handles by object address.
   int objectsSlot() const noexcept { return objectsSlot_; }

@@ -9,6 +9,7 @@ void RegisterVector3Int(Registry& registry) {
   ClassBinding<Vector3Int>(registry, "Vector3Int")
       .Constructor<>()
       .Constructor<int, int, int>()
+      .Equality()
       .Field("x", &Vector3Int::x)
       .Field("y", &Vector3Int::y)
       .Field("z", &Vector3Int::z);

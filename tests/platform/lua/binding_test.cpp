@@ -31,6 +31,7 @@ struct Config {
     return "bytes of " + name;
   }
   static std::string Fail(const std::string& why) { throw std::runtime_error(why); }
+  static int Relay(int n) { return callback(n, "relayed"); }
 };
 
 enum class Mode { Off = 0, On = 1 };
@@ -92,6 +93,7 @@ void BindTestClasses(lua::Registry& registry) {
       .StaticMethod("Keep", &Config::Keep)
       .StaticMethod("Rewrite", &Config::Rewrite)
       .StaticMethod("Fail", &Config::Fail)
+      .StaticMethod("Relay", &Config::Relay)
       .StaticProperty("Debug", &Config::GetDebug, &Config::SetDebug)
       .StaticField("FrameRate", &Config::frameRate)
       .StaticProperty("ServerAddress", &Config::serverAddress)
@@ -262,6 +264,24 @@ TEST_F(BindingTest, ScriptFunctionsBecomeTypedCallbacks) {
 
   runtime_.Dispose();
   EXPECT_THROW(Config::callback(1, ""), lua::Error);
+}
+
+TEST_F(BindingTest, CallbacksRunFromInsideCoroutines) {
+  Run("Config.Keep(function(n, s) return n + #s end)");
+  const auto results = Run(R"(
+    local co = coroutine.create(function(n)
+      local got = Config.Relay(n)
+      coroutine.yield(got)
+      error('inside the coroutine')
+    end)
+    local ok1, first = coroutine.resume(co, 1)
+    local ok2, message = coroutine.resume(co)
+    return ok1, first, ok2, message
+  )");
+  EXPECT_TRUE(results.at(0).AsBoolean());
+  EXPECT_EQ(results.at(1).AsInteger(), 8);
+  EXPECT_FALSE(results.at(2).AsBoolean());
+  EXPECT_NE(results.at(3).AsString().find("inside the coroutine"), std::string::npos);
 }
 
 }  // namespace

@@ -90,6 +90,9 @@ TEST_F(PlatformTypesTest, Vector3IntListHoldsCopiesOfVectorValues) {
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(results[i].AsInteger(), expected[i]) << "result " << i;
   }
+  EXPECT_TRUE(Run("return Vector3Int(1, 2, 3) == Vector3Int(1, 2, 3)").at(0).AsBoolean());
+  EXPECT_FALSE(Run("return Vector3Int(1, 2, 3) == Vector3Int(1, 2, 4)").at(0).AsBoolean());
+  EXPECT_FALSE(Run("return Vector3Int() == IntList()").at(0).AsBoolean());
   EXPECT_NE(ErrorOf("Vector3IntList():Add(5)").find("Vector3Int expected, got number"),
             std::string::npos);
 }
