@@ -2,8 +2,8 @@
 
 namespace {
 
-using levelgen::Vector2Int;
-using levelgen::Vector4;
+using engine::Vector2Int;
+using engine::Vector4;
 using V3 = engine::Vector3Int;
 
 struct Tables {

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "levelgen/level_vectors.hpp"
+#include "platform/engine/vector2.hpp"
+#include "platform/engine/vector4.hpp"
 #include "platform/engine/vector3_int.hpp"
 
 // The built-in deal patterns, one row per difficulty level (0 easiest, 9 hardest), in two
@@ -12,9 +13,9 @@
 // change; a repeated entry is an entry of its own and weighs twice in every random choice.
 class HardConfig {
  public:
-  using DoubleTable = std::vector<std::vector<levelgen::Vector4>>;
+  using DoubleTable = std::vector<std::vector<engine::Vector4>>;
   using SingleTable = std::vector<std::vector<std::int32_t>>;
-  using PairTable = std::vector<std::vector<levelgen::Vector2Int>>;
+  using PairTable = std::vector<std::vector<engine::Vector2Int>>;
   using TripleTable = std::vector<std::vector<engine::Vector3Int>>;
 
   // Selects the variant while the game runs; the host itself never changes it.

@@ -86,7 +86,7 @@ std::unique_ptr<engine::Texture2D> LevelPicture::Draw(const engine::Vector3IntLi
     throw std::invalid_argument("LevelPicture: one kind per position is needed");
   if (layout.empty()) return std::make_unique<engine::Texture2D>(1, 1);
 
-  std::vector<levelgen::Vector2Int> cells;
+  std::vector<engine::Vector2Int> cells;
   int minX = 0, maxX = 0, minY = 0, maxY = 0, minLayer = 0, maxLayer = 0;
   for (std::size_t i = 0; i < layout.size(); ++i) {
     const auto cell = TileUtils::IdToV2(layout[i].x);

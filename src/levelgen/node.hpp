@@ -4,7 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "levelgen/level_vectors.hpp"
+#include "platform/engine/vector2.hpp"
+#include "platform/engine/vector4.hpp"
 #include "levelgen/node_bits.hpp"
 #include "levelgen/node_list.hpp"
 
@@ -39,9 +40,9 @@ class Node {
   // Index in the generator's layout list. (A leading underscore plus capital is reserved in
   // C++, so the scripts' name "_Test_Index" loses its underscore here.)
   std::int32_t Test_Index = 0;
-  levelgen::Vector2 OtherNodeId;  // layout indices of the other two tiles of its triple
-  levelgen::Vector4 HardConfig;   // deal pattern that produced its triple
-  levelgen::Vector2Int XY;
+  engine::Vector2 OtherNodeId;  // layout indices of the other two tiles of its triple
+  engine::Vector4 HardConfig;   // deal pattern that produced its triple
+  engine::Vector2Int XY;
   std::int32_t RopeIndex = -1;
   std::int32_t FreezeNum = 0;
   bool IsMagicChild = false;

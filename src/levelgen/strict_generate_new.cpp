@@ -137,7 +137,7 @@ void StrictGenerateNew::BuildCoverGraph() {
   // The direct relation on both lists (the copies mirror the layout), then each list's closure.
   // Cells are worked out once: the pair test is TileUtils::Collide on them.
   const std::size_t count = L_Nodes.size();
-  std::vector<levelgen::Vector2Int> cells;
+  std::vector<engine::Vector2Int> cells;
   cells.reserve(count);
   for (const auto& node : L_Nodes) cells.push_back(TileUtils::IdToV2(node->PosId));
   for (std::size_t i = 0; i < count; ++i) {

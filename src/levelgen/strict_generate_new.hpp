@@ -4,7 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "levelgen/level_vectors.hpp"
+#include "platform/engine/vector2.hpp"
+#include "platform/engine/vector4.hpp"
 #include "levelgen/node.hpp"
 #include "levelgen/node_list.hpp"
 #include "levelgen/node_set.hpp"
@@ -92,7 +93,7 @@ class StrictGenerateNew {
   std::vector<std::int32_t> RecordHards;
   std::vector<std::int32_t> RecordOffsetHard;
   std::vector<std::int32_t> RecordHandNums;
-  std::vector<levelgen::Vector4> RecordHardCongfig;
+  std::vector<engine::Vector4> RecordHardCongfig;
   std::int32_t NodeMaxDeep = 0;
   std::int32_t ChunkId = 0;
   std::int32_t SelectId = 0;

@@ -24,7 +24,7 @@ bool Independent(const Node* a, const Node* b) {
   return !a->ActivePresets.Intersects(b->ActivePresets);
 }
 
-levelgen::Vector4 Pattern(int x, int y, int z, int w) {
+engine::Vector4 Pattern(int x, int y, int z, int w) {
   return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z),
           static_cast<float>(w)};
 }

@@ -89,7 +89,7 @@ void StrictGenerateNew::Mod14(std::int32_t m14) {
       Node* a = tileAt(3 * k);
       Node* b = tileAt(3 * k + 1);
       Node* c = tileAt(3 * k + 2);
-      const levelgen::Vector4 pattern = RecordHardCongfig.at(k);
+      const engine::Vector4 pattern = RecordHardCongfig.at(k);
       a->HardConfig = pattern;
       b->HardConfig = pattern;
       c->HardConfig = pattern;

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-levelgen::Vector2Int TileUtils::IdToV2(std::int32_t id) {
+engine::Vector2Int TileUtils::IdToV2(std::int32_t id) {
   const std::int32_t r = id % 10000;
   int x = r % 50;
   int y = r / 50;

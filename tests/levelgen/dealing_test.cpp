@@ -56,7 +56,7 @@ TEST(Dealing, BudgetShutsOutDeepTargets) {
   EXPECT_EQ(RandomState(), before);
   EXPECT_TRUE(generator.DealCard1(0, 4, false));
   EXPECT_EQ(generator.RecordNodes.size(), 3U);
-  EXPECT_EQ(generator.RecordHardCongfig.back(), (levelgen::Vector4{3, 0, 0, 0}));
+  EXPECT_EQ(generator.RecordHardCongfig.back(), (engine::Vector4{3, 0, 0, 0}));
   EXPECT_TRUE(generator.Hand_Nodes.empty());
 }
 
@@ -68,7 +68,7 @@ TEST(Dealing, FullHandCanOnlyDealThreeHandTiles) {
   EXPECT_TRUE(generator.DealCard3(0, 7, false));
   EXPECT_EQ(generator.Hand_Nodes.size(), 4U);
   EXPECT_EQ(generator.RecordNodes.size(), 3U);
-  EXPECT_EQ(generator.RecordHardCongfig.back(), (levelgen::Vector4{1, 1, 1, 0}));
+  EXPECT_EQ(generator.RecordHardCongfig.back(), (engine::Vector4{1, 1, 1, 0}));
 }
 
 TEST(Dealing, ThreeHandTilesNeedThreeInHandAndAtMostNineOnTheBoard) {
@@ -109,7 +109,7 @@ TEST(Dealing, DoubleDealsTwoTriplesWithConsecutiveIds) {
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(generator.RecordNodes[i]->Card, 1);
   for (std::size_t i = 3; i < 6; ++i) EXPECT_EQ(generator.RecordNodes[i]->Card, 2);
   EXPECT_FALSE(generator.RecordNodes[5]->IsLook);
-  EXPECT_EQ(generator.RecordHardCongfig.back(), (levelgen::Vector4{0, 0, 0, 0}));
+  EXPECT_EQ(generator.RecordHardCongfig.back(), (engine::Vector4{0, 0, 0, 0}));
   EXPECT_EQ(generator.RecordHards, (std::vector<std::int32_t>{2}));
   EXPECT_EQ(generator.M_Card, 2);
 }
@@ -121,7 +121,7 @@ TEST(Dealing, TwoTargetsWithAnEmptyHandTakeNoHandTile) {
   generator.Init();
   engine::Random::InitState(1);
   ASSERT_TRUE(generator.DealCard2(0, 0, false));
-  EXPECT_EQ(generator.RecordHardCongfig.back(), (levelgen::Vector4{2, 1, 0, 0}));
+  EXPECT_EQ(generator.RecordHardCongfig.back(), (engine::Vector4{2, 1, 0, 0}));
   for (const auto& node : generator.L_Nodes) EXPECT_EQ(node->Card, 1);
   EXPECT_TRUE(generator.Hand_Nodes.empty());
   EXPECT_EQ(generator.StackCount, 0);

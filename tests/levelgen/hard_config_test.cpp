@@ -30,16 +30,16 @@ TEST(HardConfig, EveryTableHasTenRowsOfTheListedLengths) {
 TEST(HardConfig, EntriesKeepTheirOrderAndRepeats) {
   EXPECT_EQ(HardConfig::Hard1_0()[2], (std::vector<std::int32_t>{-3, 5}));
   EXPECT_EQ(HardConfig::Hard1_1()[2], (std::vector<std::int32_t>{-3, 6, 7}));
-  EXPECT_EQ(HardConfig::Hard2_0()[4].back(), (levelgen::Vector2Int{2, -3}));
-  EXPECT_EQ(HardConfig::Hard2_1()[3].front(), (levelgen::Vector2Int{6, 1}));
+  EXPECT_EQ(HardConfig::Hard2_0()[4].back(), (engine::Vector2Int{2, -3}));
+  EXPECT_EQ(HardConfig::Hard2_1()[3].front(), (engine::Vector2Int{6, 1}));
   const auto count = [](const auto& row, engine::Vector3Int entry) {
     return std::count(row.begin(), row.end(), entry);
   };
   EXPECT_EQ(count(HardConfig::Hard3_0()[2], {3, -1, -1}), 2);
   EXPECT_EQ(count(HardConfig::Hard3_0()[4], {3, -2, -1}), 2);
   EXPECT_EQ(HardConfig::Hard3_1()[3].back(), (engine::Vector3Int{-2, 2, 2}));
-  EXPECT_EQ(HardConfig::HardDouble_0()[5][2], (levelgen::Vector4{7, 0, 0, -2}));
-  EXPECT_EQ(HardConfig::HardDouble_1()[6].back(), (levelgen::Vector4{-1, -1, 4, -3}));
+  EXPECT_EQ(HardConfig::HardDouble_0()[5][2], (engine::Vector4{7, 0, 0, -2}));
+  EXPECT_EQ(HardConfig::HardDouble_1()[6].back(), (engine::Vector4{-1, -1, 4, -3}));
   EXPECT_EQ(HardConfig::HardDouble_0()[2], HardConfig::HardDouble_1()[2]);
 }
 

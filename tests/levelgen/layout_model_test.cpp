@@ -13,7 +13,7 @@ std::vector<Node*> Items(const NodeList& list) { return {list.begin(), list.end(
 TEST(TileUtils, IdsMapToQuadrants) {
   const struct {
     int id;
-    levelgen::Vector2Int cell;
+    engine::Vector2Int cell;
   } cases[] = {{0, {0, 0}},      {10000, {0, 0}},   {20000, {0, 0}},  {30000, {0, 0}},
                {10051, {-1, 1}}, {20051, {1, -1}},  {30102, {-2, -2}}, {51, {1, 1}},
                {9999, {49, 199}}, {10001, {-1, 0}}, {20001, {1, 0}},  {30001, {-1, 0}}};
@@ -86,7 +86,7 @@ TEST(Node, ResetKeepsCardAndCopyLeavesRelationsBehind) {
   EXPECT_TRUE(copy->Presets.empty());
   EXPECT_TRUE(copy->CardNodes.empty());
   EXPECT_EQ(copy->ChunkId, 0);
-  EXPECT_EQ(copy->OtherNodeId, (levelgen::Vector2{0, 0}));
+  EXPECT_EQ(copy->OtherNodeId, (engine::Vector2{0, 0}));
   EXPECT_EQ(copy->RopeIndex, -1);
   EXPECT_EQ(copy->baseNodeType, -1);
   EXPECT_TRUE(copy->canClickControledByDrapery);

@@ -4,14 +4,9 @@
 
 #include "platform/engine/object.hpp"
 #include "platform/engine/texture.hpp"
+#include "platform/engine/vector2.hpp"
 
 namespace engine {
-
-struct Vector2 {
-  float x = 0.0F;
-  float y = 0.0F;
-  friend bool operator==(const Vector2&, const Vector2&) = default;
-};
 
 // A rectangle in texture pixels, measured from the texture's lower-left corner.
 struct Rect {
