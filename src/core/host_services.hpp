@@ -43,6 +43,14 @@ struct HostServices {
   std::function<void(XLuaManager& host)> bindAttribution;
   std::function<void(XLuaManager& host)> readScriptTables;
 
+  // The opaque-colour copy render feature: its bake mode (true) or run-time mode (false), its
+  // horizontal camera offset, and its bake-begin event. Stand-ins: none (the feature is not in
+  // this build, so the calls are skipped).
+  std::function<void(bool bake)> setOpaqueCopyBakeMode;
+  std::function<void(float offsetX)> setOpaqueCopyOffsetX;
+  std::function<void(std::function<void()> action)> addBakeBeginAction;
+  std::function<void()> clearBakeBeginActions;
+
   // The services in use; starts with the stand-ins.
   static HostServices& Current();
   // The stand-ins, reading bundles from `contentFolder`.

@@ -37,7 +37,7 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 }  // namespace
 
 void XLuaManager::Awake() {
-  // The opaque-colour copy feature's run-time mode is the default until render features exist.
+  CameraRuntime();
   DeviceSystemInfo::Start();
   AppConfig::SetDEVICE_LEVEL(DeviceSystemInfo::DeviceLevel);
   AddressablesLoader::Init();
@@ -209,6 +209,22 @@ void XLuaManager::ClearLuaEnv() {
   luaEnv_.reset();
 }
 
+void XLuaManager::CameraBake() {
+  if (const auto& set = HostServices::Current().setOpaqueCopyBakeMode) set(true);
+}
+
+void XLuaManager::CameraRuntime() {
+  if (const auto& set = HostServices::Current().setOpaqueCopyBakeMode) set(false);
+}
+
+void XLuaManager::CamearOffsetX(float offsetX) {
+  if (const auto& set = HostServices::Current().setOpaqueCopyOffsetX) set(offsetX);
+}
+
+void XLuaManager::AddBakeBeginAction(std::function<void()> action) {
+  if (const auto& add = HostServices::Current().addBakeBeginAction) add(std::move(action));
+}
+
 void XLuaManager::Update() {
   if (!luaEnv_) return;
   try {
@@ -234,6 +250,7 @@ void XLuaManager::OnApplicationQuit() {
 void XLuaManager::OnDestroy() {
   MonoSingleton<XLuaManager>::OnDestroy();
   if (!luaEnv_) return;
+  if (const auto& clear = HostServices::Current().clearBakeBeginActions) clear();
   onUpdate = {};
   onApplicationFocus = {};
   onApplicationPause = {};
@@ -292,6 +309,7 @@ void XLuaManager::ClearAllResNoRegame() {
   ClearLuaResource();
   AddressablesLoader::ClearAsset();
   if (XLuaManager* host = FindInstance()) {
+    host->CameraRuntime();
     for (auto* bundle : {&host->Lua_Bundle, &host->Datas_Bundle}) {
       if (*bundle) (*bundle)->Unload(true);
       bundle->reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,11 @@ class XLuaManager : public MonoSingleton<XLuaManager> {
   void LoadDatasBundle();
   void InitLuaEnv();
   void ClearLuaEnv();
+  // The opaque-colour copy feature's modes, camera offset and bake-begin event.
+  void CameraBake();
+  void CameraRuntime();
+  void CamearOffsetX(float offsetX);
+  void AddBakeBeginAction(std::function<void()> action);
 
   static std::optional<std::string> CustomLoader(std::string& moduleName);
   static std::optional<std::string> LoadLua(std::string& path);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "content/addressables_loader.hpp"
 #include "core/app_config.hpp"
@@ -245,6 +247,35 @@ TEST(XLuaManagerImage, LoadImageTakesTheImageSizeAndPivotsAtTheLowerLeft) {
   EXPECT_EQ(sprite->rect(), (engine::Rect{0, 0, 3, 2}));
   EXPECT_EQ(sprite->pivot(), (engine::Vector2{0, 0}));
   EXPECT_THROW(XLuaManager::LoadImage("not an image", 4, 4), std::invalid_argument);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptHostTest, TheOpaqueCopyFeatureIsDrivenThroughItsServices) {
+  Pack({{kGlobal, R"(
+          Baked = false
+          target:CameraBake()
+          target:CamearOffsetX(0.5)
+          target:AddBakeBeginAction(function() Baked = true end)
+          return {}, {}, {})"}});
+  std::vector<std::string> calls;
+  std::function<void()> bakeBegin;
+  auto& services = HostServices::Current();
+  services.setOpaqueCopyBakeMode = [&](bool bake) { calls.push_back(bake ? "bake" : "runtime"); };
+  services.setOpaqueCopyOffsetX = [&](float x) { calls.push_back("offset " + std::to_string(x)); };
+  services.addBakeBeginAction = [&](std::function<void()> action) { bakeBegin = std::move(action); };
+  services.clearBakeBeginActions = [&] { calls.push_back("clear"); };
+  XLuaManager* host = StartGame();
+  ASSERT_NE(host, nullptr);
+  ASSERT_TRUE(bakeBegin);
+  bakeBegin();
+  EXPECT_TRUE(host->scriptEnv.Get("Baked").AsBoolean());
+
+  engine.Destroy(&host->gameObject());
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(calls, (std::vector<std::string>{"runtime", "bake", "offset 0.500000", "clear"}));
 }
 
 }  // namespace
