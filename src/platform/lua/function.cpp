@@ -24,41 +24,6 @@ void PushArgument(lua_State* L, const Argument& a) {
   }
 }
 
-[[noreturn]] void WrongResult(lua_State* L, int index, const char* expected) {
-  throw Error(std::string(expected) + " result expected, got " + luaL_typename(L, index));
-}
-
-// Converts the first result (at index) as kind asks.
-void StoreResult(lua_State* L, int index, ResultKind kind, void* out) {
-  switch (kind) {
-    case ResultKind::Boolean:
-      *static_cast<bool*>(out) = lua_toboolean(L, index) != 0;
-      return;
-    case ResultKind::Integer: {
-      int ok = 0;
-      *static_cast<std::int64_t*>(out) = lua_tointegerx(L, index, &ok);
-      if (ok == 0) WrongResult(L, index, "integer");
-      return;
-    }
-    case ResultKind::Number: {
-      int ok = 0;
-      *static_cast<double*>(out) = lua_tonumberx(L, index, &ok);
-      if (ok == 0) WrongResult(L, index, "number");
-      return;
-    }
-    case ResultKind::String: {
-      if (lua_type(L, index) != LUA_TSTRING) WrongResult(L, index, "string");
-      std::size_t size = 0;
-      const char* text = lua_tolstring(L, index, &size);
-      static_cast<std::string*>(out)->assign(text, size);
-      return;
-    }
-    case ResultKind::Value: *static_cast<Value*>(out) = ToValue(L, index); return;
-    case ResultKind::None:
-    case ResultKind::All: return;
-  }
-}
-
 [[noreturn, gnu::noinline, gnu::cold]] void ThrowNoFunction() {
   throw Error("call of an empty function reference or of a disposed Lua runtime");
 }
@@ -70,12 +35,28 @@ void StoreResult(lua_State* L, int index, ResultKind kind, void* out) {
   throw error;
 }
 
-}  // namespace
+[[noreturn, gnu::noinline, gnu::cold]] void ThrowWrongResult(lua_State* L, const char* expected) {
+  throw Error(std::string(expected) + " result expected, got " + luaL_typename(L, -1));
+}
 
-// Counts what it pushes instead of reading lua_gettop back: one API call less on the host's
-// hottest path into scripts.
-void InvokeFunction(const Reference& function, const Argument* args, int count, ResultKind kind,
-                    void* out) {
+// Pops a known number of values on every way out. Counting instead of reading lua_gettop back
+// keeps one API call off the host's hottest path into scripts.
+class Pop {
+ public:
+  Pop(lua_State* L, int count) noexcept : L_(L), count_(count) {}
+  ~Pop() { lua_pop(L_, count_); }
+  Pop(const Pop&) = delete;
+  Pop& operator=(const Pop&) = delete;
+
+ private:
+  lua_State* L_;
+  int count_;
+};
+
+// Pushes the handler, the function and the arguments and makes the call. On success the
+// handler and the results are left on the stack, for the caller to read and pop. Inlined into
+// each caller: one call frame less per script call.
+[[gnu::always_inline]] inline lua_State* CallProtected(const Reference& function, const Argument* args, int count, int wanted) {
   lua_State* L = function.state();
   if (L == nullptr || function.slot() == LUA_NOREF) [[unlikely]] ThrowNoFunction();
   lua_pushcfunction(L, MessageHandler);
@@ -87,29 +68,65 @@ void InvokeFunction(const Reference& function, const Argument* args, int count, 
     lua_pop(L, pushed);
     throw;
   }
-  const int first = kind == ResultKind::All ? lua_gettop(L) - count : 0;  // the function's slot
-  const int wanted = kind == ResultKind::All ? LUA_MULTRET : kind == ResultKind::None ? 0 : 1;
   if (lua_pcall(L, count, wanted, -(count + 2)) != LUA_OK) [[unlikely]] ThrowCallError(L);
-  if (kind == ResultKind::All) {
-    auto& results = *static_cast<std::vector<Value>*>(out);
-    const int last = lua_gettop(L);
-    try {
-      results.reserve(static_cast<std::size_t>(last - first + 1));
-      for (int i = first; i <= last; ++i) results.push_back(ToValue(L, i));
-    } catch (...) {
-      lua_settop(L, first - 2);
-      throw;
-    }
-    lua_settop(L, first - 2);
-    return;
-  }
-  try {
-    StoreResult(L, -1, kind, out);
-  } catch (...) {
-    lua_pop(L, 1 + wanted);
-    throw;
-  }
-  lua_pop(L, 1 + wanted);
+  return L;
+}
+
+}  // namespace
+
+void InvokeForNothing(const Reference& function, const Argument* args, int count) {
+  lua_pop(CallProtected(function, args, count, 0), 1);
+}
+
+bool InvokeForBoolean(const Reference& function, const Argument* args, int count) {
+  lua_State* L = CallProtected(function, args, count, 1);
+  const Pop pop(L, 2);
+  return lua_toboolean(L, -1) != 0;
+}
+
+std::int64_t InvokeForInteger(const Reference& function, const Argument* args, int count) {
+  lua_State* L = CallProtected(function, args, count, 1);
+  const Pop pop(L, 2);
+  int ok = 0;
+  const lua_Integer result = lua_tointegerx(L, -1, &ok);
+  if (ok == 0) [[unlikely]] ThrowWrongResult(L, "integer");
+  return result;
+}
+
+double InvokeForNumber(const Reference& function, const Argument* args, int count) {
+  lua_State* L = CallProtected(function, args, count, 1);
+  const Pop pop(L, 2);
+  int ok = 0;
+  const lua_Number result = lua_tonumberx(L, -1, &ok);
+  if (ok == 0) [[unlikely]] ThrowWrongResult(L, "number");
+  return result;
+}
+
+std::string InvokeForString(const Reference& function, const Argument* args, int count) {
+  lua_State* L = CallProtected(function, args, count, 1);
+  const Pop pop(L, 2);
+  if (lua_type(L, -1) != LUA_TSTRING) ThrowWrongResult(L, "string");
+  std::size_t size = 0;
+  const char* text = lua_tolstring(L, -1, &size);
+  return {text, size};
+}
+
+Value InvokeForValue(const Reference& function, const Argument* args, int count) {
+  lua_State* L = CallProtected(function, args, count, 1);
+  const Pop pop(L, 2);
+  return ToValue(L, lua_absindex(L, -1));
+}
+
+std::vector<Value> InvokeForAll(const Reference& function, const Argument* args, int count) {
+  lua_State* L = function.state();
+  if (L == nullptr) ThrowNoFunction();
+  const int base = lua_gettop(L);
+  CallProtected(function, args, count, LUA_MULTRET);
+  const Pop pop(L, lua_gettop(L) - base);
+  std::vector<Value> results;
+  results.reserve(static_cast<std::size_t>(lua_gettop(L) - base - 1));
+  for (int i = base + 2; i <= lua_gettop(L); ++i) results.push_back(ToValue(L, i));
+  return results;
 }
 
 }  // namespace detail
@@ -118,16 +135,7 @@ std::vector<Value> Function::CallAll(std::span<const Value> args) const {
   std::vector<detail::Argument> packed;
   packed.reserve(args.size());
   for (const Value& arg : args) packed.push_back(detail::MakeArgument(arg));
-  std::vector<Value> results;
-  detail::InvokeFunction(*this, packed.data(), static_cast<int>(packed.size()),
-                         detail::ResultKind::All, &results);
-  return results;
-}
-
-Value Function::CallForValue(const detail::Argument* args, int count) const {
-  Value result;
-  detail::InvokeFunction(*this, args, count, detail::ResultKind::Value, &result);
-  return result;
+  return detail::InvokeForAll(*this, packed.data(), static_cast<int>(packed.size()));
 }
 
 Function Function::FromStack(lua_State* L, int index) {

@@ -35,33 +35,25 @@ class Function : public Reference {
 
  private:
   explicit Function(Reference reference) : Reference(std::move(reference)) {}
-  Value CallForValue(const detail::Argument* args, int count) const;
 };
 
 template <class R, class... Args>
 R Function::Call(const Args&... args) const {
   const std::array<detail::Argument, sizeof...(Args)> packed{detail::MakeArgument(args)...};
+  const detail::Argument* data = packed.data();
   const int count = static_cast<int>(sizeof...(Args));
   if constexpr (std::is_void_v<R>) {
-    detail::InvokeFunction(*this, packed.data(), count, detail::ResultKind::None, nullptr);
+    detail::InvokeForNothing(*this, data, count);
   } else if constexpr (std::same_as<R, bool>) {
-    bool result = false;
-    detail::InvokeFunction(*this, packed.data(), count, detail::ResultKind::Boolean, &result);
-    return result;
+    return detail::InvokeForBoolean(*this, data, count);
   } else if constexpr (std::integral<R> || std::is_enum_v<R>) {
-    std::int64_t result = 0;
-    detail::InvokeFunction(*this, packed.data(), count, detail::ResultKind::Integer, &result);
-    return static_cast<R>(result);
+    return static_cast<R>(detail::InvokeForInteger(*this, data, count));
   } else if constexpr (std::floating_point<R>) {
-    double result = 0;
-    detail::InvokeFunction(*this, packed.data(), count, detail::ResultKind::Number, &result);
-    return static_cast<R>(result);
+    return static_cast<R>(detail::InvokeForNumber(*this, data, count));
   } else if constexpr (std::same_as<R, std::string>) {
-    std::string result;
-    detail::InvokeFunction(*this, packed.data(), count, detail::ResultKind::String, &result);
-    return result;
+    return detail::InvokeForString(*this, data, count);
   } else {
-    return CallForValue(packed.data(), count).template As<R>();
+    return detail::InvokeForValueAs<R>(*this, data, count);
   }
 }
 

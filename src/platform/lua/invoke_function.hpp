@@ -3,7 +3,9 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 #include <type_traits>
 
 struct lua_State;
@@ -64,15 +66,19 @@ Argument MakeArgument(const T& value) {
   return a;
 }
 
-// What the caller wants back, and the type *out points to: nothing; bool; std::int64_t;
-// double; std::string; Value (the first result, nil when there is none); std::vector<Value>
-// (every result).
-enum class ResultKind { None, Boolean, Integer, Number, String, Value, All };
-
-// Calls function with the arguments as a protected call with a traceback handler and stores
-// the result in *out. Throws Error on a script error, a result of the wrong type, or when the
-// function's runtime is gone. Leaves the Lua stack as it found it.
-void InvokeFunction(const Reference& function, const Argument* args, int count, ResultKind kind,
-                    void* out);
+// Call function with the arguments as a protected call with a traceback handler, each keeping
+// what its name says of the results (the first result, nil when there is none; or all of
+// them). They throw Error on a script error, a result of the wrong type, or when the
+// function's runtime is gone, and leave the Lua stack as they found it.
+void InvokeForNothing(const Reference& function, const Argument* args, int count);
+bool InvokeForBoolean(const Reference& function, const Argument* args, int count);
+std::int64_t InvokeForInteger(const Reference& function, const Argument* args, int count);
+double InvokeForNumber(const Reference& function, const Argument* args, int count);
+std::string InvokeForString(const Reference& function, const Argument* args, int count);
+Value InvokeForValue(const Reference& function, const Argument* args, int count);
+std::vector<Value> InvokeForAll(const Reference& function, const Argument* args, int count);
+// The first result as a Table, Function or Value; defined beside Value, which it needs.
+template <class R>
+R InvokeForValueAs(const Reference& function, const Argument* args, int count);
 
 }  // namespace lua::detail

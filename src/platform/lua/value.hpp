@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "platform/lua/function.hpp"
+#include "platform/lua/invoke_function.hpp"
 #include "platform/lua/reference.hpp"
 #include "platform/lua/table.hpp"
 
@@ -93,5 +94,12 @@ T Table::Get(std::int64_t index) const {
   return Get(index).template As<T>();
 }
 
+
+namespace detail {
+template <class R>
+R InvokeForValueAs(const Reference& function, const Argument* args, int count) {
+  return InvokeForValue(function, args, count).template As<R>();
+}
+}  // namespace detail
 
 }  // namespace lua
