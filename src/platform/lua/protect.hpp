@@ -2,11 +2,8 @@
 
 #include <lua.hpp>
 
-#include <exception>
 #include <string>
 
-#include "platform/lua/box.hpp"
-#include "platform/lua/error.hpp"
 #include "platform/lua/runtime_data.hpp"
 
 namespace lua::detail {
@@ -18,6 +15,11 @@ struct ArgumentError {
   std::string expected;
 };
 
+// Inside a catch handler: keeps the text of the exception being handled as the runtime's
+// pending error, worded for function (whose first argumentShift stack slots are not the
+// script's arguments: self, the class table).
+void StorePending(lua_State* L, const char* function, int argumentShift) noexcept;
+
 // The boundary discipline of every C function that runs C++ code: body runs inside try, and a
 // C++ exception leaves only its text behind, in the runtime, never on this frame. The caller
 // raises it with RaisePending after every C++ frame that owns something has returned, so the
@@ -28,37 +30,17 @@ struct ArgumentError {
 //     if (!Protect(L, [&] { results = ...; })) return RaisePending(L);
 //     return results;
 //   }
+//
+// Always inlined: it sits in every bound call, and its happy path is just the body.
 template <class Body>
-bool Protect(lua_State* L, Body&& body, const char* function = nullptr,
-             int argumentShift = 0) noexcept {
-  std::string& pending = Data(L).pendingError;
+[[gnu::always_inline]] inline bool Protect(lua_State* L, Body&& body,
+                                           const char* function = nullptr,
+                                           int argumentShift = 0) noexcept {
   try {
     body();
     return true;
-  } catch (const ArgumentError& e) {
-    try {
-      const std::string name = function != nullptr ? function : "?";
-      const int argument = e.index - argumentShift;
-      pending = argument == 0 && argumentShift == 1
-                    ? "calling '" + name + "' on bad self (" + e.expected + ")"
-                    : "bad argument #" + std::to_string(argument) + " to '" + name + "' (" +
-                          e.expected + ")";
-    } catch (...) {
-      pending = "bad argument";
-    }
-  } catch (const DestroyedObject& e) {
-    try {
-      pending = std::string("attempt to use '") + (function != nullptr ? function : "?") +
-                "' on a destroyed " + e.cls->shortName;
-    } catch (...) {
-      pending = "attempt to use a destroyed object";
-    }
-  } catch (const Error& e) {
-    pending = e.message();
-  } catch (const std::exception& e) {
-    pending = e.what();
   } catch (...) {
-    pending = "unknown C++ exception";
+    StorePending(L, function, argumentShift);
   }
   return false;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/lua/box.hpp"
 #include "platform/lua/error.hpp"
 #include "platform/lua/protect.hpp"
 #include "platform/lua/runtime_data.hpp"
@@ -46,6 +47,32 @@ void ProtectedCall(lua_State* L, int nargs, int nresults) {
     throw error;
   }
   lua_remove(L, function);
+}
+
+void StorePending(lua_State* L, const char* function, int argumentShift) noexcept {
+  std::string& pending = Data(L).pendingError;
+  const std::string name = function != nullptr ? function : "?";
+  try {
+    try {
+      throw;
+    } catch (const ArgumentError& e) {
+      const int argument = e.index - argumentShift;
+      pending = argument == 0 && argumentShift == 1
+                    ? "calling '" + name + "' on bad self (" + e.expected + ")"
+                    : "bad argument #" + std::to_string(argument) + " to '" + name + "' (" +
+                          e.expected + ")";
+    } catch (const DestroyedObject& e) {
+      pending = "attempt to use '" + name + "' on a destroyed " + e.cls->shortName;
+    } catch (const Error& e) {
+      pending = e.message();
+    } catch (const std::exception& e) {
+      pending = e.what();
+    } catch (...) {
+      pending = "unknown C++ exception";
+    }
+  } catch (...) {
+    pending = "out of memory while reporting an error";
+  }
 }
 
 int RaisePending(lua_State* L) {
