@@ -4,10 +4,13 @@ namespace lua {
 
 class Registry;
 
-// The platform value and list types scripts construct themselves.
+// The platform types scripts use directly: value and list types they construct themselves,
+// and the runtime.
 void RegisterVector3Int(Registry& registry);
 void RegisterIntList(Registry& registry);
 void RegisterVector3IntList(Registry& registry);
 void RegisterAnimationCurve(Registry& registry);
+// The runtime itself, as LuaEnv (Global, NewTable, DoString, Tick, FullGc).
+void RegisterLuaEnv(Registry& registry);
 
 }  // namespace lua

@@ -11,7 +11,7 @@
 //             A non-const std::string& (or number or bool reference) is an in/out argument:
 //             its final value is returned to the script after the result.
 // Results:    the same plain values; Value, Table, Function; std::optional<T> (none gives
-//             nil); TableOf<T> (a new 1-based array); T* and T& of host classes are handles
+//             nil); TableOf<T> (a new 1-based array of the items); T* and T& of host classes are handles
 //             to objects owned elsewhere; a host class returned by value becomes a new object
 //             owned by the script.
 
@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <span>
+#include <vector>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -41,7 +41,7 @@ namespace lua {
 // A result pushed as a new 1-based Lua array of its items (host-class items as copies).
 template <class T>
 struct TableOf {
-  std::span<const T> items;
+  std::vector<T> items;
 };
 
 namespace detail {

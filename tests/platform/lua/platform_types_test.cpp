@@ -22,17 +22,22 @@ struct Echo {
   }
 };
 
+lua::Runtime* gRuntime = nullptr;
+
 void BindEcho(lua::Registry& registry) {
-  lua::ClassBinding<Echo>(registry, "Echo").StaticMethod("Sums", &Echo::Sums);
+  lua::ClassBinding<Echo>(registry, "Echo")
+      .StaticMethod("Sums", &Echo::Sums)
+      .StaticMethod("Env", [] { return gRuntime; });
 }
 
-constexpr std::array<lua::Runtime::Binder, 5> kBinders{
-    &lua::RegisterVector3Int, &lua::RegisterIntList, &lua::RegisterVector3IntList,
-    &lua::RegisterAnimationCurve, &BindEcho};
+constexpr std::array<lua::Runtime::Binder, 6> kBinders{
+    &lua::RegisterVector3Int,     &lua::RegisterIntList, &lua::RegisterVector3IntList,
+    &lua::RegisterAnimationCurve, &lua::RegisterLuaEnv,  &BindEcho};
 
 class PlatformTypesTest : public LuaFixture {
  protected:
-  PlatformTypesTest() : LuaFixture(kBinders) {}
+  PlatformTypesTest() : LuaFixture(kBinders) { gRuntime = &runtime_; }
+  ~PlatformTypesTest() override { gRuntime = nullptr; }
 };
 
 TEST_F(PlatformTypesTest, IntListOperationsUseZeroBasedIndices) {
@@ -132,6 +137,25 @@ TEST_F(PlatformTypesTest, AnimationCurveKeysEvaluateAndLinear) {
   EXPECT_NEAR(results[3].AsNumber(), h01 + 2 * h10 + 2 * h11, 1e-5);
   EXPECT_FLOAT_EQ(static_cast<float>(results[4].AsNumber()), 5.0f);
   EXPECT_EQ(results[5].AsInteger(), 2);
+}
+
+
+TEST_F(PlatformTypesTest, ScriptsReachTheirOwnRuntime) {
+  const auto results = Run(R"(
+    local env = Echo.Env()
+    env.Global.fromEnv = 5
+    local results = env:DoString("return fromEnv + 1, 'two'", "inner")
+    env:Tick()
+    env:FullGc()
+    return #results, results[1], results[2], env:NewTable() ~= nil
+  )");
+  ASSERT_EQ(results.size(), 4u);
+  EXPECT_EQ(results[0].AsInteger(), 2);
+  EXPECT_EQ(results[1].AsInteger(), 6);
+  EXPECT_EQ(results[2].AsString(), "two");
+  EXPECT_TRUE(results[3].AsBoolean());
+  EXPECT_NE(ErrorOf("Echo.Env():DoString('error(\"deep\")', 'inner')").find("inner:1: deep"),
+            std::string::npos);
 }
 
 }  // namespace
