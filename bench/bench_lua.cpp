@@ -225,7 +225,8 @@ int main(int argc, char** argv) {
   ratio("lua.instance_call", "BM_InstanceCallBound", "BM_InstanceCallPlain", 1.3);
   ratio("lua.field_access", "BM_FieldAccessBound", "BM_FieldAccessPlain", 1.8);
   ratio("lua.ref_call", "BM_RefCallBound", "BM_RefCallPlain", 1.1);
-  const double mixed = reporter.NanosPerIteration(std::string("BM_InstanceCallWithFieldsBound") + kMedian);
+  const double mixed =
+      reporter.NanosPerIteration(std::string("BM_InstanceCallWithFieldsBound") + kMedian);
   const double plain = reporter.NanosPerIteration(std::string("BM_InstanceCallPlain") + kMedian);
   if (mixed > 0 && plain > 0) {
     bench_support::PrintFigure("lua.instance_call_on_class_with_fields", mixed / plain, "x");

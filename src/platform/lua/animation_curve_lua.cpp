@@ -10,11 +10,11 @@ void RegisterAnimationCurve(Registry& registry) {
       .Constructor<>()
       .Method("AddKey", [](AnimationCurve& curve, float time,
                            float value) { return curve.AddKey(time, value); })
-      .Method("AddKey",
-              [](AnimationCurve& curve, float time, float value, float inTangent,
-                 float outTangent) {
-                return curve.AddKey(engine::Keyframe{time, value, inTangent, outTangent});
-              })
+      .Method(
+          "AddKey",
+          [](AnimationCurve& curve, float time, float value, float inTangent, float outTangent) {
+            return curve.AddKey(engine::Keyframe{time, value, inTangent, outTangent});
+          })
       .Method("Evaluate", &AnimationCurve::Evaluate)
       .Property("length", &AnimationCurve::length)
       .StaticMethod("Linear", &AnimationCurve::Linear);

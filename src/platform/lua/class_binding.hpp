@@ -90,14 +90,13 @@ class ClassBinding {
   }
 
   template <class C, class V>
-    requires(!std::is_function_v<V>)
-  ClassBinding& Field(std::string_view name, V C::*member) {
+  requires(!std::is_function_v<V>) ClassBinding& Field(std::string_view name, V C::*member) {
     return AddField(name, member, &detail::SetField<T, V C::*, V>);
   }
 
   template <class C, class V>
-    requires(!std::is_function_v<V>)
-  ClassBinding& ReadOnlyField(std::string_view name, V C::*member) {
+  requires(!std::is_function_v<V>) ClassBinding& ReadOnlyField(std::string_view name,
+                                                               V C::*member) {
     return AddField(name, member, nullptr);
   }
 
@@ -125,8 +124,7 @@ class ClassBinding {
 
   template <class V>
   ClassBinding& StaticField(std::string_view name, V* variable) {
-    detail::Accessor a =
-        MakeAccessor(name, &detail::GetStaticField<V>, &detail::SetStaticField<V>);
+    detail::Accessor a = MakeAccessor(name, &detail::GetStaticField<V>, &detail::SetStaticField<V>);
     a.target.Store(variable);
     registry_.AddAccessor(cls_, std::move(a), true);
     return *this;

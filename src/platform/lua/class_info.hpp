@@ -36,9 +36,9 @@ struct Target {
 // A bound function (method, static method or constructor). The closure that scripts call holds
 // a pointer to it as its one upvalue; the registry owns it for the life of the runtime.
 struct Callable {
-  lua_CFunction thunk = nullptr;                       // the closure's C function
-  int (*run)(lua_State*, const Callable&) = nullptr;   // what the thunk and overload sets call
-  const ClassInfo* owner = nullptr;                    // the class of self, for instance methods
+  lua_CFunction thunk = nullptr;                      // the closure's C function
+  int (*run)(lua_State*, const Callable&) = nullptr;  // what the thunk and overload sets call
+  const ClassInfo* owner = nullptr;                   // the class of self, for instance methods
   std::string name;
   int arity = 0;          // Lua arguments it takes, self or the class table included
   int argumentShift = 0;  // arguments before the script's first one (self, class table)

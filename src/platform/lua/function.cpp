@@ -14,13 +14,27 @@ namespace {
 
 void PushArgument(lua_State* L, const Argument& a) {
   switch (a.kind) {
-    case Argument::Kind::Nil: lua_pushnil(L); return;
-    case Argument::Kind::Boolean: lua_pushboolean(L, a.boolean ? 1 : 0); return;
-    case Argument::Kind::Integer: lua_pushinteger(L, a.integer); return;
-    case Argument::Kind::Number: lua_pushnumber(L, a.number); return;
-    case Argument::Kind::String: lua_pushlstring(L, a.text, a.size); return;
-    case Argument::Kind::Reference: a.reference->Push(L); return;
-    case Argument::Kind::Value: PushValue(L, *a.value); return;
+    case Argument::Kind::Nil:
+      lua_pushnil(L);
+      return;
+    case Argument::Kind::Boolean:
+      lua_pushboolean(L, a.boolean ? 1 : 0);
+      return;
+    case Argument::Kind::Integer:
+      lua_pushinteger(L, a.integer);
+      return;
+    case Argument::Kind::Number:
+      lua_pushnumber(L, a.number);
+      return;
+    case Argument::Kind::String:
+      lua_pushlstring(L, a.text, a.size);
+      return;
+    case Argument::Kind::Reference:
+      a.reference->Push(L);
+      return;
+    case Argument::Kind::Value:
+      PushValue(L, *a.value);
+      return;
   }
 }
 
@@ -56,9 +70,12 @@ class Pop {
 // Pushes the handler, the function and the arguments and makes the call. On success the
 // handler and the results are left on the stack, for the caller to read and pop. Inlined into
 // each caller: one call frame less per script call.
-[[gnu::always_inline]] inline lua_State* CallProtected(const Reference& function, const Argument* args, int count, int wanted) {
+[[gnu::always_inline]] inline lua_State* CallProtected(const Reference& function,
+                                                       const Argument* args, int count,
+                                                       int wanted) {
   lua_State* L = function.state();
-  if (L == nullptr || function.slot() == LUA_NOREF) [[unlikely]] ThrowNoFunction();
+  if (L == nullptr || function.slot() == LUA_NOREF) [[unlikely]]
+    ThrowNoFunction();
   lua_pushcfunction(L, MessageHandler);
   lua_rawgeti(L, LUA_REGISTRYINDEX, function.slot());
   int pushed = 2;
@@ -68,7 +85,8 @@ class Pop {
     lua_pop(L, pushed);
     throw;
   }
-  if (lua_pcall(L, count, wanted, -(count + 2)) != LUA_OK) [[unlikely]] ThrowCallError(L);
+  if (lua_pcall(L, count, wanted, -(count + 2)) != LUA_OK) [[unlikely]]
+    ThrowCallError(L);
   return L;
 }
 
@@ -89,7 +107,8 @@ std::int64_t InvokeForInteger(const Reference& function, const Argument* args, i
   const Pop pop(L, 2);
   int ok = 0;
   const lua_Integer result = lua_tointegerx(L, -1, &ok);
-  if (ok == 0) [[unlikely]] ThrowWrongResult(L, "integer");
+  if (ok == 0) [[unlikely]]
+    ThrowWrongResult(L, "integer");
   return result;
 }
 
@@ -98,7 +117,8 @@ double InvokeForNumber(const Reference& function, const Argument* args, int coun
   const Pop pop(L, 2);
   int ok = 0;
   const lua_Number result = lua_tonumberx(L, -1, &ok);
-  if (ok == 0) [[unlikely]] ThrowWrongResult(L, "number");
+  if (ok == 0) [[unlikely]]
+    ThrowWrongResult(L, "number");
   return result;
 }
 

@@ -60,9 +60,9 @@ using Held = decltype(Get<P>(std::declval<lua_State*>(), 0));
 
 // A non-const reference to a plain value: the script gets its final value back.
 template <class P>
-constexpr bool kIsOutArgument = std::is_lvalue_reference_v<P> &&
-                                !std::is_const_v<std::remove_reference_t<P>> &&
-                                !HostClass<std::remove_cvref_t<P>>;
+constexpr bool kIsOutArgument =
+    std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>> &&
+    !HostClass<std::remove_cvref_t<P>>;
 
 template <class P, class H>
 decltype(auto) Pass(H& held) {
@@ -106,8 +106,8 @@ struct StaticCall;
 template <class F, class... A>
 struct StaticCall<F, TypeList<A...>> {
   static int Invoke(lua_State* L, F function, int first) {
-    return InvokeAndPush<typename FunctionTraits<F>::Result, A...>(
-        L, first, function, std::index_sequence_for<A...>{});
+    return InvokeAndPush<typename FunctionTraits<F>::Result, A...>(L, first, function,
+                                                                   std::index_sequence_for<A...>{});
   }
 };
 
@@ -125,8 +125,7 @@ S SelfAs(T* self) {
 template <class T, class F, class Arguments = typename FunctionTraits<F>::Arguments>
 struct InstanceCall;
 template <class T, class F, class... A>
-  requires(FunctionTraits<F>::isMember)
-struct InstanceCall<T, F, TypeList<A...>> {
+requires(FunctionTraits<F>::isMember) struct InstanceCall<T, F, TypeList<A...>> {
   using R = typename FunctionTraits<F>::Result;
   static int Invoke(lua_State* L, const ClassInfo& cls, F function, int first) {
     T* self = static_cast<T*>(SelfObject(L, 1, cls));
@@ -139,8 +138,7 @@ struct InstanceCall<T, F, TypeList<A...>> {
   }
 };
 template <class T, class F, class S, class... A>
-  requires(!FunctionTraits<F>::isMember)
-struct InstanceCall<T, F, TypeList<S, A...>> {
+requires(!FunctionTraits<F>::isMember) struct InstanceCall<T, F, TypeList<S, A...>> {
   using R = typename FunctionTraits<F>::Result;
   static int Invoke(lua_State* L, const ClassInfo& cls, F function, int first) {
     T* self = static_cast<T*>(SelfObject(L, 1, cls));
@@ -183,9 +181,8 @@ int RunStatic(lua_State* L, const Callable& c) {
 
 template <class T, class F>
 int RunMethod(lua_State* L, const Callable& c) {
-  return Trampoline(L, c.name.c_str(), 1, [&] {
-    return InstanceCall<T, F>::Invoke(L, *c.owner, c.target.Load<F>(), 2);
-  });
+  return Trampoline(L, c.name.c_str(), 1,
+                    [&] { return InstanceCall<T, F>::Invoke(L, *c.owner, c.target.Load<F>(), 2); });
 }
 
 template <class T, class... A, std::size_t... I>
@@ -226,9 +223,8 @@ inline constexpr std::size_t kSetterOffset = 16;
 
 template <class T, class G>
 int GetProperty(lua_State* L, const Accessor& a) {
-  return Trampoline(L, a.name.c_str(), 2, [&] {
-    return InstanceCall<T, G>::Invoke(L, *a.owner, a.target.Load<G>(), 3);
-  });
+  return Trampoline(L, a.name.c_str(), 2,
+                    [&] { return InstanceCall<T, G>::Invoke(L, *a.owner, a.target.Load<G>(), 3); });
 }
 
 template <class T, class S>
@@ -262,9 +258,8 @@ int GetStaticProperty(lua_State* L, const Accessor& a) {
 
 template <class S>
 int SetStaticProperty(lua_State* L, const Accessor& a) {
-  return Trampoline(L, a.name.c_str(), 2, [&] {
-    return StaticCall<S>::Invoke(L, a.target.Load<S>(kSetterOffset), 3);
-  });
+  return Trampoline(L, a.name.c_str(), 2,
+                    [&] { return StaticCall<S>::Invoke(L, a.target.Load<S>(kSetterOffset), 3); });
 }
 
 // __eq by the class's operator==; handles of other classes, and destroyed ones, are unequal.

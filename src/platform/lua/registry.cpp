@@ -42,8 +42,8 @@ int AssignmentError(lua_State* L, int found, const ClassInfo& cls, bool isStatic
   if (lua_type(L, found) != LUA_TNIL) {
     return luaL_error(L, "%s.%s is a method and cannot be assigned", cls.shortName.c_str(), key);
   }
-  return luaL_error(L, "%s has no %smember '%s'", cls.shortName.c_str(),
-                    isStatic ? "static " : "", key);
+  return luaL_error(L, "%s has no %smember '%s'", cls.shortName.c_str(), isStatic ? "static " : "",
+                    key);
 }
 
 int InstanceNewIndex(lua_State* L) {
@@ -137,6 +137,30 @@ void RawSetFunction(lua_State* L, const char* name, lua_CFunction function) {
   lua_pushstring(L, name);
   lua_pushcfunction(L, function);
   lua_rawset(L, -3);
+}
+
+const Callable& Keep(ClassInfo& cls, Callable callable) {
+  return cls.callables.emplace_back(std::move(callable));
+}
+
+void AddOverload(ClassInfo& cls, OverloadSet& set, const Callable& callable) {
+  for (const Callable* entry : set.entries) {
+    if (entry->arity == callable.arity) {
+      throw std::logic_error(cls.name + "." + set.name + " has two overloads of " +
+                             std::to_string(callable.arity - callable.argumentShift) +
+                             " arguments");
+    }
+  }
+  set.entries.push_back(&callable);
+}
+
+OverloadSet& SetNamed(ClassInfo& cls, std::map<std::string, OverloadSet*, std::less<>>& sets,
+                      const std::string& name) {
+  auto found = sets.find(name);
+  if (found == sets.end()) {
+    found = sets.emplace(name, &cls.overloadSets.emplace_back(OverloadSet{name, {}})).first;
+  }
+  return *found->second;
 }
 
 }  // namespace
@@ -239,21 +263,6 @@ const ClassInfo* Registry::FindByMetatable(const void* metatable) const noexcept
   return found == byMetatable_.end() ? nullptr : found->second;
 }
 
-const Callable& Registry::Keep(ClassInfo& cls, Callable callable) {
-  return cls.callables.emplace_back(std::move(callable));
-}
-
-void Registry::AddOverload(ClassInfo& cls, OverloadSet& set, const Callable& callable) {
-  for (const Callable* entry : set.entries) {
-    if (entry->arity == callable.arity) {
-      throw std::logic_error(cls.name + "." + set.name + " has two overloads of " +
-                             std::to_string(callable.arity - callable.argumentShift) +
-                             " arguments");
-    }
-  }
-  set.entries.push_back(&callable);
-}
-
 void Registry::PushOverloads(const OverloadSet& set) {
   if (set.entries.size() == 1) {
     lua_pushlightuserdata(L_, const_cast<Callable*>(set.entries.front()));
@@ -266,30 +275,22 @@ void Registry::PushOverloads(const OverloadSet& set) {
 
 void Registry::AddMethod(ClassInfo& cls, Callable callable) {
   const Callable& kept = Keep(cls, std::move(callable));
-  auto found = cls.methodSets.find(kept.name);
-  if (found == cls.methodSets.end()) {
-    found = cls.methodSets.emplace(kept.name, &cls.overloadSets.emplace_back(OverloadSet{kept.name, {}}))
-                .first;
-  }
-  AddOverload(cls, *found->second, kept);
+  OverloadSet& set = SetNamed(cls, cls.methodSets, kept.name);
+  AddOverload(cls, set, kept);
   lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.membersSlot);
   lua_pushstring(L_, kept.name.c_str());
-  PushOverloads(*found->second);
+  PushOverloads(set);
   lua_rawset(L_, -3);
   lua_pop(L_, 1);
 }
 
 void Registry::AddStaticMethod(ClassInfo& cls, Callable callable) {
   const Callable& kept = Keep(cls, std::move(callable));
-  auto found = cls.staticSets.find(kept.name);
-  if (found == cls.staticSets.end()) {
-    found = cls.staticSets.emplace(kept.name, &cls.overloadSets.emplace_back(OverloadSet{kept.name, {}}))
-                .first;
-  }
-  AddOverload(cls, *found->second, kept);
+  OverloadSet& set = SetNamed(cls, cls.staticSets, kept.name);
+  AddOverload(cls, set, kept);
   lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.classSlot);
   lua_pushstring(L_, kept.name.c_str());
-  PushOverloads(*found->second);
+  PushOverloads(set);
   lua_rawset(L_, -3);
   lua_pop(L_, 1);
 }
@@ -385,7 +386,8 @@ const ClassInfo* InstanceClass(lua_State* L, int index, const ClassInfo& cls) {
 
 void* Upcast(const Box& box, const ClassInfo* actual, const ClassInfo& cls) {
   void* object = box.object;
-  for (const ClassInfo* step = actual; step != &cls; step = step->base) object = step->toBase(object);
+  for (const ClassInfo* step = actual; step != &cls; step = step->base)
+    object = step->toBase(object);
   return object;
 }
 

@@ -47,8 +47,6 @@ class Registry {
   int objectsSlot() const noexcept { return objectsSlot_; }
 
  private:
-  const detail::Callable& Keep(detail::ClassInfo& cls, detail::Callable callable);
-  void AddOverload(detail::ClassInfo& cls, detail::OverloadSet& set, const detail::Callable& c);
   void PushOverloads(const detail::OverloadSet& set);
   void UpdateInstanceIndex(const detail::ClassInfo& cls);
   void Publish(const detail::ClassInfo& cls);

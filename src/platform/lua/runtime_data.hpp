@@ -13,7 +13,7 @@ namespace lua {
 class Error;
 class Registry;
 class Value;
-}
+}  // namespace lua
 
 namespace lua::detail {
 

@@ -11,20 +11,20 @@
 //             A non-const std::string& (or number or bool reference) is an in/out argument:
 //             its final value is returned to the script after the result.
 // Results:    the same plain values; Value, Table, Function; std::optional<T> (none gives
-//             nil); TableOf<T> (a new 1-based array of the items); T* and T& of host classes are handles
-//             to objects owned elsewhere; a host class returned by value becomes a new object
-//             owned by the script.
+//             nil); TableOf<T> (a new 1-based array of the items); T* and T& of host classes are
+//             handles to objects owned elsewhere; a host class returned by value becomes a new
+//             object owned by the script.
 
 #include <lua.hpp>
 
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <vector>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/engine/object.hpp"
 #include "platform/lua/box.hpp"
@@ -46,21 +46,30 @@ struct TableOf {
 
 namespace detail {
 
-template <class T> struct IsStdFunction : std::false_type {};
-template <class R, class... A> struct IsStdFunction<std::function<R(A...)>> : std::true_type {};
-template <class T> struct IsOptional : std::false_type {};
-template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T> struct IsWeakRef : std::false_type {};
-template <class T> struct IsWeakRef<engine::WeakRef<T>> : std::true_type { using Element = T; };
-template <class T> struct IsTableOf : std::false_type {};
-template <class T> struct IsTableOf<TableOf<T>> : std::true_type {};
+template <class T>
+struct IsStdFunction : std::false_type {};
+template <class R, class... A>
+struct IsStdFunction<std::function<R(A...)>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsWeakRef : std::false_type {};
+template <class T>
+struct IsWeakRef<engine::WeakRef<T>> : std::true_type {
+  using Element = T;
+};
+template <class T>
+struct IsTableOf : std::false_type {};
+template <class T>
+struct IsTableOf<TableOf<T>> : std::true_type {};
 
 template <class T>
-concept ScriptValue =
-    std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> ||
-    std::is_same_v<T, std::string_view> || std::is_same_v<T, Value> ||
-    std::is_base_of_v<Reference, T> || IsStdFunction<T>::value || IsOptional<T>::value ||
-    IsWeakRef<T>::value || IsTableOf<T>::value;
+concept ScriptValue = std::is_arithmetic_v<T> || std::is_enum_v<T> ||
+    std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
+    std::is_same_v<T, Value> || std::is_base_of_v<Reference, T> || IsStdFunction<T>::value ||
+    IsOptional<T>::value || IsWeakRef<T>::value || IsTableOf<T>::value;
 
 // A type scripts see as a handle to a bound class.
 template <class T>
@@ -169,8 +178,8 @@ decltype(auto) Get(lua_State* L, int index) {
     return ToValue(L, index);
   } else if constexpr (std::is_same_v<T, Table> || std::is_same_v<T, Function>) {
     if (lua_isnoneornil(L, index)) return T{};
-    const bool matches = std::is_same_v<T, Table> ? lua_istable(L, index)
-                                                  : lua_type(L, index) == LUA_TFUNCTION;
+    const bool matches =
+        std::is_same_v<T, Table> ? lua_istable(L, index) : lua_type(L, index) == LUA_TFUNCTION;
     if (!matches) {
       throw ArgumentError{index,
                           Expected(L, index, std::is_same_v<T, Table> ? "table" : "function")};

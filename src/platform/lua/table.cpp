@@ -65,7 +65,8 @@ void Table::Set(std::string_view key, const Value& value) const {
 }
 
 void Table::Set(std::int64_t index, const Value& value) const {
-  ProtectedSet(*this, [index](lua_State* L) { lua_pushinteger(L, index); }, value);
+  ProtectedSet(
+      *this, [index](lua_State* L) { lua_pushinteger(L, index); }, value);
 }
 
 std::int64_t Table::Length() const {

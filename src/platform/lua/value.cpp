@@ -21,7 +21,8 @@ Value::Value(Table t) : data_(std::move(t)) {}
 Value::Value(Function f) : data_(std::move(f)) {}
 
 bool Value::IsTruthy() const noexcept {
-  return !IsNil() && !(type() == Type::Boolean && !std::get<bool>(data_));
+  const bool* boolean = std::get_if<bool>(&data_);
+  return !IsNil() && (boolean == nullptr || *boolean);
 }
 
 bool Value::AsBoolean() const {
@@ -67,23 +68,34 @@ Function Value::AsFunction() const {
 
 const Reference& Value::AsReference() const {
   switch (type()) {
-    case Type::Table: return std::get<Table>(data_);
-    case Type::Function: return std::get<Function>(data_);
-    case Type::Other: return std::get<Reference>(data_);
-    default: Mismatch("table, function or userdata", TypeName());
+    case Type::Table:
+      return std::get<Table>(data_);
+    case Type::Function:
+      return std::get<Function>(data_);
+    case Type::Other:
+      return std::get<Reference>(data_);
+    default:
+      Mismatch("table, function or userdata", TypeName());
   }
 }
 
 std::string_view Value::TypeName() const noexcept {
   switch (type()) {
-    case Type::Nil: return "nil";
-    case Type::Boolean: return "boolean";
+    case Type::Nil:
+      return "nil";
+    case Type::Boolean:
+      return "boolean";
     case Type::Integer:
-    case Type::Number: return "number";
-    case Type::String: return "string";
-    case Type::Table: return "table";
-    case Type::Function: return "function";
-    case Type::Other: return "userdata";
+    case Type::Number:
+      return "number";
+    case Type::String:
+      return "string";
+    case Type::Table:
+      return "table";
+    case Type::Function:
+      return "function";
+    case Type::Other:
+      return "userdata";
   }
   return "?";
 }
@@ -92,37 +104,56 @@ namespace detail {
 
 void PushValue(lua_State* L, const Value& value) {
   switch (value.type()) {
-    case Value::Type::Nil: lua_pushnil(L); return;
-    case Value::Type::Boolean: lua_pushboolean(L, value.AsBoolean() ? 1 : 0); return;
-    case Value::Type::Integer: lua_pushinteger(L, value.AsInteger()); return;
-    case Value::Type::Number: lua_pushnumber(L, value.AsNumber()); return;
+    case Value::Type::Nil:
+      lua_pushnil(L);
+      return;
+    case Value::Type::Boolean:
+      lua_pushboolean(L, value.AsBoolean() ? 1 : 0);
+      return;
+    case Value::Type::Integer:
+      lua_pushinteger(L, value.AsInteger());
+      return;
+    case Value::Type::Number:
+      lua_pushnumber(L, value.AsNumber());
+      return;
     case Value::Type::String: {
       const std::string& s = value.AsString();
       lua_pushlstring(L, s.data(), s.size());
       return;
     }
-    case Value::Type::Table: value.AsTable().Push(L); return;
-    case Value::Type::Function: value.AsFunction().Push(L); return;
-    case Value::Type::Other: value.AsReference().Push(L); return;
+    case Value::Type::Table:
+      value.AsTable().Push(L);
+      return;
+    case Value::Type::Function:
+      value.AsFunction().Push(L);
+      return;
+    case Value::Type::Other:
+      value.AsReference().Push(L);
+      return;
   }
 }
 
 Value ToValue(lua_State* L, int index) {
   switch (lua_type(L, index)) {
     case LUA_TNONE:
-    case LUA_TNIL: return {};
-    case LUA_TBOOLEAN: return lua_toboolean(L, index) != 0;
+    case LUA_TNIL:
+      return {};
+    case LUA_TBOOLEAN:
+      return lua_toboolean(L, index) != 0;
     case LUA_TNUMBER:
-      if (lua_isinteger(L, index)) return static_cast<std::int64_t>(lua_tointeger(L, index));
+      if (lua_isinteger(L, index) != 0) return static_cast<std::int64_t>(lua_tointeger(L, index));
       return static_cast<double>(lua_tonumber(L, index));
     case LUA_TSTRING: {
       std::size_t size = 0;
       const char* s = lua_tolstring(L, index, &size);
       return std::string(s, size);
     }
-    case LUA_TTABLE: return Table::FromStack(L, index);
-    case LUA_TFUNCTION: return Function::FromStack(L, index);
-    default: return Reference::FromStack(L, index);
+    case LUA_TTABLE:
+      return Table::FromStack(L, index);
+    case LUA_TFUNCTION:
+      return Function::FromStack(L, index);
+    default:
+      return Reference::FromStack(L, index);
   }
 }
 

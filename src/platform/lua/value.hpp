@@ -21,19 +21,19 @@ class Value {
   enum class Type { Nil, Boolean, Integer, Number, String, Table, Function, Other };
 
   Value() = default;
-  Value(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+  Value(std::nullptr_t) {}     // NOLINT(google-explicit-constructor)
   Value(bool b) : data_(b) {}  // NOLINT(google-explicit-constructor)
   template <std::integral I>
-    requires(!std::same_as<I, bool>)
-  Value(I i) : data_(static_cast<std::int64_t>(i)) {}  // NOLINT(google-explicit-constructor)
+  requires(!std::same_as<I, bool>) Value(I i)
+      : data_(static_cast<std::int64_t>(i)) {}  // NOLINT(google-explicit-constructor)
   template <std::floating_point F>
-  Value(F f) : data_(static_cast<double>(f)) {}  // NOLINT(google-explicit-constructor)
-  Value(const char* s) : data_(std::string(s)) {}  // NOLINT(google-explicit-constructor)
+  Value(F f) : data_(static_cast<double>(f)) {}         // NOLINT(google-explicit-constructor)
+  Value(const char* s) : data_(std::string(s)) {}       // NOLINT(google-explicit-constructor)
   Value(std::string_view s) : data_(std::string(s)) {}  // NOLINT(google-explicit-constructor)
-  Value(std::string s) : data_(std::move(s)) {}  // NOLINT(google-explicit-constructor)
-  Value(Table t);     // NOLINT(google-explicit-constructor)
-  Value(Function f);  // NOLINT(google-explicit-constructor)
-  Value(Reference r) : data_(std::move(r)) {}  // NOLINT(google-explicit-constructor)
+  Value(std::string s) : data_(std::move(s)) {}         // NOLINT(google-explicit-constructor)
+  Value(Table t);                                       // NOLINT(google-explicit-constructor)
+  Value(Function f);                                    // NOLINT(google-explicit-constructor)
+  Value(Reference r) : data_(std::move(r)) {}           // NOLINT(google-explicit-constructor)
 
   Type type() const noexcept { return static_cast<Type>(data_.index()); }
   bool IsNil() const noexcept { return type() == Type::Nil; }
@@ -93,7 +93,6 @@ template <class T>
 T Table::Get(std::int64_t index) const {
   return Get(index).template As<T>();
 }
-
 
 namespace detail {
 template <class R>

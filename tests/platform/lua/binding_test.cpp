@@ -113,7 +113,8 @@ void BindTestClasses(lua::Registry& registry) {
   lua::ClassBinding<Probe>(registry, "Probe")
       .Method("Ping", &Probe::Ping)
       .StaticMethod("Current", [] { return gProbe; });
-  lua::ClassBinding<SpecialProbe, Probe>(registry, "SpecialProbe").Method("Extra", &SpecialProbe::Extra);
+  lua::ClassBinding<SpecialProbe, Probe>(registry, "SpecialProbe")
+      .Method("Extra", &SpecialProbe::Extra);
   lua::ClassBinding<Pool>(registry, "Zemra.Net.Pool")
       .Method("Size", &Pool::Size)
       .StaticMethod("Instance", &Pool::Instance);
@@ -152,9 +153,9 @@ TEST_F(BindingTest, StaticMembersReadWriteAndRefuseWritesToReadOnlyOnes) {
 }
 
 TEST_F(BindingTest, ArgumentErrorsNameTheFunctionAndTheArgument) {
-  EXPECT_NE(ErrorOf("Config.Add(1, 'x')")
-                .find("bad argument #2 to 'Add' (integer expected, got string)"),
-            std::string::npos);
+  EXPECT_NE(
+      ErrorOf("Config.Add(1, 'x')").find("bad argument #2 to 'Add' (integer expected, got string)"),
+      std::string::npos);
   EXPECT_NE(ErrorOf("Counter():Add(1.5)").find("bad argument #1 to 'Add'"), std::string::npos);
   EXPECT_NE(ErrorOf("local c = Counter(); c.Describe()").find("calling 'Describe' on bad self"),
             std::string::npos);
@@ -192,8 +193,9 @@ TEST_F(BindingTest, ScriptOwnedObjectsHaveFieldsMethodsAndOverloadsAndAreFreedBy
 
 TEST_F(BindingTest, ExceptionsInBoundFunctionsBecomeScriptErrors) {
   const std::string why(200, 'w');  // long enough to live on the heap while unwinding
-  const auto results = Run("local ok, message = pcall(Config.Fail, string.rep('w', 200))\n"
-                           "return ok, message");
+  const auto results =
+      Run("local ok, message = pcall(Config.Fail, string.rep('w', 200))\n"
+          "return ok, message");
   EXPECT_FALSE(results.at(0).AsBoolean());
   EXPECT_NE(results.at(1).AsString().find(why), std::string::npos);
 

@@ -139,7 +139,6 @@ TEST_F(PlatformTypesTest, AnimationCurveKeysEvaluateAndLinear) {
   EXPECT_EQ(results[5].AsInteger(), 2);
 }
 
-
 TEST_F(PlatformTypesTest, ScriptsReachTheirOwnRuntime) {
   const auto results = Run(R"(
     local env = Echo.Env()
