@@ -28,9 +28,16 @@ namespace lua {
 // Methods and static methods take member function pointers, function pointers or captureless
 // lambdas; a function used as a method takes the object first (T&, const T& or T*). Members
 // registered twice under one name are overloads chosen by argument count. Base names a bound
-// base class (declared first); its instance members are inherited. Engine objects (subclasses
-// of engine::Object) get IsNull and IsNotNull, and every other member raises a script error
-// on a destroyed one. Objects made by a constructor belong to the script and die with it.
+// base class (declared first); its instance members are inherited.
+//
+// Ownership of the objects scripts hold:
+// - made by a constructor: owned by the script, destroyed when collected (so give engine
+//   objects the engine owns a Factory instead);
+// - engine objects (subclasses of engine::Object) handed out as T* or T&: weak handles. They
+//   get IsNull and IsNotNull, and every other member raises a script error once destroyed;
+// - other objects handed out as T* or T&: borrowed. Their owner keeps them alive for as long
+//   as scripts can reach them (process-wide services, objects that outlive the runtime);
+// - T returned by value: a new script-owned copy.
 template <class T, class Base = void>
 class ClassBinding {
  public:
