@@ -67,6 +67,13 @@ class Pop {
   int count_;
 };
 
+StateAnchor& Anchor(const Reference& function) {
+  StateAnchor* anchor = function.anchor();
+  if (anchor == nullptr) [[unlikely]]
+    ThrowNoFunction();
+  return *anchor;
+}
+
 // Pushes the handler, the function and the arguments and makes the call. On success the
 // handler and the results are left on the stack, for the caller to read and pop. Inlined into
 // each caller: one call frame less per script call.
@@ -93,16 +100,19 @@ class Pop {
 }  // namespace
 
 void InvokeForNothing(const Reference& function, const Argument* args, int count) {
+  const RunningScope running(Anchor(function));
   lua_pop(CallProtected(function, args, count, 0), 1);
 }
 
 bool InvokeForBoolean(const Reference& function, const Argument* args, int count) {
+  const RunningScope running(Anchor(function));
   lua_State* L = CallProtected(function, args, count, 1);
   const Pop pop(L, 2);
   return lua_toboolean(L, -1) != 0;
 }
 
 std::int64_t InvokeForInteger(const Reference& function, const Argument* args, int count) {
+  const RunningScope running(Anchor(function));
   lua_State* L = CallProtected(function, args, count, 1);
   const Pop pop(L, 2);
   int ok = 0;
@@ -113,6 +123,7 @@ std::int64_t InvokeForInteger(const Reference& function, const Argument* args, i
 }
 
 double InvokeForNumber(const Reference& function, const Argument* args, int count) {
+  const RunningScope running(Anchor(function));
   lua_State* L = CallProtected(function, args, count, 1);
   const Pop pop(L, 2);
   int ok = 0;
@@ -123,6 +134,7 @@ double InvokeForNumber(const Reference& function, const Argument* args, int coun
 }
 
 std::string InvokeForString(const Reference& function, const Argument* args, int count) {
+  const RunningScope running(Anchor(function));
   lua_State* L = CallProtected(function, args, count, 1);
   const Pop pop(L, 2);
   if (lua_type(L, -1) != LUA_TSTRING) ThrowWrongResult(L, "string");
@@ -132,6 +144,7 @@ std::string InvokeForString(const Reference& function, const Argument* args, int
 }
 
 Value InvokeForValue(const Reference& function, const Argument* args, int count) {
+  const RunningScope running(Anchor(function));
   lua_State* L = CallProtected(function, args, count, 1);
   const Pop pop(L, 2);
   return ToValue(L, lua_absindex(L, -1));
@@ -140,6 +153,7 @@ Value InvokeForValue(const Reference& function, const Argument* args, int count)
 std::vector<Value> InvokeForAll(const Reference& function, const Argument* args, int count) {
   lua_State* L = function.state();
   if (L == nullptr) ThrowNoFunction();
+  const RunningScope running(*function.anchor());
   const int base = lua_gettop(L);
   CallProtected(function, args, count, LUA_MULTRET);
   const Pop pop(L, lua_gettop(L) - base);

@@ -7,10 +7,17 @@ struct lua_State;
 namespace lua {
 
 namespace detail {
+struct RuntimeData;
+
 // Shared by a runtime and every reference into it. The state is cleared when the runtime is
 // disposed, which turns every later release into a no-op and every later use into an Error.
 struct StateAnchor {
   lua_State* state = nullptr;
+  // Host calls into Lua under way. A runtime disposed while one runs (a script asking for its
+  // own disposal) is closed when the outermost one returns.
+  int running = 0;
+  bool closePending = false;
+  RuntimeData* data = nullptr;
 };
 }  // namespace detail
 
@@ -39,6 +46,7 @@ class Reference {
   lua_State* state() const noexcept { return anchor_ != nullptr ? anchor_->state : nullptr; }
   // The registry slot, for code that talks to the Lua C API.
   int slot() const noexcept { return slot_; }
+  detail::StateAnchor* anchor() const noexcept { return anchor_.get(); }
 
  private:
   static constexpr int kNoSlot = -2;  // LUA_NOREF

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <string>
+#include <utility>
 
 #include "platform/engine/log.hpp"
 #include "platform/lua/protect.hpp"
@@ -104,6 +105,7 @@ Runtime::Runtime(std::span<const Binder> binders) : data_(std::make_unique<detai
   if (L == nullptr) throw Error("cannot create a Lua state: out of memory");
   *static_cast<detail::RuntimeData**>(lua_getextraspace(L)) = data_.get();
   data_->anchor->state = L;
+  data_->anchor->data = data_.get();
   lua_setwarnf(L, Warn, data_.get());
   try {
     lua_pushcfunction(L, OpenLibraries);
@@ -116,16 +118,45 @@ Runtime::Runtime(std::span<const Binder> binders) : data_(std::make_unique<detai
   }
 }
 
-Runtime::~Runtime() { Dispose(); }
+namespace detail {
+namespace {
+void Close(RuntimeData& data, lua_State* L) noexcept {
+  lua_close(L);
+  data.registry.reset();
+  data.loaders.clear();
+}
+}  // namespace
+
+void FinishDispose(StateAnchor& anchor) noexcept {
+  RuntimeData* data = anchor.data;
+  anchor.closePending = false;
+  Close(*data, std::exchange(data->closing, nullptr));
+  if (data->orphaned) delete data;
+}
+}  // namespace detail
+
+Runtime::~Runtime() {
+  Dispose();
+  // Still running a script that destroyed its own runtime: the last call out frees the rest.
+  if (data_->anchor->closePending) {
+    data_->orphaned = true;
+    static_cast<void>(data_.release());
+  }
+}
 
 void Runtime::Dispose() noexcept {
-  lua_State* L = data_->anchor->state;
+  detail::StateAnchor& anchor = *data_->anchor;
+  lua_State* L = anchor.state;
   if (L == nullptr) return;
-  // Cleared first: finalisers that run inside lua_close release references as no-ops.
-  data_->anchor->state = nullptr;
-  lua_close(L);
-  data_->registry.reset();
-  data_->loaders.clear();
+  // Cleared first: references become inert at once, and finalisers that run inside lua_close
+  // release theirs as no-ops.
+  anchor.state = nullptr;
+  if (anchor.running > 0) {
+    data_->closing = L;
+    anchor.closePending = true;
+    return;
+  }
+  detail::Close(*data_, L);
 }
 
 bool Runtime::IsDisposed() const noexcept { return data_->anchor->state == nullptr; }
@@ -165,6 +196,7 @@ std::vector<Value> Runtime::DoString(std::string_view chunk, std::string_view ch
 std::vector<Value> Runtime::Run(std::string_view chunk, std::string_view chunkName,
                                 const Table* env) {
   lua_State* L = LiveState();
+  detail::RunningScope running(*data_->anchor);
   detail::StackRestore restore(L);
   const int base = lua_gettop(L);
   const std::string name = ChunkName(chunkName);
@@ -204,6 +236,7 @@ void Runtime::SetGlobal(std::string_view name, const Value& value) const {
 
 void Runtime::Tick() {
   lua_State* L = LiveState();
+  detail::RunningScope running(*data_->anchor);
   detail::StackRestore restore(L);
   lua_pushcfunction(L, CollectorStep);
   detail::ProtectedCall(L, 0, 0);

@@ -25,6 +25,26 @@ struct RuntimeData {
   std::deque<Runtime::Loader> loaders;  // stable addresses: the searchers point at them
   std::string pendingError;             // the text a trampoline raises once its C++ frames are gone
   std::string pendingWarning;           // a Lua warning still arriving in pieces
+  lua_State* closing = nullptr;         // disposed while running: closed by the last call out
+  bool orphaned = false;                // its Runtime is gone: freed with the state
+};
+
+// Closes a runtime whose disposal waited for the host calls under way to return.
+void FinishDispose(StateAnchor& anchor) noexcept;
+
+// Marks a host call into Lua (outermost object of the call, so that it ends last): a
+// disposal asked for meanwhile happens when the outermost call ends.
+class RunningScope {
+ public:
+  explicit RunningScope(StateAnchor& anchor) noexcept : anchor_(anchor) { ++anchor_.running; }
+  ~RunningScope() {
+    if (--anchor_.running == 0 && anchor_.closePending) FinishDispose(anchor_);
+  }
+  RunningScope(const RunningScope&) = delete;
+  RunningScope& operator=(const RunningScope&) = delete;
+
+ private:
+  StateAnchor& anchor_;
 };
 
 inline RuntimeData& Data(lua_State* L) {

@@ -269,6 +269,7 @@ R CallFunction(const Function& function, const std::remove_reference_t<A>&... ar
   if (L == nullptr) {
     throw Error("a script callback was called after its Lua runtime was disposed");
   }
+  RunningScope running(*function.anchor());
   StackRestore restore(L);
   function.Push(L);
   (PushResult<A>(L, args), ...);

@@ -30,6 +30,7 @@ lua_State* LiveState(const Table& table) {
 template <class PushKey>
 Value ProtectedGet(const Table& table, PushKey pushKey) {
   lua_State* L = LiveState(table);
+  detail::RunningScope running(*table.anchor());
   detail::StackRestore restore(L);
   lua_pushcfunction(L, GetThunk);
   table.Push(L);
@@ -41,6 +42,7 @@ Value ProtectedGet(const Table& table, PushKey pushKey) {
 template <class PushKey>
 void ProtectedSet(const Table& table, PushKey pushKey, const Value& value) {
   lua_State* L = LiveState(table);
+  detail::RunningScope running(*table.anchor());
   detail::StackRestore restore(L);
   lua_pushcfunction(L, SetThunk);
   table.Push(L);
