@@ -1,5 +1,9 @@
 #include "platform/lua/registry.hpp"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -255,7 +259,11 @@ const ClassInfo* Registry::Find(std::type_index type) const noexcept {
 
 const ClassInfo& Registry::Require(std::type_index type) const {
   if (const ClassInfo* cls = Find(type)) return *cls;
-  throw Error(std::string("no script binding for the C++ type ") + type.name());
+  int status = 0;
+  const std::unique_ptr<char, decltype(&std::free)> readable(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+  throw Error(std::string("no script binding for the C++ type ") +
+              (status == 0 && readable != nullptr ? readable.get() : type.name()));
 }
 
 const ClassInfo* Registry::FindByMetatable(const void* metatable) const noexcept {

@@ -87,6 +87,8 @@ struct Pool {
 
 Probe* gProbe = nullptr;
 
+struct Unbound {};
+
 void BindTestClasses(lua::Registry& registry) {
   lua::ClassBinding<Config>(registry, "Config")
       .StaticMethod("Add", &Config::Add)
@@ -94,6 +96,7 @@ void BindTestClasses(lua::Registry& registry) {
       .StaticMethod("Rewrite", &Config::Rewrite)
       .StaticMethod("Fail", &Config::Fail)
       .StaticMethod("Relay", &Config::Relay)
+      .StaticMethod("Unbound", [] { return Unbound{}; })
       .StaticProperty("Debug", &Config::GetDebug, &Config::SetDebug)
       .StaticField("FrameRate", &Config::frameRate)
       .StaticProperty("ServerAddress", &Config::serverAddress)
@@ -162,6 +165,9 @@ TEST_F(BindingTest, ArgumentErrorsNameTheFunctionAndTheArgument) {
   EXPECT_NE(ErrorOf("Counter():Add(1, 2, 3)").find("no overload of 'Add' takes 3 arguments"),
             std::string::npos);
   EXPECT_NE(ErrorOf("Probe()").find("Probe cannot be constructed from scripts"), std::string::npos);
+  EXPECT_NE(ErrorOf("Config.Unbound()")
+                .find("no script binding for the C++ type (anonymous namespace)::Unbound"),
+            std::string::npos);
 }
 
 TEST_F(BindingTest, ScriptOwnedObjectsHaveFieldsMethodsAndOverloadsAndAreFreedByTheCollector) {
