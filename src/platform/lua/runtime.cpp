@@ -204,6 +204,7 @@ std::vector<Value> Runtime::Run(std::string_view chunk, std::string_view chunkNa
     throw Error(lua_tostring(L, -1));
   }
   if (env != nullptr) {
+    if (!env->IsValid()) throw Error("a chunk was given an empty environment table");
     env->Push(L);
     if (lua_setupvalue(L, -2, 1) == nullptr) lua_pop(L, 1);
   }
