@@ -1,0 +1,129 @@
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+#include "core/core_components.hpp"
+#include "core/host_services.hpp"
+#include "core/xlua_manager.hpp"
+#include "platform/assets/asset_bundle.hpp"
+#include "platform/assets/content_packer.hpp"
+#include "platform/assets/find_bundle_by_prefix.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/engine/player_prefs.hpp"
+#include "platform/lua/runtime.hpp"
+#include "support/ratio_reporter.hpp"
+
+namespace {
+
+// Content packed once into a temporary folder for the whole run.
+class PackedContent {
+ public:
+  PackedContent(const std::filesystem::path& source, const std::string& name) {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("pilewise-bench-" + name + "-" + std::to_string(::getpid()));
+    assets::ContentPacker::Pack(source, folder_);
+  }
+  ~PackedContent() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  PackedContent(const PackedContent&) = delete;
+  PackedContent& operator=(const PackedContent&) = delete;
+
+  const std::filesystem::path& folder() const { return folder_; }
+  std::filesystem::path Bundle(std::string_view prefix) const {
+    const auto found = assets::FindBundleByPrefix(folder_ / assets::kPlatformFolder, prefix);
+    if (!found) throw std::runtime_error("the demo content did not pack");
+    return *found;
+  }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+const PackedContent& Demo() {
+  static const PackedContent demo(PILEWISE_SOURCE_DIR "/content/demo", "demo");
+  return demo;
+}
+
+// A global script that only returns its tables: what the host itself costs.
+const PackedContent& Minimal() {
+  static const auto source = [] {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("pilewise-bench-minimal-source-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "Assets/LuaScripts/global");
+    std::ofstream(folder / "Assets/LuaScripts/global/Global.lua.txt")
+        << "return { _OnUpdate = function() end }, {}, {}";
+    return folder;
+  }();
+  static const PackedContent minimal(source, "minimal");
+  std::error_code ignored;
+  std::filesystem::remove_all(source, ignored);
+  return minimal;
+}
+
+// The "Game" scene document as `pilewise run` holds it: parsed once, in memory.
+const nlohmann::json& GameScene() {
+  static const nlohmann::json document =
+      nlohmann::json::parse(std::ifstream(PILEWISE_SOURCE_DIR "/app/Scenes/Game.scene.json"));
+  return document;
+}
+
+// The floor of any start: open both bundle files and make an empty Lua runtime.
+void BM_OpenBundlesAndEmptyRuntime(benchmark::State& state) {
+  const auto scripts = Demo().Bundle(assets::kScriptBundlePrefix);
+  const auto datas = Demo().Bundle(assets::kDataBundlePrefix);
+  for (auto _ : state) {
+    auto a = assets::AssetBundle::LoadFromFile(scripts);
+    auto b = assets::AssetBundle::LoadFromFile(datas);
+    lua::Runtime runtime;
+    benchmark::DoNotOptimize(runtime.state());
+  }
+}
+BENCHMARK(BM_OpenBundlesAndEmptyRuntime)->Unit(benchmark::kMicrosecond);
+
+// From nothing to the global script's first "_OnUpdate": engine, "Game" scene, script host,
+// bundles, runtime with the whole binding surface, the global script, the first frame.
+void ColdStartToFirstUpdate(benchmark::State& state, const PackedContent& content) {
+  engine::PlayerPrefs::OpenInMemory();
+  HostServices::Current() = HostServices::StandIns(content.folder().string());
+  for (auto _ : state) {
+    {
+      engine::Engine engine;
+      RegisterCoreComponents(engine.components());
+      engine.sceneLibrary().Add("Game", GameScene());
+      engine.LoadScene("Game");
+      const XLuaManager* host = nullptr;
+      while (host == nullptr || !host->onUpdate) {
+        engine.Step(1.0 / 60);
+        host = XLuaManager::FindInstance();
+      }
+      state.PauseTiming();
+    }
+    XLuaManager::ennn.reset();
+    state.ResumeTiming();
+  }
+}
+void BM_ColdStartToFirstUpdate(benchmark::State& state) { ColdStartToFirstUpdate(state, Demo()); }
+BENCHMARK(BM_ColdStartToFirstUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_ColdStartMinimalScript(benchmark::State& state) {
+  ColdStartToFirstUpdate(state, Minimal());
+}
+BENCHMARK(BM_ColdStartMinimalScript)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bench_support::RunAll(argc, argv);
+  bench_support::PrintRatio("startup.cold_start", "BM_ColdStartToFirstUpdate",
+                            "BM_OpenBundlesAndEmptyRuntime", 3.0);
+  // The same start with a global script that does nothing: the host's own share.
+  bench_support::PrintRatio("startup.cold_start_host_only", "BM_ColdStartMinimalScript",
+                            "BM_OpenBundlesAndEmptyRuntime", 3.0);
+  return 0;
+}
