@@ -20,12 +20,12 @@ namespace {
 constexpr int kKinds = 12;
 const char* const kLayouts[] = {"pyramid_small", "medium", "large"};
 
-// The demo layouts, found from this file's place in the source tree.
+// The demo layouts of the source tree.
 const engine::Vector3IntList& Layout(const std::string& name) {
   static std::map<std::string, engine::Vector3IntList> layouts;
   auto found = layouts.find(name);
   if (found == layouts.end()) {
-    const auto folder = std::filesystem::path(__FILE__).parent_path().parent_path() / "content" / "demo" / "layouts";
+    const auto folder = std::filesystem::path(PILEWISE_SOURCE_DIR) / "content" / "demo" / "layouts";
     found = layouts.emplace(name, levelgen::ReadLayout(folder / (name + ".json"))).first;
   }
   return found->second;
