@@ -12,6 +12,8 @@ namespace bench_support {
 // printed afterwards.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Without colours, so the figure lines that follow the table start with their names.
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override;
 
   // Time per iteration of the named benchmark (its full name as printed), or a negative
