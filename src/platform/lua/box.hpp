@@ -2,14 +2,18 @@
 
 #include <lua.hpp>
 
+#include <memory>
+
 #include "platform/engine/object.hpp"
 #include "platform/lua/class_info.hpp"
 
 namespace lua::detail {
 
-// The block of every userdata that stands for a host object. Three kinds:
+// The block of every userdata that stands for a host object. Four kinds:
 // - script-owned: the object lives in the same userdata, right after the box, and __gc
 //   destroys it (destroy is set);
+// - shared: the handle holds a share of a std::shared_ptr's ownership (shared is set), which
+//   __gc gives up; an engine object among them still reads as absent once destroyed;
 // - engine object: held through a weak reference, so a destroyed object reads as absent;
 // - borrowed: a plain pointer to an object whose owner keeps it alive longer than any script
 //   can reach it (process-wide services, objects of the host that outlive the runtime).
@@ -18,6 +22,8 @@ struct Box {
   engine::WeakRef<engine::Object> engineObject;
   bool isEngineObject = false;
   void (*destroy)(void*) = nullptr;
+  // Points at object, with the control block of the std::shared_ptr it came from.
+  std::shared_ptr<void> shared;
 
   bool Alive() const noexcept {
     return object != nullptr && (!isEngineObject || engineObject.Get() != nullptr);
@@ -51,6 +57,16 @@ inline void* SelfObject(lua_State* L, int index, const ClassInfo& cls) {
   }
   return ResolveObject(L, index, cls, Presence::Required);
 }
+
+// The object at index as a share of its owner, pointing to cls's type: empty for nil, none and
+// destroyed objects. Throws ArgumentError for values of another type and for objects that no
+// std::shared_ptr owns (borrowed, weakly held or script-owned ones).
+std::shared_ptr<void> ResolveShared(lua_State* L, int index, const ClassInfo& cls);
+
+// Pushes the handle of an object owned by shared (which points at the object as cls's type):
+// the handle that already stands for it, now sharing ownership if it did not, or a new one.
+void PushShared(lua_State* L, const ClassInfo& cls, std::shared_ptr<void> shared,
+                const engine::WeakRef<engine::Object>& engineObject, bool isEngineObject);
 
 // Pushes the handle of a host object not owned by the script, reusing the userdata already
 // made for the same object and class while it lives, so handles compare equal in scripts.

@@ -35,6 +35,10 @@ namespace lua {
 //   objects the engine owns a Factory instead);
 // - engine objects (subclasses of engine::Object) handed out as T* or T&: weak handles. They
 //   get IsNull and IsNotNull, and every other member raises a script error once destroyed;
+// - objects handed out as std::shared_ptr<T>: the handle shares their ownership until it is
+//   collected, so they outlive the host's own shares while scripts hold them; an engine object
+//   among them still reads as absent once destroyed. Only such handles (or nil) may be passed
+//   where a std::shared_ptr<T> is taken, and they pass the ownership they were handed out with;
 // - other objects handed out as T* or T&: borrowed. Their owner keeps them alive for as long
 //   as scripts can reach them (process-wide services, objects that outlive the runtime);
 // - T returned by value: a new script-owned copy.

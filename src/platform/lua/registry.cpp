@@ -106,6 +106,7 @@ int Collect(lua_State* L) {
   box->object = nullptr;
   box->destroy = nullptr;
   box->engineObject = nullptr;
+  box->shared.reset();  // last, as it may free the object: the box already reads as absent
   return 0;
 }
 
@@ -424,6 +425,20 @@ void* FindObject(lua_State* L, int index, const ClassInfo& cls) noexcept {
   return box->Alive() ? Upcast(*box, actual, cls) : nullptr;
 }
 
+std::shared_ptr<void> ResolveShared(lua_State* L, int index, const ClassInfo& cls) {
+  const int type = lua_type(L, index);
+  if (type == LUA_TNIL || type == LUA_TNONE) return {};
+  const ClassInfo* actual = InstanceClass(L, index, cls);
+  if (actual == nullptr) throw ArgumentError{index, Expected(L, index, cls.shortName.c_str())};
+  const auto* box = static_cast<const Box*>(lua_touserdata(L, index));
+  if (!box->Alive()) return {};
+  if (!box->shared) {
+    throw ArgumentError{index, "shared " + cls.shortName + " expected, got a " +
+                                   actual->shortName + " without shared ownership"};
+  }
+  return {box->shared, Upcast(*box, actual, cls)};
+}
+
 Box* NewBox(lua_State* L, const ClassInfo& cls, std::size_t size) {
   void* memory = lua_newuserdatauv(L, size < sizeof(Box) ? sizeof(Box) : size, 0);
   Box* box = new (memory) Box{};
@@ -456,6 +471,35 @@ void PushHandle(lua_State* L, const ClassInfo& cls, void* object,
   lua_pop(L, 2);
   Box* box = NewBox(L, cls, sizeof(Box));
   box->object = object;
+  box->engineObject = engineObject;
+  box->isEngineObject = isEngineObject;
+  Remember(L, object);
+}
+
+// A handle already made for the object keeps standing for it (so handles compare equal), and
+// takes a share when it had none. A box may be remembered for an address that now holds
+// another object: only a live or shared one (whose object cannot have been freed) is reused.
+void PushShared(lua_State* L, const ClassInfo& cls, std::shared_ptr<void> shared,
+                const engine::WeakRef<engine::Object>& engineObject, bool isEngineObject) {
+  void* object = shared.get();
+  lua_rawgeti(L, LUA_REGISTRYINDEX, Data(L).registry->objectsSlot());
+  if (lua_rawgetp(L, -1, object) == LUA_TUSERDATA) {
+    auto* known = static_cast<Box*>(lua_touserdata(L, -1));
+    if (known->object == object && known->destroy == nullptr &&
+        (known->shared || known->Alive()) && lua_getmetatable(L, -1) != 0) {
+      const bool sameClass = lua_topointer(L, -1) == cls.metatable;
+      lua_pop(L, 1);
+      if (sameClass) {
+        if (!known->shared) known->shared = std::move(shared);
+        lua_remove(L, -2);
+        return;
+      }
+    }
+  }
+  lua_pop(L, 2);
+  Box* box = NewBox(L, cls, sizeof(Box));
+  box->object = object;
+  box->shared = std::move(shared);
   box->engineObject = engineObject;
   box->isEngineObject = isEngineObject;
   Remember(L, object);

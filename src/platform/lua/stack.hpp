@@ -7,18 +7,23 @@
 //             value); floats; std::string, std::string_view, const char*; Value, Table,
 //             Function (nil gives an empty one); std::optional<T> (nil gives none);
 //             std::function<R(A...)> from a script function (nil gives an empty one); host
-//             objects as T& (required) or T* (nil or destroyed gives null); engine::WeakRef<T>.
+//             objects as T& (required) or T* (nil or destroyed gives null); engine::WeakRef<T>;
+//             std::shared_ptr<T> from a shared handle, with the control block it was handed
+//             out with (nil or destroyed gives an empty one; a handle no shared_ptr owns is a
+//             script error).
 //             A non-const std::string& (or number or bool reference) is an in/out argument:
 //             its final value is returned to the script after the result.
 // Results:    the same plain values; Value, Table, Function; std::optional<T> (none gives
 //             nil); TableOf<T> (a new 1-based array of the items); T* and T& of host classes are
-//             handles to objects owned elsewhere; a host class returned by value becomes a new
+//             handles to objects owned elsewhere; std::shared_ptr<T> a handle sharing the
+//             ownership (an empty one gives nil); a host class returned by value becomes a new
 //             object owned by the script.
 
 #include <lua.hpp>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +66,10 @@ struct IsWeakRef<engine::WeakRef<T>> : std::true_type {
   using Element = T;
 };
 template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+template <class T>
 struct IsTableOf : std::false_type {};
 template <class T>
 struct IsTableOf<TableOf<T>> : std::true_type {};
@@ -69,7 +78,7 @@ template <class T>
 concept ScriptValue = std::is_arithmetic_v<T> || std::is_enum_v<T> ||
     std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
     std::is_same_v<T, Value> || std::is_base_of_v<Reference, T> || IsStdFunction<T>::value ||
-    IsOptional<T>::value || IsWeakRef<T>::value || IsTableOf<T>::value;
+    IsOptional<T>::value || IsWeakRef<T>::value || IsSharedPtr<T>::value || IsTableOf<T>::value;
 
 // A type scripts see as a handle to a bound class.
 template <class T>
@@ -92,6 +101,32 @@ T& ToReference(lua_State* L, int index) {
   return *static_cast<T*>(ResolveObject(L, index, ClassOf<T>(L), Presence::Required));
 }
 
+// The class of the handle for a non-null object, and the address the handle keeps: the most
+// derived bound class, so that all its members are reachable.
+template <class U>
+const ClassInfo& HandleClass(lua_State* L, const U* object, void*& address) {
+  address = const_cast<U*>(object);
+  Registry& registry = RegistryOf(L);
+  if constexpr (std::is_polymorphic_v<U>) {
+    if (typeid(*object) != typeid(U)) {
+      if (const ClassInfo* cls = registry.Find(typeid(*object))) {
+        address = const_cast<void*>(dynamic_cast<const void*>(object));
+        return *cls;
+      }
+    }
+  }
+  return registry.Require(typeid(U));
+}
+
+template <class U>
+engine::WeakRef<engine::Object> EngineObjectOf(const U* object) {
+  if constexpr (std::is_base_of_v<engine::Object, U>) {
+    return engine::WeakRef<engine::Object>(const_cast<U*>(object));
+  } else {
+    return {};
+  }
+}
+
 template <class T>
 void PushPointer(lua_State* L, T* object) {
   using U = std::remove_cv_t<T>;
@@ -99,21 +134,22 @@ void PushPointer(lua_State* L, T* object) {
     lua_pushnil(L);
     return;
   }
-  Registry& registry = RegistryOf(L);
-  const ClassInfo* cls = nullptr;
-  void* address = const_cast<U*>(object);
-  if constexpr (std::is_polymorphic_v<U>) {
-    // The handle is of the most derived bound class, so its members are all reachable.
-    if (typeid(*object) != typeid(U)) {
-      if ((cls = registry.Find(typeid(*object))) != nullptr) {
-        address = const_cast<void*>(dynamic_cast<const void*>(object));
-      }
-    }
+  void* address = nullptr;
+  const ClassInfo& cls = HandleClass<U>(L, object, address);
+  PushHandle(L, cls, address, EngineObjectOf<U>(object), std::is_base_of_v<engine::Object, U>);
+}
+
+template <class T>
+void PushSharedPointer(lua_State* L, const std::shared_ptr<T>& object) {
+  using U = std::remove_cv_t<T>;
+  if (object == nullptr) {
+    lua_pushnil(L);
+    return;
   }
-  if (cls == nullptr) cls = &registry.Require(typeid(U));
-  engine::WeakRef<engine::Object> engineObject;
-  if constexpr (std::is_base_of_v<engine::Object, U>) engineObject = const_cast<U*>(object);
-  PushHandle(L, *cls, address, engineObject, std::is_base_of_v<engine::Object, U>);
+  void* address = nullptr;
+  const ClassInfo& cls = HandleClass<U>(L, object.get(), address);
+  PushShared(L, cls, std::shared_ptr<void>(object, address), EngineObjectOf<U>(object.get()),
+             std::is_base_of_v<engine::Object, U>);
 }
 
 // Builds a T owned by the script inside a new userdata (left on the stack).
@@ -194,6 +230,9 @@ decltype(auto) Get(lua_State* L, int index) {
     return T(Get<typename T::value_type>(L, index));
   } else if constexpr (IsWeakRef<T>::value) {
     return T(ToPointer<typename IsWeakRef<T>::Element>(L, index));
+  } else if constexpr (IsSharedPtr<T>::value) {
+    using E = typename T::element_type;
+    return std::static_pointer_cast<E>(ResolveShared(L, index, ClassOf<std::remove_cv_t<E>>(L)));
   } else if constexpr (std::is_pointer_v<T>) {
     using U = std::remove_cv_t<std::remove_pointer_t<T>>;
     static_assert(HostClass<U>, "pointer arguments must point to bound host classes");
@@ -232,6 +271,8 @@ void Push(lua_State* L, const T& value) {
     }
   } else if constexpr (IsWeakRef<T>::value) {
     PushPointer(L, value.Get());
+  } else if constexpr (IsSharedPtr<T>::value) {
+    PushSharedPointer(L, value);
   } else if constexpr (IsTableOf<T>::value) {
     lua_createtable(L, static_cast<int>(value.items.size()), 0);
     lua_Integer i = 0;
