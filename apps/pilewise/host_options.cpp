@@ -13,9 +13,10 @@ constexpr std::string_view kSceneSuffix = ".scene.json";
 
 void HostOptions::AddTo(CLI::App& command) {
   command.add_option("--device", device, "device profile (JSON); default: an Android phone");
-  command.add_option("--frames", frames,
-                     "run N frames on the virtual clock, then exit (default: real time until "
-                     "SIGINT or SIGTERM)")
+  command
+      .add_option("--frames", frames,
+                  "run N frames on the virtual clock, then exit (default: real time until "
+                  "SIGINT or SIGTERM)")
       ->check(CLI::NonNegativeNumber);
   command.add_option("--data", data,
                      "persistent data folder (settings store, download cache); default: "

@@ -92,7 +92,8 @@ void PrintRun(const levelgen::LevelRun& run, bool json) {
                ClearabilityCheck::ToString(run.verdict->result), run.verdict->picks.size(),
                run.verdict->states);
   }
-  if (run.fallback) fmt::print(stderr, "fallback: no deal was found; the level is not guaranteed\n");
+  if (run.fallback)
+    fmt::print(stderr, "fallback: no deal was found; the level is not guaranteed\n");
 }
 
 int RunBatch(levelgen::LevelRequest request, const std::string& range, bool json) {
@@ -137,16 +138,22 @@ int RunLevelgen(const LevelgenOptions& options) {
 void AddLevelgenCommand(CLI::App& app, CommandAction& chosen) {
   auto options = std::make_shared<LevelgenOptions>();
   auto* command = app.add_subcommand("levelgen", "Generate, verify and draw levels");
-  command->add_option("--layout", options->layout, "Layout file: JSON list of [positionId, layer, look]")
+  command
+      ->add_option("--layout", options->layout,
+                   "Layout file: JSON list of [positionId, layer, look]")
       ->required();
   command->add_option("--seed", options->seed, "Seed (default: time-based, as the game does)");
-  command->add_option("--kinds", options->kinds, "Fold the triples onto this many kinds (0: keep triple ids)");
-  auto* curve = command->add_option("--curve", options->curve,
-                                    "Difficulty curve file: JSON list of [time, value, inTangent, outTangent]");
-  auto* hard = command->add_option("--hard", options->hard, "Every triple at difficulty level H (0-9)");
+  command->add_option("--kinds", options->kinds,
+                      "Fold the triples onto this many kinds (0: keep triple ids)");
+  auto* curve = command->add_option(
+      "--curve", options->curve,
+      "Difficulty curve file: JSON list of [time, value, inTangent, outTangent]");
+  auto* hard =
+      command->add_option("--hard", options->hard, "Every triple at difficulty level H (0-9)");
   curve->excludes(hard);
-  command->add_option("--refresh", options->refresh,
-                      "Deal the generated level again for these kinds (comma-separated, one per position)");
+  command->add_option(
+      "--refresh", options->refresh,
+      "Deal the generated level again for these kinds (comma-separated, one per position)");
   command->add_flag("--json", options->json, "Print the result as JSON");
   command->add_option("--png", options->png, "Draw the level into this PNG file");
   command->add_flag("--verify", options->verify, "Search for a way to clear the level");

@@ -5,10 +5,11 @@
 #include "commands.hpp"
 
 int main(int argc, char** argv) {
-  CLI::App app{"pilewise: the native host of the Pilewise tile-matching game, run headless.\n"
-               "Starts the host on packaged content, generates and checks levels, builds content\n"
-               "bundles and analyses recorded play.",
-               "pilewise"};
+  CLI::App app{
+      "pilewise: the native host of the Pilewise tile-matching game, run headless.\n"
+      "Starts the host on packaged content, generates and checks levels, builds content\n"
+      "bundles and analyses recorded play.",
+      "pilewise"};
   app.set_version_flag("--version", std::string("pilewise ") + PILEWISE_VERSION);
   app.require_subcommand(1);
 

@@ -17,7 +17,9 @@ void AddRunCommand(CLI::App& app, CommandAction& chosen) {
       "script, one frame after another at the target frame rate. The log goes to stderr.\n"
       "Exit codes: 0 after a clean exit, 1 when the content or the options cannot be used,\n"
       "3 when the script side did not start.");
-  command->add_option("--content", options->content, "folder written by `pilewise pack` (holds Android/)")
+  command
+      ->add_option("--content", options->content,
+                   "folder written by `pilewise pack` (holds Android/)")
       ->required();
   options->host.AddTo(*command);
   command->callback([&chosen, options] {

@@ -43,8 +43,8 @@ HostServices HostServices::StandIns(std::string contentFolder) {
   services.versionCheck = &ProceedAtOnce;
   services.bundlePath = [folder = std::move(contentFolder)](const std::string& prefix) {
     if (folder.empty()) return std::string();
-    const auto found = assets::FindBundleByPrefix(
-        std::filesystem::path(folder) / assets::kPlatformFolder, prefix);
+    const auto found =
+        assets::FindBundleByPrefix(std::filesystem::path(folder) / assets::kPlatformFolder, prefix);
     return found ? found->string() : std::string();
   };
   services.instantiateAsync = &InstantiateFromOpenBundles;

@@ -11,7 +11,7 @@ class XLuaManager;
 namespace engine {
 class GameObject;
 class Sprite;
-}
+}  // namespace engine
 
 // The points where the script host calls into subsystems that are built on their own: the
 // version check, the bundle path rule, the loading records, the template instantiation and the

@@ -98,9 +98,16 @@ void XLuaManager::DealFpsWithDeviceLevel() {
   int rate = 60;
   int interval = 1;
   switch (AppConfig::DEVICE_LEVEL()) {
-    case 2: rate = 30; interval = 2; break;
-    case 1: rate = 30; interval = 4; break;
-    default: break;
+    case 2:
+      rate = 30;
+      interval = 2;
+      break;
+    case 1:
+      rate = 30;
+      interval = 4;
+      break;
+    default:
+      break;
   }
   AppConfig::SetTARGET_FRAME_RATE(rate);
   engine().set_renderFrameInterval(interval);

@@ -72,8 +72,7 @@ class XLuaManager : public MonoSingleton<XLuaManager> {
   static std::optional<std::string> CustomLoader(std::string& moduleName);
   static std::optional<std::string> LoadLua(std::string& path);
   static std::string LoadJson(std::string& path);
-  static std::shared_ptr<engine::Sprite> LoadImage(const std::string& bytes, int width,
-                                                   int height);
+  static std::shared_ptr<engine::Sprite> LoadImage(const std::string& bytes, int width, int height);
   static void ClearAllRes();
   static void ClearAllResNoRegame();
   static void ClearLuaResource();

@@ -48,10 +48,9 @@ TEST_F(RunCommand, PackThenRunFiveFramesShowsTheHostStartingAndTheScriptTicking)
 
   const auto run = RunPilewise("run --content " + Packed() + " --frames 5 --data " + Data());
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  for (const char* line : {"Device Level：3",
-                           "Xluamanager appconfig : 0 versioncode : 24060400 lan : 0",
-                           "scriptPath is null", "hello from a module {\"note\": 1}",
-                           "script saw 5 frames"}) {
+  for (const char* line :
+       {"Device Level：3", "Xluamanager appconfig : 0 versioncode : 24060400 lan : 0",
+        "scriptPath is null", "hello from a module {\"note\": 1}", "script saw 5 frames"}) {
     EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
   }
 }

@@ -27,7 +27,8 @@ TEST_F(ScriptHostTest, StartsTheGlobalScriptInAPrivateEnvironmentAndTicksIt) {
   XLuaManager* host = StartGame();
   ASSERT_NE(host, nullptr);
   ASSERT_TRUE(host->luaGameApp);
-  EXPECT_EQ(log.Count(LogType::Info, "Xluamanager appconfig : 0 versioncode : 24060400 lan : 0"), 1);
+  EXPECT_EQ(log.Count(LogType::Info, "Xluamanager appconfig : 0 versioncode : 24060400 lan : 0"),
+            1);
   EXPECT_EQ(log.Count(LogType::Info, "scriptPath is null"), 1);
   EXPECT_EQ(host->scriptPath, kGlobal);
 
@@ -239,8 +240,7 @@ TEST(XLuaManagerImage, LoadImageTakesTheImageSizeAndPivotsAtTheLowerLeft) {
   engine::Texture2D source(3, 2);
   source.SetPixel(2, 1, engine::Color32{255, 0, 0, 255});
   const auto png = source.EncodeToPNG();
-  const auto sprite =
-      XLuaManager::LoadImage(std::string(png.begin(), png.end()), 1, 1);
+  const auto sprite = XLuaManager::LoadImage(std::string(png.begin(), png.end()), 1, 1);
   ASSERT_NE(sprite, nullptr);
   EXPECT_EQ(sprite->texture()->width(), 3);
   EXPECT_EQ(sprite->texture()->height(), 2);
@@ -265,7 +265,9 @@ TEST_F(ScriptHostTest, TheOpaqueCopyFeatureIsDrivenThroughItsServices) {
   auto& services = HostServices::Current();
   services.setOpaqueCopyBakeMode = [&](bool bake) { calls.push_back(bake ? "bake" : "runtime"); };
   services.setOpaqueCopyOffsetX = [&](float x) { calls.push_back("offset " + std::to_string(x)); };
-  services.addBakeBeginAction = [&](std::function<void()> action) { bakeBegin = std::move(action); };
+  services.addBakeBeginAction = [&](std::function<void()> action) {
+    bakeBegin = std::move(action);
+  };
   services.clearBakeBeginActions = [&] { calls.push_back("clear"); };
   XLuaManager* host = StartGame();
   ASSERT_NE(host, nullptr);

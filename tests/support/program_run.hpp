@@ -5,8 +5,8 @@
 namespace testing_support {
 
 struct ProgramResult {
-  int exitCode = -1;    // -1 when the program could not be run or did not exit normally
-  std::string output;   // stdout and stderr together
+  int exitCode = -1;   // -1 when the program could not be run or did not exit normally
+  std::string output;  // stdout and stderr together
 };
 
 // Whether the built pilewise program is known (PILEWISE_BINARY); tests skip without it.

@@ -52,12 +52,12 @@ class ComponentRegistry {
       });
     }
     TypeEntry& Field(std::string name, std::function<void(T&, const nlohmann::json&)> setter) {
-      registry_.AddField(typeName_, std::move(name),
-                         [setter = std::move(setter)](Component& component,
-                                                      const nlohmann::json& value,
-                                                      const DocumentContext&) {
-                           setter(static_cast<T&>(component), value);
-                         });
+      registry_.AddField(
+          typeName_, std::move(name),
+          [setter = std::move(setter)](Component& component, const nlohmann::json& value,
+                                       const DocumentContext&) {
+            setter(static_cast<T&>(component), value);
+          });
       return *this;
     }
     template <class U>
