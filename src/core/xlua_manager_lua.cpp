@@ -4,9 +4,13 @@
 #include "core/xlua_manager.hpp"
 #include "core/xlua_manager_lua.hpp"
 
+// The bundles and the sprites of LoadImage are shared with the scripts that read them; the scene
+// objects are weak handles. TextAssetList reads as the live list itself, so a script's Add
+// reaches ClearLuaResource; writing a list replaces the contents (nil empties it).
 void RegisterXLuaManager(lua::Registry& registry) {
   using Host = XLuaManager;
-  lua::ClassBinding<Host>(registry, "XLuaManager")
+  using HandleList = std::vector<assets::LoadHandle>;
+  lua::ClassBinding<Host, engine::Behaviour>(registry, "XLuaManager")
       .StaticMethod("ClearAllRes", &Host::ClearAllRes)
       .StaticMethod("ClearAllResNoRegame", &Host::ClearAllResNoRegame)
       .StaticMethod("CustomLoader", &Host::CustomLoader)
@@ -35,7 +39,16 @@ void RegisterXLuaManager(lua::Registry& registry) {
       .Field("outVersionWindow", &Host::outVersionWindow)
       .Field("outVersionRoot", &Host::outVersionRoot)
       .Field("bg", &Host::bg)
-      .Field("Logo", &Host::Logo);
+      .Field("Logo", &Host::Logo)
+      .StaticProperty(
+          "TextAssetList", []() -> HandleList& { return Host::TextAssetList; },
+          [](const HandleList* list) {
+            if (list == nullptr) {
+              Host::TextAssetList.clear();
+            } else {
+              Host::TextAssetList = *list;
+            }
+          });
 }
 
 lua::Value ScriptHandle(lua::Runtime& runtime, XLuaManager& host) {

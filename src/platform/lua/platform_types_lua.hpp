@@ -5,11 +5,23 @@ namespace lua {
 class Registry;
 
 // The platform types scripts use directly: value and list types they construct themselves,
-// and the runtime.
+// the engine's objects they are handed, and the runtime. A class is registered after its base
+// (Object, then Component, then Behaviour).
 void RegisterVector3Int(Registry& registry);
 void RegisterIntList(Registry& registry);
 void RegisterVector3IntList(Registry& registry);
 void RegisterAnimationCurve(Registry& registry);
+void RegisterVector2(Registry& registry);
+void RegisterRect(Registry& registry);
+// Engine objects: handles read as absent (IsNull) once the object is destroyed.
+void RegisterObject(Registry& registry);
+void RegisterComponent(Registry& registry);
+void RegisterBehaviour(Registry& registry);
+void RegisterTransform(Registry& registry);
+void RegisterGameObject(Registry& registry);
+void RegisterTexture2D(Registry& registry);
+void RegisterSprite(Registry& registry);
+void RegisterImage(Registry& registry);
 // The runtime itself, as LuaEnv (Global, NewTable, DoString, Tick, FullGc).
 void RegisterLuaEnv(Registry& registry);
 

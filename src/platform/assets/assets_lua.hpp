@@ -1,0 +1,15 @@
+#pragma once
+
+namespace lua {
+class Registry;
+}
+
+namespace assets {
+
+// The content system's types scripts reach. AssetBundle needs the engine's Object bound first.
+void RegisterAssetBundle(lua::Registry& registry);
+void RegisterLoadHandle(lua::Registry& registry);
+// std::vector<LoadHandle> as LoadHandleList, with the usual list operations.
+void RegisterLoadHandleList(lua::Registry& registry);
+
+}  // namespace assets

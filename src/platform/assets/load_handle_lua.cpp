@@ -1,0 +1,15 @@
+#include "platform/assets/assets_lua.hpp"
+#include "platform/assets/load_handle.hpp"
+#include "platform/lua/class_binding.hpp"
+
+namespace assets {
+
+// Copies share the load's state, so a handle a script got from a list releases the load itself.
+void RegisterLoadHandle(lua::Registry& registry) {
+  lua::ClassBinding<LoadHandle>(registry, "LoadHandle")
+      .Constructor<>()
+      .Method("IsValid", &LoadHandle::IsValid)
+      .Method("Release", &LoadHandle::Release);
+}
+
+}  // namespace assets

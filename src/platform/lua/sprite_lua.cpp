@@ -1,0 +1,17 @@
+#include "platform/engine/sprite.hpp"
+#include "platform/lua/class_binding.hpp"
+#include "platform/lua/platform_types_lua.hpp"
+
+namespace lua {
+
+// rect and pivot are handed out as copies: a handle into the sprite would dangle once the
+// sprite is freed.
+void RegisterSprite(Registry& registry) {
+  using engine::Sprite;
+  ClassBinding<Sprite, engine::Object>(registry, "Sprite")
+      .Property("texture", &Sprite::texture)
+      .Property("rect", [](const Sprite& sprite) { return sprite.rect(); })
+      .Property("pivot", [](const Sprite& sprite) { return sprite.pivot(); });
+}
+
+}  // namespace lua

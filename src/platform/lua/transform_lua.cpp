@@ -1,0 +1,28 @@
+#include <stdexcept>
+#include <string>
+
+#include "platform/engine/game_object.hpp"
+#include "platform/engine/transform.hpp"
+#include "platform/lua/class_binding.hpp"
+#include "platform/lua/platform_types_lua.hpp"
+
+namespace lua {
+
+void RegisterTransform(Registry& registry) {
+  using engine::Transform;
+  ClassBinding<Transform, engine::Component>(registry, "Transform")
+      .Property("parent", &Transform::parent)
+      .Property("childCount", [](const Transform& t) { return static_cast<int>(t.childCount()); })
+      .Method("GetChild",
+              [](const Transform& t, int index) -> Transform& {
+                if (index < 0 || static_cast<std::size_t>(index) >= t.childCount()) {
+                  throw std::out_of_range("child index " + std::to_string(index) +
+                                          " is out of range (childCount " +
+                                          std::to_string(t.childCount()) + ")");
+                }
+                return t.GetChild(static_cast<std::size_t>(index));
+              })
+      .Method("Find", &Transform::Find);
+}
+
+}  // namespace lua
