@@ -37,9 +37,7 @@ bool SameOwner(const std::shared_ptr<const void>& a, const std::shared_ptr<const
 class BindingSurfaceTest : public ScriptHostTest {
  protected:
   XLuaManager* Start(const std::string& global = "return {}, { ad = true }, { sdk = true }") {
-    Pack({{kGlobal, global},
-          {"Assets/Datas/levels.json", R"({"n": 3})"},
-          {kPicture, PngOf(3, 2)}});
+    Pack({{kGlobal, global}, {"Assets/Datas/levels.json", R"({"n": 3})"}, {kPicture, PngOf(3, 2)}});
     XLuaManager* host = StartGame();
     if (host == nullptr || host->GetLuaEnv() == nullptr) {
       ADD_FAILURE() << "the game did not start";
@@ -136,8 +134,9 @@ TEST_F(BindingSurfaceTest, BundlesAreSharedWithScriptsAndReadAsAbsentOnceUnloade
   const auto after = Script("return Kept:IsNull(), target.Lua_Bundle == nil");
   EXPECT_TRUE(after.at(0).AsBoolean());
   EXPECT_TRUE(after.at(1).AsBoolean());
-  EXPECT_NE(ErrorOf("Kept:Contains('x')").find("attempt to use 'Contains' on a destroyed AssetBundle"),
-            std::string::npos);
+  EXPECT_NE(
+      ErrorOf("Kept:Contains('x')").find("attempt to use 'Contains' on a destroyed AssetBundle"),
+      std::string::npos);
 
   Script("target:LoadBundles()");
   EXPECT_TRUE(host->Lua_Bundle);

@@ -433,8 +433,8 @@ std::shared_ptr<void> ResolveShared(lua_State* L, int index, const ClassInfo& cl
   const auto* box = static_cast<const Box*>(lua_touserdata(L, index));
   if (!box->Alive()) return {};
   if (!box->shared) {
-    throw ArgumentError{index, "shared " + cls.shortName + " expected, got a " +
-                                   actual->shortName + " without shared ownership"};
+    throw ArgumentError{index, "shared " + cls.shortName + " expected, got a " + actual->shortName +
+                                   " without shared ownership"};
   }
   return {box->shared, Upcast(*box, actual, cls)};
 }
@@ -485,8 +485,8 @@ void PushShared(lua_State* L, const ClassInfo& cls, std::shared_ptr<void> shared
   lua_rawgeti(L, LUA_REGISTRYINDEX, Data(L).registry->objectsSlot());
   if (lua_rawgetp(L, -1, object) == LUA_TUSERDATA) {
     auto* known = static_cast<Box*>(lua_touserdata(L, -1));
-    if (known->object == object && known->destroy == nullptr &&
-        (known->shared || known->Alive()) && lua_getmetatable(L, -1) != 0) {
+    if (known->object == object && known->destroy == nullptr && (known->shared || known->Alive()) &&
+        lua_getmetatable(L, -1) != 0) {
       const bool sameClass = lua_topointer(L, -1) == cls.metatable;
       lua_pop(L, 1);
       if (sameClass) {

@@ -8,7 +8,9 @@ void RegisterVector2(Registry& registry) {
   using engine::Vector2;
   ClassBinding<Vector2>(registry, "Vector2")
       .Constructor<>()
-      .Factory([](float x, float y) { return Vector2{x, y}; })
+      .Factory([](float x, float y) {
+        return Vector2{x, y};
+      })
       .Equality()
       .Field("x", &Vector2::x)
       .Field("y", &Vector2::y);

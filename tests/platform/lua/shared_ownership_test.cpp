@@ -170,8 +170,9 @@ TEST_F(SharedOwnershipTest, HandlesWithoutSharedOwnershipAreRefusedWhereOneIsTak
             std::string::npos);
   EXPECT_NE(ErrorOf("Store.shape = Shape()").find("shared Shape expected, got a Shape without"),
             std::string::npos);
-  EXPECT_NE(ErrorOf("Store.UseCount(Shape())").find("bad argument #1 to 'UseCount' (Asset expected"),
-            std::string::npos);
+  EXPECT_NE(
+      ErrorOf("Store.UseCount(Shape())").find("bad argument #1 to 'UseCount' (Asset expected"),
+      std::string::npos);
   EXPECT_NE(ErrorOf("Store.asset = 5").find("Asset expected, got number"), std::string::npos);
   EXPECT_EQ(Store::asset, nullptr);
 }

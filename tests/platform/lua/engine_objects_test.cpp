@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "lua_fixture.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/engine/game_object.hpp"
+#include "platform/engine/image.hpp"
+#include "platform/engine/sprite.hpp"
+#include "platform/engine/texture.hpp"
+#include "platform/lua/class_binding.hpp"
+#include "platform/lua/platform_types_lua.hpp"
+
+namespace {
+
+using lua_testing::LuaFixture;
+
+// A behaviour no script binding names: scripts see it as a Behaviour.
+class Spinner : public engine::Behaviour {};
+
+constexpr std::array<lua::Runtime::Binder, 10> kBinders{
+    &lua::RegisterVector2,    &lua::RegisterRect,      &lua::RegisterObject,
+    &lua::RegisterComponent,  &lua::RegisterBehaviour, &lua::RegisterTransform,
+    &lua::RegisterGameObject, &lua::RegisterTexture2D, &lua::RegisterSprite,
+    &lua::RegisterImage};
+
+// A small scene: Root with children A (holding an Image and a Spinner) and B, B with child C.
+class EngineObjectsTest : public LuaFixture {
+ protected:
+  EngineObjectsTest() : LuaFixture(kBinders) {
+    root_ = &engine_.CreateGameObject("Root");
+    a_ = &engine_.CreateGameObject("A");
+    b_ = &engine_.CreateGameObject("B");
+    c_ = &engine_.CreateGameObject("C");
+    a_->transform().SetParent(&root_->transform());
+    b_->transform().SetParent(&root_->transform());
+    c_->transform().SetParent(&b_->transform());
+    image_ = &a_->AddComponent<engine::Image>();
+    spinner_ = &a_->AddComponent<Spinner>();
+    lua::Table globals = runtime_.Globals();
+    globals.Set("root", lua::ObjectValue(runtime_.state(), root_));
+    globals.Set("image", lua::ObjectValue(runtime_.state(), image_));
+    globals.Set("spinner",
+                lua::ObjectValue(runtime_.state(), static_cast<engine::Behaviour*>(spinner_)));
+  }
+
+  static std::shared_ptr<engine::Sprite> MakeSprite(int width, int height) {
+    auto texture = std::make_shared<engine::Texture2D>(width, height);
+    return engine::Sprite::Create(
+        texture, engine::Rect{0, 0, static_cast<float>(width), static_cast<float>(height)},
+        engine::Vector2{0.5F, 0.5F});
+  }
+
+  engine::Engine engine_;
+  engine::GameObject* root_ = nullptr;
+  engine::GameObject* a_ = nullptr;
+  engine::GameObject* b_ = nullptr;
+  engine::GameObject* c_ = nullptr;
+  engine::Image* image_ = nullptr;
+  Spinner* spinner_ = nullptr;
+};
+
+TEST_F(EngineObjectsTest, TheHierarchyIsWalkedAndChangedFromScripts) {
+  const auto results = Run(R"(
+    local t = root.transform
+    local c = t:Find("B/C")
+    root.name = "Renamed"
+    t:GetChild(1).gameObject:SetActive(false)
+    return t.childCount, t:GetChild(0).gameObject.name, c.parent.parent == t, c.gameObject.name,
+           c.gameObject.activeSelf, c.gameObject.activeInHierarchy, t.parent == nil,
+           t:Find("B/none") == nil, image.gameObject == t:GetChild(0).gameObject,
+           image.transform == t:GetChild(0)
+  )");
+  ASSERT_EQ(results.size(), 10U);
+  EXPECT_EQ(results[0].AsInteger(), 2);
+  EXPECT_EQ(results[1].AsString(), "A");
+  EXPECT_TRUE(results[2].AsBoolean());
+  EXPECT_EQ(results[3].AsString(), "C");
+  EXPECT_TRUE(results[4].AsBoolean());
+  EXPECT_FALSE(results[5].AsBoolean());
+  EXPECT_TRUE(results[6].AsBoolean());
+  EXPECT_TRUE(results[7].AsBoolean());
+  EXPECT_TRUE(results[8].AsBoolean());
+  EXPECT_TRUE(results[9].AsBoolean());
+  EXPECT_EQ(root_->name(), "Renamed");
+  EXPECT_FALSE(b_->activeSelf());
+  EXPECT_NE(ErrorOf("root.transform:GetChild(-1)").find("child index -1 is out of range"),
+            std::string::npos);
+  EXPECT_NE(ErrorOf("root.transform = nil").find("transform is read-only"), std::string::npos);
+}
+
+TEST_F(EngineObjectsTest, BehavioursOfUnboundClassesAreBehaviours) {
+  EXPECT_EQ(Run("return spinner.enabled, spinner.gameObject.name").at(1).AsString(), "A");
+  Run("spinner.enabled = false");
+  EXPECT_FALSE(spinner_->enabled());
+  EXPECT_NE(ErrorOf("image.enabled = false").find("Image has no member 'enabled'"),
+            std::string::npos);
+}
+
+TEST_F(EngineObjectsTest, DestroyedObjectsReadAsAbsent) {
+  Run("held = root.transform:Find('B/C').gameObject");
+  engine_.Destroy(c_);
+  EXPECT_TRUE(Run("return held:IsNull()").at(0).AsBoolean());
+  EXPECT_NE(ErrorOf("held:SetActive(true)").find("on a destroyed GameObject"), std::string::npos);
+  engine_.Step(1.0 / 60);
+  EXPECT_TRUE(Run("return held:IsNull(), root.transform:Find('B/C') == nil").at(1).AsBoolean());
+}
+
+TEST_F(EngineObjectsTest, ImagesShareTheirSpritesWithScripts) {
+  auto sprite = MakeSprite(4, 2);
+  const std::weak_ptr<engine::Texture2D> texture = sprite->texture();
+  image_->set_sprite(sprite);
+  const auto results = Run(R"(
+    held = image.sprite
+    local r, p = held.rect, held.pivot
+    r.width = 100                      -- a copy: the sprite keeps its own
+    return held.texture.width, held.texture.height, held.rect.width, r.width, p.x,
+           held.rect == Rect(0, 0, 4, 2), p == Vector2(0.5, 0.5)
+  )");
+  EXPECT_EQ(results.at(0).AsInteger(), 4);
+  EXPECT_EQ(results.at(1).AsInteger(), 2);
+  EXPECT_EQ(results.at(2).AsNumber(), 4);
+  EXPECT_EQ(results.at(3).AsNumber(), 100);
+  EXPECT_EQ(results.at(4).AsNumber(), 0.5);
+  EXPECT_TRUE(results.at(5).AsBoolean());
+  EXPECT_TRUE(results.at(6).AsBoolean());
+
+  // The host lets go of the sprite; the script's handle keeps it and its texture.
+  image_->set_sprite(nullptr);
+  sprite.reset();
+  Run("collectgarbage()");
+  ASSERT_FALSE(texture.expired());
+  EXPECT_EQ(Run("image.sprite = held; return image.sprite == held").at(0).AsBoolean(), true);
+  ASSERT_NE(image_->sprite(), nullptr);
+  EXPECT_EQ(image_->sprite()->texture(), texture.lock());
+
+  Run("image.sprite = nil; held = nil; collectgarbage()");
+  EXPECT_EQ(image_->sprite(), nullptr);
+  EXPECT_TRUE(texture.expired());
+}
+
+TEST_F(EngineObjectsTest, AReleasedTextureReadsAsAbsentThroughItsSprite) {
+  auto sprite = MakeSprite(2, 2);
+  image_->set_sprite(sprite);
+  Run("tex = image.sprite.texture");
+  sprite->texture()->Release();
+  const auto results = Run("return tex:IsNull(), image.sprite.texture:IsNull()");
+  EXPECT_TRUE(results.at(0).AsBoolean());
+  EXPECT_TRUE(results.at(1).AsBoolean());
+  EXPECT_NE(ErrorOf("return tex.width").find("on a destroyed Texture2D"), std::string::npos);
+}
+
+}  // namespace
