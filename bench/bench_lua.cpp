@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/lua/class_binding.hpp"
@@ -32,6 +33,17 @@ struct Point {
   int y = 0;
 };
 
+// One object reached two ways: through a shared_ptr field (the handle shares ownership) and
+// through a plain pointer (a borrowed handle). Both reuse the handle already made.
+struct Holder {
+  std::shared_ptr<Counter> shared = std::make_shared<Counter>();
+  Counter* Borrowed() const { return shared.get(); }
+  static Holder& Instance() {
+    static Holder holder;
+    return holder;
+  }
+};
+
 void BindBenchClasses(lua::Registry& registry) {
   lua::ClassBinding<Arithmetic>(registry, "Arithmetic").StaticMethod("Add", &Arithmetic::Add);
   lua::ClassBinding<Counter>(registry, "Counter").Constructor<>().Method("Add", &Counter::Add);
@@ -40,6 +52,10 @@ void BindBenchClasses(lua::Registry& registry) {
       .Method("Move", &Point::Move)
       .Field("x", &Point::x)
       .Field("y", &Point::y);
+  lua::ClassBinding<Holder>(registry, "Holder")
+      .StaticMethod("Instance", &Holder::Instance)
+      .Field("shared", &Holder::shared)
+      .Property("borrowed", &Holder::Borrowed);
 }
 
 // The plain C API versions of the same three.
@@ -128,6 +144,9 @@ class Fixture {
       function FieldBound(n) local p = boundPoint for i = 1, n do p.x = p.x + 1 end return p.x end
       function FieldPlain(n) local p = plainPoint for i = 1, n do p.x = p.x + 1 end return p.x end
       function MixedBound(n) local p, x = boundPoint, 0 for i = 1, n do x = p:Move(1) end return x end
+      local holder = Holder.Instance()
+      function SharedRead(n) local h, c = holder, nil for i = 1, n do c = h.shared end return 1 end
+      function BorrowedRead(n) local h, c = holder, nil for i = 1, n do c = h.borrowed end return 1 end
       function Increment(x) return x + 1 end
     )",
                       "bench");
@@ -167,6 +186,8 @@ void BM_FieldAccessBound(benchmark::State& state) { Loop(state, "FieldBound"); }
 void BM_FieldAccessPlain(benchmark::State& state) { Loop(state, "FieldPlain"); }
 // A method of a class that also has value members: its lookup goes through a C __index.
 void BM_InstanceCallWithFieldsBound(benchmark::State& state) { Loop(state, "MixedBound"); }
+void BM_SharedHandleRead(benchmark::State& state) { Loop(state, "SharedRead"); }
+void BM_BorrowedHandleRead(benchmark::State& state) { Loop(state, "BorrowedRead"); }
 
 void BM_RefCallBound(benchmark::State& state) {
   const lua::Function increment = Shared().runtime().GetGlobal("Increment").AsFunction();
@@ -209,6 +230,8 @@ LUA_BENCHMARK(BM_InstanceCallBound);
 LUA_BENCHMARK(BM_InstanceCallWithFieldsBound);
 LUA_BENCHMARK(BM_FieldAccessPlain);
 LUA_BENCHMARK(BM_FieldAccessBound);
+LUA_BENCHMARK(BM_BorrowedHandleRead);
+LUA_BENCHMARK(BM_SharedHandleRead);
 LUA_BENCHMARK(BM_RefCallPlain);
 LUA_BENCHMARK(BM_RefCallBound);
 
@@ -230,6 +253,12 @@ int main(int argc, char** argv) {
   const double plain = reporter.NanosPerIteration(std::string("BM_InstanceCallPlain") + kMedian);
   if (mixed > 0 && plain > 0) {
     bench_support::PrintFigure("lua.instance_call_on_class_with_fields", mixed / plain, "x");
+  }
+  const double shared = reporter.NanosPerIteration(std::string("BM_SharedHandleRead") + kMedian);
+  const double borrowed =
+      reporter.NanosPerIteration(std::string("BM_BorrowedHandleRead") + kMedian);
+  if (shared > 0 && borrowed > 0) {
+    bench_support::PrintFigure("lua.shared_handle_read_vs_borrowed", shared / borrowed, "x");
   }
   return 0;
 }
