@@ -40,7 +40,9 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_PlainVirtualLoop);
+BENCHMARK(BM_PlainVirtualLoop)
+    ->Repetitions(bench_support::kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 void BM_EngineFrame(benchmark::State& state) {
   engine::Engine engine;
@@ -52,13 +54,13 @@ void BM_EngineFrame(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_EngineFrame);
+BENCHMARK(BM_EngineFrame)->Repetitions(bench_support::kRepetitions)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   bench_support::RunAll(argc, argv);
-  bench_support::PrintRatio("engine.frame_10k_behaviours", "BM_EngineFrame", "BM_PlainVirtualLoop",
-                            2.0);
+  bench_support::PrintRatio("engine.frame_10k_behaviours", bench_support::Median("BM_EngineFrame"),
+                            bench_support::Median("BM_PlainVirtualLoop"), 2.0);
   return 0;
 }

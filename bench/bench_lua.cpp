@@ -216,12 +216,8 @@ void BM_RefCallPlain(benchmark::State& state) {
   luaL_unref(L, LUA_REGISTRYINDEX, ref);
 }
 
-// The machine is shared while benchmarks run: the median of several runs steadies the ratios.
-constexpr int kRepetitions = 5;
-constexpr const char* kMedian = "/repeats:5_median";
-
 #define LUA_BENCHMARK(function) \
-  BENCHMARK(function)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)
+  BENCHMARK(function)->Repetitions(bench_support::kRepetitions)->ReportAggregatesOnly(true)
 
 LUA_BENCHMARK(BM_StaticCallPlain);
 LUA_BENCHMARK(BM_StaticCallBound);
@@ -241,22 +237,22 @@ int main(int argc, char** argv) {
   const auto& reporter = bench_support::RunAll(argc, argv);
   const auto ratio = [](const char* name, const char* measured, const char* baseline,
                         double target) {
-    bench_support::PrintRatio(name, std::string(measured) + kMedian,
-                              std::string(baseline) + kMedian, target);
+    bench_support::PrintRatio(name, bench_support::Median(measured),
+                              bench_support::Median(baseline), target);
   };
   ratio("lua.static_call", "BM_StaticCallBound", "BM_StaticCallPlain", 1.2);
   ratio("lua.instance_call", "BM_InstanceCallBound", "BM_InstanceCallPlain", 1.3);
   ratio("lua.field_access", "BM_FieldAccessBound", "BM_FieldAccessPlain", 1.8);
   ratio("lua.ref_call", "BM_RefCallBound", "BM_RefCallPlain", 1.1);
   const double mixed =
-      reporter.NanosPerIteration(std::string("BM_InstanceCallWithFieldsBound") + kMedian);
-  const double plain = reporter.NanosPerIteration(std::string("BM_InstanceCallPlain") + kMedian);
+      reporter.NanosPerIteration(bench_support::Median("BM_InstanceCallWithFieldsBound"));
+  const double plain = reporter.NanosPerIteration(bench_support::Median("BM_InstanceCallPlain"));
   if (mixed > 0 && plain > 0) {
     bench_support::PrintFigure("lua.instance_call_on_class_with_fields", mixed / plain, "x");
   }
-  const double shared = reporter.NanosPerIteration(std::string("BM_SharedHandleRead") + kMedian);
+  const double shared = reporter.NanosPerIteration(bench_support::Median("BM_SharedHandleRead"));
   const double borrowed =
-      reporter.NanosPerIteration(std::string("BM_BorrowedHandleRead") + kMedian);
+      reporter.NanosPerIteration(bench_support::Median("BM_BorrowedHandleRead"));
   if (shared > 0 && borrowed > 0) {
     bench_support::PrintFigure("lua.shared_handle_read_vs_borrowed", shared / borrowed, "x");
   }

@@ -84,7 +84,10 @@ void BM_OpenBundlesAndEmptyRuntime(benchmark::State& state) {
     benchmark::DoNotOptimize(runtime.state());
   }
 }
-BENCHMARK(BM_OpenBundlesAndEmptyRuntime)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenBundlesAndEmptyRuntime)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(bench_support::kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 // From nothing to the global script's first "_OnUpdate": engine, "Game" scene, script host,
 // bundles, runtime with the whole binding surface, the global script, the first frame.
@@ -109,21 +112,29 @@ void ColdStartToFirstUpdate(benchmark::State& state, const PackedContent& conten
   }
 }
 void BM_ColdStartToFirstUpdate(benchmark::State& state) { ColdStartToFirstUpdate(state, Demo()); }
-BENCHMARK(BM_ColdStartToFirstUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ColdStartToFirstUpdate)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(bench_support::kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 void BM_ColdStartMinimalScript(benchmark::State& state) {
   ColdStartToFirstUpdate(state, Minimal());
 }
-BENCHMARK(BM_ColdStartMinimalScript)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ColdStartMinimalScript)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(bench_support::kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   bench_support::RunAll(argc, argv);
-  bench_support::PrintRatio("startup.cold_start", "BM_ColdStartToFirstUpdate",
-                            "BM_OpenBundlesAndEmptyRuntime", 3.0);
+  bench_support::PrintRatio("startup.cold_start",
+                            bench_support::Median("BM_ColdStartToFirstUpdate"),
+                            bench_support::Median("BM_OpenBundlesAndEmptyRuntime"), 3.0);
   // The same start with a global script that does nothing: the host's own share.
-  bench_support::PrintRatio("startup.cold_start_host_only", "BM_ColdStartMinimalScript",
-                            "BM_OpenBundlesAndEmptyRuntime", 3.0);
+  bench_support::PrintRatio("startup.cold_start_host_only",
+                            bench_support::Median("BM_ColdStartMinimalScript"),
+                            bench_support::Median("BM_OpenBundlesAndEmptyRuntime"), 3.0);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "support/ratio_reporter.hpp"
 
 #include <cstdio>
+#include <string>
 
 namespace bench_support {
 namespace {
@@ -14,14 +15,18 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
   for (const auto& run : runs) {
     if (run.error_occurred || run.iterations == 0) continue;
-    nanos_[run.benchmark_name()] = run.GetAdjustedRealTime() *
-                                   (1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit));
+    nanos_[run.benchmark_name()] =
+        run.GetAdjustedRealTime() * (1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit));
   }
 }
 
 double RatioReporter::NanosPerIteration(const std::string& name) const {
   const auto found = nanos_.find(name);
   return found == nanos_.end() ? -1.0 : found->second;
+}
+
+std::string Median(const std::string& name) {
+  return name + "/repeats:" + std::to_string(kRepetitions) + "_median";
 }
 
 RatioReporter& RunAll(int argc, char** argv) {

@@ -24,6 +24,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> nanos_;
 };
 
+// The machine may be shared while benchmarks run, so ratios are taken between the medians of
+// this many runs: register with ->Repetitions(kRepetitions)->ReportAggregatesOnly(true).
+inline constexpr int kRepetitions = 5;
+// The name of a benchmark's median row.
+std::string Median(const std::string& name);
+
 // Runs everything given on the command line (`--benchmark_filter` and friends) and returns the
 // reporter for reading the times.
 RatioReporter& RunAll(int argc, char** argv);
