@@ -283,21 +283,19 @@ void Registry::PushOverloads(const OverloadSet& set) {
 }
 
 void Registry::AddMethod(ClassInfo& cls, Callable callable) {
-  const Callable& kept = Keep(cls, std::move(callable));
-  OverloadSet& set = SetNamed(cls, cls.methodSets, kept.name);
-  AddOverload(cls, set, kept);
-  lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.membersSlot);
-  lua_pushstring(L_, kept.name.c_str());
-  PushOverloads(set);
-  lua_rawset(L_, -3);
-  lua_pop(L_, 1);
+  AddNamed(cls, cls.methodSets, cls.membersSlot, std::move(callable));
 }
 
 void Registry::AddStaticMethod(ClassInfo& cls, Callable callable) {
+  AddNamed(cls, cls.staticSets, cls.classSlot, std::move(callable));
+}
+
+void Registry::AddNamed(ClassInfo& cls, std::map<std::string, OverloadSet*, std::less<>>& sets,
+                        int tableSlot, Callable callable) {
   const Callable& kept = Keep(cls, std::move(callable));
-  OverloadSet& set = SetNamed(cls, cls.staticSets, kept.name);
+  OverloadSet& set = SetNamed(cls, sets, kept.name);
   AddOverload(cls, set, kept);
-  lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.classSlot);
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, tableSlot);
   lua_pushstring(L_, kept.name.c_str());
   PushOverloads(set);
   lua_rawset(L_, -3);

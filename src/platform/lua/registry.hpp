@@ -3,6 +3,8 @@
 #include <lua.hpp>
 
 #include <deque>
+#include <map>
+#include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
@@ -47,6 +49,10 @@ class Registry {
   int objectsSlot() const noexcept { return objectsSlot_; }
 
  private:
+  // Adds an overload to the named set of `sets` and publishes the set in the table at tableSlot.
+  void AddNamed(detail::ClassInfo& cls,
+                std::map<std::string, detail::OverloadSet*, std::less<>>& sets, int tableSlot,
+                detail::Callable callable);
   void PushOverloads(const detail::OverloadSet& set);
   void UpdateInstanceIndex(const detail::ClassInfo& cls);
   void Publish(const detail::ClassInfo& cls);
