@@ -281,3 +281,29 @@ TEST_F(ScriptHostTest, TheOpaqueCopyFeatureIsDrivenThroughItsServices) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptHostTest, AScriptCanRestartItselfAndDisposeItsOwnRuntime) {
+  Pack({{kGlobal, R"(
+          local starts = AppConfig.GetConfigInt("starts", false)
+          if starts < 0 then starts = 0 end
+          AppConfig.SetConfigInt("starts", starts + 1, false)
+          local App = { frames = 0 }
+          function App._OnUpdate()
+            App.frames = App.frames + 1
+            if App.frames == 2 and starts == 0 then XLuaManager.ClearAllRes() end
+            if App.frames == 2 and starts == 1 then target:ClearLuaEnv() end
+          end
+          return App, {}, {})"}});
+  ASSERT_NE(StartGame(), nullptr);
+  Frames(6);
+  XLuaManager* host = Host();
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("starts"), 2);
+  EXPECT_EQ(host->GetLuaEnv(), nullptr) << "the second start disposed its runtime from a script";
+  EXPECT_EQ(log.Count(LogType::Error, "LuaEnv.Tick Error:"), 0);
+  Frames(2);
+}
+
+}  // namespace
