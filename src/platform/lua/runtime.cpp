@@ -107,11 +107,15 @@ Runtime::Runtime(std::span<const Binder> binders) : data_(std::make_unique<detai
   data_->anchor->state = L;
   data_->anchor->data = data_.get();
   lua_setwarnf(L, Warn, data_.get());
+  // Everything made while the libraries and bindings are set up lives as long as the runtime,
+  // so collecting during it is wasted work.
+  lua_gc(L, LUA_GCSTOP);
   try {
     lua_pushcfunction(L, OpenLibraries);
     detail::ProtectedCall(L, 0, 0);
     data_->registry = std::make_unique<Registry>(L);
     for (Binder bind : binders) bind(*data_->registry);
+    lua_gc(L, LUA_GCRESTART);
   } catch (...) {
     Dispose();
     throw;
