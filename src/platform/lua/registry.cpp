@@ -215,7 +215,7 @@ ClassInfo& Registry::Declare(std::type_index type, std::string_view name, bool i
   }
   cls.membersSlot = luaL_ref(L_, LUA_REGISTRYINDEX);
 
-  lua_newtable(L_);  // instance metatable
+  lua_createtable(L_, 0, 8);  // instance metatable: __name, __gc, __tostring, __index, ...
   cls.metatable = lua_topointer(L_, -1);
   lua_pushstring(L_, cls.name.c_str());
   lua_setfield(L_, -2, "__name");
@@ -232,8 +232,8 @@ ClassInfo& Registry::Declare(std::type_index type, std::string_view name, bool i
 
   lua_newtable(L_);  // statics
   cls.staticsSlot = luaL_ref(L_, LUA_REGISTRYINDEX);
-  lua_newtable(L_);  // the class table
-  lua_newtable(L_);  // its metatable
+  lua_newtable(L_);            // the class table
+  lua_createtable(L_, 0, 3);  // its metatable: __index, __newindex, __call
   lua_pushstring(L_, "__index");
   lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.staticsSlot);
   lua_pushcclosure(L_, StaticIndex, 1);
