@@ -9,6 +9,7 @@
 #include "core/host_services.hpp"
 #include "core/xlua_manager.hpp"
 #include "platform/assets/web_request_hook.hpp"
+#include "platform/engine/device_profile.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/engine/texture.hpp"
 #include "script_host_fixture.hpp"
@@ -304,6 +305,47 @@ TEST_F(ScriptHostTest, AScriptCanRestartItselfAndDisposeItsOwnRuntime) {
   EXPECT_EQ(host->GetLuaEnv(), nullptr) << "the second start disposed its runtime from a script";
   EXPECT_EQ(log.Count(LogType::Error, "LuaEnv.Tick Error:"), 0);
   Frames(2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptHostTest, TheSpecialBootBackgroundShowsOnlyWhenAllowed) {
+  struct Case {
+    int canShow, allDownloaded;
+    bool editor, shown;
+  };
+  const Case cases[] = {
+      {1, 1, false, true}, {1, 0, true, true}, {1, 0, false, false}, {0, 1, true, false}};
+  Pack({{kGlobal, "return {}, {}, {}"}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.canShow << c.allDownloaded << c.editor);
+    engine::PlayerPrefs::SetInt(settings_keys::kDlcSpecialCanShow, c.canShow);
+    engine::PlayerPrefs::SetInt(settings_keys::kAllDlcDownloaded, c.allDownloaded);
+    engine::DeviceProfile profile;
+    profile.isEditor = c.editor;
+    engine::Device::Scope device(profile);
+    std::vector<std::string> asked;
+    HostServices::Current().loadSprite = [&asked](const std::string& address) {
+      asked.push_back(address);
+      return XLuaManager::LoadImage(
+          [] {
+            const auto png = engine::Texture2D(2, 2).EncodeToPNG();
+            return std::string(png.begin(), png.end());
+          }(),
+          2, 2);
+    };
+    XLuaManager* host = StartGame();
+    ASSERT_NE(host, nullptr);
+    Frames(2);
+    EXPECT_EQ(host->bg->sprite() != nullptr, c.shown);
+    EXPECT_EQ(host->Logo->sprite() != nullptr, c.shown);
+    if (c.shown) {
+      EXPECT_EQ(asked, (std::vector<std::string>{XLuaManager::kSpecialBgAddress,
+                                                 XLuaManager::kSpecialLogoAddress}));
+    }
+  }
 }
 
 }  // namespace
