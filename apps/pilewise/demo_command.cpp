@@ -44,8 +44,9 @@ void AddDemoCommand(CLI::App& app, CommandAction& chosen) {
   };
   auto options = std::make_shared<Options>();
   options->host.frames = 180;
-  auto* command = app.add_subcommand(
-      "demo",
+  auto* command =
+      app.add_subcommand("demo", "Run the host on the demo content built into the program");
+  command->footer(
       "Run the host on the demo content built into the program: writes the demo content source,\n"
       "packs it with `pilewise pack`, and runs it as `pilewise run` would (180 frames on the\n"
       "virtual clock unless --frames says otherwise), with its own settings in the work folder.");

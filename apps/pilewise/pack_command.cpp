@@ -15,8 +15,9 @@ void AddPackCommand(CLI::App& app, CommandAction& chosen) {
     std::string out;
   };
   auto options = std::make_shared<Options>();
-  auto* command = app.add_subcommand(
-      "pack",
+  auto* command =
+      app.add_subcommand("pack", "Build the script and data bundles of a content folder");
+  command->footer(
       "Build the script bundle and the data bundle from a content folder.\n"
       "Every file under SRC/Assets/LuaScripts/ goes into luascripts_assets_all_<md5>.bundle and\n"
       "every file under SRC/Assets/Datas/ into datas_assets_all_<md5>.bundle, both written to\n"

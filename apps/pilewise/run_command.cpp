@@ -11,8 +11,8 @@ void AddRunCommand(CLI::App& app, CommandAction& chosen) {
     HostOptions host;
   };
   auto options = std::make_shared<Options>();
-  auto* command = app.add_subcommand(
-      "run",
+  auto* command = app.add_subcommand("run", "Start the host on packed content");
+  command->footer(
       "Start the host on packed content: the \"Game\" scene, the script host, the global\n"
       "script, one frame after another at the target frame rate. The log goes to stderr.\n"
       "Exit codes: 0 after a clean exit, 1 when the content or the options cannot be used,\n"
