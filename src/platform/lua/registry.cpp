@@ -28,8 +28,9 @@ const ClassInfo& UpClass(lua_State* L, int upvalue) {
   return *static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(upvalue)));
 }
 
-// __index of classes with value members: methods first, then value members.
-int InstanceIndex(lua_State* L) {
+// __index of instances of classes with value members, and of class tables: methods (or static
+// members) first, then value members through their accessors.
+int AccessorIndex(lua_State* L) {
   lua_pushvalue(L, 2);
   if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA) {
     const auto* accessor = static_cast<const Accessor*>(lua_touserdata(L, -1));
@@ -59,16 +60,6 @@ int InstanceNewIndex(lua_State* L) {
     return accessor->set(L, *accessor);
   }
   return AssignmentError(L, -1, UpClass(L, 2), false);
-}
-
-int StaticIndex(lua_State* L) {
-  lua_pushvalue(L, 2);
-  if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA) {
-    const auto* accessor = static_cast<const Accessor*>(lua_touserdata(L, -1));
-    lua_pop(L, 1);
-    return accessor->get(L, *accessor);
-  }
-  return 1;
 }
 
 int StaticNewIndex(lua_State* L) {
@@ -236,7 +227,7 @@ ClassInfo& Registry::Declare(std::type_index type, std::string_view name, bool i
   lua_createtable(L_, 0, 3);  // its metatable: __index, __newindex, __call
   lua_pushstring(L_, "__index");
   lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.staticsSlot);
-  lua_pushcclosure(L_, StaticIndex, 1);
+  lua_pushcclosure(L_, AccessorIndex, 1);
   lua_rawset(L_, -3);
   lua_pushstring(L_, "__newindex");
   lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.staticsSlot);
@@ -343,7 +334,7 @@ void Registry::UpdateInstanceIndex(const ClassInfo& cls) {
   lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.metatableSlot);
   lua_pushstring(L_, "__index");
   lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.membersSlot);
-  if (cls.hasInstanceAccessors) lua_pushcclosure(L_, InstanceIndex, 1);
+  if (cls.hasInstanceAccessors) lua_pushcclosure(L_, AccessorIndex, 1);
   lua_rawset(L_, -3);
   lua_pop(L_, 1);
 }
