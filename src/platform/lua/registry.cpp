@@ -28,15 +28,25 @@ const ClassInfo& UpClass(lua_State* L, int upvalue) {
   return *static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(upvalue)));
 }
 
+// The accessor of the value member the key (argument 2) names in the member table of upvalue 1,
+// or null; the member table's entry for the key is then left on the stack.
+const Accessor* FindAccessor(lua_State* L) {
+  lua_pushvalue(L, 2);
+  if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TLIGHTUSERDATA) return nullptr;
+  const auto* accessor = static_cast<const Accessor*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  return accessor;
+}
+
+int Assign(lua_State* L, const Accessor& accessor) {
+  if (accessor.set == nullptr) return luaL_error(L, "%s is read-only", accessor.name.c_str());
+  return accessor.set(L, accessor);
+}
+
 // __index of instances of classes with value members, and of class tables: methods (or static
 // members) first, then value members through their accessors.
 int AccessorIndex(lua_State* L) {
-  lua_pushvalue(L, 2);
-  if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA) {
-    const auto* accessor = static_cast<const Accessor*>(lua_touserdata(L, -1));
-    lua_pop(L, 1);
-    return accessor->get(L, *accessor);
-  }
+  if (const Accessor* accessor = FindAccessor(L)) return accessor->get(L, *accessor);
   return 1;
 }
 
@@ -52,24 +62,12 @@ int AssignmentError(lua_State* L, int found, const ClassInfo& cls, bool isStatic
 }
 
 int InstanceNewIndex(lua_State* L) {
-  lua_pushvalue(L, 2);
-  if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA) {
-    const auto* accessor = static_cast<const Accessor*>(lua_touserdata(L, -1));
-    lua_pop(L, 1);
-    if (accessor->set == nullptr) return luaL_error(L, "%s is read-only", accessor->name.c_str());
-    return accessor->set(L, *accessor);
-  }
+  if (const Accessor* accessor = FindAccessor(L)) return Assign(L, *accessor);
   return AssignmentError(L, -1, UpClass(L, 2), false);
 }
 
 int StaticNewIndex(lua_State* L) {
-  lua_pushvalue(L, 2);
-  if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA) {
-    const auto* accessor = static_cast<const Accessor*>(lua_touserdata(L, -1));
-    lua_pop(L, 1);
-    if (accessor->set == nullptr) return luaL_error(L, "%s is read-only", accessor->name.c_str());
-    return accessor->set(L, *accessor);
-  }
+  if (const Accessor* accessor = FindAccessor(L)) return Assign(L, *accessor);
   lua_pushvalue(L, 2);
   lua_rawget(L, 1);
   return AssignmentError(L, -1, UpClass(L, 2), true);
