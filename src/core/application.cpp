@@ -12,7 +12,6 @@
 #include "levelgen/hard_config.hpp"
 #include "platform/assets/asset_bundle.hpp"
 #include "platform/assets/content_packer.hpp"
-#include "platform/assets/find_bundle_by_prefix.hpp"
 #include "platform/engine/device_profile.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
@@ -62,17 +61,20 @@ void Application::CheckContent() const {
   if (!std::filesystem::is_directory(folder)) {
     throw ApplicationError("content folder " + folder.string() + " does not exist");
   }
-  const auto bundles = folder / assets::kPlatformFolder;
+  // The same path rule the script host will use, so what is checked is what it opens.
+  const auto& bundlePath = HostServices::Current().bundlePath;
   for (const auto prefix : {assets::kScriptBundlePrefix, assets::kDataBundlePrefix}) {
-    const auto found = assets::FindBundleByPrefix(bundles, prefix);
-    if (!found) {
-      throw ApplicationError("no " + std::string(prefix) + "*.bundle in " + bundles.string() +
-                             " (pilewise pack SRC " + folder.string() + " writes one)");
-    }
+    std::string found;
     try {
-      assets::AssetBundle::LoadFromFile(*found)->Unload(true);
+      found = bundlePath(std::string(prefix));
+      if (!found.empty()) assets::AssetBundle::LoadFromFile(found)->Unload(true);
     } catch (const std::exception& error) {
       throw ApplicationError(error.what());
+    }
+    if (found.empty()) {
+      throw ApplicationError("no " + std::string(prefix) + "*.bundle in " +
+                             (folder / assets::kPlatformFolder).string() + " (pilewise pack SRC " +
+                             folder.string() + " writes one)");
     }
   }
 }
@@ -88,6 +90,7 @@ int Application::Run() {
   }
   if (options_.dataFolder) profile.persistentDataPath = options_.dataFolder->string();
   engine::Device::Scope device(profile);
+  HostServices::Current() = HostServices::StandIns(options_.contentFolder.string());
   CheckContent();
 
   HardConfig::RunningAsGame = true;
@@ -100,7 +103,6 @@ int Application::Run() {
   } catch (const std::exception& error) {
     throw ApplicationError(std::string("settings store: ") + error.what());
   }
-  HostServices::Current() = HostServices::StandIns(options_.contentFolder.string());
 
   LogToStderr echo;
   StopSignals signals;
