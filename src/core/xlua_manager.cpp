@@ -207,11 +207,15 @@ void XLuaManager::OnInit() {
   onApplicationExit = luaGameApp.Get("_OnApplicationExit").AsFunction();
 }
 
-void XLuaManager::ClearLuaEnv() {
+void XLuaManager::DropHooks() {
   onUpdate = {};
   onApplicationFocus = {};
   onApplicationPause = {};
   onApplicationExit = {};
+}
+
+void XLuaManager::ClearLuaEnv() {
+  DropHooks();
   if (luaEnv_) luaEnv_->Dispose();
   luaEnv_.reset();
 }
@@ -258,10 +262,7 @@ void XLuaManager::OnDestroy() {
   MonoSingleton<XLuaManager>::OnDestroy();
   if (!luaEnv_) return;
   if (const auto& clear = HostServices::Current().clearBakeBeginActions) clear();
-  onUpdate = {};
-  onApplicationFocus = {};
-  onApplicationPause = {};
-  onApplicationExit = {};
+  DropHooks();
   ennn = std::move(luaEnv_);
 }
 

@@ -93,6 +93,7 @@ class XLuaManager : public MonoSingleton<XLuaManager> {
 
  private:
   void OnInit();
+  void DropHooks();
   engine::Routine TryChangeBg();
   std::shared_ptr<assets::AssetBundle> OpenBundle(const std::string& prefix);
   void ShowInterfaceRoot(engine::GameObject* instance);
