@@ -6,6 +6,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 PACKAGES=(liblua5.4-dev nlohmann-json3-dev libcurl4-openssl-dev libasio-dev libsqlite3-dev
           libzip-dev libstb-dev libssl-dev libcli11-dev libfmt-dev libcpp-httplib-dev libgtest-dev
           libgmock-dev libbenchmark-dev cmake ninja-build g++ pkg-config zip)
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 JOBS=${JOBS:-$(nproc)}
 
 usage() {
@@ -20,15 +21,18 @@ Commands:
   demo           setup, build, then run the main job on its embedded default content
   bench [NAME]   setup, build optimised into build-release/, run every benchmark (or bench_NAME);
                  each prints "ratio <name> <measured> target <target>" lines
+  fuzz [SECONDS] setup, build the libFuzzer targets with clang into build-fuzz/, run each for
+                 SECONDS (default 60) from its seed corpus in fuzz/corpus/<name>/; new inputs
+                 go to build-fuzz/corpus/<name>/, crashes to build-fuzz/crashes/<name>/
   --help         this text
 
 Environment: JOBS sets the build's parallel jobs (default: the number of processors).
 USAGE
 }
 
-setup() {
+setup() {  # [extra packages...]
   local missing=()
-  for package in "${PACKAGES[@]}"; do
+  for package in "${PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
       missing+=("$package")
   done
@@ -85,12 +89,39 @@ bench() {
   done
 }
 
+fuzz() {
+  local seconds=${1:-60}
+  [[ $seconds =~ ^[0-9]+$ ]] || { echo "dev.sh: fuzz takes a number of seconds" >&2; exit 2; }
+  setup "${FUZZ_PACKAGES[@]}"
+  CC=clang CXX=clang++ configure_and_build build-fuzz Debug -DPILEWISE_FUZZ=ON -DPILEWISE_TESTS=OFF \
+    -DPILEWISE_BENCH=OFF
+  local failed=0
+  for program in build-fuzz/fuzz/fuzz_*; do
+    [ -x "$program" ] || continue
+    local name=${program##*/fuzz_}
+    local corpus=build-fuzz/corpus/$name crashes=build-fuzz/crashes/$name
+    mkdir -p "$corpus" "$crashes" "fuzz/corpus/$name"
+    echo "== fuzz_$name for ${seconds}s"
+    # -rss_limit_mb bounds what one input may make the host allocate.
+    if ! "$program" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 \
+        -artifact_prefix="$crashes/" "$corpus" "fuzz/corpus/$name" 2>"build-fuzz/fuzz_$name.log"; then
+      echo "dev.sh: fuzz_$name failed; see build-fuzz/fuzz_$name.log and $crashes/" >&2
+      tail -n 30 "build-fuzz/fuzz_$name.log" >&2
+      failed=1
+    else
+      grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)' "build-fuzz/fuzz_$name.log" || true
+    fi
+  done
+  return $failed
+}
+
 case "${1:---help}" in
   setup) setup ;;
   build) setup; build ;;
   test) test_all ;;
   demo) shift; demo "$@" ;;
   bench) shift; bench "$@" ;;
+  fuzz) shift; fuzz "$@" ;;
   -h|--help|help) usage ;;
   *) echo "dev.sh: unknown command $1" >&2; usage >&2; exit 2 ;;
 esac

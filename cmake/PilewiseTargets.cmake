@@ -10,6 +10,14 @@ function(pilewise_apply_flags target)
                                              -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  if(PILEWISE_FUZZ)
+    # clang 14 cannot emit the function-type check's data beside the fuzzer's coverage
+    # sections ("Cannot represent a difference across sections"), so that one check is off.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+                                             -fno-sanitize=function -fno-omit-frame-pointer
+                                             -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
 endfunction()
 
 # pilewise_library(<name> [DEPS <targets...>])
@@ -47,4 +55,14 @@ function(pilewise_bench name source)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE pw_bench_support ${ARG_LIBS} benchmark::benchmark)
   pilewise_apply_flags(${name})
+endfunction()
+
+# pilewise_fuzzer(<name> <source> [LIBS <targets...>])
+# A libFuzzer program fuzz_<name>; its seed inputs live in fuzz/corpus/<name>/.
+function(pilewise_fuzzer name source)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_executable(fuzz_${name} ${source})
+  target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
+  pilewise_apply_flags(fuzz_${name})
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
 endfunction()

@@ -159,7 +159,13 @@ T& NewOwned(lua_State* L, A&&... args) {
   const ClassInfo& cls = ClassOf<T>(L);
   constexpr std::size_t offset = (sizeof(Box) + alignof(T) - 1) / alignof(T) * alignof(T);
   Box* box = NewBox(L, cls, offset + sizeof(T));
-  T* object = new (reinterpret_cast<unsigned char*>(box) + offset) T(std::forward<A>(args)...);
+  void* place = reinterpret_cast<unsigned char*>(box) + offset;
+  T* object;
+  if constexpr (std::is_aggregate_v<T>) {
+    object = new (place) T{std::forward<A>(args)...};  // clang before 16 lacks aggregate T(...)
+  } else {
+    object = new (place) T(std::forward<A>(args)...);
+  }
   box->object = object;
   box->destroy = [](void* p) { static_cast<T*>(p)->~T(); };
   if constexpr (std::is_base_of_v<engine::Object, T>) {
