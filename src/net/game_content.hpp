@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+#include "core/mono_singleton.hpp"
+#include "net/http_pool.hpp"
+
+namespace zemra {
+
+// Owns the HTTP request pool, pumps it each frame and disposes its tasks when the application
+// exits; kept across scene loads.
+class GameContent : public MonoSingleton<GameContent> {
+ public:
+  net::HttpPool& httpPool();
+
+  void Update() override;
+  void OnApplicationQuit() override;
+
+ protected:
+  void Init() override;
+
+ private:
+  std::unique_ptr<net::HttpPool> httpPool_;
+};
+
+}  // namespace zemra
