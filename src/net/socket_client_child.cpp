@@ -147,7 +147,9 @@ void SocketClientChild::Heartbeat() {
   if (isDead()) return;
   Send(std::vector<std::uint8_t>(socket_frame::kHeartbeatFrame.begin(),
                                  socket_frame::kHeartbeatFrame.end()));
-  if (heartbeatTimeoutTimer) heartbeatTimeoutTimer->Start();
+  // A time-out already running keeps its deadline: counting from the first unanswered heartbeat
+  // is what lets a silent peer be noticed at all when the period is shorter than the time-out.
+  if (heartbeatTimeoutTimer && !heartbeatTimeoutTimer->running()) heartbeatTimeoutTimer->Start();
 }
 
 void SocketClientChild::Send(std::vector<std::uint8_t> frame) {
