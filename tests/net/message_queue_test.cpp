@@ -117,7 +117,8 @@ TEST_F(MessageQueueTest, BadBodyLengthsAreABrokenStream) {
 
 TEST_F(MessageQueueTest, ReceivesOfAnEarlierEpochTouchNothing) {
   const std::uint64_t old = epoch;
-  Receive(Bytes(Frame(5, 1).begin(), Frame(5, 1).begin() + 10));
+  const Bytes partial = Frame(5, 1);
+  Receive(Bytes(partial.begin(), partial.begin() + 10));
   epoch = queue.Clear();
   const auto result = queue.Receive(old, [](std::span<std::uint8_t>) -> std::int64_t {
     ADD_FAILURE() << "a stale receive must not read";
