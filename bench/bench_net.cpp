@@ -28,6 +28,8 @@
 // to allocate nothing.
 namespace {
 std::atomic<std::int64_t> allocations{0};
+// Out of line, so the compiler does not pair inlined new-expressions with free().
+[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
 }  // namespace
 
 void* operator new(std::size_t size) {
@@ -35,8 +37,8 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -86,7 +88,7 @@ void BM_MemcpyReceives(benchmark::State& state) {
       benchmark::ClobberMemory();
     }
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
 }
 BENCHMARK(BM_MemcpyReceives)->Repetitions(bench_support::kRepetitions)->ReportAggregatesOnly(true);
 
@@ -103,8 +105,9 @@ void BM_ProtocolAssembler(benchmark::State& state) {
       if (!assembler.Feed(std::span(stream).subspan(at, kReceive), sink)) std::abort();
     }
   }
-  if (frames != state.iterations() * (kStreamBytes / kFrame)) std::abort();
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+  if (frames != static_cast<std::size_t>(state.iterations()) * (kStreamBytes / kFrame))
+    std::abort();
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
 }
 BENCHMARK(BM_ProtocolAssembler)
     ->Repetitions(bench_support::kRepetitions)
@@ -139,8 +142,10 @@ void BM_ScriptFramePool(benchmark::State& state) {
   const std::int64_t before = allocations.load();
   for (auto _ : state) run();
   steadyAllocations = allocations.load() - before;
-  if (frames != (state.iterations() + 1) * (kStreamBytes / kFrame)) std::abort();
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+  if (frames != static_cast<std::size_t>(state.iterations() + 1) * (kStreamBytes / kFrame)) {
+    std::abort();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
 }
 BENCHMARK(BM_ScriptFramePool)->Repetitions(bench_support::kRepetitions)->ReportAggregatesOnly(true);
 
