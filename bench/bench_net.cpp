@@ -306,7 +306,11 @@ int main(int argc, char** argv) {
     bench_support::PrintFigure("net.frame_pool_steady_allocations",
                                static_cast<double>(steadyAllocations), "allocations");
   }
-  bench_support::PrintRatio("net.http_pool_overhead", Median("BM_HttpPool"),
-                            Median("BM_PlainCurlMulti"), 1.2);
+  // Benchmarks timed in real time carry that in their names.
+  const auto realTimeMedian = [](const std::string& name) {
+    return name + "/repeats:" + std::to_string(bench_support::kRepetitions) + "/real_time_median";
+  };
+  bench_support::PrintRatio("net.http_pool_overhead", realTimeMedian("BM_HttpPool"),
+                            realTimeMedian("BM_PlainCurlMulti"), 1.2);
   return 0;
 }
