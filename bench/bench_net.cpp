@@ -266,7 +266,7 @@ void BM_HttpPool(benchmark::State& state) {
   const std::string url = Server().Url();
   engine::Engine engine;
   engine.set_targetFrameRate(-1);
-  zemra::net::HttpPool& pool = zemra::GameContent::Instance()->httpPool();
+  zemra::net::HttpPool& pool = zemra::GameContent::Shared()->httpPool();
   for (auto _ : state) {
     int completed = 0;
     int failed = 0;

@@ -1,8 +1,23 @@
 #include "net/game_content.hpp"
 
+#include "platform/engine/game_object.hpp"
+#include "platform/engine/transform.hpp"
+
 namespace zemra {
 
-void GameContent::Init() { engine().DontDestroyOnLoad(gameObject()); }
+void GameContent::Init() { KeepAcrossScenes(); }
+
+GameContent* GameContent::Shared() {
+  GameContent* instance = Instance();
+  if (instance != nullptr) instance->KeepAcrossScenes();
+  return instance;
+}
+
+void GameContent::KeepAcrossScenes() {
+  if (&gameObject().scene() == &engine().survivorScene()) return;
+  transform().SetParent(nullptr);
+  engine().DontDestroyOnLoad(gameObject());
+}
 
 net::HttpPool& GameContent::httpPool() {
   if (!httpPool_) httpPool_ = std::make_unique<net::HttpPool>();

@@ -11,6 +11,10 @@ namespace zemra {
 // exits; kept across scene loads.
 class GameContent : public MonoSingleton<GameContent> {
  public:
+  // The instance, made on demand, and moved out of the scene (and from under "Boot", whose
+  // children go with a scene load) so that it lives across scene loads; null without an engine.
+  static GameContent* Shared();
+
   net::HttpPool& httpPool();
 
   void Update() override;
@@ -20,6 +24,8 @@ class GameContent : public MonoSingleton<GameContent> {
   void Init() override;
 
  private:
+  void KeepAcrossScenes();
+
   std::unique_ptr<net::HttpPool> httpPool_;
 };
 

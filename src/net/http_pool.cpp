@@ -12,7 +12,7 @@ namespace zemra::net {
 namespace {
 
 GameContent& Owner() {
-  GameContent* owner = GameContent::Instance();
+  GameContent* owner = GameContent::Shared();
   if (owner == nullptr) throw std::logic_error("HttpPool needs a running engine");
   return *owner;
 }

@@ -18,7 +18,7 @@ void RegisterHttpPool(lua::Registry& registry) {
 void RegisterGameContent(lua::Registry& registry) {
   using zemra::GameContent;
   lua::ClassBinding<GameContent, engine::Behaviour>(registry, "Zemra.GameContent")
-      .StaticProperty("Instance", [] { return GameContent::Instance(); })
+      .StaticProperty("Instance", [] { return GameContent::Shared(); })
       .Property("httpPool",
                 [](GameContent& owner) -> zemra::net::HttpPool& { return owner.httpPool(); });
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -136,7 +137,7 @@ TEST_F(HttpTaskTest, TasksAreNumberedInOrder) {
 
 class HttpPoolTest : public HttpTaskTest {
  protected:
-  HttpPool& pool() { return zemra::GameContent::Instance()->httpPool(); }
+  HttpPool& pool() { return zemra::GameContent::Shared()->httpPool(); }
   void Frame() { engine.Step(0.016); }
   bool FramesUntil(const std::function<bool()>& condition) {
     return Eventually([&] {
@@ -205,6 +206,15 @@ TEST_F(HttpPoolTest, QuitDisposesEveryPooledTask) {
   for (int i = 0; i < 3; ++i) Frame();
   EXPECT_TRUE(seen.empty());
   EXPECT_TRUE(pool().tasks().empty());
+}
+
+TEST_F(HttpPoolTest, ThePoolOwnerLivesAcrossSceneLoads) {
+  engine.sceneLibrary().Add("Next", {{"name", "Next"}, {"children", nlohmann::json::array()}});
+  HttpPool* before = &pool();
+  engine.LoadScene("Next");
+  Frame();
+  ASSERT_TRUE(zemra::GameContent::HasInstance());
+  EXPECT_EQ(&pool(), before);
 }
 
 }  // namespace
