@@ -9,11 +9,12 @@
 #include "platform/web/io_worker.hpp"
 
 SocketClientState& SocketClientState::Get() {
-  // The worker is made first so that it outlives this state and every connection in it.
-  static web::IoWorker& worker = web::IoWorker::Shared();
-  static_cast<void>(worker);
-  static SocketClientState state;
-  return state;
+  // Never destroyed: the socket worker may still queue into it while the process exits.
+  static SocketClientState* const state = [] {
+    static_cast<void>(web::IoWorker::Shared());
+    return new SocketClientState;
+  }();
+  return *state;
 }
 
 void SocketClientState::Queue(std::uint64_t serial, SocketMsg message) {

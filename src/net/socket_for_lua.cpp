@@ -18,11 +18,12 @@ namespace {
 
 struct ScriptSocketState {
   static ScriptSocketState& Get() {
-    // The worker is made first so that it outlives every socket held here.
-    static web::IoWorker& worker = web::IoWorker::Shared();
-    static_cast<void>(worker);
-    static ScriptSocketState state;
-    return state;
+    // Never destroyed: the socket worker may still fill the pool while the process exits.
+    static ScriptSocketState* const state = [] {
+      static_cast<void>(web::IoWorker::Shared());
+      return new ScriptSocketState;
+    }();
+    return *state;
   }
 
   MessageQueue _messageQueue;

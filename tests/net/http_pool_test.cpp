@@ -14,6 +14,7 @@
 #include "net/web_request_task.hpp"
 #include "platform/engine/engine.hpp"
 #include "support/log_capture.hpp"
+#include "tls_test_server.hpp"
 
 namespace {
 
@@ -114,6 +115,17 @@ TEST_F(HttpTaskTest, TimeOutIsAConnectionError) {
   RunToEnd(*task);
   EXPECT_THAT(seen, ElementsAre(HasSubstr("error 0 ")));
   EXPECT_EQ(log.Count(engine::LogType::Info, "ConnectionError"), 1);
+}
+
+TEST_F(HttpTaskTest, ASelfSignedCertificateIsRejectedAsAConnectionError) {
+  const net_testing::TlsTestServer tls;
+  auto task = WebRequestTask::Get(tls.Url("/ok"));
+  task->maxRetryTime = 0;
+  Watch(*task);
+  RunToEnd(*task);
+  ASSERT_EQ(seen.size(), 1U);
+  EXPECT_THAT(seen[0], HasSubstr("error 0 "));
+  EXPECT_THAT(seen[0], HasSubstr("certificate"));
 }
 
 TEST_F(HttpTaskTest, DisposeStopsEverything) {

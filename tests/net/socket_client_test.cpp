@@ -115,6 +115,17 @@ TEST_F(SocketClientTest, DataFrameWithIdBytes0102ReachesItsHandlerOrTheDefault) 
   EXPECT_THAT(seen, ElementsAre("req:abc", "push:again"));
 }
 
+TEST_F(SocketClientTest, FramesOfOtherTypesAreIgnored) {
+  Open(R"({"route":["a"]})");
+  Bytes stream = Frame(9, "whatever");
+  const Bytes data = Data(0, "after");
+  stream.insert(stream.end(), data.begin(), data.end());
+  peer.Send(stream);
+  ASSERT_TRUE(Waiting(1));
+  Drain();
+  EXPECT_THAT(seen, ElementsAre("req:after"));
+}
+
 TEST_F(SocketClientTest, SendMsgEncodesTheCommandIdAndNullForNone) {
   Open(R"({"route":["login","chat"]})");
   SocketClient::SendMsg("chat", std::string("hi"));
