@@ -33,7 +33,7 @@ void MessageQueue::Message::CheckData() {
       return;
     }
     MessageQueue& queue = *m->_messageQueue;
-    ++queue.Count_;
+    ++queue.count_;
     if (m->Length == total) return;
     const std::int32_t surplus = m->Length - total;
     m->Length = total;
@@ -50,12 +50,12 @@ void MessageQueue::Message::CheckData() {
 std::uint64_t MessageQueue::Clear() {
   const std::lock_guard lock(mutex_);
   for (auto& message : MsgList) message->Length = 0;
-  Count_ = 0;
+  count_ = 0;
   return ++epoch_;
 }
 
 MessageQueue::Message& MessageQueue::Reciver() {
-  const auto index = static_cast<std::size_t>(Count_);
+  const auto index = static_cast<std::size_t>(count_);
   if (index >= MsgList.size()) {
     // Appending at the logical end of the ring is inserting just before its head.
     MsgList.insert(MsgList.begin() + static_cast<std::ptrdiff_t>(head_),
@@ -67,8 +67,8 @@ MessageQueue::Message& MessageQueue::Reciver() {
 }
 
 MessageQueue::Message* MessageQueue::GetMsg() {
-  if (Count_ <= 0) return nullptr;
-  --Count_;
+  if (count_ <= 0) return nullptr;
+  --count_;
   Message& first = At(0);
   head_ = (head_ + 1) % MsgList.size();
   return &first;
@@ -76,7 +76,7 @@ MessageQueue::Message* MessageQueue::GetMsg() {
 
 std::int32_t MessageQueue::Count() const {
   const std::lock_guard lock(mutex_);
-  return Count_;
+  return count_;
 }
 
 std::vector<std::size_t> MessageQueue::BufferSizes() const {

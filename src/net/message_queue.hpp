@@ -86,7 +86,7 @@ class MessageQueue {
   std::int32_t maxBodyLength_;
   mutable std::mutex mutex_;
   std::uint64_t epoch_ = 0;
-  std::int32_t Count_ = 0;
+  std::int32_t count_ = 0;
   // A ring: logical entry i is MsgList[(head_ + i) % size], so taking the first frame and
   // moving its buffer to the end is one step of head_.
   std::vector<std::unique_ptr<Message>> MsgList;

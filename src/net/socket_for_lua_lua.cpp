@@ -75,7 +75,7 @@ class LuaByteTable final : public zemra::net::SocketForLua::ByteTable {
 void RegisterSocketForLua(lua::Registry& registry) {
   using zemra::net::ScriptSocket;
   using zemra::net::SocketForLua;
-  lua::ClassBinding<ScriptSocket>(registry, "System.Net.Sockets.Socket");
+  lua::ClassBinding<ScriptSocket>(registry, "Zemra.Net.ScriptSocket");
   lua::ClassBinding<SocketForLua>(registry, "Zemra.Net.SocketForLua")
       .Factory([] { return SocketForLua{}; })
       .StaticMethod("Connect",

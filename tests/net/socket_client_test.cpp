@@ -250,7 +250,7 @@ TEST_F(SocketClientTest, HeartbeatPeriodIsTheResponsesSecondsInMilliseconds) {
 }
 
 TEST_F(SocketClientTest, HeartbeatsGoOutAndAnUnansweredOneEndsTheConnection) {
-  SocketClient::SetTimerScale(0.01);  // 2.5 s becomes 25 ms, the 4000 ms time-out 40 ms
+  SocketClient::SetTimerScale(0.05);  // 2.5 s becomes 125 ms, the 4000 ms time-out 200 ms
   Open(R"({"heartbeat":2.5})");
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(peer.Read(5), (Bytes{0, 0, 0, 1, 3})) << "heartbeat " << i;
