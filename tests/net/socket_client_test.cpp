@@ -306,6 +306,19 @@ TEST_F(SocketClientTest, ACallbackMayDisconnectAndReconnect) {
   EXPECT_TRUE(peer.Accept());
 }
 
+TEST_F(SocketClientTest, ACallbackMayRemoveItselfWhileItRuns) {
+  SocketClient::OnClose([this](const std::string& msg) {
+    SocketClient::OffClose();
+    const std::string keep = "removed " + msg + "itself";  // uses the callback's state after
+    seen.push_back(keep);
+  });
+  Open("{}");
+  peer.CloseClient();
+  ASSERT_TRUE(Waiting(1));
+  Drain();
+  EXPECT_THAT(seen, ElementsAre("removed itself"));
+}
+
 TEST_F(SocketClientTest, ConnectFailuresAreLoggedAndCloseOnce) {
   int closedPort = 0;
   {
