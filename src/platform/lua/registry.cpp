@@ -87,10 +87,37 @@ int Dispatch(lua_State* L) {
                     count - set.entries.front()->argumentShift);
 }
 
+// The box of a handle made by this registry at index, or null for any other value: the
+// metamethods can be reached with any arguments (an instance metatable's functions called
+// directly), and only a userdata with one of the registry's metatables holds a box.
+Box* BoxAt(lua_State* L, int index) {
+  if (lua_type(L, index) != LUA_TUSERDATA || lua_getmetatable(L, index) == 0) return nullptr;
+  const bool ours = detail::Data(L).registry->FindByMetatable(lua_topointer(L, -1)) != nullptr;
+  lua_pop(L, 1);
+  return ours ? static_cast<Box*>(lua_touserdata(L, index)) : nullptr;
+}
+
+Box& SelfBox(lua_State* L, const char* metamethod) {
+  Box* box = BoxAt(L, 1);
+  if (box == nullptr) {
+    luaL_error(L, "calling '%s' on bad self (host object expected, got %s)", metamethod,
+               luaL_typename(L, 1));
+  }
+  return *box;
+}
+
+// Scripts see the metatables of classes and instances as the class name only: getmetatable
+// cannot reach the metamethods, and setmetatable cannot replace them.
+void ProtectMetatable(lua_State* L, const ClassInfo& cls) {
+  lua_pushstring(L, "__metatable");
+  lua_pushstring(L, cls.name.c_str());
+  lua_rawset(L, -3);
+}
+
 // Leaves the box empty rather than destroyed: a finalised userdata can still be reached from
 // another object's finaliser, and it must then read as absent.
 int Collect(lua_State* L) {
-  auto* box = static_cast<Box*>(lua_touserdata(L, 1));
+  Box* box = &SelfBox(L, "__gc");
   if (box->destroy != nullptr && box->object != nullptr) box->destroy(box->object);
   box->object = nullptr;
   box->destroy = nullptr;
@@ -100,7 +127,7 @@ int Collect(lua_State* L) {
 }
 
 int ToString(lua_State* L) {
-  const auto* box = static_cast<const Box*>(lua_touserdata(L, 1));
+  const Box* box = &SelfBox(L, "__tostring");
   const char* name = luaL_typename(L, 1);
   if (!box->Alive()) {
     lua_pushfstring(L, "%s: destroyed", name);
@@ -111,10 +138,8 @@ int ToString(lua_State* L) {
 }
 
 bool IsLiveHandle(lua_State* L) {
-  if (lua_type(L, 1) != LUA_TUSERDATA || lua_getmetatable(L, 1) == 0) return false;
-  const bool ours = detail::Data(L).registry->FindByMetatable(lua_topointer(L, -1)) != nullptr;
-  lua_pop(L, 1);
-  return ours && static_cast<const Box*>(lua_touserdata(L, 1))->Alive();
+  const Box* box = BoxAt(L, 1);
+  return box != nullptr && box->Alive();
 }
 
 int IsNull(lua_State* L) {
@@ -204,12 +229,13 @@ ClassInfo& Registry::Declare(std::type_index type, std::string_view name, bool i
   }
   cls.membersSlot = luaL_ref(L_, LUA_REGISTRYINDEX);
 
-  lua_createtable(L_, 0, 8);  // instance metatable: __name, __gc, __tostring, __index, ...
+  lua_createtable(L_, 0, 8);  // instance metatable: __name, __gc, __tostring, __metatable, ...
   cls.metatable = lua_topointer(L_, -1);
   lua_pushstring(L_, cls.name.c_str());
   lua_setfield(L_, -2, "__name");
   RawSetFunction(L_, "__gc", Collect);
   RawSetFunction(L_, "__tostring", ToString);
+  ProtectMetatable(L_, cls);
   lua_pushstring(L_, "__newindex");
   lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.membersSlot);
   lua_pushlightuserdata(L_, &cls);
@@ -221,8 +247,8 @@ ClassInfo& Registry::Declare(std::type_index type, std::string_view name, bool i
 
   lua_newtable(L_);  // statics
   cls.staticsSlot = luaL_ref(L_, LUA_REGISTRYINDEX);
-  lua_newtable(L_);            // the class table
-  lua_createtable(L_, 0, 3);  // its metatable: __index, __newindex, __call
+  lua_newtable(L_);           // the class table
+  lua_createtable(L_, 0, 4);  // its metatable: __index, __newindex, __call, __metatable
   lua_pushstring(L_, "__index");
   lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.staticsSlot);
   lua_pushcclosure(L_, AccessorIndex, 1);
@@ -236,6 +262,7 @@ ClassInfo& Registry::Declare(std::type_index type, std::string_view name, bool i
   lua_pushlightuserdata(L_, &cls);
   lua_pushcclosure(L_, NoConstructor, 1);
   lua_rawset(L_, -3);
+  ProtectMetatable(L_, cls);
   lua_setmetatable(L_, -2);
   cls.classSlot = luaL_ref(L_, LUA_REGISTRYINDEX);
   Publish(cls);

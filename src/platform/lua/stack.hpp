@@ -4,15 +4,15 @@
 // (the *_lua.cpp files and this layer) includes it.
 //
 // Arguments:  bool; integers and enums (integer subtype, or a float with an exact integer
-//             value); floats; std::string, std::string_view, const char*; Value, Table,
-//             Function (nil gives an empty one); std::optional<T> (nil gives none);
-//             std::function<R(A...)> from a script function (nil gives an empty one); host
-//             objects as T& (required) or T* (nil or destroyed gives null); engine::WeakRef<T>;
-//             std::shared_ptr<T> from a shared handle, with the control block it was handed
-//             out with (nil or destroyed gives an empty one; a handle no shared_ptr owns is a
-//             script error).
-//             A non-const std::string& (or number or bool reference) is an in/out argument:
-//             its final value is returned to the script after the result.
+//             value, inside the range of the parameter's type); floats; std::string,
+//             std::string_view, const char*; Value, Table, Function (nil gives an empty one);
+//             std::optional<T> (nil gives none); std::function<R(A...)> from a script function (nil
+//             gives an empty one); host objects as T& (required) or T* (nil or destroyed gives
+//             null); engine::WeakRef<T>; std::shared_ptr<T> from a shared handle, with the control
+//             block it was handed out with (nil or destroyed gives an empty one; a handle no
+//             shared_ptr owns is a script error). A non-const std::string& (or number or bool
+//             reference) is an in/out argument: its final value is returned to the script after the
+//             result.
 // Results:    the same plain values; Value, Table, Function; std::optional<T> (none gives
 //             nil); TableOf<T> (a new 1-based array of the items); T* and T& of host classes are
 //             handles to objects owned elsewhere; std::shared_ptr<T> a handle sharing the
@@ -29,6 +29,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/object.hpp"
@@ -187,6 +188,29 @@ R CallFunction(const Function& function, const std::remove_reference_t<A>&... ar
 template <class F>
 F ToCallback(lua_State* L, int index);
 
+template <class T>
+struct IntegerOfEnum {
+  using type = std::underlying_type_t<T>;
+};
+// The integer type that holds a parameter's values: itself, or an enum's underlying type.
+template <class T>
+using IntegerOf =
+    typename std::conditional_t<std::is_enum_v<T>, IntegerOfEnum<T>, std::type_identity<T>>::type;
+
+// As luaL_checkinteger, and then range-checked against the parameter's type: a value that
+// does not fit is refused rather than cut to its low bits.
+template <class I>
+I ToInteger(lua_State* L, int index) {
+  int ok = 0;
+  const lua_Integer value = lua_tointegerx(L, index, &ok);
+  if (ok == 0) {
+    throw ArgumentError{index, lua_isnumber(L, index) != 0 ? "number has no integer representation"
+                                                           : Expected(L, index, "integer")};
+  }
+  if (!std::in_range<I>(value)) throw ArgumentError{index, "value out of range"};
+  return static_cast<I>(value);
+}
+
 // Reads argument index as the declared parameter type P.
 template <class P>
 decltype(auto) Get(lua_State* L, int index) {
@@ -194,10 +218,7 @@ decltype(auto) Get(lua_State* L, int index) {
   if constexpr (std::is_same_v<T, bool>) {
     return lua_toboolean(L, index) != 0;
   } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
-    int ok = 0;
-    const lua_Integer value = lua_tointegerx(L, index, &ok);
-    if (ok == 0) throw ArgumentError{index, Expected(L, index, "integer")};
-    return static_cast<T>(value);
+    return static_cast<T>(ToInteger<IntegerOf<T>>(L, index));
   } else if constexpr (std::is_floating_point_v<T>) {
     int ok = 0;
     const lua_Number value = lua_tonumberx(L, index, &ok);
