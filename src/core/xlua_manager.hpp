@@ -59,7 +59,7 @@ class XLuaManager : public MonoSingleton<XLuaManager> {
   // The last InitLuaEnv ran the global script to its end and took its hooks, and the runtime
   // has not been cleared since.
   bool ScriptSideStarted() const noexcept { return scriptSideStarted_ && luaEnv_ != nullptr; }
-  void Init();
+  void Init() override;
   void DealFpsWithDeviceLevel();
   void LoadBundles();
   void LoadLuaBundle();

@@ -67,6 +67,7 @@ int InstanceNewIndex(lua_State* L) {
 }
 
 int StaticNewIndex(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TTABLE);  // the class table, unless the metamethod is called directly
   if (const Accessor* accessor = FindAccessor(L)) return Assign(L, *accessor);
   lua_pushvalue(L, 2);
   lua_rawget(L, 1);

@@ -146,6 +146,16 @@ TEST_F(HostileScriptTest, MetamethodsCalledWithForeignSelvesAreScriptErrors) {
       }
     }
   }
+  lua_getglobal(L, "Vector3Int");
+  ASSERT_NE(lua_getmetatable(L, -1), 0);
+  runtime_.SetGlobal("classMt", lua::detail::ToValue(L, -1));
+  lua_pop(L, 2);
+  for (const char* self : selves) {
+    const std::string code = std::string("classMt.__newindex(") + self + ", 'x', 1)";
+    SCOPED_TRACE(code);
+    EXPECT_THAT(ErrorOf(code), HasSubstr(std::string(self) == "{}" ? "has no static member 'x'"
+                                                                   : "table expected"));
+  }
   Run("mt.__gc(Probe)");
   EXPECT_THAT(Run("return tostring(Probe)").at(0).AsString(), HasSubstr("destroyed"));
   EXPECT_THAT(ErrorOf("return Probe.x"), HasSubstr("destroyed Vector3Int"));
