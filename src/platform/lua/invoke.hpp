@@ -88,16 +88,28 @@ int PushOutArguments([[maybe_unused]] lua_State* L, [[maybe_unused]] Tuple& held
   return count;
 }
 
-// Reads the arguments from index first on, calls, pushes the result and the out arguments.
+template <class... A>
+constexpr bool kOutArgumentsAllocate =
+    ((kIsOutArgument<A> && kPushAllocates<std::remove_cvref_t<A>>) || ...);
+
+// Reads the arguments from index first on, calls, pushes the result and the out arguments (in
+// a protected step when that may allocate: the result and the arguments are owned here).
 template <class R, class... A, class Call, std::size_t... I>
 int InvokeAndPush(lua_State* L, int first, Call&& call, std::index_sequence<I...> sequence) {
+  PrepareText<A...>(L, first, sequence);
   std::tuple<Held<A>...> held{Get<A>(L, first + static_cast<int>(I))...};
   if constexpr (std::is_void_v<R>) {
     call(Pass<A>(std::get<I>(held))...);
-    return PushOutArguments<A...>(L, held, sequence);
+    return PushAll<kOutArgumentsAllocate<A...>>(
+        L, [&] { return PushOutArguments<A...>(L, held, sequence); });
   } else {
-    PushResult<R>(L, call(Pass<A>(std::get<I>(held))...));
-    return 1 + PushOutArguments<A...>(L, held, sequence);
+    decltype(auto) result = call(Pass<A>(std::get<I>(held))...);
+    constexpr bool allocates =
+        kPushAllocates<std::remove_cvref_t<R>> || kOutArgumentsAllocate<A...>;
+    return PushAll<allocates>(L, [&] {
+      PushResult<R>(L, std::forward<R>(result));
+      return 1 + PushOutArguments<A...>(L, held, sequence);
+    });
   }
 }
 
@@ -186,10 +198,13 @@ int RunMethod(lua_State* L, const Callable& c) {
 }
 
 template <class T, class... A, std::size_t... I>
-int Construct(lua_State* L, std::index_sequence<I...>) {
+int Construct(lua_State* L, std::index_sequence<I...> sequence) {
+  PrepareText<A...>(L, 2, sequence);
   std::tuple<Held<A>...> held{Get<A>(L, 2 + static_cast<int>(I))...};
-  NewOwned<T>(L, Pass<A>(std::get<I>(held))...);
-  return 1;
+  return PushAll<true>(L, [&] {
+    NewOwned<T>(L, Pass<A>(std::get<I>(held))...);
+    return 1;
+  });
 }
 
 template <class T, class... A>
@@ -204,8 +219,12 @@ template <class T, class M>
 int GetField(lua_State* L, const Accessor& a) {
   return Trampoline(L, a.name.c_str(), 2, [&] {
     T* self = static_cast<T*>(SelfObject(L, 1, *a.owner));
-    Push(L, self->*a.target.Load<M>());
-    return 1;
+    const auto& value = self->*a.target.Load<M>();
+    using V = std::remove_cvref_t<decltype(value)>;
+    return PushAll<kPushAllocates<V>>(L, [&] {
+      Push(L, value);
+      return 1;
+    });
   });
 }
 
@@ -213,6 +232,7 @@ template <class T, class M, class V>
 int SetField(lua_State* L, const Accessor& a) {
   return Trampoline(L, a.name.c_str(), 2, [&] {
     T* self = static_cast<T*>(SelfObject(L, 1, *a.owner));
+    PrepareText<V>(L, 3, std::index_sequence<0>{});
     self->*a.target.Load<M>() = Get<V>(L, 3);
     return 0;
   });
@@ -237,14 +257,17 @@ int SetProperty(lua_State* L, const Accessor& a) {
 template <class V>
 int GetStaticField(lua_State* L, const Accessor& a) {
   return Trampoline(L, a.name.c_str(), 2, [&] {
-    Push(L, *a.target.Load<V*>());
-    return 1;
+    return PushAll<kPushAllocates<std::remove_cv_t<V>>>(L, [&] {
+      Push(L, *a.target.Load<V*>());
+      return 1;
+    });
   });
 }
 
 template <class V>
 int SetStaticField(lua_State* L, const Accessor& a) {
   return Trampoline(L, a.name.c_str(), 2, [&] {
+    PrepareText<V>(L, 3, std::index_sequence<0>{});
     *a.target.Load<V*>() = Get<V>(L, 3);
     return 0;
   });

@@ -469,8 +469,8 @@ void Remember(lua_State* L, void* object) {
   lua_pop(L, 1);
 }
 
-void PushHandle(lua_State* L, const ClassInfo& cls, void* object,
-                const engine::WeakRef<engine::Object>& engineObject, bool isEngineObject) {
+void PushHandle(lua_State* L, const ClassInfo& cls, void* object, engine::Object* engineObject,
+                bool isEngineObject) {
   lua_rawgeti(L, LUA_REGISTRYINDEX, Data(L).registry->objectsSlot());
   if (lua_rawgetp(L, -1, object) == LUA_TUSERDATA) {
     const auto* known = static_cast<const Box*>(lua_touserdata(L, -1));
@@ -485,18 +485,17 @@ void PushHandle(lua_State* L, const ClassInfo& cls, void* object,
   }
   lua_pop(L, 2);
   Box* box = NewBox(L, cls, sizeof(Box));
-  box->object = object;
-  box->engineObject = engineObject;
-  box->isEngineObject = isEngineObject;
   Remember(L, object);
+  box->object = object;
+  box->engineObject = engine::WeakRef<engine::Object>(engineObject);
+  box->isEngineObject = isEngineObject;
 }
 
-// A handle already made for the object keeps standing for it (so handles compare equal), and
-// takes a share when it had none. A box may be remembered for an address that now holds
-// another object: only a live or shared one (whose object cannot have been freed) is reused.
-void PushShared(lua_State* L, const ClassInfo& cls, std::shared_ptr<void> shared,
-                const engine::WeakRef<engine::Object>& engineObject, bool isEngineObject) {
-  void* object = shared.get();
+// A handle already made for the object keeps standing for it (so handles compare equal). A box
+// may be remembered for an address that now holds another object: only a live or shared one
+// (whose object cannot have been freed) is reused.
+Box& PushShared(lua_State* L, const ClassInfo& cls, void* object, engine::Object* engineObject,
+                bool isEngineObject) {
   lua_rawgeti(L, LUA_REGISTRYINDEX, Data(L).registry->objectsSlot());
   if (lua_rawgetp(L, -1, object) == LUA_TUSERDATA) {
     auto* known = static_cast<Box*>(lua_touserdata(L, -1));
@@ -505,19 +504,18 @@ void PushShared(lua_State* L, const ClassInfo& cls, std::shared_ptr<void> shared
       const bool sameClass = lua_topointer(L, -1) == cls.metatable;
       lua_pop(L, 1);
       if (sameClass) {
-        if (!known->shared) known->shared = std::move(shared);
         lua_remove(L, -2);
-        return;
+        return *known;
       }
     }
   }
   lua_pop(L, 2);
   Box* box = NewBox(L, cls, sizeof(Box));
-  box->object = object;
-  box->shared = std::move(shared);
-  box->engineObject = engineObject;
-  box->isEngineObject = isEngineObject;
   Remember(L, object);
+  box->object = object;
+  box->engineObject = engine::WeakRef<engine::Object>(engineObject);
+  box->isEngineObject = isEngineObject;
+  return *box;
 }
 
 }  // namespace detail

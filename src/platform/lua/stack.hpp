@@ -120,11 +120,11 @@ const ClassInfo& HandleClass(lua_State* L, const U* object, void*& address) {
 }
 
 template <class U>
-engine::WeakRef<engine::Object> EngineObjectOf(const U* object) {
+engine::Object* EngineObjectOf(const U* object) {
   if constexpr (std::is_base_of_v<engine::Object, U>) {
-    return engine::WeakRef<engine::Object>(const_cast<U*>(object));
+    return const_cast<U*>(object);
   } else {
-    return {};
+    return nullptr;
   }
 }
 
@@ -149,8 +149,9 @@ void PushSharedPointer(lua_State* L, const std::shared_ptr<T>& object) {
   }
   void* address = nullptr;
   const ClassInfo& cls = HandleClass<U>(L, object.get(), address);
-  PushShared(L, cls, std::shared_ptr<void>(object, address), EngineObjectOf<U>(object.get()),
-             std::is_base_of_v<engine::Object, U>);
+  Box& box = PushShared(L, cls, address, EngineObjectOf<U>(object.get()),
+                        std::is_base_of_v<engine::Object, U>);
+  if (!box.shared) box.shared = std::shared_ptr<void>(object, address);
 }
 
 // Builds a T owned by the script inside a new userdata (left on the stack).
@@ -179,6 +180,46 @@ T& NewOwned(lua_State* L, A&&... args) {
 
 template <class T>
 void Push(lua_State* L, const T& value);
+
+// Whether pushing a T may allocate in Lua (strings, tables, userdata). Only those pushes go
+// through PushProtected; numbers, booleans and references need no protected step.
+template <class T>
+constexpr bool kPushAllocates =
+    !(std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_base_of_v<Reference, T>);
+template <class T>
+constexpr bool kPushAllocates<std::optional<T>> = kPushAllocates<T>;
+
+// Pushes what pushes pushes (returning the count) in a protected step when it may allocate.
+template <bool allocates, class Pushes>
+int PushAll(lua_State* L, Pushes&& pushes) {
+  if constexpr (allocates) {
+    return PushProtected(L, pushes);
+  } else {
+    return pushes();
+  }
+}
+
+template <class T>
+constexpr bool kIsText = std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
+                         std::is_same_v<T, const char*>;
+template <class T>
+constexpr bool kIsText<std::optional<T>> = kIsText<T>;
+
+// A number passed for a text parameter is turned into a string in its stack slot (as
+// luaL_checklstring does) before any C++ object is made: the conversion allocates, and a failed
+// allocation then unwinds no C++ frame that owns something.
+template <class... A, std::size_t... I>
+void PrepareText([[maybe_unused]] lua_State* L, [[maybe_unused]] int first,
+                 std::index_sequence<I...>) {
+  (
+      [&] {
+        if constexpr (kIsText<std::remove_cvref_t<A>>) {
+          const int index = first + static_cast<int>(I);
+          if (lua_type(L, index) == LUA_TNUMBER) lua_tolstring(L, index, nullptr);
+        }
+      }(),
+      ...);
+}
 
 // Calls a script function with arguments of the declared types A (so a host object passed by
 // reference becomes a handle, one passed by value a script-owned copy).
@@ -340,7 +381,10 @@ R CallFunction(const Function& function, const std::remove_reference_t<A>&... ar
   RunningScope running(*function.anchor());
   StackRestore restore(L);
   function.Push(L);
-  (PushResult<A>(L, args), ...);
+  PushAll<(kPushAllocates<std::remove_cvref_t<A>> || ...)>(L, [&] {
+    (PushResult<A>(L, args), ...);
+    return static_cast<int>(sizeof...(A));
+  });
   ProtectedCall(L, static_cast<int>(sizeof...(A)), std::is_void_v<R> ? 0 : 1);
   if constexpr (!std::is_void_v<R>) {
     try {
