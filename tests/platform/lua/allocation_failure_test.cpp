@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,10 @@ void BindTracked(lua::Registry& registry) {
                     [](std::function<std::string(const std::string&)> f) {
                       Tracked::callback = std::move(f);
                     })
-      .StaticMethod("Relay", [](const std::string& text) { return Tracked::callback(text); });
+      .StaticMethod("Relay", [](const std::string& text) { return Tracked::callback(text); })
+      .StaticMethod("NameOf", [](const lua::Table& t) { return t.Get("name").AsString(); })
+      .StaticMethod("Fill",
+                    [](const lua::Table& t) { t.Set("filled", lua::Value(std::string("yes"))); });
   lua::ClassBinding<Probe>(registry, "Probe").Method("Ping", &Probe::Ping);
 }
 
@@ -112,6 +116,11 @@ struct FailingAllocator {
 class AllocationFailureTest : public LuaFixture {
  protected:
   AllocationFailureTest() : LuaFixture(kBinders) {
+    runtime_.AddLoader([](std::string& name) -> std::optional<std::string> {
+      if (name != "mod") return std::nullopt;
+      name = "Assets/LuaScripts/mod.lua.txt";
+      return "return 'module ' .. ...";
+    });
     lua_State* L = runtime_.state();
     allocator_.original = lua_getallocf(L, &allocator_.originalData);
     lua_setallocf(L, &FailingAllocator::Allocate, &allocator_);
@@ -147,6 +156,9 @@ TEST_F(AllocationFailureTest,
       {"return Tracked.Current():Ping() .. Tracked.Greeting", "1hello"},
       {"return Tracked.Shared():Describe()", "shared=8"},
       {"Tracked.Keep(function(s) return s .. '!' end); return Tracked.Relay('hi')", "hi!"},
+      {"return Tracked.NameOf({name = 'n'})", "n"},
+      {"local t = {}; Tracked.Fill(t); return t.filled", "yes"},
+      {"package.loaded.mod = nil; return require('mod')", "module mod"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
