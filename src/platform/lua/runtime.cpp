@@ -232,7 +232,11 @@ Table Runtime::Globals() const {
 Table Runtime::NewTable() const {
   lua_State* L = LiveState();
   detail::StackRestore restore(L);
-  lua_newtable(L);
+  auto push = [L] {
+    lua_newtable(L);
+    return 1;
+  };
+  detail::PushProtected(L, push);
   return Table::FromStack(L, -1);
 }
 

@@ -423,7 +423,11 @@ F ToCallback(lua_State* L, int index) {
 template <class T>
 Value ObjectValue(lua_State* L, T* object) {
   detail::StackRestore restore(L);
-  detail::PushPointer(L, object);
+  auto push = [&] {
+    detail::PushPointer(L, object);
+    return 1;
+  };
+  detail::PushProtected(L, push);
   return detail::ToValue(L, -1);
 }
 

@@ -197,4 +197,36 @@ TEST_F(AllocationFailureTest,
   }
 }
 
+// Host code outside any script call: without a protected step a failed allocation there would
+// reach Lua's panic handler and end the process.
+TEST_F(AllocationFailureTest, HostCallsThatAllocateThrowInsteadOfPanicking) {
+  int failures = 0;
+  for (long n = 0;; ++n) {
+    ASSERT_LT(n, 20000) << "never ran without an allocation failure";
+    allocator_ = FailingAllocator{allocator_.original, allocator_.originalData, n};
+    std::string error;
+    std::string read;
+    try {
+      const lua::Table table = runtime_.NewTable();
+      table.Set("key", lua::Value(std::string("a value long enough not to be interned ") +
+                                  std::to_string(n)));
+      read = table.Get("key").AsString();
+      table.Set("probe", lua::ObjectValue(runtime_.state(), &gProbe));
+    } catch (const lua::Error& e) {
+      error = e.message();
+    }
+    const bool failed = allocator_.failed;
+    allocator_.countdown = -1;
+    allocator_.failing = false;
+    if (!failed) {
+      EXPECT_THAT(read, HasSubstr("a value long enough"));
+      break;
+    }
+    ++failures;
+    EXPECT_THAT(error, AnyOf(HasSubstr("not enough memory"), HasSubstr("stack overflow")));
+    EXPECT_EQ(Run("return 1 + 1").at(0).AsInteger(), 2);
+  }
+  EXPECT_GT(failures, 0);
+}
+
 }  // namespace
