@@ -66,6 +66,11 @@ std::shared_ptr<void> ResolveShared(lua_State* L, int index, const ClassInfo& cl
 // These two allocate in Lua, so they take plain pointers and make the weak reference and the
 // share only once the allocations are done: a failed allocation then leaks nothing.
 
+// Without allocating: push the handle already made for the object (and, for the shared one,
+// return its box), or push nothing and give false (null). The common case of a handle result.
+bool PushKnownHandle(lua_State* L, const ClassInfo& cls, void* object);
+Box* PushKnownShared(lua_State* L, const ClassInfo& cls, void* object);
+
 // Pushes the handle of an object a std::shared_ptr owns (object: the object as cls's type):
 // the handle that already stands for it, or a new one. Returns its box; a box without a share
 // must be given one by the caller, at once.

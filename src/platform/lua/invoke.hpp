@@ -104,12 +104,15 @@ int InvokeAndPush(lua_State* L, int first, Call&& call, std::index_sequence<I...
         L, [&] { return PushOutArguments<A...>(L, held, sequence); });
   } else {
     decltype(auto) result = call(Pass<A>(std::get<I>(held))...);
-    constexpr bool allocates =
-        kPushAllocates<std::remove_cvref_t<R>> || kOutArgumentsAllocate<A...>;
-    return PushAll<allocates>(L, [&] {
-      PushResult<R>(L, std::forward<R>(result));
+    if constexpr (kOutArgumentsAllocate<A...>) {
+      return PushAll<true>(L, [&] {
+        PushResult<R>(L, std::forward<R>(result));
+        return 1 + PushOutArguments<A...>(L, held, sequence);
+      });
+    } else {
+      PushOne<R>(L, std::forward<R>(result));
       return 1 + PushOutArguments<A...>(L, held, sequence);
-    });
+    }
   }
 }
 
@@ -220,11 +223,7 @@ int GetField(lua_State* L, const Accessor& a) {
   return Trampoline(L, a.name.c_str(), 2, [&] {
     T* self = static_cast<T*>(SelfObject(L, 1, *a.owner));
     const auto& value = self->*a.target.Load<M>();
-    using V = std::remove_cvref_t<decltype(value)>;
-    return PushAll<kPushAllocates<V>>(L, [&] {
-      Push(L, value);
-      return 1;
-    });
+    return PushOne<std::remove_cvref_t<decltype(value)>>(L, value);
   });
 }
 
@@ -256,12 +255,8 @@ int SetProperty(lua_State* L, const Accessor& a) {
 
 template <class V>
 int GetStaticField(lua_State* L, const Accessor& a) {
-  return Trampoline(L, a.name.c_str(), 2, [&] {
-    return PushAll<kPushAllocates<std::remove_cv_t<V>>>(L, [&] {
-      Push(L, *a.target.Load<V*>());
-      return 1;
-    });
-  });
+  return Trampoline(L, a.name.c_str(), 2,
+                    [&] { return PushOne<std::remove_cv_t<V>>(L, *a.target.Load<V*>()); });
 }
 
 template <class V>

@@ -469,8 +469,7 @@ void Remember(lua_State* L, void* object) {
   lua_pop(L, 1);
 }
 
-void PushHandle(lua_State* L, const ClassInfo& cls, void* object, engine::Object* engineObject,
-                bool isEngineObject) {
+bool PushKnownHandle(lua_State* L, const ClassInfo& cls, void* object) {
   lua_rawgeti(L, LUA_REGISTRYINDEX, Data(L).registry->objectsSlot());
   if (lua_rawgetp(L, -1, object) == LUA_TUSERDATA) {
     const auto* known = static_cast<const Box*>(lua_touserdata(L, -1));
@@ -479,11 +478,17 @@ void PushHandle(lua_State* L, const ClassInfo& cls, void* object, engine::Object
       lua_pop(L, 1);
       if (sameClass) {
         lua_remove(L, -2);
-        return;
+        return true;
       }
     }
   }
   lua_pop(L, 2);
+  return false;
+}
+
+void PushHandle(lua_State* L, const ClassInfo& cls, void* object, engine::Object* engineObject,
+                bool isEngineObject) {
+  if (PushKnownHandle(L, cls, object)) return;
   Box* box = NewBox(L, cls, sizeof(Box));
   Remember(L, object);
   box->object = object;
@@ -491,11 +496,9 @@ void PushHandle(lua_State* L, const ClassInfo& cls, void* object, engine::Object
   box->isEngineObject = isEngineObject;
 }
 
-// A handle already made for the object keeps standing for it (so handles compare equal). A box
-// may be remembered for an address that now holds another object: only a live or shared one
-// (whose object cannot have been freed) is reused.
-Box& PushShared(lua_State* L, const ClassInfo& cls, void* object, engine::Object* engineObject,
-                bool isEngineObject) {
+// A box may be remembered for an address that now holds another object: only a live or shared
+// one (whose object cannot have been freed) is reused.
+Box* PushKnownShared(lua_State* L, const ClassInfo& cls, void* object) {
   lua_rawgeti(L, LUA_REGISTRYINDEX, Data(L).registry->objectsSlot());
   if (lua_rawgetp(L, -1, object) == LUA_TUSERDATA) {
     auto* known = static_cast<Box*>(lua_touserdata(L, -1));
@@ -505,11 +508,17 @@ Box& PushShared(lua_State* L, const ClassInfo& cls, void* object, engine::Object
       lua_pop(L, 1);
       if (sameClass) {
         lua_remove(L, -2);
-        return *known;
+        return known;
       }
     }
   }
   lua_pop(L, 2);
+  return nullptr;
+}
+
+Box& PushShared(lua_State* L, const ClassInfo& cls, void* object, engine::Object* engineObject,
+                bool isEngineObject) {
+  if (Box* known = PushKnownShared(L, cls, object)) return *known;
   Box* box = NewBox(L, cls, sizeof(Box));
   Remember(L, object);
   box->object = object;

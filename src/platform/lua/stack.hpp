@@ -154,6 +154,35 @@ void PushSharedPointer(lua_State* L, const std::shared_ptr<T>& object) {
   if (!box.shared) box.shared = std::shared_ptr<void>(object, address);
 }
 
+// Pushes the handle that already stands for the object (or nil for none) and returns true, or
+// pushes nothing and returns false: what needs no allocation, so no protected step.
+template <class T>
+bool PushKnownPointer(lua_State* L, T* object) {
+  using U = std::remove_cv_t<T>;
+  if (object == nullptr) {
+    lua_pushnil(L);
+    return true;
+  }
+  void* address = nullptr;
+  const ClassInfo& cls = HandleClass<U>(L, object, address);
+  return PushKnownHandle(L, cls, address);
+}
+
+template <class T>
+bool PushKnownSharedPointer(lua_State* L, const std::shared_ptr<T>& object) {
+  using U = std::remove_cv_t<T>;
+  if (object == nullptr) {
+    lua_pushnil(L);
+    return true;
+  }
+  void* address = nullptr;
+  const ClassInfo& cls = HandleClass<U>(L, object.get(), address);
+  Box* box = PushKnownShared(L, cls, address);
+  if (box == nullptr) return false;
+  if (!box->shared) box->shared = std::shared_ptr<void>(object, address);
+  return true;
+}
+
 // Builds a T owned by the script inside a new userdata (left on the stack).
 template <class T, class... A>
 T& NewOwned(lua_State* L, A&&... args) {
@@ -238,17 +267,25 @@ template <class T>
 using IntegerOf =
     typename std::conditional_t<std::is_enum_v<T>, IntegerOfEnum<T>, std::type_identity<T>>::type;
 
+[[noreturn, gnu::cold, gnu::noinline]] inline void ThrowNotAnInteger(lua_State* L, int index) {
+  throw ArgumentError{index, lua_isnumber(L, index) != 0 ? "number has no integer representation"
+                                                         : Expected(L, index, "integer")};
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] inline void ThrowOutOfRange(int index) {
+  throw ArgumentError{index, "value out of range"};
+}
+
 // As luaL_checkinteger, and then range-checked against the parameter's type: a value that
-// does not fit is refused rather than cut to its low bits.
+// does not fit is refused rather than cut to its low bits. Inlined: it sits in most bound calls.
 template <class I>
-I ToInteger(lua_State* L, int index) {
+[[gnu::always_inline]] inline I ToInteger(lua_State* L, int index) {
   int ok = 0;
   const lua_Integer value = lua_tointegerx(L, index, &ok);
-  if (ok == 0) {
-    throw ArgumentError{index, lua_isnumber(L, index) != 0 ? "number has no integer representation"
-                                                           : Expected(L, index, "integer")};
-  }
-  if (!std::in_range<I>(value)) throw ArgumentError{index, "value out of range"};
+  if (ok == 0) [[unlikely]]
+    ThrowNotAnInteger(L, index);
+  if (!std::in_range<I>(value)) [[unlikely]]
+    ThrowOutOfRange(index);
   return static_cast<I>(value);
 }
 
@@ -370,6 +407,28 @@ void PushResult(lua_State* L, V&& value) {
   } else {
     Push<T>(L, value);
   }
+}
+
+// The result of a call or the value of a member, declared as R: pushed as PushResult does, in a
+// protected step when that may allocate. A handle that already exists is pushed without one.
+template <class R, class V>
+int PushOne(lua_State* L, V&& value) {
+  using T = std::remove_cvref_t<R>;
+  if constexpr (std::is_lvalue_reference_v<R> && HostClass<T>) {
+    if (PushKnownPointer(L, &value)) return 1;
+  } else if constexpr (std::is_pointer_v<T>) {
+    if constexpr (HostClass<std::remove_cv_t<std::remove_pointer_t<T>>>) {
+      if (PushKnownPointer(L, value)) return 1;
+    }
+  } else if constexpr (IsSharedPtr<T>::value) {
+    if (PushKnownSharedPointer(L, value)) return 1;
+  } else if constexpr (IsWeakRef<T>::value) {
+    if (PushKnownPointer(L, value.Get())) return 1;
+  }
+  return PushAll<kPushAllocates<T>>(L, [&] {
+    PushResult<R>(L, std::forward<V>(value));
+    return 1;
+  });
 }
 
 template <class R, class... A>
