@@ -2,7 +2,11 @@
 
 // The trampolines: C functions generated per bound signature. Each converts its arguments,
 // makes the C++ call and pushes the results inside Protect, and raises a pending error only
-// after every C++ frame that owned something has returned.
+// after every C++ frame that owned something has returned. Lua raises a failed allocation with
+// longjmp too, so nothing that may allocate in Lua runs while those frames own something: text
+// arguments are converted before the C++ objects are made, references are taken in a protected
+// call, and results, out arguments and new objects are pushed in a protected step (PushOne,
+// PushAll) unless pushing them cannot allocate.
 
 #include <lua.hpp>
 
