@@ -69,6 +69,22 @@ TEST_F(ScriptHostTest, HooksThatAreNotFunctionsFailTheStartAndNoneIsInstalled) {
   }
 }
 
+TEST_F(ScriptHostTest, SettingsIntegersOutsideThe32BitRangeAreRefusedAndStoreNothing) {
+  Pack({{kGlobal, "AppConfig.SetConfigInt('k', 5, false); return {}, {}, {}"}});
+  XLuaManager* host = StartGame();
+  ASSERT_NE(host, nullptr);
+  ASSERT_TRUE(host->ScriptSideStarted());
+  for (const char* value : {"1 << 40", "2147483648", "-2147483649", "2.5"}) {
+    SCOPED_TRACE(value);
+    const std::string code = std::string("local ok, err = pcall(AppConfig.SetConfigInt, 'k', ") +
+                             value + ", false) return err, AppConfig.GetConfigInt('k', false)";
+    const auto results = host->GetLuaEnv()->DoString(code, "script", host->scriptEnv);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_THAT(results[0].AsString(), HasSubstr("bad argument #2 to 'SetConfigInt'"));
+    EXPECT_EQ(results[1].AsInteger(), 5);
+  }
+}
+
 TEST_F(ScriptHostTest, AHandleToTheRuntimeReadsAsDisposedOnceItIsCleared) {
   Pack({{kGlobal, R"(
           local env = target:GetLuaEnv()
