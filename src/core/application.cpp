@@ -122,7 +122,7 @@ int Application::Run() {
   engine.Quit();
 
   const XLuaManager* host = XLuaManager::FindInstance();
-  const bool started = host != nullptr && host->GetLuaEnv() != nullptr && host->luaGameApp;
+  const bool started = host != nullptr && host->ScriptSideStarted();
   engine::PlayerPrefs::Save();
   if (!started) {
     engine::Log::Error("the script side did not start; see the log above");

@@ -56,7 +56,10 @@ class XLuaManager : public MonoSingleton<XLuaManager> {
 
   // --- Operations (the script-visible ones are bound in xlua_manager_lua.cpp)
   lua::Runtime* GetLuaEnv() const noexcept { return luaEnv_.get(); }
-  void Init();
+  // The last InitLuaEnv ran the global script to its end and took its hooks, and the runtime
+  // has not been cleared since.
+  bool ScriptSideStarted() const noexcept { return scriptSideStarted_ && luaEnv_ != nullptr; }
+  void Init() override;
   void DealFpsWithDeviceLevel();
   void LoadBundles();
   void LoadLuaBundle();
@@ -99,4 +102,6 @@ class XLuaManager : public MonoSingleton<XLuaManager> {
   void ShowInterfaceRoot(engine::GameObject* instance);
 
   std::unique_ptr<lua::Runtime> luaEnv_;
+  bool initializing_ = false;
+  bool scriptSideStarted_ = false;
 };

@@ -57,7 +57,7 @@ void StorePending(lua_State* L, const char* function, int argumentShift) noexcep
       throw;
     } catch (const ArgumentError& e) {
       const int argument = e.index - argumentShift;
-      pending = argument == 0 && argumentShift == 1
+      pending = argument <= 0 && argumentShift > 0
                     ? "calling '" + name + "' on bad self (" + e.expected + ")"
                     : "bad argument #" + std::to_string(argument) + " to '" + name + "' (" +
                           e.expected + ")";

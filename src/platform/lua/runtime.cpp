@@ -76,11 +76,14 @@ int Searcher(lua_State* L) {
     if (requested == nullptr) throw detail::ArgumentError{1, detail::Expected(L, 1, "string")};
     std::string name = requested;
     const std::optional<std::string> chunk = loader(name);
-    lua_pushlstring(L, name.data(), name.size());
-    if (chunk.has_value()) {
-      const std::string chunkName = ChunkName(name);
+    const std::string chunkName = ChunkName(name);
+    auto pushes = [&] {  // allocates, while this frame owns the name and the chunk
+      lua_pushlstring(L, name.data(), name.size());
+      if (!chunk.has_value()) return 1;
       status = luaL_loadbufferx(L, chunk->data(), chunk->size(), chunkName.c_str(), "t");
-    }
+      return 2;
+    };
+    detail::PushProtected(L, pushes);
   });
   if (!ok) return detail::RaisePending(L);
   // Stack: requested name, rewritten name[, chunk or its compile error].
@@ -229,7 +232,11 @@ Table Runtime::Globals() const {
 Table Runtime::NewTable() const {
   lua_State* L = LiveState();
   detail::StackRestore restore(L);
-  lua_newtable(L);
+  auto push = [L] {
+    lua_newtable(L);
+    return 1;
+  };
+  detail::PushProtected(L, push);
   return Table::FromStack(L, -1);
 }
 
