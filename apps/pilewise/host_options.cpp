@@ -25,6 +25,18 @@ void HostOptions::AddTo(CLI::App& command) {
                      "game server base address (overrides PILEWISE_SERVER and the build's)");
   command.add_option("--content-base", contentBase,
                      "release content base address (overrides PILEWISE_CONTENT_BASE)");
+  command
+      .add_option("--lua-memory", luaMemory,
+                  "MiB the script runtime may hold; a script allocation beyond it fails with a "
+                  "script error")
+      ->capture_default_str()
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 20));
+  command
+      .add_option("--script-timeout", scriptTimeout,
+                  "seconds one call from the host into a script may run before it is stopped "
+                  "with a script error (0: no limit)")
+      ->capture_default_str()
+      ->check(CLI::NonNegativeNumber);
 }
 
 ApplicationOptions HostOptions::ToApplicationOptions() const {
@@ -34,6 +46,8 @@ ApplicationOptions HostOptions::ToApplicationOptions() const {
   if (!data.empty()) options.dataFolder = data;
   if (!server.empty()) options.serverAddress = server;
   if (!contentBase.empty()) options.contentBase = contentBase;
+  options.luaMemoryMiB = luaMemory;
+  options.scriptTimeoutSeconds = scriptTimeout;
   for (const auto& file : AppFolderFiles()) {
     const std::string_view path = file.path;
     const auto slash = path.rfind('/');

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 struct lua_State;
@@ -18,6 +20,10 @@ struct StateAnchor {
   int running = 0;
   bool closePending = false;
   RuntimeData* data = nullptr;
+  // The outermost host call under way (a serial, 0 when none): the watchdog reads it from its
+  // own thread to tell a call that runs too long from a run of short ones.
+  std::atomic<std::uint64_t> callSerial{0};
+  std::uint64_t lastSerial = 0;
 };
 }  // namespace detail
 

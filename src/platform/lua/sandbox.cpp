@@ -1,0 +1,216 @@
+#include "platform/lua/sandbox.hpp"
+
+#include <lua.hpp>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+
+#include "platform/lua/data_path.hpp"
+#include "platform/lua/protect.hpp"
+#include "platform/lua/runtime_data.hpp"
+
+namespace lua::detail {
+namespace {
+
+// Leaves `table` on the stack (the library table, shared with package.loaded).
+void GetLibrary(lua_State* L, const char* name) {
+  lua_getglobal(L, name);
+  luaL_checktype(L, -1, LUA_TTABLE);
+}
+
+void RemoveFields(lua_State* L, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    lua_pushnil(L);
+    lua_setfield(L, -2, name);
+  }
+}
+
+// Keeps only `kept` in the table on top of the stack. Cleared in place: package.loaded holds
+// the same table.
+void KeepFields(lua_State* L, std::initializer_list<const char*> kept) {
+  lua_pushnil(L);
+  while (lua_next(L, -2) != 0) {
+    lua_pop(L, 1);
+    const char* key = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "";
+    bool keep = false;
+    for (const char* name : kept) keep = keep || std::string_view(key) == name;
+    if (keep) continue;
+    lua_pushvalue(L, -1);
+    lua_pushnil(L);
+    lua_rawset(L, -4);
+  }
+}
+
+// Replaces table[name] (table on top) with a closure over the original function.
+void Wrap(lua_State* L, const char* name, lua_CFunction wrapper) {
+  lua_getfield(L, -1, name);
+  lua_pushcclosure(L, wrapper, 1);
+  lua_setfield(L, -2, name);
+}
+
+// Calls the wrapped original with the arguments now on the stack; returns all its results.
+int CallOriginal(lua_State* L) {
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+int TextOnlyLoad(lua_State* L) {
+  if (lua_gettop(L) < 3) lua_settop(L, 3);
+  lua_pushliteral(L, "t");
+  lua_replace(L, 3);
+  return CallOriginal(L);
+}
+
+// Replaces the file name argument at `index` with its resolved path below the data folder.
+void ResolveArgument(lua_State* L, int index, const char* function) {
+  std::size_t size = 0;
+  const char* name = luaL_checklstring(L, index, &size);
+  RuntimeData& data = Data(L);
+  // Kept in the runtime, not on this frame: a Lua error from the push must not skip a destructor.
+  if (!Protect(L, [&] {
+        data.scratch =
+            ResolveDataPath(data.options.dataFolder, std::string_view(name, size), function)
+                .string();
+      })) {
+    RaisePending(L);
+  }
+  lua_pushlstring(L, data.scratch.data(), data.scratch.size());
+  lua_replace(L, index);
+}
+
+int Open(lua_State* L) {
+  ResolveArgument(L, 1, "io.open");
+  return CallOriginal(L);
+}
+
+int Lines(lua_State* L) {
+  if (lua_isnoneornil(L, 1)) {
+    return luaL_error(L, "io.lines needs a file name: scripts have no standard input");
+  }
+  ResolveArgument(L, 1, "io.lines");
+  return CallOriginal(L);
+}
+
+int Output(lua_State* L) {
+  if (lua_type(L, 1) == LUA_TSTRING) ResolveArgument(L, 1, "io.output");
+  return CallOriginal(L);
+}
+
+int Exit(lua_State* L) {
+  int code = EXIT_SUCCESS;
+  if (lua_isboolean(L, 1)) {
+    code = lua_toboolean(L, 1) != 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+  } else if (!lua_isnoneornil(L, 1)) {
+    const lua_Integer asked = luaL_checkinteger(L, 1);
+    luaL_argcheck(L, asked >= 0 && asked <= 255, 1, "exit code out of range 0..255");
+    code = static_cast<int>(asked);
+  }
+  if (!Protect(L, [&] {
+        const auto& request = Data(L).options.exitRequest;
+        if (!request) throw Error("os.exit is not available: this host has no exit to ask for");
+        request(code);
+      })) {
+    return RaisePending(L);
+  }
+  return 0;
+}
+
+int CollectGarbage(lua_State* L) {
+  static const char* const kAllowed[] = {"collect", "count", "step", "isrunning", nullptr};
+  if (!lua_isnoneornil(L, 1)) {
+    const char* option = luaL_checkstring(L, 1);
+    bool allowed = false;
+    for (const char* const* name = kAllowed; *name != nullptr; ++name) {
+      if (std::string_view(option) == *name) allowed = true;
+    }
+    if (!allowed) {
+      return luaL_error(L,
+                        "collectgarbage('%s') is not available: the host paces the collector "
+                        "(allowed: collect, count, step, isrunning)",
+                        option);
+    }
+  }
+  return CallOriginal(L);
+}
+
+int SetMetatable(lua_State* L) {
+  lua_settop(L, 2);
+  lua_pushliteral(L, "__gc");
+  if (lua_type(L, 2) == LUA_TTABLE && lua_rawget(L, 2) != LUA_TNIL) {
+    return luaL_error(L,
+                      "setmetatable: a __gc finaliser is not allowed in scripts (finalisers run "
+                      "where no time limit can stop them)");
+  }
+  lua_settop(L, 2);
+  return CallOriginal(L);
+}
+
+void RestrictBase(lua_State* L) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  RemoveFields(L, {"dofile", "loadfile"});
+  Wrap(L, "load", TextOnlyLoad);
+  Wrap(L, "collectgarbage", CollectGarbage);
+  Wrap(L, "setmetatable", SetMetatable);
+  lua_pop(L, 1);
+}
+
+void RestrictPackage(lua_State* L) {
+  GetLibrary(L, LUA_LOADLIBNAME);
+  RemoveFields(L, {"loadlib", "searchpath"});
+  lua_pushliteral(L, "");
+  lua_setfield(L, -2, "path");
+  lua_pushliteral(L, "");
+  lua_setfield(L, -2, "cpath");
+  // Only the preload searcher stays; the host's loaders are added after it.
+  lua_getfield(L, -1, "searchers");
+  for (auto i = static_cast<lua_Integer>(lua_rawlen(L, -1)); i > 1; --i) {
+    lua_pushnil(L);
+    lua_rawseti(L, -2, i);
+  }
+  lua_pop(L, 2);
+}
+
+void RestrictString(lua_State* L) {
+  GetLibrary(L, LUA_STRLIBNAME);
+  RemoveFields(L, {"dump"});
+  lua_pop(L, 1);
+}
+
+void RestrictOs(lua_State* L) {
+  GetLibrary(L, LUA_OSLIBNAME);
+  KeepFields(L, {"clock", "date", "difftime", "time"});
+  lua_pushcfunction(L, Exit);
+  lua_setfield(L, -2, "exit");
+  lua_pop(L, 1);
+}
+
+void RestrictIo(lua_State* L) {
+  GetLibrary(L, LUA_IOLIBNAME);
+  KeepFields(L, {"close", "lines", "open", "output", "stderr", "stdout", "type", "write"});
+  Wrap(L, "open", Open);
+  Wrap(L, "lines", Lines);
+  Wrap(L, "output", Output);
+  lua_pop(L, 1);
+}
+
+void RestrictDebug(lua_State* L) {
+  GetLibrary(L, LUA_DBLIBNAME);
+  KeepFields(L, {"getinfo", "traceback"});
+  lua_pop(L, 1);
+}
+
+}  // namespace
+
+void RestrictLibraries(lua_State* L) {
+  RestrictBase(L);
+  RestrictPackage(L);
+  RestrictString(L);
+  RestrictOs(L);
+  RestrictIo(L);
+  RestrictDebug(L);
+}
+
+}  // namespace lua::detail
