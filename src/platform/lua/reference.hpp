@@ -16,14 +16,14 @@ struct RuntimeData;
 struct StateAnchor {
   lua_State* state = nullptr;
   // Host calls into Lua under way. A runtime disposed while one runs (a script asking for its
-  // own disposal) is closed when the outermost one returns.
-  int running = 0;
+  // own disposal) is closed when the outermost one returns. Written by the owning thread only;
+  // atomic because the watchdog reads it (with callSerial) to tell a call that runs too long
+  // from a run of short ones.
+  std::atomic<int> running{0};
+  // The serial of the latest outermost host call.
+  std::atomic<std::uint64_t> callSerial{0};
   bool closePending = false;
   RuntimeData* data = nullptr;
-  // The outermost host call under way (a serial, 0 when none): the watchdog reads it from its
-  // own thread to tell a call that runs too long from a run of short ones.
-  std::atomic<std::uint64_t> callSerial{0};
-  std::uint64_t lastSerial = 0;
 };
 }  // namespace detail
 

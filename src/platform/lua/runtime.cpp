@@ -187,7 +187,7 @@ void Runtime::Dispose() noexcept {
   // Cleared first: references become inert at once, and finalisers that run inside lua_close
   // release theirs as no-ops.
   anchor.state = nullptr;
-  if (anchor.running > 0) {
+  if (anchor.running.load(std::memory_order_relaxed) > 0) {
     data_->closing = L;
     anchor.closePending = true;
     return;

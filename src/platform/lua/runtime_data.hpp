@@ -44,18 +44,22 @@ void FinishDispose(StateAnchor& anchor) noexcept;
 
 // Marks a host call into Lua (outermost object of the call, so that it ends last): a
 // disposal asked for meanwhile happens when the outermost call ends. The outermost call gets
-// a new serial for the watchdog: two plain stores, no clock, on the host's hottest path.
+// a new serial for the watchdog. Plain loads and stores (one thread writes), no clock: this is
+// on the host's hottest path.
 class RunningScope {
  public:
   explicit RunningScope(StateAnchor& anchor) noexcept : anchor_(anchor) {
-    if (anchor_.running++ == 0) {
-      anchor_.callSerial.store(++anchor_.lastSerial, std::memory_order_relaxed);
+    const int running = anchor_.running.load(std::memory_order_relaxed);
+    anchor_.running.store(running + 1, std::memory_order_relaxed);
+    if (running == 0) {
+      anchor_.callSerial.store(anchor_.callSerial.load(std::memory_order_relaxed) + 1,
+                               std::memory_order_relaxed);
     }
   }
   ~RunningScope() {
-    if (--anchor_.running != 0) return;
-    anchor_.callSerial.store(0, std::memory_order_relaxed);
-    if (anchor_.closePending) FinishDispose(anchor_);
+    const int running = anchor_.running.load(std::memory_order_relaxed) - 1;
+    anchor_.running.store(running, std::memory_order_relaxed);
+    if (running == 0 && anchor_.closePending) FinishDispose(anchor_);
   }
   RunningScope(const RunningScope&) = delete;
   RunningScope& operator=(const RunningScope&) = delete;

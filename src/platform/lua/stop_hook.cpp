@@ -41,7 +41,7 @@ int Wrap(lua_State* L) {
 
 bool Stopping(lua_State* L) {
   const RuntimeData& data = Data(L);
-  const std::uint64_t serial = data.anchor->callSerial.load(std::memory_order_relaxed);
+  const std::uint64_t serial = CallUnderWay(data);
   return serial != 0 && data.watch.stopSerial.load(std::memory_order_acquire) == serial;
 }
 

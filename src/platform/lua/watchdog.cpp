@@ -47,7 +47,7 @@ extern "C" void OnStopSignal(int /*signal*/) {
     if (data == nullptr || pthread_equal(data->watch.owner, self) == 0) continue;
     CallWatch& watch = data->watch;
     const bool interrupt = slot.interrupt.exchange(false);
-    const std::uint64_t serial = data->anchor->callSerial.load(std::memory_order_relaxed);
+    const std::uint64_t serial = CallUnderWay(*data);
     if (serial == 0) continue;
     if (interrupt) {
       watch.stopReason.store(static_cast<int>(StopReason::Interrupted));
@@ -119,7 +119,7 @@ class Watchdog {
   // thread runs now).
   static bool Expired(RuntimeData& data, std::chrono::steady_clock::time_point now) {
     CallWatch& watch = data.watch;
-    const std::uint64_t serial = data.anchor->callSerial.load(std::memory_order_relaxed);
+    const std::uint64_t serial = CallUnderWay(data);
     if (serial == 0) {
       watch.seenSerial = 0;
       return false;
@@ -143,6 +143,12 @@ class Watchdog {
 };
 
 }  // namespace
+
+std::uint64_t CallUnderWay(const RuntimeData& data) noexcept {
+  const StateAnchor& anchor = *data.anchor;
+  if (anchor.running.load(std::memory_order_relaxed) == 0) return 0;
+  return anchor.callSerial.load(std::memory_order_relaxed);
+}
 
 void StartWatching(RuntimeData& data) { Watchdog::Instance().Add(data); }
 

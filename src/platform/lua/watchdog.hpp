@@ -34,6 +34,9 @@ struct CallWatch {
   int slot = -1;
 };
 
+// The serial of the outermost host call under way, 0 when none.
+std::uint64_t CallUnderWay(const RuntimeData& data) noexcept;
+
 // Watches the runtime's calls until StopWatching. Throws Error when too many runtimes live.
 void StartWatching(RuntimeData& data);
 void StopWatching(RuntimeData& data) noexcept;
