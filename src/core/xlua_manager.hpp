@@ -59,7 +59,7 @@ class XLuaManager : public MonoSingleton<XLuaManager> {
 
   // --- Operations (the script-visible ones are bound in xlua_manager_lua.cpp)
   lua::Runtime* GetLuaEnv() const noexcept { return luaEnv_.get(); }
-  void Init();
+  void Init() override;
   void DealFpsWithDeviceLevel();
   void LoadBundles();
   void LoadLuaBundle();

@@ -3,8 +3,10 @@
 #include <lua.hpp>
 
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "platform/lua/data_path.hpp"
 #include "platform/lua/protect.hpp"
@@ -13,7 +15,7 @@
 namespace lua::detail {
 namespace {
 
-// Leaves `table` on the stack (the library table, shared with package.loaded).
+// Leaves the library table on the stack (the one package.loaded holds too).
 void GetLibrary(lua_State* L, const char* name) {
   lua_getglobal(L, name);
   luaL_checktype(L, -1, LUA_TTABLE);
@@ -49,7 +51,9 @@ void Wrap(lua_State* L, const char* name, lua_CFunction wrapper) {
   lua_setfield(L, -2, name);
 }
 
-// Calls the wrapped original with the arguments now on the stack; returns all its results.
+// Calls the wrapped original with the arguments now on the stack; returns all its results. The
+// wrapper checks the arguments first: an error raised by the original (called from C) would
+// name no function and no script position.
 int CallOriginal(lua_State* L) {
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_insert(L, 1);
@@ -58,6 +62,9 @@ int CallOriginal(lua_State* L) {
 }
 
 int TextOnlyLoad(lua_State* L) {
+  if (lua_type(L, 1) != LUA_TSTRING) luaL_checktype(L, 1, LUA_TFUNCTION);
+  luaL_optstring(L, 2, nullptr);
+  luaL_optstring(L, 3, nullptr);
   if (lua_gettop(L) < 3) lua_settop(L, 3);
   lua_pushliteral(L, "t");
   lua_replace(L, 3);
@@ -81,7 +88,16 @@ void ResolveArgument(lua_State* L, int index, const char* function) {
   lua_replace(L, index);
 }
 
+// The modes the C library's fopen takes, as io.open checks them: r, w or a, then +, then b.
+bool IsOpenMode(const char* mode) {
+  if (*mode == '\0' || std::strchr("rwa", *mode) == nullptr) return false;
+  ++mode;
+  if (*mode == '+') ++mode;
+  return std::strspn(mode, "b") == std::strlen(mode);
+}
+
 int Open(lua_State* L) {
+  luaL_argcheck(L, IsOpenMode(luaL_optstring(L, 2, "r")), 2, "invalid mode");
   ResolveArgument(L, 1, "io.open");
   return CallOriginal(L);
 }
@@ -132,20 +148,29 @@ int CollectGarbage(lua_State* L) {
                         "(allowed: collect, count, step, isrunning)",
                         option);
     }
+    luaL_optinteger(L, 2, 0);
   }
   return CallOriginal(L);
 }
 
+// setmetatable as Lua has it, less finalisers.
 int SetMetatable(lua_State* L) {
+  const int type = lua_type(L, 2);
+  luaL_checktype(L, 1, LUA_TTABLE);
+  luaL_argexpected(L, type == LUA_TNIL || type == LUA_TTABLE, 2, "nil or table");
+  if (luaL_getmetafield(L, 1, "__metatable") != LUA_TNIL) {
+    return luaL_error(L, "cannot change a protected metatable");
+  }
   lua_settop(L, 2);
   lua_pushliteral(L, "__gc");
-  if (lua_type(L, 2) == LUA_TTABLE && lua_rawget(L, 2) != LUA_TNIL) {
+  if (type == LUA_TTABLE && lua_rawget(L, 2) != LUA_TNIL) {
     return luaL_error(L,
                       "setmetatable: a __gc finaliser is not allowed in scripts (finalisers run "
                       "where no time limit can stop them)");
   }
   lua_settop(L, 2);
-  return CallOriginal(L);
+  lua_setmetatable(L, 1);
+  return 1;
 }
 
 void RestrictBase(lua_State* L) {
@@ -153,7 +178,8 @@ void RestrictBase(lua_State* L) {
   RemoveFields(L, {"dofile", "loadfile"});
   Wrap(L, "load", TextOnlyLoad);
   Wrap(L, "collectgarbage", CollectGarbage);
-  Wrap(L, "setmetatable", SetMetatable);
+  lua_pushcfunction(L, SetMetatable);
+  lua_setfield(L, -2, "setmetatable");
   lua_pop(L, 1);
 }
 

@@ -60,6 +60,14 @@ const Escape kEscapes[] = {
     {"setmetatable({}, { __gc = function() while true do end end })",
      "a __gc finaliser is not allowed"},
     {"require('sandbox_probe')", "module 'sandbox_probe' not found"},
+    // The functions the sandbox replaces still report bad arguments as Lua's own do.
+    {"setmetatable(1, {})", "test:1: bad argument #1 to 'setmetatable' (table expected"},
+    {"setmetatable(setmetatable({}, { __metatable = 1 }), {})",
+     "test:1: cannot change a protected metatable"},
+    {"load(nil)", "test:1: bad argument #1 to 'load' (function expected, got nil)"},
+    {"io.open('x', 'z')", "test:1: bad argument #2 to 'open' (invalid mode)"},
+    {"collectgarbage('step', 'lots')", "test:1: bad argument #2 to 'collectgarbage'"},
+    {"xpcall(print, 42)", "test:1: bad argument #2 to 'xpcall'"},
 };
 
 class SandboxEscape : public LuaFixture, public ::testing::WithParamInterface<Escape> {};
