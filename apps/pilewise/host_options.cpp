@@ -2,12 +2,27 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include "embedded_files.hpp"
 
 namespace pilewise_cli {
 namespace {
 
 constexpr std::string_view kSceneSuffix = ".scene.json";
+
+// A number of seconds, 0 or more; unlike CLI11's own check it also refuses nan and inf.
+const CLI::Validator kSeconds(
+    [](const std::string& text) -> std::string {
+      char* end = nullptr;
+      const double seconds = std::strtod(text.c_str(), &end);
+      if (end == text.c_str() || *end != '\0' || !std::isfinite(seconds) || seconds < 0) {
+        return "Value " + text + " is not a number of seconds, 0 or more";
+      }
+      return {};
+    },
+    "NONNEGATIVE");
 
 }  // namespace
 
@@ -36,7 +51,7 @@ void HostOptions::AddTo(CLI::App& command) {
                   "seconds one call from the host into a script may run before it is stopped "
                   "with a script error (0: no limit)")
       ->capture_default_str()
-      ->check(CLI::NonNegativeNumber);
+      ->check(kSeconds);
 }
 
 ApplicationOptions HostOptions::ToApplicationOptions() const {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
@@ -93,6 +94,20 @@ TEST_F(ScriptLimitsRun, TheTimeoutStopsEachStuckFrameAndTheRunGoesOn) {
               HasSubstr("script call timed out: it ran longer than the limit of 0.3 s"));
   EXPECT_THAT(run.output, HasSubstr("exit hook ran"));
   EXPECT_THAT(run.output, Not(HasSubstr("interrupted")));
+}
+
+TEST_F(ScriptLimitsRun, LimitsThatAreNotNumbersOfTheirUnitAreRefused) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--script-timeout nan", "Value nan is not a number of seconds, 0 or more"},
+      {"--script-timeout inf", "Value inf is not a number of seconds"},
+      {"--script-timeout -1", "Value -1 is not a number of seconds"},
+      {"--lua-memory 0", "--lua-memory: Value 0 not in range 1 to 1048576"},
+  };
+  for (const auto& [option, error] : cases) {
+    const auto run = RunPilewise(Run(option));
+    EXPECT_NE(run.exitCode, 0) << option;
+    EXPECT_THAT(run.output, HasSubstr(error)) << option;
+  }
 }
 
 TEST_F(ScriptLimitsRun, HelpNamesTheLimitsWithTheirDefaults) {

@@ -129,7 +129,7 @@ class Watchdog {
       watch.seenSince = now;
     }
     if (watch.stopSerial.load(std::memory_order_acquire) == serial) return true;
-    if (watch.timeoutSeconds <= 0) return false;
+    if (!(watch.timeoutSeconds > 0)) return false;  // also nan: no limit rather than no time
     if (std::chrono::duration<double>(now - watch.seenSince).count() < watch.timeoutSeconds) {
       return false;
     }
