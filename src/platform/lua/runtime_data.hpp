@@ -30,6 +30,8 @@ struct RuntimeData {
   MemoryLimit memory;  // the state's allocator
   CallWatch watch;
   std::string scratch;  // a library function's result, kept off its frame (see Protect)
+  int openFiles = 0;    // files the scripts hold open
+  lua_CFunction closeFile = nullptr;  // the io library's own closing of a file
   std::shared_ptr<StateAnchor> anchor = std::make_shared<StateAnchor>();
   std::unique_ptr<Registry> registry;
   std::deque<Runtime::Loader> loaders;  // stable addresses: the searchers point at them

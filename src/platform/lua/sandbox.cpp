@@ -3,63 +3,15 @@
 #include <lua.hpp>
 
 #include <cstdlib>
-#include <cstring>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
-#include "platform/lua/data_path.hpp"
+#include "platform/lua/library_patch.hpp"
 #include "platform/lua/protect.hpp"
 #include "platform/lua/runtime_data.hpp"
 
 namespace lua::detail {
 namespace {
-
-// Leaves the library table on the stack (the one package.loaded holds too).
-void GetLibrary(lua_State* L, const char* name) {
-  lua_getglobal(L, name);
-  luaL_checktype(L, -1, LUA_TTABLE);
-}
-
-void RemoveFields(lua_State* L, std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    lua_pushnil(L);
-    lua_setfield(L, -2, name);
-  }
-}
-
-// Keeps only `kept` in the table on top of the stack. Cleared in place: package.loaded holds
-// the same table.
-void KeepFields(lua_State* L, std::initializer_list<const char*> kept) {
-  lua_pushnil(L);
-  while (lua_next(L, -2) != 0) {
-    lua_pop(L, 1);
-    const char* key = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "";
-    bool keep = false;
-    for (const char* name : kept) keep = keep || std::string_view(key) == name;
-    if (keep) continue;
-    lua_pushvalue(L, -1);
-    lua_pushnil(L);
-    lua_rawset(L, -4);
-  }
-}
-
-// Replaces table[name] (table on top) with a closure over the original function.
-void Wrap(lua_State* L, const char* name, lua_CFunction wrapper) {
-  lua_getfield(L, -1, name);
-  lua_pushcclosure(L, wrapper, 1);
-  lua_setfield(L, -2, name);
-}
-
-// Calls the wrapped original with the arguments now on the stack; returns all its results. The
-// wrapper checks the arguments first: an error raised by the original (called from C) would
-// name no function and no script position.
-int CallOriginal(lua_State* L) {
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-  return lua_gettop(L);
-}
 
 int TextOnlyLoad(lua_State* L) {
   if (lua_type(L, 1) != LUA_TSTRING) luaL_checktype(L, 1, LUA_TFUNCTION);
@@ -68,50 +20,6 @@ int TextOnlyLoad(lua_State* L) {
   if (lua_gettop(L) < 3) lua_settop(L, 3);
   lua_pushliteral(L, "t");
   lua_replace(L, 3);
-  return CallOriginal(L);
-}
-
-// Replaces the file name argument at `index` with its resolved path below the data folder.
-void ResolveArgument(lua_State* L, int index, const char* function) {
-  std::size_t size = 0;
-  const char* name = luaL_checklstring(L, index, &size);
-  RuntimeData& data = Data(L);
-  // Kept in the runtime, not on this frame: a Lua error from the push must not skip a destructor.
-  if (!Protect(L, [&] {
-        data.scratch =
-            ResolveDataPath(data.options.dataFolder, std::string_view(name, size), function)
-                .string();
-      })) {
-    RaisePending(L);
-  }
-  lua_pushlstring(L, data.scratch.data(), data.scratch.size());
-  lua_replace(L, index);
-}
-
-// The modes the C library's fopen takes, as io.open checks them: r, w or a, then +, then b.
-bool IsOpenMode(const char* mode) {
-  if (*mode == '\0' || std::strchr("rwa", *mode) == nullptr) return false;
-  ++mode;
-  if (*mode == '+') ++mode;
-  return std::strspn(mode, "b") == std::strlen(mode);
-}
-
-int Open(lua_State* L) {
-  luaL_argcheck(L, IsOpenMode(luaL_optstring(L, 2, "r")), 2, "invalid mode");
-  ResolveArgument(L, 1, "io.open");
-  return CallOriginal(L);
-}
-
-int Lines(lua_State* L) {
-  if (lua_isnoneornil(L, 1)) {
-    return luaL_error(L, "io.lines needs a file name: scripts have no standard input");
-  }
-  ResolveArgument(L, 1, "io.lines");
-  return CallOriginal(L);
-}
-
-int Output(lua_State* L) {
-  if (lua_type(L, 1) == LUA_TSTRING) ResolveArgument(L, 1, "io.output");
   return CallOriginal(L);
 }
 
@@ -210,15 +118,6 @@ void RestrictOs(lua_State* L) {
   KeepFields(L, {"clock", "date", "difftime", "time"});
   lua_pushcfunction(L, Exit);
   lua_setfield(L, -2, "exit");
-  lua_pop(L, 1);
-}
-
-void RestrictIo(lua_State* L) {
-  GetLibrary(L, LUA_IOLIBNAME);
-  KeepFields(L, {"close", "lines", "open", "output", "stderr", "stdout", "type", "write"});
-  Wrap(L, "open", Open);
-  Wrap(L, "lines", Lines);
-  Wrap(L, "output", Output);
   lua_pop(L, 1);
 }
 

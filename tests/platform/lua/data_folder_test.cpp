@@ -94,4 +94,29 @@ TEST_F(DataFolderTest, EscapesThroughDotsAbsolutePathsAndLinksAreRefused) {
   EXPECT_EQ(Read(root_ / "outside/secret.txt"), "secret");
 }
 
+TEST_F(DataFolderTest, AScriptHoldsAtMostSixtyFourFilesOpenAtOnce) {
+  Run(R"(
+    held = {}
+    for i = 1, 64 do held[i] = assert(io.open('file' .. i .. '.txt', 'w')) end
+  )");
+  EXPECT_THAT(ErrorOf("io.open('one-more.txt', 'w')"),
+              HasSubstr("io.open refused: the script holds 64 files open already (the limit)"));
+  EXPECT_THAT(ErrorOf("for line in io.lines('file1.txt') do end"), HasSubstr("io.lines refused"));
+  // Closing one makes room; so does dropping them, once collected.
+  Run("held[1]:close() held[1] = assert(io.open('one-more.txt', 'w'))");
+  EXPECT_THAT(ErrorOf("io.open('two-more.txt', 'w')"), HasSubstr("64 files open already"));
+  EXPECT_EQ(Run(R"(
+    held = nil
+    for i = 1, 200 do
+      local f = assert(io.open('again.txt', 'w'))
+      f:write(i)
+      if i % 2 == 0 then f:close() end
+    end
+    for line in io.lines('again.txt') do end
+    return 'done')")
+                .at(0)
+                .AsString(),
+            "done");
+}
+
 }  // namespace
