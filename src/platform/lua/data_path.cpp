@@ -10,6 +10,8 @@ namespace lua::detail {
 namespace {
 
 constexpr std::size_t kShownNameLength = 120;
+// The system's PATH_MAX: no longer name can be opened anyway.
+constexpr std::size_t kLongestName = 4096;
 
 [[noreturn]] void Refuse(std::string_view function, std::string_view name, const char* why) {
   std::string shown(name.substr(0, std::min(name.size(), kShownNameLength)));
@@ -32,6 +34,7 @@ std::filesystem::path ResolveDataPath(const std::filesystem::path& folder, std::
   if (name.empty() || name.find('\0') != std::string_view::npos) {
     Refuse(function, name, "not a file name");
   }
+  if (name.size() > kLongestName) Refuse(function, name, "the name is too long for a path");
   std::error_code error;
   const std::filesystem::path root = std::filesystem::weakly_canonical(folder, error);
   if (error) Refuse(function, name, "the data folder cannot be read");

@@ -91,6 +91,8 @@ TEST_F(DataFolderTest, EscapesThroughDotsAbsolutePathsAndLinksAreRefused) {
   EXPECT_THAT(ErrorOf("io.open('save.txt\\0../../outside/secret.txt')"),
               HasSubstr("not a file name"));
   EXPECT_THAT(ErrorOf("io.open('')"), HasSubstr("not a file name"));
+  EXPECT_THAT(ErrorOf("io.open(string.rep('a/', 5000))"),
+              HasSubstr("the name is too long for a path"));
   EXPECT_EQ(Read(root_ / "outside/secret.txt"), "secret");
 }
 
