@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckResolved(text);
   lua::RuntimeOptions options;
   options.dataFolder = DataFolder();
-  options.memoryLimit = 32 * lua::RuntimeOptions::kMiB;
+  options.memoryLimit = 8 * lua::RuntimeOptions::kMiB;
   options.callTimeoutSeconds = 0.05;
   options.exitRequest = [](int) {};
   try {
