@@ -22,6 +22,7 @@ using engine::Log;
 
 const std::string XLuaManager::luaScriptsFolder = "Assets/LuaScripts/";
 std::unique_ptr<lua::Runtime> XLuaManager::ennn;
+lua::RuntimeOptions XLuaManager::runtimeOptions;
 std::vector<assets::LoadHandle> XLuaManager::TextAssetList;
 
 namespace {
@@ -158,7 +159,9 @@ void XLuaManager::InitLuaEnv() {
     }
     ennn.reset();
   }
-  luaEnv_ = std::make_unique<lua::Runtime>(BindingSurface());
+  lua::RuntimeOptions options = runtimeOptions;
+  options.dataFolder = engine::Device::Current().persistentDataPath;
+  luaEnv_ = std::make_unique<lua::Runtime>(std::move(options), BindingSurface());
   luaEnv_->AddLoader(&XLuaManager::CustomLoader);
   if (services.bindAttribution) services.bindAttribution(*this);
   OnInit();

@@ -53,6 +53,9 @@ class XLuaManager : public MonoSingleton<XLuaManager> {
   static std::vector<assets::LoadHandle> TextAssetList;
   // A runtime left behind by a destroyed host, disposed by the next InitLuaEnv.
   static std::unique_ptr<lua::Runtime> ennn;
+  // The limits of every runtime InitLuaEnv makes (set by the application before it starts);
+  // the data folder is always the device's persistent data folder.
+  static lua::RuntimeOptions runtimeOptions;
 
   // --- Operations (the script-visible ones are bound in xlua_manager_lua.cpp)
   lua::Runtime* GetLuaEnv() const noexcept { return luaEnv_.get(); }

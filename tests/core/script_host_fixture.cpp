@@ -16,6 +16,7 @@ ScriptHostTest::ScriptHostTest() {
   engine::PlayerPrefs::OpenInMemory();
   XLuaManager::ennn.reset();
   XLuaManager::TextAssetList.clear();
+  XLuaManager::runtimeOptions = {};
   AddressablesLoader::Init();
   RegisterCoreComponents(engine.components());
   engine.sceneLibrary().AddFolder(PILEWISE_APP_FOLDER "/Scenes");

@@ -16,6 +16,12 @@ bool HasPilewise();
 // output.
 ProgramResult RunPilewise(const std::string& arguments);
 
+// Runs `pilewise <arguments>` like RunPilewise, but sends it `signal` ("TERM", "INT", "KILL")
+// when it is still running after `seconds` (and SIGKILL when that did not end it within ten
+// seconds).
+ProgramResult RunPilewiseThenSignal(const std::string& arguments, double seconds,
+                                    const std::string& signal);
+
 // Single-quotes text for the shell.
 std::string ShellQuote(const std::string& text);
 
