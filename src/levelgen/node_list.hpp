@@ -2,18 +2,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 class Node;
 
-// An ordered list of nodes with constant-time membership tests. Nodes are told apart by their
-// key, which is unique among the nodes of one layout; a list holds nodes of one layout only.
-// Duplicates are allowed and counted, so Contains stays true until the last copy leaves.
+// An ordered list of nodes with quick membership tests. Nodes are told apart by their key, which
+// is unique among the nodes of one layout; a list holds nodes of one layout only. Duplicates are
+// allowed and counted, so Contains stays true until the last copy leaves. Short lists are
+// searched; longer ones keep a count per key in a hash map, so that the memory of a list follows
+// its length, never the size of the layout.
 class NodeList {
  public:
   using const_iterator = std::vector<Node*>::const_iterator;
 
-  bool Contains(const Node* node) const noexcept;
+  bool Contains(const Node* node) const;
   void Add(Node* node);
   // Removes the first occurrence; false when the node is not in the list.
   bool Remove(const Node* node);
@@ -32,8 +36,11 @@ class NodeList {
   Node* front() const noexcept { return items_.front(); }
 
  private:
-  void Count(const Node* node, int delta);
+  static constexpr std::size_t kSearched = 16;
+
+  void Counted(const Node* node);
+  void Uncounted(const Node* node);
 
   std::vector<Node*> items_;
-  std::vector<std::uint32_t> counts_;
+  std::unique_ptr<std::unordered_map<std::int32_t, std::uint32_t>> counts_;  // past kSearched
 };
