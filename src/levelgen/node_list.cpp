@@ -5,24 +5,81 @@
 
 #include "levelgen/node.hpp"
 
+std::size_t NodeCounts::Home(std::int32_t key) const noexcept {
+  // Fibonacci hashing spreads the small consecutive keys of one stack over the table.
+  const auto mixed =
+      static_cast<std::uint64_t>(static_cast<std::uint32_t>(key)) * 0x9E3779B97F4A7C15ULL;
+  return static_cast<std::size_t>(mixed >> 32U) & (slots_.size() - 1);
+}
+
+bool NodeCounts::Contains(std::int32_t key) const noexcept {
+  if (slots_.empty()) return false;
+  for (std::size_t i = Home(key);; i = (i + 1) & (slots_.size() - 1)) {
+    if (slots_[i].key == key) return true;
+    if (slots_[i].key == kEmpty) return false;
+  }
+}
+
+void NodeCounts::Increment(std::int32_t key) {
+  if (2 * (used_ + 1) > slots_.size()) Grow();
+  std::size_t i = Home(key);
+  while (slots_[i].key != kEmpty && slots_[i].key != key) i = (i + 1) & (slots_.size() - 1);
+  if (slots_[i].key == kEmpty) {
+    slots_[i].key = key;
+    ++used_;
+  }
+  ++slots_[i].count;
+}
+
+void NodeCounts::Decrement(std::int32_t key) noexcept {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = Home(key);
+  while (slots_[i].key != key) {
+    if (slots_[i].key == kEmpty) return;
+    i = (i + 1) & mask;
+  }
+  if (--slots_[i].count != 0) return;
+  // Shift later members of the probe run back into the hole, so that no search stops early.
+  for (std::size_t j = (i + 1) & mask; slots_[j].key != kEmpty; j = (j + 1) & mask) {
+    const std::size_t home = Home(slots_[j].key);
+    const bool movable = i <= j ? (home <= i || home > j) : (home <= i && home > j);
+    if (!movable) continue;
+    slots_[i] = slots_[j];
+    i = j;
+  }
+  slots_[i] = Slot{};
+  --used_;
+}
+
+void NodeCounts::Grow() {
+  std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
+  old.swap(slots_);
+  used_ = 0;
+  for (const Slot& slot : old) {
+    if (slot.key == kEmpty) continue;
+    std::size_t i = Home(slot.key);
+    while (slots_[i].key != kEmpty) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = slot;
+    ++used_;
+  }
+}
+
 bool NodeList::Contains(const Node* node) const {
   if (!counts_) return std::find(items_.begin(), items_.end(), node) != items_.end();
-  return counts_->contains(node->key());
+  return counts_->Contains(node->key());
 }
 
 void NodeList::Counted(const Node* node) {
   if (counts_) {
-    ++(*counts_)[node->key()];
+    counts_->Increment(node->key());
   } else if (items_.size() > kSearched) {
-    counts_ = std::make_unique<std::unordered_map<std::int32_t, std::uint32_t>>();
-    for (const Node* item : items_) ++(*counts_)[item->key()];
+    counts_ = std::make_unique<NodeCounts>();
+    for (const Node* item : items_) counts_->Increment(item->key());
   }
 }
 
 void NodeList::Uncounted(const Node* node) {
-  if (!counts_) return;
-  const auto found = counts_->find(node->key());
-  if (--found->second == 0) counts_->erase(found);
+  if (counts_) counts_->Decrement(node->key());
 }
 
 void NodeList::Add(Node* node) {
