@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -96,9 +97,12 @@ const json& ListOf(const json& root, std::size_t size, std::size_t index, std::s
   return entry;
 }
 
-// Cells of ids lie in -49..49 x -199..199; this numbers them from 0.
+// Cells of ids lie in -49..49 x -199..199; with a border of one cell for the cells around
+// them, this numbers them from 0 to kCells - 1.
+constexpr std::size_t kCells = 101 * 401;
+
 std::uint32_t CellIndex(engine::Vector2Int cell) {
-  return static_cast<std::uint32_t>((cell.x + 64) * 512 + (cell.y + 256));
+  return static_cast<std::uint32_t>((cell.x + 50) * 401 + (cell.y + 200));
 }
 
 std::array<engine::Vector2Int, 9> Around(engine::Vector2Int cell) {
@@ -176,24 +180,28 @@ void CheckLayout(const engine::Vector3IntList& layout) {
         "layout has {} positions; a level needs a whole number of triples (a multiple of three)",
         layout.size()));
   }
-  // Each (layer, cell) keeps the first entry on it; an overlapping position lies in one of the
-  // nine cells around its own on the same layer.
-  std::unordered_map<std::uint64_t, std::size_t> taken;
-  taken.reserve(layout.size());
-  const auto key = [](std::int32_t layer, engine::Vector2Int cell) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(layer)) << 32U) |
-           static_cast<std::uint64_t>(CellIndex(cell));
+  // Layer by layer, each tile marks its cell on one grid of every cell; an overlapping
+  // position lies in one of the nine cells around its own, marked with the same layer.
+  std::vector<std::size_t> order(layout.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return layout[a].y < layout[b].y; });
+  struct Mark {
+    std::int64_t layer = std::numeric_limits<std::int64_t>::min();
+    std::size_t entry = 0;
   };
-  for (std::size_t i = 0; i < layout.size(); ++i) {
+  std::vector<Mark> grid(kCells);
+  for (const std::size_t i : order) {
     const auto cell = TileUtils::IdToV2(layout[i].x);
     for (const auto& near : Around(cell)) {
-      const auto found = taken.find(key(layout[i].y, near));
-      if (found == taken.end()) continue;
+      const Mark& mark = grid[CellIndex(near)];
+      if (mark.layer != layout[i].y) continue;
+      const auto [first, second] = std::minmax(mark.entry, i);
       throw LevelInputError(
           fmt::format("positions {} (entry {}) and {} (entry {}) overlap on layer {}",
-                      layout[found->second].x, found->second, layout[i].x, i, layout[i].y));
+                      layout[first].x, first, layout[second].x, second, layout[i].y));
     }
-    taken.emplace(key(layout[i].y, cell), i);
+    grid[CellIndex(cell)] = {layout[i].y, i};
   }
 }
 

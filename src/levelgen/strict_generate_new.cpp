@@ -220,11 +220,9 @@ void StrictGenerateNew::BuildCoverGraph() {
         Node* p = n->Presets[k];
         steps += p->Presets.size();
         if (steps > kMaxCoverSteps) ThrowTooManyCovers();
-        for (std::size_t m = 0; m < p->Presets.size(); ++m) {
-          Node* q = p->Presets[m];
-          n->AddPreset(q);
-          q->AddChild(n);
-        }
+        // AddPreset links the child side too, and a tile already among n's covers already
+        // has n among its children, so nothing else is needed per step.
+        for (std::size_t m = 0; m < p->Presets.size(); ++m) n->AddPreset(p->Presets[m]);
       }
       covers += n->Presets.size();
       if (covers > kMaxCovers) ThrowTooManyCovers();
