@@ -129,7 +129,8 @@ TEST_F(LevelgenCommand, LayersAtTheIntegerLimitsAreGenerated) {
     const auto outcome = RunLevelgen("--layout " + Write("limit.json", layout.dump()) +
                                      " --seed 1 --kinds 12 --json");
     ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
-    for (const auto& kind : nlohmann::json::parse(outcome.output)["kinds"]) {
+    const auto level = nlohmann::json::parse(outcome.output);
+    for (const auto& kind : level["kinds"]) {
       EXPECT_GE(kind.get<int>(), 1) << layer;
       EXPECT_LE(kind.get<int>(), 12) << layer;
     }
