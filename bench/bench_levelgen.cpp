@@ -335,8 +335,8 @@ int main(int argc, char** argv) {
     std::printf("ratio %s %.2f target %.2f\n", name.c_str(), m / b, target);
   };
   bench_support::PrintRatio("levelgen.check_100k", bench_support::Median(Once("BM_BigCheck")),
-                            bench_support::Median(Once("BM_BigCheckByHand")), 4.0);
-  megabytesRatio("levelgen.check_100k_peak_bytes", "check", "check_by_hand", 8.0);
+                            bench_support::Median(Once("BM_BigCheckByHand")), 1.5);
+  megabytesRatio("levelgen.check_100k_peak_bytes", "check", "check_by_hand", 1.5);
   bench_support::PrintRatio("levelgen.cover_graph_100k",
                             bench_support::Median(Once("BM_BigCoverGraph")),
                             bench_support::Median(Once("BM_BigCoverGraphByHand")), 8.0);
