@@ -174,7 +174,13 @@ void StrictGenerateNew::SetDeckCard(Node* node, int num) {
     for (std::size_t j = 0; j < p->Children.size(); ++j) {
       Node* c = p->Children[j];
       c->RemovePreset(p);
-      if (c->IsLook) OpenLookTile(c);
+      // Deck tiles freed through a deck tile's covers wait for a later take to free them again;
+      // a look tile's covers free tiles of either group at once, as a look target's do.
+      if (c->IsLook) {
+        OpenLookTile(c);
+      } else if (p->IsLook) {
+        OpenDeckTile(c);
+      }
     }
   }
   for (std::size_t i = 0; i < node->Children.size(); ++i) {
@@ -188,9 +194,10 @@ void StrictGenerateNew::SetDeckCard(Node* node, int num) {
   }
 }
 
-// Only layouts where look and deck tiles cover each other reach the four steps below: there a
-// covering tile of the other group leaves the board (and a freed tile joins the free tiles) as
-// a tile of its own group, so that the board's counts stay true.
+// A covering tile leaves the board, and a freed tile joins the free tiles, as a tile of its own
+// group, whatever the target's group: where look and deck tiles cover each other, counting them
+// against the target's group would leave the board's counts and free sets wrong. On layouts
+// that keep the groups apart these are the target's own steps.
 void StrictGenerateNew::LeaveBoardAsDeck(Node* tile) {
   Deck_Nodes.Remove(tile);
   DeckCount -= 1;

@@ -149,6 +149,16 @@ TEST_F(LevelgenCommand, MixedCoversWarnAndDealCompleteLevels) {
   const auto summary = nlohmann::json::parse(outcome.output.substr(outcome.output.find('{')));
   EXPECT_EQ(summary["fallbackRate"], 0.0);
   EXPECT_EQ(summary["clearableRate"], 1.0);
+  const auto reversed = RunLevelgen(
+      "--layout " +
+      Write("reversed.json",
+            "[[0,0,0],[2,0,0],[4,0,0],[6,0,0],[100,0,0],[102,0,0],[1,1,1],[3,1,1],[5,1,1]]") +
+      " --seeds 1..60 --json");
+  ASSERT_EQ(reversed.exitCode, 0) << reversed.output;
+  const auto reversedSummary =
+      nlohmann::json::parse(reversed.output.substr(reversed.output.find('{')));
+  EXPECT_EQ(reversedSummary["fallbackRate"], 0.0);
+  EXPECT_EQ(reversedSummary["clearableRate"], 1.0);
   EXPECT_THAT(RunLevelgen("--layout " + Layout("medium") + " --seed 1").output,
               testing::Not(HasSubstr("warning")));
 }

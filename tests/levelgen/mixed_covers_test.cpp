@@ -30,35 +30,25 @@ void ExpectComplete(const std::vector<std::int32_t>& kinds, const std::string& w
   for (const auto& [kind, count] : counts) EXPECT_EQ(count % 3, 0) << what << " kind " << kind;
 }
 
-TEST(MixedCovers, DeckOverLookDealsCompleteClearableLevels) {
+TEST(MixedCovers, EitherGroupOverTheOtherDealsCompleteClearableLevels) {
   const ClearabilityCheck check;
-  for (const int kinds : {-1, 12}) {
-    for (int seed = 1; seed <= 60; ++seed) {
-      const std::string what = "seed " + std::to_string(seed) + " kinds " + std::to_string(kinds);
-      StrictGenerateNew generator(kDeckOverLook, nullptr);
-      generator.Seed(seed);
-      generator.M14(kinds);
-      std::vector<std::int32_t> result;
-      ASSERT_NO_THROW(result = generator.OnRandom()) << what;
-      EXPECT_TRUE(generator.MixedCovers());
-      EXPECT_FALSE(generator.FellBack()) << what;
-      ExpectComplete(result, what);
-      EXPECT_EQ(check.Check(kDeckOverLook, result).result, ClearabilityCheck::Result::Clearable)
-          << what;
-    }
-  }
-}
-
-TEST(MixedCovers, LookOverDeckNeverReportsAnUndealtLevelAsDealt) {
-  for (int seed = 1; seed <= 60; ++seed) {
-    StrictGenerateNew generator(kLookOverDeck, nullptr);
-    generator.Seed(seed);
-    const auto result = generator.OnRandom();
-    ExpectComplete(result, "seed " + std::to_string(seed));
-    if (!generator.FellBack()) {
-      EXPECT_EQ(ClearabilityCheck().Check(kLookOverDeck, result).result,
-                ClearabilityCheck::Result::Clearable)
-          << seed;
+  for (const auto* layout : {&kDeckOverLook, &kLookOverDeck}) {
+    for (const int kinds : {-1, 12}) {
+      for (int seed = 1; seed <= 60; ++seed) {
+        const std::string what =
+            std::string(layout == &kDeckOverLook ? "deck over look" : "look over deck") + " seed " +
+            std::to_string(seed) + " kinds " + std::to_string(kinds);
+        StrictGenerateNew generator(*layout, nullptr);
+        generator.Seed(seed);
+        generator.M14(kinds);
+        std::vector<std::int32_t> result;
+        ASSERT_NO_THROW(result = generator.OnRandom()) << what;
+        EXPECT_TRUE(generator.MixedCovers());
+        EXPECT_FALSE(generator.FellBack()) << what;
+        ExpectComplete(result, what);
+        EXPECT_EQ(check.Check(*layout, result).result, ClearabilityCheck::Result::Clearable)
+            << what;
+      }
     }
   }
 }
