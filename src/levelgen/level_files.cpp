@@ -37,11 +37,15 @@ std::string ReadText(const std::filesystem::path& file) {
 // read, so that neither the parser's result nor a message about it grows with the nesting.
 constexpr int kListDepth = 2;
 
-// The library's text without its "[json.exception.<kind>.<id>] " prefix.
-std::string_view Reason(const json::exception& error) {
-  const std::string_view text = error.what();
+// The library's text without its "[json.exception.<kind>.<id>] " prefix, and cut short: it
+// quotes the text last read, which may be any length.
+std::string Reason(const json::exception& error) {
+  constexpr std::size_t kLongest = 160;
+  std::string_view text = error.what();
   const auto end = text.find("] ");
-  return end == std::string_view::npos ? text : text.substr(end + 2);
+  if (end != std::string_view::npos) text.remove_prefix(end + 2);
+  return text.size() <= kLongest ? std::string(text)
+                                 : std::string(text.substr(0, kLongest)) + "...";
 }
 
 json ParseJson(std::string_view text, std::string_view what) {

@@ -39,6 +39,7 @@ TEST(LayoutInput, MalformedLayoutsAreRefusedWithAShortMessage) {
       {"[[0,0,1],[2,0,1],[4,0,\"" + hugeText + "\"]]",
        "entry 2 look must be a whole number, not a string"},
       {"[\"" + hugeText + "\"]", "entry 0 must be a list of 3 numbers, not a string"},
+      {"[\"" + hugeText, "is not JSON"},
       {"[[0,0,1],[2,0,1],[4,0,1],[6,0,1]]", "a whole number of triples"},
       {"[[0,0,1],[2,0,1],[10001,0,1]]", "overlap on layer 0"},
       {"[[30000,5,1],[2,7,1],[1,5,0]]",
