@@ -93,7 +93,9 @@ class Canvas {
       const auto& glyph = kGlyphs[ch == '-' ? 10 : static_cast<std::size_t>(ch - '0')];
       for (int row = 0; row < 5; ++row)
         for (int col = 0; col < 3; ++col)
-          if ((glyph[static_cast<std::size_t>(row)] >> static_cast<unsigned>(2 - col)) & 1U)
+          if ((static_cast<unsigned>(glyph[static_cast<std::size_t>(row)]) >>
+               static_cast<unsigned>(2 - col)) &
+              1U)
             Fill(x + col * kDigitScale, top - (row + 1) * kDigitScale, x + (col + 1) * kDigitScale,
                  top - row * kDigitScale, colour);
       x += advance;
