@@ -1,21 +1,52 @@
 // Generation time of the demo layouts (recoloured onto 12 kinds) and the clearability check's
 // time on the same levels. Targets: the 300-tile layout under 5 ms per generation on one core,
 // and growth from the small to the large layout no worse than quadratic.
+//
+// Layouts are outside input, so a layout of 100,000 tiles must be checked and generated in
+// seconds and under 1 GB. Its overlap check and its cover graph are each compared with a plain
+// hand-written pass that computes the same thing (time, and peak bytes allocated, counted by
+// this program's operator new on both sides); the whole generation is reported in seconds and
+// peak megabytes against those targets.
+#include <malloc.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <map>
+#include <new>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "levelgen/clearability_check.hpp"
 #include "levelgen/level_files.hpp"
 #include "levelgen/strict_generate_new.hpp"
+#include "levelgen/tile_utils.hpp"
 #include "support/ratio_reporter.hpp"
 
 namespace {
+
+// Bytes allocated through operator new and not yet freed, and the most seen since the last
+// ResetPeak.
+std::atomic<std::size_t> liveBytes{0};
+std::atomic<std::size_t> peakBytes{0};
+
+void ResetPeak() { peakBytes = liveBytes.load(); }
+
+// Peak bytes above what was live when `fn` started.
+template <typename Fn>
+double PeakMegabytes(Fn&& fn) {
+  const std::size_t before = liveBytes.load();
+  ResetPeak();
+  fn();
+  return static_cast<double>(peakBytes.load() - before) / (1024.0 * 1024.0);
+}
 
 constexpr int kKinds = 12;
 const char* const kLayouts[] = {"pyramid_small", "medium", "large"};
@@ -47,7 +78,8 @@ template <typename Fn>
 double TimeMs(Fn&& fn) {
   const auto start = std::chrono::steady_clock::now();
   fn();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 void BM_Generate(benchmark::State& state, const std::string& name) {
@@ -89,33 +121,240 @@ void BM_Check(benchmark::State& state, const std::string& name) {
   }
 }
 
+// 100,002 look tiles on eleven layers of the whole id grid; each layer is shifted one step
+// sideways from the one below, so a tile lies on two and deeper tiles have up to a few dozen
+// tiles above them.
+std::int32_t PositionId(int x, int y) {
+  if (x >= 0 && y >= 0) return y * 50 + x;
+  if (x < 0 && y >= 0) return 10000 + y * 50 - x;
+  if (x >= 0) return 20000 - y * 50 + x;
+  return 30000 - y * 50 - x;
+}
+
+const engine::Vector3IntList& BigLayout() {
+  static const engine::Vector3IntList layout = [] {
+    constexpr std::size_t kTiles = 100002;
+    engine::Vector3IntList tiles;
+    for (int layer = 0; tiles.size() < kTiles; ++layer)
+      for (int row = 0; row < 200 && tiles.size() < kTiles; ++row)
+        for (int col = 0; col < 49 && tiles.size() < kTiles; ++col)
+          tiles.push_back({PositionId(-49 + 2 * col + layer % 2, -199 + 2 * row), layer, 1});
+    return tiles;
+  }();
+  return layout;
+}
+
+std::map<std::string, std::vector<double>>& Megabytes() {
+  static std::map<std::string, std::vector<double>> megabytes;
+  return megabytes;
+}
+
+void BM_BigCheck(benchmark::State& state) {
+  for (auto _ : state) {
+    Megabytes()["check"].push_back(PeakMegabytes([] { levelgen::CheckLayout(BigLayout()); }));
+  }
+}
+
+// By hand: entries sorted by layer, each layer marked on a dense grid of the 99 x 399 cells,
+// the nine cells around each tile looked at. Returns whether two tiles overlap.
+bool HandOverlapCheck(const engine::Vector3IntList& layout) {
+  constexpr int kWidth = 101;
+  constexpr int kHeight = 401;
+  std::vector<std::size_t> order(layout.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return layout[a].y < layout[b].y; });
+  std::vector<std::int64_t> mark(kWidth * kHeight, std::numeric_limits<std::int64_t>::min());
+  for (const std::size_t i : order) {
+    const auto cell = TileUtils::IdToV2(layout[i].x);
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        if (mark[static_cast<std::size_t>((cell.x + 50 + dx) * kHeight + cell.y + 200 + dy)] ==
+            layout[i].y)
+          return true;
+    mark[static_cast<std::size_t>((cell.x + 50) * kHeight + cell.y + 200)] = layout[i].y;
+  }
+  return false;
+}
+
+void BM_BigCheckByHand(benchmark::State& state) {
+  for (auto _ : state) {
+    Megabytes()["check_by_hand"].push_back(
+        PeakMegabytes([] { benchmark::DoNotOptimize(HandOverlapCheck(BigLayout())); }));
+  }
+}
+
+void BM_BigCoverGraph(benchmark::State& state) {
+  for (auto _ : state) {
+    Megabytes()["cover_graph"].push_back(PeakMegabytes([] {
+      StrictGenerateNew generator(BigLayout(), nullptr);
+      generator.Init();
+      benchmark::DoNotOptimize(generator.L_Nodes.front()->Presets.size());
+    }));
+  }
+}
+
+// By hand, the same graph: for the layout and for a second copy of it, every tile's list of
+// the tiles above it (directly or through others) and of the tiles below it, with the direct
+// pairs found through a cell index and the closure walked with a visit stamp per tile.
+struct HandGraph {
+  std::vector<std::vector<std::uint32_t>> above;
+  std::vector<std::vector<std::uint32_t>> below;
+};
+
+HandGraph HandCoverGraph(const engine::Vector3IntList& layout) {
+  const std::size_t n = layout.size();
+  std::unordered_map<std::int64_t, std::vector<std::uint32_t>> byCell;
+  std::vector<engine::Vector2Int> cells(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    cells[i] = TileUtils::IdToV2(layout[i].x);
+    byCell[std::int64_t{cells[i].x} * 4096 + cells[i].y].push_back(static_cast<std::uint32_t>(i));
+  }
+  std::vector<std::vector<std::uint32_t>> direct(n);
+  for (std::size_t i = 0; i < n; ++i)
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) {
+        const auto found = byCell.find(std::int64_t{cells[i].x + dx} * 4096 + cells[i].y + dy);
+        if (found == byCell.end()) continue;
+        for (const std::uint32_t j : found->second)
+          if (j != i && layout[j].y >= layout[i].y) direct[i].push_back(j);
+      }
+  HandGraph graph{std::vector<std::vector<std::uint32_t>>(n),
+                  std::vector<std::vector<std::uint32_t>>(n)};
+  std::vector<std::uint32_t> stamp(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    auto& above = graph.above[i];
+    const auto visit = static_cast<std::uint32_t>(i + 1);
+    for (const std::uint32_t j : direct[i])
+      if (stamp[j] != visit) {
+        stamp[j] = visit;
+        above.push_back(j);
+      }
+    for (std::size_t k = 0; k < above.size(); ++k)
+      for (const std::uint32_t j : direct[above[k]])
+        if (stamp[j] != visit) {
+          stamp[j] = visit;
+          above.push_back(j);
+        }
+    for (const std::uint32_t j : above) graph.below[j].push_back(static_cast<std::uint32_t>(i));
+  }
+  return graph;
+}
+
+void BM_BigCoverGraphByHand(benchmark::State& state) {
+  for (auto _ : state) {
+    Megabytes()["cover_graph_by_hand"].push_back(PeakMegabytes([] {
+      const HandGraph layout = HandCoverGraph(BigLayout());
+      const HandGraph copy = HandCoverGraph(BigLayout());
+      benchmark::DoNotOptimize(layout.above.front().size() + copy.above.front().size());
+    }));
+  }
+}
+
+void BM_BigGenerate(benchmark::State& state) {
+  int seed = 1;
+  for (auto _ : state) {
+    Megabytes()["generate"].push_back(PeakMegabytes([&] {
+      levelgen::CheckLayout(BigLayout());
+      StrictGenerateNew generator(BigLayout(), nullptr);
+      generator.Seed(seed++);
+      generator.M14(kKinds);
+      benchmark::DoNotOptimize(generator.OnRandom().data());
+    }));
+  }
+}
+
+double MedianMegabytes(const std::string& name) { return Median(Megabytes()[name]); }
+
+// Full name of a benchmark registered to run its iteration once per repetition.
+std::string Once(const std::string& name) { return name + "/iterations:1"; }
+
 }  // namespace
+
+// The counting lives in functions of their own that the compiler does not fold into the
+// operators, so that it sees malloc and free paired rather than new and free.
+[[gnu::noinline]] void* CountedAlloc(std::size_t size) {
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (block == nullptr) throw std::bad_alloc();
+  const std::size_t live = liveBytes += malloc_usable_size(block);
+  std::size_t peak = peakBytes.load();
+  while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
+  }
+  return block;
+}
+
+[[gnu::noinline]] void CountedFree(void* block) noexcept {
+  if (block == nullptr) return;
+  liveBytes -= malloc_usable_size(block);
+  std::free(block);
+}
+
+void* operator new(std::size_t size) { return CountedAlloc(size); }
+void operator delete(void* block) noexcept { CountedFree(block); }
+void operator delete(void* block, std::size_t) noexcept { CountedFree(block); }
 
 int main(int argc, char** argv) {
   for (const char* name : kLayouts) {
     benchmark::RegisterBenchmark((std::string("BM_Generate/") + name).c_str(), BM_Generate, name)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string("BM_CoverGraph/") + name).c_str(), BM_CoverGraph, name)
+    benchmark::RegisterBenchmark((std::string("BM_CoverGraph/") + name).c_str(), BM_CoverGraph,
+                                 name)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("BM_Check/") + name).c_str(), BM_Check, name)
         ->Unit(benchmark::kMillisecond);
   }
-  bench_support::RunAll(argc, argv);
+  const auto once = [](benchmark::internal::Benchmark* bench) {
+    bench->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(bench_support::kRepetitions)
+        ->ReportAggregatesOnly(true);
+  };
+  once(benchmark::RegisterBenchmark("BM_BigCheck", BM_BigCheck));
+  once(benchmark::RegisterBenchmark("BM_BigCheckByHand", BM_BigCheckByHand));
+  once(benchmark::RegisterBenchmark("BM_BigCoverGraph", BM_BigCoverGraph));
+  once(benchmark::RegisterBenchmark("BM_BigCoverGraphByHand", BM_BigCoverGraphByHand));
+  once(benchmark::RegisterBenchmark("BM_BigGenerate", BM_BigGenerate));
+  const auto& reporter = bench_support::RunAll(argc, argv);
 
   for (const char* name : kLayouts) {
     const std::string layout = name;
     bench_support::PrintFigure("levelgen." + layout + "_ms", Median(Samples()[layout]), "ms");
     bench_support::PrintFigure("levelgen." + layout + "_cover_graph_ms",
                                Median(Samples()[layout + "_cover_graph"]), "ms");
-    bench_support::PrintFigure("levelgen." + layout + "_check_ms", Median(Samples()[layout + "_check"]), "ms");
+    bench_support::PrintFigure("levelgen." + layout + "_check_ms",
+                               Median(Samples()[layout + "_check"]), "ms");
   }
+  const auto megabytesRatio = [](const std::string& name, const std::string& measured,
+                                 const std::string& baseline, double target) {
+    const double m = MedianMegabytes(measured);
+    const double b = MedianMegabytes(baseline);
+    if (m < 0 || b <= 0) {
+      std::printf("ratio %s unmeasured target %.2f\n", name.c_str(), target);
+      return;
+    }
+    std::printf("ratio %s %.2f target %.2f\n", name.c_str(), m / b, target);
+  };
+  bench_support::PrintRatio("levelgen.check_100k", bench_support::Median(Once("BM_BigCheck")),
+                            bench_support::Median(Once("BM_BigCheckByHand")), 1.5);
+  megabytesRatio("levelgen.check_100k_peak_bytes", "check", "check_by_hand", 1.5);
+  bench_support::PrintRatio("levelgen.cover_graph_100k",
+                            bench_support::Median(Once("BM_BigCoverGraph")),
+                            bench_support::Median(Once("BM_BigCoverGraphByHand")), 8.0);
+  megabytesRatio("levelgen.cover_graph_100k_peak_bytes", "cover_graph", "cover_graph_by_hand", 8.0);
+  bench_support::PrintFigure(
+      "levelgen.generate_100k_s",
+      reporter.NanosPerIteration(bench_support::Median(Once("BM_BigGenerate"))) / 1e9,
+      "s (target: seconds)");
+  bench_support::PrintFigure("levelgen.generate_100k_peak_mb", MedianMegabytes("generate"),
+                             "MB (target 1024)");
   // Time grows as size^k: k from the small and the large layout, measured in this run.
   const double small = Median(Samples()["pyramid_small"]);
   const double large = Median(Samples()["large"]);
   const double sizeRatio = static_cast<double>(Layout("large").size()) /
                            static_cast<double>(Layout("pyramid_small").size());
   if (small > 0 && large > 0) {
-    std::printf("ratio levelgen.growth_exponent %.2f target 2.0\n", std::log(large / small) / std::log(sizeRatio));
+    std::printf("ratio levelgen.growth_exponent %.2f target 2.0\n",
+                std::log(large / small) / std::log(sizeRatio));
   } else {
     std::printf("ratio levelgen.growth_exponent unmeasured target 2.0\n");
   }

@@ -63,6 +63,14 @@ levelgen::LevelRequest BuildRequest(const LevelgenOptions& options) {
   levelgen::LevelRequest request;
   request.layout = levelgen::ReadLayout(options.layout);
   levelgen::CheckLayout(request.layout);
+  if (const auto mixed = levelgen::FindMixedCover(request.layout)) {
+    fmt::print(
+        stderr,
+        "pilewise levelgen: warning: entries {} and {} overlap, one a look tile and the other "
+        "a deck tile; look and deck tiles that cover each other are dealt, but the "
+        "difficulty tables were made for layouts that keep them apart\n",
+        mixed->first, mixed->second);
+  }
   if (options.kinds) {
     if (*options.kinds < 0) throw levelgen::LevelInputError("--kinds must not be negative");
     request.kinds = *options.kinds;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "levelgen/tile_utils.hpp"
@@ -24,9 +25,14 @@ class Search {
  public:
   Search(const engine::Vector3IntList& layout, const std::vector<std::int32_t>& kinds,
          std::size_t budget)
-      : count_(layout.size()), budget_(budget), remaining_((layout.size() + 63) / 64, 0),
-        blockers_(layout.size(), 0), covers_(layout.size()), above_(layout.size()),
-        kind_(layout.size()), mark_(layout.size(), 0) {
+      : count_(layout.size()),
+        budget_(budget),
+        remaining_((layout.size() + 63) / 64, 0),
+        blockers_(layout.size(), 0),
+        covers_(layout.size()),
+        above_(layout.size()),
+        kind_(layout.size()),
+        mark_(layout.size(), 0) {
     std::map<std::int32_t, std::size_t> kindIndex;
     for (std::size_t i = 0; i < count_; ++i) {
       kind_[i] = kindIndex.try_emplace(kinds[i], kindIndex.size()).first->second;
@@ -35,9 +41,30 @@ class Search {
     tray_.assign(kindIndex.size(), 0);
     total_.assign(kindIndex.size(), 0);
     for (std::size_t i = 0; i < count_; ++i) ++total_[kind_[i]];
+    // Tiles that can overlap lie in the nine cells around a tile's own: found through a cell
+    // index, in layout order, so the set-up follows the overlaps, not the square of the layout.
+    std::unordered_map<std::int64_t, std::vector<std::size_t>> byCell;
+    std::vector<engine::Vector2Int> cells(count_);
+    const auto cellKey = [](engine::Vector2Int cell) {
+      return std::int64_t{cell.x} * 4096 + cell.y;
+    };
     for (std::size_t i = 0; i < count_; ++i) {
-      for (std::size_t j = 0; j < count_; ++j) {
-        if (layout[j].y > layout[i].y && TileUtils::Collide(layout[i].x, layout[j].x)) {
+      cells[i] = TileUtils::IdToV2(layout[i].x);
+      byCell[cellKey(cells[i])].push_back(i);
+    }
+    std::vector<std::size_t> near;
+    for (std::size_t i = 0; i < count_; ++i) {
+      near.clear();
+      for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) {
+          const auto found = byCell.find(cellKey({cells[i].x + dx, cells[i].y + dy}));
+          if (found != byCell.end())
+            near.insert(near.end(), found->second.begin(), found->second.end());
+        }
+      }
+      std::sort(near.begin(), near.end());
+      for (const std::size_t j : near) {
+        if (layout[j].y > layout[i].y) {
           covers_[j].push_back(i);
           above_[i].push_back(j);
           ++blockers_[i];
@@ -80,6 +107,7 @@ class Search {
   std::vector<std::size_t> Moves() const {
     std::vector<std::size_t> moves;
     std::vector<int> reachable(tray_.size(), 0);
+    walked_ += count_;
     for (std::size_t i = 0; i < count_; ++i) {
       if (Remaining(i) && blockers_[i] == 0) {
         moves.push_back(i);
@@ -102,7 +130,7 @@ class Search {
   }
 
   bool OutOfBudget() {
-    if (phaseStates_ >= budget_) outOfBudget_ = true;
+    if (phaseStates_ >= budget_ || walked_ > ClearabilityCheck::kWalkedTiles) outOfBudget_ = true;
     return outOfBudget_;
   }
 
@@ -123,7 +151,7 @@ class Search {
       }
       if (outOfBudget_) return false;
     }
-    lost_.insert(remaining_);
+    Remember(lost_);
     return false;
   }
 
@@ -132,17 +160,20 @@ class Search {
   // triple go first, then tiles that pair with the tray, the tiles of `kind` last. Returns the
   // number of picks made, or 0 (with nothing picked) when the tray would fill up.
   std::size_t PlayTriple(std::size_t kind) {
-    std::vector<std::size_t> wanted;
+    std::vector<std::pair<std::size_t, std::size_t>> costed;  // (tiles to pick for it, tile)
+    walked_ += count_;
     for (std::size_t i = 0; i < count_; ++i)
-      if (Remaining(i) && kind_[i] == kind) wanted.push_back(i);
-    const auto cost = [&](std::size_t i) { return Needed({i}).size(); };
-    std::stable_sort(wanted.begin(), wanted.end(),
-                     [&](std::size_t a, std::size_t b) { return cost(a) < cost(b); });
+      if (Remaining(i) && kind_[i] == kind) costed.emplace_back(Needed({i}).size(), i);
+    std::stable_sort(costed.begin(), costed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::size_t> wanted;
+    for (const auto& [cost, i] : costed) wanted.push_back(i);
     wanted.resize(std::min<std::size_t>(wanted.size(), static_cast<std::size_t>(3 - tray_[kind])));
     std::vector<std::size_t> needed = Needed(wanted);
 
     const std::size_t start = path_.size();
     while (!needed.empty()) {
+      walked_ += needed.size();
       std::size_t best = needed.size();
       int bestRank = 4;
       for (std::size_t n = 0; n < needed.size(); ++n) {
@@ -174,6 +205,7 @@ class Search {
       needed.push_back(i);
     }
     for (std::size_t n = 0; n < needed.size(); ++n) {
+      walked_ += above_[needed[n]].size();
       for (const std::size_t up : above_[needed[n]]) {
         if (Remaining(up) && mark_[up] != stamp_) {
           mark_[up] = stamp_;
@@ -239,8 +271,17 @@ class Search {
       Unwind(start);
       if (outOfBudget_) return false;
     }
-    lostByTriples_.insert(remaining_);
+    Remember(lostByTriples_);
     return false;
+  }
+
+  // Losing positions are only a shortcut: past a bound on their memory no more are kept, so
+  // that a large layout cannot make the search hold a position per state it examined.
+  void Remember(std::unordered_set<std::vector<std::uint64_t>, WordsHash>& lost) {
+    const std::size_t bytes = remaining_.size() * sizeof(std::uint64_t) + 64;
+    if (rememberedBytes_ + bytes > kRememberedBytes) return;
+    rememberedBytes_ += bytes;
+    lost.insert(remaining_);
   }
 
   void Take(std::size_t i) {
@@ -258,7 +299,7 @@ class Search {
   std::size_t count_;
   std::size_t budget_;
   std::vector<std::uint64_t> remaining_;
-  std::vector<int> blockers_;                   // remaining tiles above and overlapping
+  std::vector<int> blockers_;                     // remaining tiles above and overlapping
   std::vector<std::vector<std::size_t>> covers_;  // tiles each one lies over
   std::vector<std::vector<std::size_t>> above_;   // tiles lying over each one
   std::vector<std::size_t> kind_;
@@ -268,6 +309,9 @@ class Search {
   std::vector<std::int32_t> path_;
   std::unordered_set<std::vector<std::uint64_t>, WordsHash> lost_;
   std::unordered_set<std::vector<std::uint64_t>, WordsHash> lostByTriples_;
+  static constexpr std::size_t kRememberedBytes = std::size_t{256} << 20U;
+  std::size_t rememberedBytes_ = 0;
+  mutable std::size_t walked_ = 0;  // tiles visited, over both searches
   std::vector<std::uint32_t> mark_;
   std::uint32_t stamp_ = 0;
   std::size_t states_ = 0;
@@ -286,9 +330,12 @@ ClearabilityCheck::Verdict ClearabilityCheck::Check(const engine::Vector3IntList
 
 std::string_view ClearabilityCheck::ToString(Result result) {
   switch (result) {
-    case Result::Clearable: return "clearable";
-    case Result::NotClearable: return "not_clearable";
-    case Result::Unknown: return "unknown";
+    case Result::Clearable:
+      return "clearable";
+    case Result::NotClearable:
+      return "not_clearable";
+    case Result::Unknown:
+      return "unknown";
   }
   return "unknown";
 }

@@ -23,10 +23,13 @@ class ClearabilityCheck {
   };
 
   static constexpr int kTraySize = 7;
+  static constexpr std::size_t kWalkedTiles = 1000000000;
 
   // The search first plays whole triples (quick on generated levels, but it skips some pick
   // orders), then tile by tile, which tries them all and alone may answer NotClearable.
-  // `budget` bounds the positions each of the two examines; past it the answer is Unknown.
+  // `budget` bounds the positions each of the two examines, and kWalkedTiles the tiles both
+  // visit together (each position walks the layout, so large layouts reach that first); past
+  // either the answer is Unknown.
   explicit ClearabilityCheck(std::size_t budget = 200000) : budget_(budget) {}
 
   // `layout` holds (position id, layer, look) per tile, `kinds` one kind per tile. Throws

@@ -20,8 +20,16 @@ constexpr int kDigitScale = 2;
 
 // 3x5 digits, top row first, three bits per row (left bit = 4).
 constexpr std::array<std::array<std::uint8_t, 5>, 11> kGlyphs{{
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+    {7, 5, 5, 5, 7},
+    {2, 6, 2, 2, 7},
+    {7, 1, 7, 4, 7},
+    {7, 1, 7, 1, 7},
+    {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7},
+    {7, 4, 7, 5, 7},
+    {7, 1, 1, 1, 1},
+    {7, 5, 7, 5, 7},
+    {7, 5, 7, 1, 7},
     {0, 0, 7, 0, 0},  // minus
 }};
 
@@ -36,12 +44,30 @@ Color32 KindColour(std::int32_t kind) {
   const double m = v - c;
   double r = 0, g = 0, b = 0;
   switch (static_cast<int>(h) % 6) {
-    case 0: r = c; g = x; break;
-    case 1: r = x; g = c; break;
-    case 2: g = c; b = x; break;
-    case 3: g = x; b = c; break;
-    case 4: r = x; b = c; break;
-    default: r = c; b = x; break;
+    case 0:
+      r = c;
+      g = x;
+      break;
+    case 1:
+      r = x;
+      g = c;
+      break;
+    case 2:
+      g = c;
+      b = x;
+      break;
+    case 3:
+      g = x;
+      b = c;
+      break;
+    case 4:
+      r = x;
+      b = c;
+      break;
+    default:
+      r = c;
+      b = x;
+      break;
   }
   const auto channel = [m](double value) { return static_cast<std::uint8_t>((value + m) * 255.0); };
   return {channel(r), channel(g), channel(b), 255};
@@ -67,7 +93,9 @@ class Canvas {
       const auto& glyph = kGlyphs[ch == '-' ? 10 : static_cast<std::size_t>(ch - '0')];
       for (int row = 0; row < 5; ++row)
         for (int col = 0; col < 3; ++col)
-          if ((glyph[static_cast<std::size_t>(row)] >> static_cast<unsigned>(2 - col)) & 1U)
+          if ((static_cast<unsigned>(glyph[static_cast<std::size_t>(row)]) >>
+               static_cast<unsigned>(2 - col)) &
+              1U)
             Fill(x + col * kDigitScale, top - (row + 1) * kDigitScale, x + (col + 1) * kDigitScale,
                  top - row * kDigitScale, colour);
       x += advance;
@@ -100,7 +128,10 @@ std::unique_ptr<engine::Texture2D> LevelPicture::Draw(const engine::Vector3IntLi
     maxLayer = first ? layout[i].y : std::max(maxLayer, layout[i].y);
   }
   // Layers far apart would stretch the picture; the shift is only a hint of height.
-  const int layers = std::min(maxLayer - minLayer, 40);
+  const auto lift = [&](std::int32_t layer) {
+    return static_cast<int>(std::min<std::int64_t>(std::int64_t{layer} - minLayer, 40));
+  };
+  const int layers = lift(maxLayer);
   const int tile = kTileSteps * kPixelsPerStep;
   const int width = (maxX - minX) * kPixelsPerStep + tile + layers * kLayerShift + 2 * kMargin;
   const int height = (maxY - minY) * kPixelsPerStep + tile + layers * kLayerShift + 2 * kMargin;
@@ -113,12 +144,13 @@ std::unique_ptr<engine::Texture2D> LevelPicture::Draw(const engine::Vector3IntLi
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return layout[a].y < layout[b].y; });
   for (const std::size_t i : order) {
-    const int lift = std::min(layout[i].y - minLayer, 40) * kLayerShift;
-    const int x0 = kMargin + (cells[i].x - minX) * kPixelsPerStep + (layers * kLayerShift - lift);
-    const int y0 = kMargin + (cells[i].y - minY) * kPixelsPerStep + lift;
+    const int shift = lift(layout[i].y) * kLayerShift;
+    const int x0 = kMargin + (cells[i].x - minX) * kPixelsPerStep + (layers * kLayerShift - shift);
+    const int y0 = kMargin + (cells[i].y - minY) * kPixelsPerStep + shift;
     canvas.Fill(x0, y0, x0 + tile, y0 + tile, {20, 20, 24, 255});
     canvas.Fill(x0 + 2, y0 + 2, x0 + tile - 2, y0 + tile - 2, KindColour(kinds[i]));
-    if (layout[i].z != 1) canvas.Fill(x0 + 2, y0 + tile - 9, x0 + 9, y0 + tile - 2, {20, 20, 24, 255});
+    if (layout[i].z != 1)
+      canvas.Fill(x0 + 2, y0 + tile - 9, x0 + 9, y0 + tile - 2, {20, 20, 24, 255});
     canvas.Number(kinds[i], x0 + tile / 2, y0 + tile / 2, {15, 15, 15, 255});
   }
   return texture;

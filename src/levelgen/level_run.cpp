@@ -3,17 +3,15 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <stdexcept>
 
 #include "levelgen/level_files.hpp"
 #include "levelgen/strict_generate_new.hpp"
 
 namespace levelgen {
+namespace {
 
-LevelRun RunLevel(const LevelRequest& request) {
-  if (request.refresh && request.refresh->size() != request.layout.size()) {
-    throw LevelInputError(fmt::format("--refresh gives {} kinds for {} positions",
-                                      request.refresh->size(), request.layout.size()));
-  }
+LevelRun Generate(const LevelRequest& request) {
   StrictGenerateNew generator(request.layout, request.curve ? &*request.curve : nullptr);
   generator.M14(request.kinds);
   // Read the time-based seed once, so that the run reports the seed it was made with.
@@ -33,8 +31,24 @@ LevelRun RunLevel(const LevelRequest& request) {
   run.fallback = generator.FellBack();
   run.hards = generator.RecordHards;
   run.offsetHards = generator.RecordOffsetHard;
-  if (request.verify) run.verdict = ClearabilityCheck(request.verifyBudget).Check(request.layout, run.kinds);
+  if (request.verify)
+    run.verdict = ClearabilityCheck(request.verifyBudget).Check(request.layout, run.kinds);
   return run;
+}
+
+}  // namespace
+
+LevelRun RunLevel(const LevelRequest& request) {
+  if (request.refresh && request.refresh->size() != request.layout.size()) {
+    throw LevelInputError(fmt::format("--refresh gives {} kinds for {} positions",
+                                      request.refresh->size(), request.layout.size()));
+  }
+  try {
+    return Generate(request);
+  } catch (const std::length_error& error) {
+    // The generator's bounds on layouts: the layout is too large, not the generation broken.
+    throw LevelInputError(error.what());
+  }
 }
 
 BatchSummary Summarize(const std::vector<LevelRun>& runs) {
@@ -56,7 +70,8 @@ BatchSummary Summarize(const std::vector<LevelRun>& runs) {
   }
   const auto n = static_cast<double>(runs.size());
   summary.fallbackRate = static_cast<double>(fallbacks) / n;
-  summary.clearableRate = checked == 0 ? 0 : static_cast<double>(clearable) / static_cast<double>(checked);
+  summary.clearableRate =
+      checked == 0 ? 0 : static_cast<double>(clearable) / static_cast<double>(checked);
   summary.meanAsked = triples == 0 ? 0 : asked / static_cast<double>(triples);
   summary.meanUsed = triples == 0 ? 0 : used / static_cast<double>(triples);
   summary.msPerLevel = ms / n;

@@ -44,8 +44,9 @@ struct BatchSummary {
   double msPerLevel = 0;
 };
 
-// Throws LevelInputError for a refresh list whose length differs from the layout's; failures
-// of the generator itself (std::out_of_range) pass through.
+// Throws LevelInputError for a refresh list whose length differs from the layout's and for
+// layouts beyond the generator's bounds; failures of the generator itself (std::out_of_range)
+// pass through.
 LevelRun RunLevel(const LevelRequest& request);
 BatchSummary Summarize(const std::vector<LevelRun>& runs);
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "levelgen/node_keys.hpp"
+#include "levelgen/node_list.hpp"
 #include "platform/engine/vector2.hpp"
 #include "platform/engine/vector4.hpp"
-#include "levelgen/node_bits.hpp"
-#include "levelgen/node_list.hpp"
 
 // One position of a level layout as the generator sees it, with the tiles covering it and the
 // tiles it covers. Nodes refer to each other by pointer; their generator owns them. The key
@@ -35,7 +35,7 @@ class Node {
   NodeList Presets;        // tiles still covering this one (all of them once the graph is closed)
   NodeList Children;       // tiles this one covers
   NodeList NeighborNodes;  // kept for the scripts' record layout; the generator leaves it empty
-  NodeBits ActivePresets;  // free tiles this tile's freeing depends on
+  NodeKeys ActivePresets;  // free tiles this tile's freeing depends on
   std::vector<Node*> CardNodes;  // this tile, then covering tiles with the same Card
   // Index in the generator's layout list. (A leading underscore plus capital is reserved in
   // C++, so the scripts' name "_Test_Index" loses its underscore here.)

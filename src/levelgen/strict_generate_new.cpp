@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include "levelgen/hard_config.hpp"
 #include "levelgen/tile_utils.hpp"
@@ -19,13 +20,18 @@ const auto kApplicationStart = std::chrono::steady_clock::now();
 
 std::int32_t WholeSecondsSinceStart() {
   const auto elapsed = std::chrono::steady_clock::now() - kApplicationStart;
-  return static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
+  return static_cast<std::int32_t>(
+      std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
 }
 
 }  // namespace
 
 StrictGenerateNew::StrictGenerateNew(const engine::Vector3IntList& InPos,
                                      const engine::AnimationCurve* curve) {
+  if (InPos.size() > kMaxPositions) {
+    throw std::length_error("layout has " + std::to_string(InPos.size()) + " positions; at most " +
+                            std::to_string(kMaxPositions) + " are generated");
+  }
   const auto c = static_cast<int>(InPos.size());
   const int n = c / 3;
   const int top = static_cast<int>(HardConfig::Hard1().size()) - 1;
@@ -59,11 +65,11 @@ std::int32_t StrictGenerateNew::Seed() {
 std::vector<std::int32_t> StrictGenerateNew::OnRandom() {
   const std::int32_t s = Seed();
   engine::Random::InitState(s);
-  engine::Log::Info("<Color=Red> 种子:" + std::to_string(s) + " </Color>    染色:" +
-                    std::to_string(_m14));
+  engine::Log::Info("<Color=Red> 种子:" + std::to_string(s) +
+                    " </Color>    染色:" + std::to_string(_m14));
   M_Card = 1;
   Init();
-  fellBack_ = !DoRandom();
+  fellBack_ = !DealtSoundly();
   if (fellBack_) {
     // Group what is left into triples in layout order; the level is then not guaranteed.
     const auto m = std::count_if(L_Nodes.begin(), L_Nodes.end(),
@@ -84,6 +90,19 @@ std::vector<std::int32_t> StrictGenerateNew::OnRandom() {
   result.reserve(L_Nodes.size());
   for (const auto& node : L_Nodes) result.push_back(node->Card);
   return result;
+}
+
+bool StrictGenerateNew::DealtSoundly() {
+  if (!DoRandom()) return false;
+  // The deal cap ends the loop with tiles left on the board or in the hand.
+  if (StackCount + DeckCount > 0 || !Hand_Nodes.empty()) return false;
+  return !mixedCovers_ || DealtEveryTile();
+}
+
+bool StrictGenerateNew::DealtEveryTile() const {
+  if (RecordNodes.size() != L_Nodes.size()) return false;
+  return std::all_of(L_Nodes.begin(), L_Nodes.end(),
+                     [this](const auto& node) { return RecordNodes.Contains(node.get()); });
 }
 
 void StrictGenerateNew::EndChange() {
@@ -135,19 +154,49 @@ void StrictGenerateNew::Init() {
 
 void StrictGenerateNew::BuildCoverGraph() {
   // The direct relation on both lists (the copies mirror the layout), then each list's closure.
-  // Cells are worked out once: the pair test is TileUtils::Collide on them.
+  // Pairs are visited in the order of a walk over every ordered pair, since the order of every
+  // cover list follows from it; only the pairs that can collide are looked at, found through
+  // the cells around each tile, so the cost follows the covers rather than the square of the
+  // layout.
   const std::size_t count = L_Nodes.size();
   std::vector<engine::Vector2Int> cells;
   cells.reserve(count);
-  for (const auto& node : L_Nodes) cells.push_back(TileUtils::IdToV2(node->PosId));
+  std::unordered_map<std::int64_t, std::vector<std::size_t>> byCell;
+  const auto cellKey = [](engine::Vector2Int cell) {
+    return static_cast<std::int64_t>(cell.x) * 4096 + cell.y;
+  };
   for (std::size_t i = 0; i < count; ++i) {
-    for (std::size_t j = 0; j < count; ++j) {
+    cells.push_back(TileUtils::IdToV2(L_Nodes[i]->PosId));
+    byCell[cellKey(cells.back())].push_back(i);
+  }
+  const auto near = [&](std::size_t i, auto&& fn) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        const auto found = byCell.find(cellKey({cells[i].x + dx, cells[i].y + dy}));
+        if (found != byCell.end()) fn(found->second);
+      }
+    }
+  };
+  // The direct pairs are counted before any is recorded, so that a layout past the bound is
+  // refused before its graph takes memory.
+  std::size_t covers = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    near(i, [&](const auto& tiles) { covers += tiles.size(); });
+  if (covers > kMaxCovers) ThrowTooManyCovers();
+
+  mixedCovers_ = false;
+  std::vector<std::size_t> around;
+  for (std::size_t i = 0; i < count; ++i) {
+    around.clear();
+    near(i, [&](const auto& tiles) { around.insert(around.end(), tiles.begin(), tiles.end()); });
+    std::sort(around.begin(), around.end());
+    for (const std::size_t j : around) {
       if (j == i) continue;
-      if (std::abs(cells[i].x - cells[j].x) > 1 || std::abs(cells[i].y - cells[j].y) > 1) continue;
       Node* li = L_Nodes[i].get();
       Node* lj = L_Nodes[j].get();
       Node* si = Select_Nodes[i].get();
       Node* sj = Select_Nodes[j].get();
+      if (li->IsLook != lj->IsLook) mixedCovers_ = true;
       if (lj->Deep < li->Deep) {
         li->AddChild(lj);
         lj->AddPreset(li);
@@ -162,19 +211,28 @@ void StrictGenerateNew::BuildCoverGraph() {
     }
   }
   for (auto* list : {&L_Nodes, &Select_Nodes}) {
+    covers = 0;
+    std::size_t steps = 0;
     for (const auto& owned : *list) {
       Node* n = owned.get();
       // Presets grows while it is walked: entries added here are walked too.
       for (std::size_t k = 0; k < n->Presets.size(); ++k) {
         Node* p = n->Presets[k];
-        for (std::size_t m = 0; m < p->Presets.size(); ++m) {
-          Node* q = p->Presets[m];
-          n->AddPreset(q);
-          q->AddChild(n);
-        }
+        steps += p->Presets.size();
+        if (steps > kMaxCoverSteps) ThrowTooManyCovers();
+        // AddPreset links the child side too, and a tile already among n's covers already
+        // has n among its children, so nothing else is needed per step.
+        for (std::size_t m = 0; m < p->Presets.size(); ++m) n->AddPreset(p->Presets[m]);
       }
+      covers += n->Presets.size();
+      if (covers > kMaxCovers) ThrowTooManyCovers();
     }
   }
+}
+
+void StrictGenerateNew::ThrowTooManyCovers() {
+  throw std::length_error("layout has more than " + std::to_string(kMaxCovers) +
+                          " covers between its tiles; its stacks are too deep to generate");
 }
 
 int StrictGenerateNew::GetHardNum() {
@@ -183,9 +241,8 @@ int StrictGenerateNew::GetHardNum() {
   if (index < 0 || static_cast<std::size_t>(index) >= HardCurve.size()) {
     engine::Log::Error("HardCurve Err: " + std::to_string(index) + " / " +
                        std::to_string(static_cast<std::int64_t>(HardCurve.size()) - 1) +
-                       " DeckCount:" + std::to_string(DeckCount) +
-                       " StackCount:" + std::to_string(StackCount) +
-                       " Hand_Nodes.Count:" + std::to_string(hand));
+                       " DeckCount:" + std::to_string(DeckCount) + " StackCount:" +
+                       std::to_string(StackCount) + " Hand_Nodes.Count:" + std::to_string(hand));
     throw std::out_of_range("HardCurve index " + std::to_string(index) + " is out of range (" +
                             std::to_string(HardCurve.size()) + " entries)");
   }

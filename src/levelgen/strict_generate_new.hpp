@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/vector2.hpp"
-#include "platform/engine/vector4.hpp"
 #include "levelgen/node.hpp"
 #include "levelgen/node_list.hpp"
 #include "levelgen/node_set.hpp"
 #include "platform/engine/animation_curve.hpp"
+#include "platform/engine/vector2.hpp"
 #include "platform/engine/vector3_int.hpp"
+#include "platform/engine/vector4.hpp"
 
 // Decides which tile kind lies on each position of a layout, by simulating a player who clears
 // the level: each deal picks targets a player could reach, moves what covers them into a
@@ -32,9 +32,21 @@ class StrictGenerateNew {
 
   static constexpr int kTraySize = 7;
   static constexpr int kDealCap = 1000;
+  // A layer holds at most about ten thousand positions (the id grid has 99 x 399 cells), so
+  // this leaves room for a hundred full layers; larger layouts make the constructor throw
+  // std::length_error.
+  static constexpr std::size_t kMaxPositions = 1000000;
+  // Bound on the pairs of the cover graph (a tile and a tile above it, directly or through
+  // others): the graph's memory grows with them, and a tall enough stack has as many as the
+  // square of its height. Past it, or past the bound on the steps of closing the graph (which
+  // grow with the cube of a stack's height), Init throws std::length_error.
+  static constexpr std::size_t kMaxCovers = 4000000;
+  static constexpr std::size_t kMaxCoverSteps = 200000000;
 
   // InPos holds (position id, layer, look value) per position; a look value of 1 marks a look
-  // tile. Without a curve every triple asks for the hardest level.
+  // tile. Without a curve every triple asks for the hardest level. Any layer values and position
+  // ids are taken; the generator's memory and time follow the number of positions and of
+  // covers between them, never the size of those numbers.
   StrictGenerateNew(const engine::Vector3IntList& InPos, const engine::AnimationCurve* curve);
 
   // The seed, or, while none was given (-1), the whole seconds since the application started,
@@ -54,8 +66,11 @@ class StrictGenerateNew {
   std::vector<std::int32_t> OnRefresh(std::vector<std::int32_t>& cards);
   void EndChange();
   // Whether the last OnRandom or OnRefresh found no deal and fell back (grouping the rest in
-  // layout order, or permuting the cards); such a level is not guaranteed to be clearable.
+  // layout order, or permuting the cards); such a level is not guaranteed to be clearable. A
+  // deal that ends with tiles left (the deal cap) falls back too, rather than leaving them out.
   bool FellBack() const noexcept { return fellBack_; }
+  // Whether some look tile and deck tile of the layout cover each other (known after Init).
+  bool MixedCovers() const noexcept { return mixedCovers_; }
   // Folds the triple ids onto kinds 1..m14, keeping far-apart triples of different kinds where
   // possible. A failure inside stops the folding where it stands and is logged as an error.
   void Mod14(std::int32_t m14);
@@ -107,6 +122,15 @@ class StrictGenerateNew {
   std::int32_t _m14 = -1;
 
  private:
+  void LeaveBoardAsDeck(Node* tile);
+  void LeaveBoardAsLook(Node* tile);
+  void OpenDeckTile(Node* tile);
+  void OpenLookTile(Node* tile);
+  // DoRandom, counted as a failure too when it leaves tiles undealt: at the deal cap, or, on
+  // layouts where look and deck tiles cover each other, when some tile did not get exactly one
+  // triple id.
+  bool DealtSoundly();
+  bool DealtEveryTile() const;
   // Removes a random tile of the hand and gives it the current triple id.
   void TakeHandTile();
   // Gives the current id to up to `num` of the tiles that entered the hand from `h0` on.
@@ -119,6 +143,7 @@ class StrictGenerateNew {
   bool DealerForms2(int x, int y, int Hand, bool reTry);
   bool DealerForms3(const engine::Vector3Int& entry, int Hand, bool reTry);
   void BuildCoverGraph();
+  [[noreturn]] static void ThrowTooManyCovers();
   void MarkBoardChanged() noexcept { ++boardVersion_; }
 
   // Candidate lists by reach depth for each of the three free sets, rebuilt when the board
@@ -133,6 +158,7 @@ class StrictGenerateNew {
   DepthIndex openIndex_;
   DepthIndex deckIndex_;
   bool fellBack_ = false;
+  bool mixedCovers_ = false;
   std::uint64_t boardVersion_ = 1;
   std::vector<std::uint32_t> seenMark_;
   std::uint32_t seenStamp_ = 0;

@@ -29,49 +29,48 @@ class Table {
   std::vector<std::int32_t> cells_;
 };
 
-// How far up one has to dig from a tile of the layout as it stood at initialisation. Per tile
-// it keeps how many of its covers lie on each layer above it and the lowest Card among them,
-// so that a distance costs a few steps instead of walks over the covers.
+// How far up one has to dig from a tile of the layout as it stood at initialisation. The walk
+// goes layer by layer from the one above `a` up to the highest layer, but both of its tests look
+// at all covers of `a`, so they decide at the first layer; what is left of the walk only adds up
+// the covers on the layers above. Per tile it therefore keeps the covers on the layer directly
+// above, the covers above in all, and the lowest Card among them: a distance costs a few steps,
+// and neither time nor memory depends on how far apart the layers are.
 class CoverDistance {
  public:
   CoverDistance(const StrictGenerateNew::NodeOwner& nodes, std::int32_t maxDeep)
-      : maxDeep_(maxDeep), perLayer_(nodes.size()), lowestCard_(nodes.size(), 0),
-        covered_(nodes.size(), 0) {
+      : maxDeep_(maxDeep), tiles_(nodes.size()) {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       const Node& a = *nodes[i];
-      auto& layers = perLayer_[i];
-      layers.assign(static_cast<std::size_t>(std::max(0, maxDeep - a.Deep)), 0);
+      Tile& tile = tiles_[i];
       for (const Node* p : a.Presets) {
-        if (p->Deep > a.Deep && p->Deep <= maxDeep)
-          ++layers[static_cast<std::size_t>(p->Deep - a.Deep - 1)];
-        if (covered_[i] == 0 || p->Card < lowestCard_[i]) lowestCard_[i] = p->Card;
-        covered_[i] = 1;
+        const std::int64_t above = std::int64_t{p->Deep} - a.Deep;
+        if (above == 1) ++tile.next;
+        if (above >= 1) ++tile.above;
+        if (!tile.covered || p->Card < tile.lowestCard) tile.lowestCard = p->Card;
+        tile.covered = true;
       }
     }
   }
 
-  // Layer by layer from the one above `a`: negative when `b` covers `a`, and the walk stops at
-  // the first layer once some cover of `a` has a Card of at most `g` (both tests look at all
-  // covers, so they decide at the first layer).
+  // Negative when `b` covers `a`; a tile on the highest layer is 1 away from everything.
   std::int32_t operator()(const Node& a, const Node& b, std::int32_t g) const {
-    const auto i = static_cast<std::size_t>(a.key());
-    std::int32_t result = 1;
-    for (std::int32_t layer = a.Deep + 1; layer <= maxDeep_; ++layer) {
-      const std::int32_t count = perLayer_[i][static_cast<std::size_t>(layer - a.Deep - 1)];
-      if (a.Presets.Contains(&b)) return -(result + count);
-      result += count;
-      if (hasCovers(i) && lowestCard_[i] <= g) return result;
-    }
-    return result;
+    if (a.Deep >= maxDeep_) return 1;
+    const Tile& tile = tiles_[static_cast<std::size_t>(a.key())];
+    if (a.Presets.Contains(&b)) return -(1 + tile.next);
+    if (tile.covered && tile.lowestCard <= g) return 1 + tile.next;
+    return 1 + tile.above;
   }
 
  private:
-  bool hasCovers(std::size_t i) const { return covered_[i] != 0; }
+  struct Tile {
+    std::int32_t next = 0;
+    std::int32_t above = 0;
+    std::int32_t lowestCard = 0;
+    bool covered = false;
+  };
 
   std::int32_t maxDeep_;
-  std::vector<std::vector<std::int32_t>> perLayer_;
-  std::vector<std::int32_t> lowestCard_;
-  std::vector<char> covered_;
+  std::vector<Tile> tiles_;
 };
 
 }  // namespace

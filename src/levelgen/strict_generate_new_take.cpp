@@ -13,7 +13,9 @@ float StrictGenerateNew::DeckDeepNum() const noexcept {
 }
 
 const StrictGenerateNew::DepthIndex& StrictGenerateNew::IndexOf(const NodeSet& nodes) {
-  DepthIndex& index = &nodes == &Ori_Nodes ? oriIndex_ : &nodes == &Open_Nodes ? openIndex_ : deckIndex_;
+  DepthIndex& index = &nodes == &Ori_Nodes    ? oriIndex_
+                      : &nodes == &Open_Nodes ? openIndex_
+                                              : deckIndex_;
   if (index.setVersion == nodes.version() && index.boardVersion == boardVersion_) return index;
   index.setVersion = nodes.version();
   index.boardVersion = boardVersion_;
@@ -101,7 +103,7 @@ void StrictGenerateNew::SetLooKCard(Node* node, int num) {
   if (RecordNodes.Contains(node)) {
     for (Node* p : node->Presets) {
       if (p->IsActive() && !Hand_Nodes.Contains(p) && !RecordNodes.Contains(p)) {
-        SetLooKCard(p, num);
+        StackCard(p, num);
         return;
       }
     }
@@ -110,6 +112,10 @@ void StrictGenerateNew::SetLooKCard(Node* node, int num) {
   for (std::size_t i = 0; i < node->Presets.size(); ++i) {
     Node* p = node->Presets[i];
     Hand_Nodes_Add(p);
+    if (!p->IsLook) {
+      LeaveBoardAsDeck(p);
+      continue;
+    }
     StackCount -= 1;
     Ori_Nodes.Remove(p);
     Open_Nodes.Remove(p);
@@ -125,15 +131,22 @@ void StrictGenerateNew::SetLooKCard(Node* node, int num) {
     for (std::size_t j = 0; j < p->Children.size(); ++j) {
       Node* c = p->Children[j];
       c->RemovePreset(p);
-      if (c->IsActive() && !Hand_Nodes.Contains(c) && !RecordNodes.Contains(c) &&
-          !Open_Nodes.Contains(c))
+      if (!c->IsLook) {
+        OpenDeckTile(c);
+      } else if (c->IsActive() && !Hand_Nodes.Contains(c) && !RecordNodes.Contains(c) &&
+                 !Open_Nodes.Contains(c)) {
         Open_Nodes_Add(c);
+      }
     }
   }
   for (std::size_t i = 0; i < node->Children.size(); ++i) {
     Node* c = node->Children[i];
     c->RemovePreset(node);
-    if (c->IsActive() && !Open_Nodes.Contains(c)) Open_Nodes_Add(c);
+    if (!c->IsLook) {
+      OpenDeckTile(c);
+    } else if (c->IsActive() && !Open_Nodes.Contains(c)) {
+      Open_Nodes_Add(c);
+    }
   }
 }
 
@@ -142,6 +155,11 @@ void StrictGenerateNew::SetDeckCard(Node* node, int num) {
   const std::size_t h0 = Hand_Nodes.size();
   for (std::size_t i = 0; i < node->Presets.size(); ++i) {
     Node* p = node->Presets[i];
+    if (p->IsLook) {
+      Hand_Nodes_Add(p);
+      LeaveBoardAsLook(p);
+      continue;
+    }
     Deck_Nodes.Remove(p);
     Hand_Nodes_Add(p);
     DeckCount -= 1;
@@ -153,18 +171,57 @@ void StrictGenerateNew::SetDeckCard(Node* node, int num) {
   for (std::size_t i = 0; i < node->Presets.size(); ++i) {
     Node* p = node->Presets[i];
     p->RemoveChild(node);
-    for (std::size_t j = 0; j < p->Children.size(); ++j) p->Children[j]->RemovePreset(p);
+    for (std::size_t j = 0; j < p->Children.size(); ++j) {
+      Node* c = p->Children[j];
+      c->RemovePreset(p);
+      // Deck tiles freed through a deck tile's covers wait for a later take to free them again;
+      // a look tile's covers free tiles of either group at once, as a look target's do.
+      if (c->IsLook) {
+        OpenLookTile(c);
+      } else if (p->IsLook) {
+        OpenDeckTile(c);
+      }
+    }
   }
   for (std::size_t i = 0; i < node->Children.size(); ++i) {
     Node* c = node->Children[i];
     c->RemovePreset(node);
-    if (c->IsActive() && !Hand_Nodes.Contains(c) && !Deck_Nodes.Contains(c) &&
-        !RecordNodes.Contains(c)) {
-      Deck_Nodes.Add(c);
-      c->AddActivePreset(c);
-      for (Node* d : c->Children) d->AddActivePreset(c);
+    if (c->IsLook) {
+      OpenLookTile(c);
+    } else {
+      OpenDeckTile(c);
     }
   }
+}
+
+// A covering tile leaves the board, and a freed tile joins the free tiles, as a tile of its own
+// group, whatever the target's group: where look and deck tiles cover each other, counting them
+// against the target's group would leave the board's counts and free sets wrong. On layouts
+// that keep the groups apart these are the target's own steps.
+void StrictGenerateNew::LeaveBoardAsDeck(Node* tile) {
+  Deck_Nodes.Remove(tile);
+  DeckCount -= 1;
+}
+
+void StrictGenerateNew::LeaveBoardAsLook(Node* tile) {
+  StackCount -= 1;
+  Ori_Nodes.Remove(tile);
+  Open_Nodes.Remove(tile);
+}
+
+void StrictGenerateNew::OpenDeckTile(Node* tile) {
+  if (!tile->IsActive() || Hand_Nodes.Contains(tile) || Deck_Nodes.Contains(tile) ||
+      RecordNodes.Contains(tile))
+    return;
+  Deck_Nodes.Add(tile);
+  tile->AddActivePreset(tile);
+  for (Node* d : tile->Children) d->AddActivePreset(tile);
+}
+
+void StrictGenerateNew::OpenLookTile(Node* tile) {
+  if (tile->IsActive() && !Hand_Nodes.Contains(tile) && !RecordNodes.Contains(tile) &&
+      !Open_Nodes.Contains(tile) && !Ori_Nodes.Contains(tile))
+    Open_Nodes_Add(tile);
 }
 
 void StrictGenerateNew::SetCard(Node* node) {

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,8 +12,9 @@
 namespace {
 
 constexpr std::array<lua::Runtime::Binder, 6> kBinders{
-    &lua::RegisterVector3Int,        &lua::RegisterIntList,   &lua::RegisterVector3IntList,
-    &lua::RegisterAnimationCurve,    &RegisterStrictGenerateNewForLua, &RegisterRandomManager};
+    &lua::RegisterVector3Int,         &lua::RegisterIntList,
+    &lua::RegisterVector3IntList,     &lua::RegisterAnimationCurve,
+    &RegisterStrictGenerateNewForLua, &RegisterRandomManager};
 
 class LevelgenScript : public lua_testing::LuaFixture {
  protected:
@@ -69,19 +71,49 @@ TEST_F(LevelgenScript, GeneratesAndRefreshesThroughTheFacade) {
 
 TEST_F(LevelgenScript, FailuresAreScriptErrors) {
   // Too few kinds for the layout's triples: the refresh's index error reaches the script.
-  EXPECT_NE(ErrorOf(std::string(kLayout) + R"(
+  EXPECT_THAT(ErrorOf(std::string(kLayout) + R"(
     local gen = StrictGenerateNewForLua(layout, nil, 7, 0)
     gen:OnRandom()
     local cards = IntList()
     for i = 1, 3 do cards:Add(5) end
     gen:OnRefresh(cards)
-  )").find("OnRefresh"), std::string::npos);
-  EXPECT_NE(ErrorOf(R"(
+  )"),
+              testing::HasSubstr("OnRefresh"));
+  EXPECT_THAT(ErrorOf(R"(
     local layout = Vector3IntList()
     layout:Add(Vector3Int(0, 0, 1))
     StrictGenerateNewForLua(layout, nil, 1, 0):OnRandom()
-  )").find("HardCurve"), std::string::npos);
+  )"),
+              testing::HasSubstr("HardCurve"));
   // The runtime carries on after both.
+  EXPECT_EQ(Run("return 1 + 1").at(0).AsInteger(), 2);
+}
+
+// Layouts arrive from scripts as they arrive from files: layers at the integer limits are
+// generated soundly, and stacks past the generator's bounds are script errors, not crashes.
+TEST_F(LevelgenScript, HostileLayoutsAreLevelsOrScriptErrors) {
+  const auto results = Run(std::string(kLayout) + R"(
+    layout:Add(Vector3Int(700, -2147483648, 1))
+    layout:Add(Vector3Int(800, 2147483647, 0))
+    layout:Add(Vector3Int(2147483647, 0, 1))
+    local kinds = StrictGenerateNewForLua(layout, nil, 3, 12):OnRandom()
+    local low, high = 99, -99
+    for i = 0, kinds.Count - 1 do
+      low = math.min(low, kinds:Get(i))
+      high = math.max(high, kinds:Get(i))
+    end
+    return kinds.Count, low, high
+  )");
+  ASSERT_EQ(results.size(), 3U);
+  EXPECT_EQ(results[0].AsInteger(), 15);
+  EXPECT_GE(results[1].AsInteger(), 1);
+  EXPECT_LE(results[2].AsInteger(), 12);
+  EXPECT_THAT(ErrorOf(R"(
+    local tower = Vector3IntList()
+    for layer = 0, 2999 do tower:Add(Vector3Int(0, layer, 1)) end
+    StrictGenerateNewForLua(tower, nil, 1, 12):OnRandom()
+  )"),
+              testing::HasSubstr("too deep"));
   EXPECT_EQ(Run("return 1 + 1").at(0).AsInteger(), 2);
 }
 
@@ -98,7 +130,7 @@ TEST_F(LevelgenScript, TimeSeedAndScriptRandoms) {
   ASSERT_EQ(results.size(), 5U);
   for (std::size_t i = 0; i < results.size(); ++i) EXPECT_TRUE(results[i].AsBoolean()) << i;
   EXPECT_TRUE(log_.Contains("gen seed  "));
-  EXPECT_NE(ErrorOf("RandomManager.CreateRandom(1):Next(3, 2)").find("minValue"), std::string::npos);
+  EXPECT_THAT(ErrorOf("RandomManager.CreateRandom(1):Next(3, 2)"), testing::HasSubstr("minValue"));
 }
 
 }  // namespace
