@@ -78,11 +78,11 @@ const nlohmann::json& GameScene() {
 // out of the timing, as on the measured side.
 void PlainStart(benchmark::State& state, const PackedContent& content) {
   engine::PlayerPrefs::OpenInMemory();
-  const auto scripts = content.Bundle(assets::kScriptBundlePrefix);
-  const auto datas = content.Bundle(assets::kDataBundlePrefix);
   for (auto _ : state) {
     {
-      bench_support::PlainScriptHost host(scripts, datas);
+      // Found by their prefix on every start, as the host finds them.
+      bench_support::PlainScriptHost host(content.Bundle(assets::kScriptBundlePrefix),
+                                          content.Bundle(assets::kDataBundlePrefix));
       host.RunGlobalScript();
       state.PauseTiming();
     }

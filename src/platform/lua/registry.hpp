@@ -4,20 +4,23 @@
 
 #include <deque>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
+#include "platform/lua/binding_index.hpp"
 #include "platform/lua/class_info.hpp"
 
 namespace lua {
 
-// The host classes a runtime exposes, filled once when the runtime is created (ClassBinding
-// is the typed way in). Each class is a global table under its short name (and, for dotted
-// names, inside its namespace tables too): static methods are its fields, static values go
-// through its metatable, calling it constructs. Instances are userdata sharing one metatable
-// per class; engine objects get IsNull and IsNotNull.
+// The host classes a runtime exposes, filled when the runtime is created or, from an index,
+// each on first use (ClassBinding is the typed way in). Each class is a global table under its
+// short name (and, for dotted names, inside its namespace tables too): static methods are its
+// fields, static values go through its metatable, calling it constructs. Instances are userdata
+// sharing one metatable per class; engine objects get IsNull and IsNotNull.
 class Registry {
  public:
   explicit Registry(lua_State* L);
@@ -31,9 +34,10 @@ class Registry {
   detail::ClassInfo& Declare(std::type_index type, std::string_view name, bool isEngineObject,
                              const detail::ClassInfo* base, void* (*toBase)(void*));
 
-  const detail::ClassInfo* Find(std::type_index type) const noexcept;
+  // A type the index lists but that is not bound yet is bound first.
+  const detail::ClassInfo* Find(std::type_index type);
   // Throws Error naming the type when it is not bound.
-  const detail::ClassInfo& Require(std::type_index type) const;
+  const detail::ClassInfo& Require(std::type_index type);
   const detail::ClassInfo* FindByMetatable(const void* metatable) const noexcept;
 
   // Members with a name already taken are overloads, told apart by their argument count
@@ -48,6 +52,20 @@ class Registry {
   // The weak table of handles by object address.
   int objectsSlot() const noexcept { return objectsSlot_; }
 
+  // Takes the index of the classes to bind on first use (it must outlive the registry); none
+  // is bound now. Scripts cannot tell the difference: the globals get a metatable whose
+  // __index binds by name and whose __pairs binds everything first, and getmetatable,
+  // setmetatable, rawget and next bind what they would otherwise see missing. The metatable
+  // goes once everything is bound.
+  void SetIndex(std::span<const Binding> index);
+  // Runs every pending binder of the index that publishes name; false when none does.
+  bool BindGlobal(std::string_view name);
+  // Runs every pending binder, in the index's order.
+  void BindAll();
+  bool HasPending() const noexcept { return pending_ > 0; }
+  // Every class bound so far, in the order bound.
+  const std::deque<detail::ClassInfo>& classes() const noexcept { return classes_; }
+
  private:
   // Adds an overload to the named set of `sets` and publishes the set in the table at tableSlot.
   void AddNamed(detail::ClassInfo& cls,
@@ -56,12 +74,23 @@ class Registry {
   void PushOverloads(const detail::OverloadSet& set);
   void UpdateInstanceIndex(const detail::ClassInfo& cls);
   void Publish(const detail::ClassInfo& cls);
+  // For a lazily bound class: whether the table on top already holds name (set by a script
+  // since the runtime began, which an eager binding would have let it replace).
+  bool Taken(const char* name) const;
+  void Run(std::size_t entry);
+  const detail::ClassInfo* BindType(std::type_index type);
+  void DropLazyGlobals();
 
   lua_State* L_;
   std::deque<detail::ClassInfo> classes_;
   std::unordered_map<std::type_index, detail::ClassInfo*> byType_;
   std::unordered_map<const void*, const detail::ClassInfo*> byMetatable_;
   int objectsSlot_ = LUA_NOREF;
+
+  std::span<const Binding> index_;
+  std::vector<bool> isPending_;  // by index entry
+  std::size_t pending_ = 0;
+  int lazyMetatableSlot_ = LUA_NOREF;
 };
 
 }  // namespace lua

@@ -98,11 +98,18 @@ int Searcher(lua_State* L) {
 
 }  // namespace
 
-Runtime::Runtime() : Runtime(std::span<const Binder>{}) {}
+Runtime::Runtime() : Runtime(std::span<const Binder>{}, std::span<const Binding>{}) {}
 
-Runtime::Runtime(std::span<const Binder> binders) : data_(std::make_unique<detail::RuntimeData>()) {
+Runtime::Runtime(std::span<const Binder> binders) : Runtime(binders, std::span<const Binding>{}) {}
+
+Runtime::Runtime(std::span<const Binding> index) : Runtime(std::span<const Binder>{}, index) {}
+
+Runtime::Runtime(std::span<const Binder> binders, std::span<const Binding> index)
+    : data_(std::make_unique<detail::RuntimeData>()) {
   lua_State* L = luaL_newstate();
   if (L == nullptr) throw Error("cannot create a Lua state: out of memory");
+  // Resident at the bottom of the main thread's stack for every call from the host.
+  lua_pushcfunction(L, detail::MessageHandler);
   *static_cast<detail::RuntimeData**>(lua_getextraspace(L)) = data_.get();
   data_->anchor->state = L;
   data_->anchor->data = data_.get();
@@ -115,6 +122,7 @@ Runtime::Runtime(std::span<const Binder> binders) : data_(std::make_unique<detai
     detail::ProtectedCall(L, 0, 0);
     data_->registry = std::make_unique<Registry>(L);
     for (Binder bind : binders) bind(*data_->registry);
+    data_->registry->SetIndex(index);
     lua_gc(L, LUA_GCRESTART);
   } catch (...) {
     Dispose();

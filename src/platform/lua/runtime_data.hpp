@@ -61,6 +61,16 @@ Value ToValue(lua_State* L, int index);
 
 // The message handler every protected call uses: the message and the traceback of the error.
 int MessageHandler(lua_State* L);
+
+// Where the message handler stays, at the bottom of the main thread's stack, so that a call
+// from the host does not push one each time.
+inline constexpr int kResidentHandler = Runtime::kReservedStack;
+// Whether the handler is at its place as L sees it: not inside a C function a script called
+// (index 1 is then that function's first argument), nor on another thread. Calls from there
+// push the handler themselves.
+inline bool HandlerResident(lua_State* L) noexcept {
+  return lua_tocfunction(L, kResidentHandler) == MessageHandler;
+}
 // Splits the handler's text on top of the stack into an Error (leaves the stack as it is).
 Error ErrorFromHandler(lua_State* L);
 
