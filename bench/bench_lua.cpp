@@ -281,7 +281,7 @@ int main(int argc, char** argv) {
   ratio("lua.static_call", "BM_StaticCallBound", "BM_StaticCallPlain", 1.2);
   ratio("lua.instance_call", "BM_InstanceCallBound", "BM_InstanceCallPlain", 1.3);
   ratio("lua.field_access", "BM_FieldAccessBound", "BM_FieldAccessPlain", 1.8);
-  ratio("lua.ref_call", "BM_RefCallBound", "BM_RefCallPlain", 1.1);
+  ratio("lua.ref_call", "BM_RefCallBound", "BM_RefCallPlain", 1.05);
   const double mixed =
       reporter.NanosPerIteration(bench_support::Median("BM_InstanceCallWithFieldsBound"));
   const double plain = reporter.NanosPerIteration(bench_support::Median("BM_InstanceCallPlain"));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/lua/error.hpp"
+#include "platform/lua/function_call.hpp"
 #include "platform/lua/runtime_data.hpp"
 #include "platform/lua/value.hpp"
 
@@ -38,36 +39,6 @@ void PushArgument(lua_State* L, const Argument& a) {
   }
 }
 
-[[noreturn, gnu::noinline, gnu::cold]] void ThrowNoFunction() {
-  throw Error("call of an empty function reference or of a disposed Lua runtime");
-}
-
-// Pops the error the handler left (and the handler, when it was pushed for the call), then
-// throws it.
-[[noreturn, gnu::noinline, gnu::cold]] void ThrowCallError(lua_State* L, int handlers) {
-  Error error = ErrorFromHandler(L);
-  lua_pop(L, 1 + handlers);
-  throw error;
-}
-
-[[noreturn, gnu::noinline, gnu::cold]] void ThrowWrongResult(lua_State* L, const char* expected) {
-  throw Error(std::string(expected) + " result expected, got " + luaL_typename(L, -1));
-}
-
-// Pops a known number of values on every way out. Counting instead of reading lua_gettop back
-// keeps one API call off the host's hottest path into scripts.
-class Pop {
- public:
-  Pop(lua_State* L, int count) noexcept : L_(L), count_(count) {}
-  ~Pop() { lua_pop(L_, count_); }
-  Pop(const Pop&) = delete;
-  Pop& operator=(const Pop&) = delete;
-
- private:
-  lua_State* L_;
-  int count_;
-};
-
 StateAnchor& Anchor(const Reference& function) {
   StateAnchor* anchor = function.anchor();
   if (anchor == nullptr || anchor->state == nullptr) [[unlikely]]
@@ -100,6 +71,20 @@ StateAnchor& Anchor(const Reference& function) {
 }
 
 }  // namespace
+
+void ThrowNoFunction() {
+  throw Error("call of an empty function reference or of a disposed Lua runtime");
+}
+
+void ThrowCallError(lua_State* L, int handlers) {
+  Error error = ErrorFromHandler(L);
+  lua_pop(L, 1 + handlers);
+  throw error;
+}
+
+void ThrowWrongResult(lua_State* L, const char* expected) {
+  throw Error(std::string(expected) + " result expected, got " + luaL_typename(L, -1));
+}
 
 void InvokeForNothing(const Reference& function, const Argument* args, int count) {
   StateAnchor& anchor = Anchor(function);

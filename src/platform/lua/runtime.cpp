@@ -12,6 +12,8 @@
 #include "platform/lua/stack_guard.hpp"
 
 namespace lua {
+static_assert(Runtime::kReservedStack == detail::kResidentHandler);
+
 namespace {
 
 // "@name": Lua then reports the name as it stands, like a file name, in messages and tracebacks.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/lua/reference.hpp"
+#include "platform/lua/running_scope.hpp"
 #include "platform/lua/runtime.hpp"
 
 namespace lua {
@@ -29,24 +30,6 @@ struct RuntimeData {
   bool orphaned = false;                // its Runtime is gone: freed with the state
 };
 
-// Closes a runtime whose disposal waited for the host calls under way to return.
-void FinishDispose(StateAnchor& anchor) noexcept;
-
-// Marks a host call into Lua (outermost object of the call, so that it ends last): a
-// disposal asked for meanwhile happens when the outermost call ends.
-class RunningScope {
- public:
-  explicit RunningScope(StateAnchor& anchor) noexcept : anchor_(anchor) { ++anchor_.running; }
-  ~RunningScope() {
-    if (--anchor_.running == 0 && anchor_.closePending) FinishDispose(anchor_);
-  }
-  RunningScope(const RunningScope&) = delete;
-  RunningScope& operator=(const RunningScope&) = delete;
-
- private:
-  StateAnchor& anchor_;
-};
-
 inline RuntimeData& Data(lua_State* L) {
   return **static_cast<RuntimeData**>(lua_getextraspace(L));
 }
@@ -59,18 +42,6 @@ void ProtectedCall(lua_State* L, int nargs, int nresults);
 void PushValue(lua_State* L, const Value& value);
 Value ToValue(lua_State* L, int index);
 
-// The message handler every protected call uses: the message and the traceback of the error.
-int MessageHandler(lua_State* L);
-
-// Where the message handler stays, at the bottom of the main thread's stack, so that a call
-// from the host does not push one each time.
-inline constexpr int kResidentHandler = Runtime::kReservedStack;
-// Whether the handler is at its place as L sees it: not inside a C function a script called
-// (index 1 is then that function's first argument), nor on another thread. Calls from there
-// push the handler themselves.
-inline bool HandlerResident(lua_State* L) noexcept {
-  return lua_tocfunction(L, kResidentHandler) == MessageHandler;
-}
 // Splits the handler's text on top of the stack into an Error (leaves the stack as it is).
 Error ErrorFromHandler(lua_State* L);
 
