@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/lua/class_binding.hpp"
 #include "platform/lua/runtime.hpp"
@@ -69,14 +70,21 @@ const std::array<lua::Runtime::Binder, kClasses>& Binders() {
   return binders;
 }
 
+// Runtimes are kept and freed in batches, out of the timing: freeing one right before making
+// the next lets the allocator's reuse of its blocks decide the figure.
 template <class Make>
 void Create(benchmark::State& state, Make make) {
+  constexpr std::size_t kBatch = 64;
+  std::vector<std::unique_ptr<lua::Runtime>> made;
+  made.reserve(kBatch);
   for (auto _ : state) {
-    std::unique_ptr<lua::Runtime> runtime = make();
-    benchmark::DoNotOptimize(runtime->state());
-    state.PauseTiming();
-    runtime.reset();
-    state.ResumeTiming();
+    made.push_back(make());
+    benchmark::DoNotOptimize(made.back()->state());
+    if (made.size() == kBatch) {
+      state.PauseTiming();
+      made.clear();
+      state.ResumeTiming();
+    }
   }
 }
 
@@ -125,13 +133,6 @@ RUNTIME_BENCHMARK(BM_Runtime200ClassesBoundAtOnce);
 RUNTIME_BENCHMARK(BM_EmptyRuntimeOneScript);
 RUNTIME_BENCHMARK(BM_Runtime200ClassesFirstUse);
 
-
-
-void BM_Tmp1(benchmark::State& state) {
-  const std::span<const lua::Binding> index = std::span<const lua::Binding>(Index()).first(1);
-  Create(state, [index] { return std::make_unique<lua::Runtime>(index); });
-}
-BENCHMARK(BM_Tmp1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 }  // namespace
 
 int main(int argc, char** argv) {
