@@ -221,7 +221,7 @@ ClassInfo& Registry::Declare(std::type_index type, std::string_view name, bool i
 
   lua_newtable(L_);  // statics
   cls.staticsSlot = luaL_ref(L_, LUA_REGISTRYINDEX);
-  lua_newtable(L_);           // the class table
+  lua_newtable(L_);            // the class table
   lua_createtable(L_, 0, 3);  // its metatable: __index, __newindex, __call
   lua_pushstring(L_, "__index");
   lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.staticsSlot);
