@@ -47,7 +47,7 @@ int Guarded(lua_State* L, Body&& body) {
 template <class T, class... A>
 T* NewObject(lua_State* L, const char* type, A&&... args) {
   void* memory = lua_newuserdatauv(L, sizeof(T), 0);
-  T* object = new (memory) T(std::forward<A>(args)...);
+  T* object = new (memory) T{std::forward<A>(args)...};
   luaL_setmetatable(L, type);
   return object;
 }
