@@ -9,6 +9,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/lua/binding_index.hpp"
@@ -63,6 +64,9 @@ class Registry {
   // Runs every pending binder, in the index's order.
   void BindAll();
   bool HasPending() const noexcept { return pending_ > 0; }
+  // For host code about to see the whole of the table at index (its keys or its metatable):
+  // when it is the globals, binds everything first.
+  void BeforeSeeingWhole(int index);
   // Every class bound so far, in the order bound.
   const std::deque<detail::ClassInfo>& classes() const noexcept { return classes_; }
 
@@ -89,6 +93,8 @@ class Registry {
 
   std::span<const Binding> index_;
   std::vector<bool> isPending_;  // by index entry
+  // Types asked for that no entry lists (unbound engine components, say): asked once each.
+  std::unordered_set<std::type_index> unlisted_;
   std::size_t pending_ = 0;
   int lazyMetatableSlot_ = LUA_NOREF;
 };

@@ -154,7 +154,16 @@ void Registry::BindAll() {
   }
 }
 
+void Registry::BeforeSeeingWhole(int index) {
+  if (pending_ == 0) return;
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  const bool globals = lua_rawequal(L_, index < 0 ? index - 1 : index, -1) != 0;
+  lua_pop(L_, 1);
+  if (globals) BindAll();
+}
+
 const detail::ClassInfo* Registry::BindType(std::type_index type) {
+  if (unlisted_.contains(type)) return nullptr;
   for (std::size_t i = 0; i < index_.size(); ++i) {
     if (!isPending_[i]) continue;
     for (const std::type_info* listed : index_[i].types) {
@@ -165,6 +174,7 @@ const detail::ClassInfo* Registry::BindType(std::type_index type) {
       }
     }
   }
+  unlisted_.insert(type);
   return nullptr;
 }
 

@@ -211,6 +211,22 @@ TEST_F(LazyBindingTest, AScriptsOwnMetatableOnTheGlobalsKeepsEveryClassReachable
   EXPECT_EQ(Run("return Alpha.Make():Value()").at(0).AsInteger(), 42);
 }
 
+TEST_F(LazyBindingTest, HostCodeSeesTheGlobalsAsAnEagerBindingLeftThem) {
+  const lua::Table globals = runtime_->Globals();
+  std::vector<std::string> names;
+  globals.ForEach([&](const lua::Value& key, const lua::Value&) {
+    if (key.type() == lua::Value::Type::String) names.push_back(key.AsString());
+  });
+  EXPECT_THAT(names, ::testing::IsSupersetOf({"Alpha", "Gamma", "Queue", "Zemra"}));
+  EXPECT_FALSE(globals.GetMetatable().IsValid());
+}
+
+TEST_F(LazyBindingTest, AMetatableTheHostSetsOnTheGlobalsKeepsEveryClassReachable) {
+  lua::Table meta = runtime_->NewTable();
+  runtime_->Globals().SetMetatable(meta);
+  EXPECT_EQ(Run("return Zemra.Net.Pool.Size()").at(0).AsInteger(), 3);
+}
+
 TEST_F(LazyBindingTest, ANamespaceLookupBindsEveryClassInsideIt) {
   const auto results = Run(R"(
     return Zemra.Net.Pool.Size(), Zemra.Net.Queue.Length(), Pool == Zemra.Net.Pool,
