@@ -81,36 +81,59 @@ int LazyPairs(lua_State* L) {
   return 3;
 }
 
-// Calls upvalue 1, the base library's own function, with every argument.
-int CallOriginal(lua_State* L) {
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-  return lua_gettop(L);
+bool PendingGlobals(lua_State* L, int index) {
+  return detail::Data(L).registry->HasPending() && IsGlobals(L, index);
 }
 
-// getmetatable, setmetatable and next on the globals see them as an eager binding left them.
-int ObserveAll(lua_State* L) {
-  if (detail::Data(L).registry->HasPending() && IsGlobals(L, 1)) BindEverything(L);
-  return CallOriginal(L);
+// The base library's getmetatable, setmetatable, rawget and next, with its checks and messages,
+// each binding first what it would otherwise find missing of the globals. They stand in for
+// the library's own instead of calling them, so that errors go on naming them.
+int GetMetatable(lua_State* L) {
+  luaL_checkany(L, 1);
+  if (PendingGlobals(L, 1)) BindEverything(L);
+  if (lua_getmetatable(L, 1) == 0) {
+    lua_pushnil(L);
+    return 1;
+  }
+  luaL_getmetafield(L, 1, "__metatable");
+  return 1;
 }
 
-int ObserveKey(lua_State* L) {
-  if (detail::Data(L).registry->HasPending() && lua_type(L, 2) == LUA_TSTRING && IsGlobals(L, 1)) {
+int SetMetatable(lua_State* L) {
+  const int type = lua_type(L, 2);
+  luaL_checktype(L, 1, LUA_TTABLE);
+  luaL_argexpected(L, type == LUA_TNIL || type == LUA_TTABLE, 2, "nil or table");
+  if (luaL_getmetafield(L, 1, "__metatable") != LUA_TNIL) {
+    return luaL_error(L, "cannot change a protected metatable");
+  }
+  if (PendingGlobals(L, 1)) BindEverything(L);
+  lua_settop(L, 2);
+  lua_setmetatable(L, 1);
+  return 1;
+}
+
+int RawGet(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TTABLE);
+  luaL_checkany(L, 2);
+  lua_settop(L, 2);
+  if (lua_type(L, 2) == LUA_TSTRING && PendingGlobals(L, 1)) {
     std::size_t size = 0;
     const char* name = lua_tolstring(L, 2, &size);
     if (!detail::Protect(L, [&] { detail::Data(L).registry->BindGlobal({name, size}); })) {
       return detail::RaisePending(L);
     }
   }
-  return CallOriginal(L);
+  lua_rawget(L, 1);
+  return 1;
 }
 
-// Replaces the global function name (on the globals table on top) with observer around it.
-void Wrap(lua_State* L, const char* name, lua_CFunction observer) {
-  lua_getfield(L, -1, name);
-  lua_pushcclosure(L, observer, 1);
-  lua_setfield(L, -2, name);
+int Next(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TTABLE);
+  if (PendingGlobals(L, 1)) BindEverything(L);
+  lua_settop(L, 2);
+  if (lua_next(L, 1) != 0) return 2;
+  lua_pushnil(L);
+  return 1;
 }
 
 }  // namespace
@@ -130,10 +153,12 @@ void Registry::SetIndex(std::span<const Binding> index) {
   lua_pushvalue(L_, -1);
   lazyMetatableSlot_ = luaL_ref(L_, LUA_REGISTRYINDEX);
   lua_setmetatable(L_, -2);
-  Wrap(L_, "getmetatable", ObserveAll);
-  Wrap(L_, "setmetatable", ObserveAll);
-  Wrap(L_, "next", ObserveAll);
-  Wrap(L_, "rawget", ObserveKey);
+  constexpr luaL_Reg kObservers[] = {{"getmetatable", GetMetatable},
+                                     {"setmetatable", SetMetatable},
+                                     {"rawget", RawGet},
+                                     {"next", Next},
+                                     {nullptr, nullptr}};
+  luaL_setfuncs(L_, kObservers, 0);
   lua_pop(L_, 1);
 }
 

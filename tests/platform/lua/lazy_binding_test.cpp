@@ -211,6 +211,26 @@ TEST_F(LazyBindingTest, AScriptsOwnMetatableOnTheGlobalsKeepsEveryClassReachable
   EXPECT_EQ(Run("return Alpha.Make():Value()").at(0).AsInteger(), 42);
 }
 
+TEST_F(LazyBindingTest, TheBaseFunctionsThatObserveTheGlobalsKeepTheirOwnErrors) {
+  EXPECT_THAT(ErrorOf("setmetatable(1, {})"),
+              HasSubstr("test:1: bad argument #1 to 'setmetatable' (table expected, got number)"));
+  EXPECT_THAT(ErrorOf("setmetatable({}, 5)"),
+              HasSubstr("bad argument #2 to 'setmetatable' (nil or table expected"));
+  EXPECT_THAT(ErrorOf("setmetatable(setmetatable({}, { __metatable = 1 }), {})"),
+              HasSubstr("cannot change a protected metatable"));
+  EXPECT_THAT(ErrorOf("getmetatable()"), HasSubstr("bad argument #1 to 'getmetatable'"));
+  EXPECT_THAT(ErrorOf("rawget(1, 2)"), HasSubstr("bad argument #1 to 'rawget'"));
+  EXPECT_THAT(ErrorOf("next(5)"), HasSubstr("bad argument #1 to 'next'"));
+  const auto results = Run(R"(
+    local t = setmetatable({ a = 1 }, { __metatable = "locked", __index = function() return 2 end })
+    return getmetatable(t), rawget(t, "b"), next({}), select("#", next({}))
+  )");
+  EXPECT_EQ(results.at(0).AsString(), "locked");
+  EXPECT_TRUE(results.at(1).IsNil());
+  EXPECT_TRUE(results.at(2).IsNil());
+  EXPECT_EQ(results.at(3).AsInteger(), 1);
+}
+
 TEST_F(LazyBindingTest, HostCodeSeesTheGlobalsAsAnEagerBindingLeftThem) {
   const lua::Table globals = runtime_->Globals();
   std::vector<std::string> names;
