@@ -102,8 +102,8 @@ BENCHMARK(BM_PlainStartMinimalScript)
     ->ReportAggregatesOnly(true);
 
 // From nothing to the global script's first "_OnUpdate": engine, "Game" scene, script host,
-// bundles, runtime with the whole binding surface, the global script, then the frame that
-// ticks the runtime and calls the hook.
+// bundles, runtime with the whole binding surface, the global script, and the same frame's
+// update, which ticks the runtime and calls the hook.
 void ColdStartToFirstUpdate(benchmark::State& state, const PackedContent& content) {
   engine::PlayerPrefs::OpenInMemory();
   HostServices::Current() = HostServices::StandIns(content.folder().string());
@@ -118,7 +118,6 @@ void ColdStartToFirstUpdate(benchmark::State& state, const PackedContent& conten
         engine.Step(1.0 / 60);
         host = XLuaManager::FindInstance();
       }
-      engine.Step(1.0 / 60);
       state.PauseTiming();
     }
     XLuaManager::ennn.reset();
