@@ -25,25 +25,6 @@ bool Publishes(std::string_view globals, std::string_view name) {
   return false;
 }
 
-// What a binder makes lives as long as the runtime, so collecting while it runs is wasted work,
-// as it is while the runtime is created.
-class CollectorPause {
- public:
-  explicit CollectorPause(lua_State* L) noexcept
-      : L_(L), running_(lua_gc(L, LUA_GCISRUNNING) != 0) {
-    if (running_) lua_gc(L_, LUA_GCSTOP);
-  }
-  ~CollectorPause() {
-    if (running_) lua_gc(L_, LUA_GCRESTART);
-  }
-  CollectorPause(const CollectorPause&) = delete;
-  CollectorPause& operator=(const CollectorPause&) = delete;
-
- private:
-  lua_State* L_;
-  bool running_;
-};
-
 bool IsGlobals(lua_State* L, int index) {
   lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
   const bool same = lua_rawequal(L, index, -1) != 0;
@@ -209,7 +190,6 @@ void Registry::Run(std::size_t entry) {
   isPending_[entry] = false;
   --pending_;
   if (lua_checkstack(L_, kBinderStack) == 0) throw Error("stack overflow while binding a class");
-  CollectorPause pause(L_);
   index_[entry].bind(*this);
   if (pending_ == 0) DropLazyGlobals();
 }
