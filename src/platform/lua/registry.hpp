@@ -17,11 +17,12 @@
 
 namespace lua {
 
-// The host classes a runtime exposes, filled when the runtime is created or, from an index,
-// each on first use (ClassBinding is the typed way in). Each class is a global table under its
-// short name (and, for dotted names, inside its namespace tables too): static methods are its
-// fields, static values go through its metatable, calling it constructs. Instances are userdata
-// sharing one metatable per class; engine objects get IsNull and IsNotNull.
+// The host classes a runtime exposes, filled once when the runtime is created (ClassBinding
+// is the typed way in). Each class is a global table under its short name (and, for dotted
+// names, inside its namespace tables too): static methods are its fields, static values go
+// through its metatable, calling it constructs. Instances are userdata sharing one metatable
+// per class; engine objects get IsNull and IsNotNull.
+// Classes given by an index (SetIndex) are bound each on its first use instead.
 class Registry {
  public:
   explicit Registry(lua_State* L);
