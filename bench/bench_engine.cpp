@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/engine.hpp"
+#include "support/plain_behaviour.hpp"
 #include "support/ratio_reporter.hpp"
 
 namespace {
@@ -15,28 +16,11 @@ class EmptyBehaviour : public engine::Behaviour {
   void Update() override { benchmark::ClobberMemory(); }
 };
 
-// The baseline: what the frame would cost with nothing but the calls themselves.
-class PlainBase {
- public:
-  virtual ~PlainBase() = default;
-  virtual void Update() = 0;
-};
-
-// Kept out of line so the loop really makes 10,000 calls, as the engine's frame does.
-class PlainEmpty : public PlainBase {
- public:
-  [[gnu::noinline]] void Update() override { benchmark::ClobberMemory(); }
-};
-
 void BM_PlainVirtualLoop(benchmark::State& state) {
-  std::vector<std::unique_ptr<PlainBase>> objects;
-  for (int i = 0; i < kBehaviours; ++i) objects.push_back(std::make_unique<PlainEmpty>());
+  std::vector<std::unique_ptr<bench_support::PlainBehaviour>> objects;
+  for (int i = 0; i < kBehaviours; ++i) objects.push_back(bench_support::MakeEmptyPlainBehaviour());
   for (auto _ : state) {
-    for (const auto& object : objects) {
-      PlainBase* target = object.get();
-      benchmark::DoNotOptimize(target);
-      target->Update();
-    }
+    for (const auto& object : objects) object->Update();
     benchmark::ClobberMemory();
   }
 }

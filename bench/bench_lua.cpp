@@ -66,20 +66,35 @@ int PlainAdd(lua_State* L) {
   return 1;
 }
 
+// A careful hand-written binding keeps its class's metatable in an upvalue of each function,
+// so checking self is a pointer comparison rather than a registry lookup by name.
+template <class T>
+T* PlainSelf(lua_State* L, const char* name) {
+  void* object = lua_touserdata(L, 1);
+  if (object != nullptr && lua_getmetatable(L, 1) != 0) {
+    const bool ours = lua_rawequal(L, -1, lua_upvalueindex(1)) != 0;
+    lua_pop(L, 1);
+    if (ours) return static_cast<T*>(object);
+  }
+  luaL_typeerror(L, 1, name);
+  return nullptr;
+}
+
 int PlainCounterAdd(lua_State* L) {
-  auto* counter = static_cast<Counter*>(luaL_checkudata(L, 1, "PlainCounter"));
+  auto* counter = PlainSelf<Counter>(L, "PlainCounter");
   lua_pushinteger(L, counter->Add(static_cast<int>(luaL_checkinteger(L, 2))));
   return 1;
 }
 
 int PlainCounterNew(lua_State* L) {
   new (lua_newuserdatauv(L, sizeof(Counter), 0)) Counter{};
-  luaL_setmetatable(L, "PlainCounter");
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_setmetatable(L, -2);
   return 1;
 }
 
 int* PlainPointField(lua_State* L) {
-  auto* point = static_cast<Point*>(luaL_checkudata(L, 1, "PlainPoint"));
+  auto* point = PlainSelf<Point>(L, "PlainPoint");
   const char* key = luaL_checkstring(L, 2);
   if (std::strcmp(key, "x") == 0) return &point->x;
   if (std::strcmp(key, "y") == 0) return &point->y;
@@ -100,8 +115,16 @@ int PlainPointNewIndex(lua_State* L) {
 
 int PlainPointNew(lua_State* L) {
   new (lua_newuserdatauv(L, sizeof(Point), 0)) Point{};
-  luaL_setmetatable(L, "PlainPoint");
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_setmetatable(L, -2);
   return 1;
+}
+
+// Sets field name of the table on top to function, with the metatable at index as its upvalue.
+void SetClosure(lua_State* L, int metatable, const char* name, lua_CFunction function) {
+  lua_pushvalue(L, metatable);
+  lua_pushcclosure(L, function, 1);
+  lua_setfield(L, -2, name);
 }
 
 void RegisterPlain(lua_State* L) {
@@ -110,21 +133,31 @@ void RegisterPlain(lua_State* L) {
   lua_setfield(L, -2, "Add");
   lua_setglobal(L, "PlainArithmetic");
 
-  luaL_newmetatable(L, "PlainCounter");
+  lua_newtable(L);  // the PlainCounter metatable
+  const int counter = lua_gettop(L);
   lua_newtable(L);
-  lua_pushcfunction(L, PlainCounterAdd);
-  lua_setfield(L, -2, "Add");
-  lua_setfield(L, -2, "__index");
+  SetClosure(L, counter, "Add", PlainCounterAdd);
+  lua_setfield(L, counter, "__index");
+  lua_pushvalue(L, counter);
+  lua_pushcclosure(L, PlainCounterNew, 1);
+  lua_setglobal(L, "PlainCounter");
   lua_pop(L, 1);
-  lua_register(L, "PlainCounter", PlainCounterNew);
 
-  luaL_newmetatable(L, "PlainPoint");
-  lua_pushcfunction(L, PlainPointIndex);
-  lua_setfield(L, -2, "__index");
-  lua_pushcfunction(L, PlainPointNewIndex);
-  lua_setfield(L, -2, "__newindex");
+  lua_newtable(L);  // the PlainPoint metatable
+  const int point = lua_gettop(L);
+  SetClosure(L, point, "__index", PlainPointIndex);
+  SetClosure(L, point, "__newindex", PlainPointNewIndex);
+  lua_pushvalue(L, point);
+  lua_pushcclosure(L, PlainPointNew, 1);
+  lua_setglobal(L, "PlainPoint");
   lua_pop(L, 1);
-  lua_register(L, "PlainPoint", PlainPointNew);
+}
+
+// The plain side's message handler, kept on the stack for its calls as the binding keeps its
+// own, so that both promise a traceback with a script error.
+int PlainTraceback(lua_State* L) {
+  luaL_traceback(L, L, lua_tostring(L, 1), 1);
+  return 1;
 }
 
 constexpr std::array<lua::Runtime::Binder, 1> kBinders{&BindBenchClasses};
@@ -202,17 +235,22 @@ void BM_RefCallPlain(benchmark::State& state) {
   lua_State* L = Shared().L();
   lua_getglobal(L, "Increment");
   const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_pushcfunction(L, PlainTraceback);
+  const int handler = lua_gettop(L);
   for (auto _ : state) {
     lua_Integer x = 0;
     for (int i = 0; i < kCalls; ++i) {
       lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
       lua_pushinteger(L, x);
-      if (lua_pcall(L, 1, 1, 0) != LUA_OK) throw std::runtime_error(lua_tostring(L, -1));
-      x = lua_tointeger(L, -1);
+      if (lua_pcall(L, 1, 1, handler) != LUA_OK) throw std::runtime_error(lua_tostring(L, -1));
+      int ok = 0;
+      x = lua_tointegerx(L, -1, &ok);
+      if (ok == 0) throw std::runtime_error("integer result expected");
       lua_pop(L, 1);
     }
     benchmark::DoNotOptimize(x);
   }
+  lua_pop(L, 1);
   luaL_unref(L, LUA_REGISTRYINDEX, ref);
 }
 
@@ -243,7 +281,7 @@ int main(int argc, char** argv) {
   ratio("lua.static_call", "BM_StaticCallBound", "BM_StaticCallPlain", 1.2);
   ratio("lua.instance_call", "BM_InstanceCallBound", "BM_InstanceCallPlain", 1.3);
   ratio("lua.field_access", "BM_FieldAccessBound", "BM_FieldAccessPlain", 1.8);
-  ratio("lua.ref_call", "BM_RefCallBound", "BM_RefCallPlain", 1.1);
+  ratio("lua.ref_call", "BM_RefCallBound", "BM_RefCallPlain", 1.05);
   const double mixed =
       reporter.NanosPerIteration(bench_support::Median("BM_InstanceCallWithFieldsBound"));
   const double plain = reporter.NanosPerIteration(bench_support::Median("BM_InstanceCallPlain"));

@@ -14,7 +14,7 @@
 #include "platform/assets/find_bundle_by_prefix.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/player_prefs.hpp"
-#include "platform/lua/runtime.hpp"
+#include "support/plain_script_host.hpp"
 #include "support/ratio_reporter.hpp"
 
 namespace {
@@ -73,24 +73,37 @@ const nlohmann::json& GameScene() {
   return document;
 }
 
-// The floor of any start: open both bundle files and make an empty Lua runtime.
-void BM_OpenBundlesAndEmptyRuntime(benchmark::State& state) {
-  const auto scripts = Demo().Bundle(assets::kScriptBundlePrefix);
-  const auto datas = Demo().Bundle(assets::kDataBundlePrefix);
+// The baseline of a start: the same global script run in a plain lua_State with the same
+// loader and hand-written bindings of what it calls (see PlainScriptHost). Teardown is left
+// out of the timing, as on the measured side.
+void PlainStart(benchmark::State& state, const PackedContent& content) {
+  engine::PlayerPrefs::OpenInMemory();
   for (auto _ : state) {
-    auto a = assets::AssetBundle::LoadFromFile(scripts);
-    auto b = assets::AssetBundle::LoadFromFile(datas);
-    lua::Runtime runtime;
-    benchmark::DoNotOptimize(runtime.state());
+    {
+      // Found by their prefix on every start, as the host finds them.
+      bench_support::PlainScriptHost host(content.Bundle(assets::kScriptBundlePrefix),
+                                          content.Bundle(assets::kDataBundlePrefix));
+      host.RunGlobalScript();
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
   }
 }
-BENCHMARK(BM_OpenBundlesAndEmptyRuntime)
+void BM_PlainStart(benchmark::State& state) { PlainStart(state, Demo()); }
+BENCHMARK(BM_PlainStart)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(bench_support::kRepetitions)
+    ->ReportAggregatesOnly(true);
+
+void BM_PlainStartMinimalScript(benchmark::State& state) { PlainStart(state, Minimal()); }
+BENCHMARK(BM_PlainStartMinimalScript)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(bench_support::kRepetitions)
     ->ReportAggregatesOnly(true);
 
 // From nothing to the global script's first "_OnUpdate": engine, "Game" scene, script host,
-// bundles, runtime with the whole binding surface, the global script, the first frame.
+// bundles, runtime with the whole binding surface, the global script, and the same frame's
+// update, which ticks the runtime and calls the hook.
 void ColdStartToFirstUpdate(benchmark::State& state, const PackedContent& content) {
   engine::PlayerPrefs::OpenInMemory();
   HostServices::Current() = HostServices::StandIns(content.folder().string());
@@ -131,10 +144,11 @@ int main(int argc, char** argv) {
   bench_support::RunAll(argc, argv);
   bench_support::PrintRatio("startup.cold_start",
                             bench_support::Median("BM_ColdStartToFirstUpdate"),
-                            bench_support::Median("BM_OpenBundlesAndEmptyRuntime"), 3.0);
-  // The same start with a global script that does nothing: the host's own share.
+                            bench_support::Median("BM_PlainStart"), 1.5);
+  // The same with a global script that does nothing: the host's own share, the figure that
+  // gates, as the demo's script time dilutes everything else.
   bench_support::PrintRatio("startup.cold_start_host_only",
                             bench_support::Median("BM_ColdStartMinimalScript"),
-                            bench_support::Median("BM_OpenBundlesAndEmptyRuntime"), 3.0);
+                            bench_support::Median("BM_PlainStartMinimalScript"), 1.5);
   return 0;
 }

@@ -1,48 +1,76 @@
 #include "core/binding_surface.hpp"
 
 #include <array>
+#include <vector>
 
+#include "core/app_config.hpp"
 #include "core/app_config_lua.hpp"
+#include "core/xlua_manager.hpp"
 #include "core/xlua_manager_lua.hpp"
 #include "levelgen/levelgen_bindings.hpp"
+#include "levelgen/random_manager.hpp"
+#include "levelgen/strict_generate_new_for_lua.hpp"
+#include "net/game_content.hpp"
+#include "net/http_pool.hpp"
 #include "net/net_lua.hpp"
+#include "net/socket_client.hpp"
+#include "net/socket_for_lua.hpp"
+#include "net/web_request_task.hpp"
+#include "platform/assets/asset_bundle.hpp"
 #include "platform/assets/assets_lua.hpp"
+#include "platform/assets/load_handle.hpp"
+#include "platform/engine/animation_curve.hpp"
+#include "platform/engine/behaviour.hpp"
+#include "platform/engine/component.hpp"
+#include "platform/engine/game_object.hpp"
+#include "platform/engine/image.hpp"
+#include "platform/engine/object.hpp"
+#include "platform/engine/sprite.hpp"
+#include "platform/engine/texture.hpp"
+#include "platform/engine/transform.hpp"
+#include "platform/engine/vector2.hpp"
+#include "platform/engine/vector3_int.hpp"
 #include "platform/lua/platform_types_lua.hpp"
+#include "platform/lua/runtime_handle.hpp"
+#include "startup/out_version_window.hpp"
 #include "startup/out_version_window_lua.hpp"
 
-std::span<const lua::Runtime::Binder> BindingSurface() {
-  static constexpr auto binders = std::to_array<lua::Runtime::Binder>({
+std::span<const lua::Binding> BindingSurface() {
+  using lua::Bind;
+  static constexpr auto surface = std::to_array<lua::Binding>({
       // Platform types; base classes before the classes derived from them
-      &lua::RegisterVector3Int,
-      &lua::RegisterIntList,
-      &lua::RegisterVector3IntList,
-      &lua::RegisterAnimationCurve,
-      &lua::RegisterVector2,
-      &lua::RegisterRect,
-      &lua::RegisterObject,
-      &lua::RegisterComponent,
-      &lua::RegisterBehaviour,
-      &lua::RegisterTransform,
-      &lua::RegisterGameObject,
-      &lua::RegisterTexture2D,
-      &lua::RegisterSprite,
-      &lua::RegisterImage,
-      &assets::RegisterAssetBundle,
-      &assets::RegisterLoadHandle,
-      &assets::RegisterLoadHandleList,
-      &lua::RegisterLuaEnv,
+      Bind<engine::Vector3Int>(&lua::RegisterVector3Int, "Vector3Int"),
+      Bind<engine::IntList>(&lua::RegisterIntList, "IntList"),
+      Bind<engine::Vector3IntList>(&lua::RegisterVector3IntList, "Vector3IntList"),
+      Bind<engine::AnimationCurve>(&lua::RegisterAnimationCurve, "AnimationCurve"),
+      Bind<engine::Vector2>(&lua::RegisterVector2, "Vector2"),
+      Bind<engine::Rect>(&lua::RegisterRect, "Rect"),
+      Bind<engine::Object>(&lua::RegisterObject, "Object"),
+      Bind<engine::Component>(&lua::RegisterComponent, "Component"),
+      Bind<engine::Behaviour>(&lua::RegisterBehaviour, "Behaviour"),
+      Bind<engine::Transform>(&lua::RegisterTransform, "Transform"),
+      Bind<engine::GameObject>(&lua::RegisterGameObject, "GameObject"),
+      Bind<engine::Texture2D>(&lua::RegisterTexture2D, "Texture2D"),
+      Bind<engine::Sprite>(&lua::RegisterSprite, "Sprite"),
+      Bind<engine::Image>(&lua::RegisterImage, "Image"),
+      Bind<assets::AssetBundle>(&assets::RegisterAssetBundle, "AssetBundle"),
+      Bind<assets::LoadHandle>(&assets::RegisterLoadHandle, "LoadHandle"),
+      Bind<std::vector<assets::LoadHandle>>(&assets::RegisterLoadHandleList, "LoadHandleList"),
+      Bind<lua::RuntimeHandle>(&lua::RegisterLuaEnv, "LuaEnv"),
       // The host's classes
-      &RegisterXLuaManager,
-      &RegisterAppConfig,
-      &RegisterStrictGenerateNewForLua,
-      &RegisterRandomManager,
-      &RegisterSocketClient,
-      &RegisterSocketForLua,
-      &RegisterWebRequestTask,
-      &RegisterHttpPool,
-      &RegisterGameContent,
+      Bind<XLuaManager>(&RegisterXLuaManager, "XLuaManager"),
+      Bind<AppConfig>(&RegisterAppConfig, "AppConfig"),
+      Bind<StrictGenerateNewForLua>(&RegisterStrictGenerateNewForLua, "StrictGenerateNewForLua"),
+      Bind<ScriptRandom, RandomManager>(&RegisterRandomManager, "System Random RandomManager"),
+      Bind<SocketClient>(&RegisterSocketClient, "SocketClient"),
+      Bind<zemra::net::ScriptSocket, zemra::net::SocketForLua>(&RegisterSocketForLua,
+                                                               "ScriptSocket SocketForLua Zemra"),
+      Bind<web::HttpRequest, zemra::net::WebRequestTask>(&RegisterWebRequestTask,
+                                                         "HttpRequest WebRequestTask Zemra"),
+      Bind<zemra::net::HttpPool>(&RegisterHttpPool, "HttpPool Zemra"),
+      Bind<zemra::GameContent>(&RegisterGameContent, "GameContent Zemra"),
       // Reached through the members of the classes above
-      &RegisterOutVersionWindow,
+      Bind<OutVersionWindow>(&RegisterOutVersionWindow, "OutVersionWindow"),
   });
-  return binders;
+  return surface;
 }

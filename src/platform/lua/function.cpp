@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/lua/error.hpp"
+#include "platform/lua/function_call.hpp"
 #include "platform/lua/runtime_data.hpp"
 #include "platform/lua/value.hpp"
 
@@ -38,83 +39,74 @@ void PushArgument(lua_State* L, const Argument& a) {
   }
 }
 
-[[noreturn, gnu::noinline, gnu::cold]] void ThrowNoFunction() {
-  throw Error("call of an empty function reference or of a disposed Lua runtime");
-}
-
-// Pops the handler and the error it left, then throws it.
-[[noreturn, gnu::noinline, gnu::cold]] void ThrowCallError(lua_State* L) {
-  Error error = ErrorFromHandler(L);
-  lua_pop(L, 2);
-  throw error;
-}
-
-[[noreturn, gnu::noinline, gnu::cold]] void ThrowWrongResult(lua_State* L, const char* expected) {
-  throw Error(std::string(expected) + " result expected, got " + luaL_typename(L, -1));
-}
-
-// Pops a known number of values on every way out. Counting instead of reading lua_gettop back
-// keeps one API call off the host's hottest path into scripts.
-class Pop {
- public:
-  Pop(lua_State* L, int count) noexcept : L_(L), count_(count) {}
-  ~Pop() { lua_pop(L_, count_); }
-  Pop(const Pop&) = delete;
-  Pop& operator=(const Pop&) = delete;
-
- private:
-  lua_State* L_;
-  int count_;
-};
-
 StateAnchor& Anchor(const Reference& function) {
   StateAnchor* anchor = function.anchor();
-  if (anchor == nullptr) [[unlikely]]
+  if (anchor == nullptr || anchor->state == nullptr) [[unlikely]]
     ThrowNoFunction();
   return *anchor;
 }
 
-// Pushes the handler, the function and the arguments and makes the call. On success the
-// handler and the results are left on the stack, for the caller to read and pop. Inlined into
-// each caller: one call frame less per script call.
-[[gnu::always_inline]] inline lua_State* CallProtected(const Reference& function,
-                                                       const Argument* args, int count,
-                                                       int wanted) {
-  lua_State* L = function.state();
-  if (L == nullptr || function.slot() == LUA_NOREF) [[unlikely]]
+// Pushes the function and the arguments (after a handler when the resident one is out of
+// reach) and makes the call. On success the results are left on the stack above the handler
+// pushed, if any; returns how many handlers that is (0 or 1), for the caller to pop with the
+// results. Inlined into each caller: one call frame less per script call.
+[[gnu::always_inline]] inline int CallProtected(lua_State* L, const Reference& function,
+                                                const Argument* args, int count, int wanted) {
+  if (function.slot() == LUA_NOREF) [[unlikely]]
     ThrowNoFunction();
-  lua_pushcfunction(L, MessageHandler);
+  const int handlers = HandlerResident(L) ? 0 : 1;
+  if (handlers != 0) lua_pushcfunction(L, MessageHandler);
   lua_rawgeti(L, LUA_REGISTRYINDEX, function.slot());
-  int pushed = 2;
+  int pushed = 1 + handlers;
   try {
     for (int i = 0; i < count; ++i, ++pushed) PushArgument(L, args[i]);
   } catch (...) {
     lua_pop(L, pushed);
     throw;
   }
-  if (lua_pcall(L, count, wanted, -(count + 2)) != LUA_OK) [[unlikely]]
-    ThrowCallError(L);
-  return L;
+  const int handler = handlers != 0 ? -(count + 2) : kResidentHandler;
+  if (lua_pcall(L, count, wanted, handler) != LUA_OK) [[unlikely]]
+    ThrowCallError(L, handlers);
+  return handlers;
 }
 
 }  // namespace
 
+void ThrowNoFunction() {
+  throw Error("call of an empty function reference or of a disposed Lua runtime");
+}
+
+void ThrowCallError(lua_State* L, int handlers) {
+  Error error = ErrorFromHandler(L);
+  lua_pop(L, 1 + handlers);
+  throw error;
+}
+
+void ThrowWrongResult(lua_State* L, const char* expected) {
+  throw Error(std::string(expected) + " result expected, got " + luaL_typename(L, -1));
+}
+
 void InvokeForNothing(const Reference& function, const Argument* args, int count) {
-  const RunningScope running(Anchor(function));
-  lua_pop(CallProtected(function, args, count, 0), 1);
+  StateAnchor& anchor = Anchor(function);
+  const RunningScope running(anchor);
+  lua_State* L = anchor.state;
+  const int handlers = CallProtected(L, function, args, count, 0);
+  lua_pop(L, handlers);
 }
 
 bool InvokeForBoolean(const Reference& function, const Argument* args, int count) {
-  const RunningScope running(Anchor(function));
-  lua_State* L = CallProtected(function, args, count, 1);
-  const Pop pop(L, 2);
+  StateAnchor& anchor = Anchor(function);
+  const RunningScope running(anchor);
+  lua_State* L = anchor.state;
+  const Pop pop(L, 1 + CallProtected(L, function, args, count, 1));
   return lua_toboolean(L, -1) != 0;
 }
 
 std::int64_t InvokeForInteger(const Reference& function, const Argument* args, int count) {
-  const RunningScope running(Anchor(function));
-  lua_State* L = CallProtected(function, args, count, 1);
-  const Pop pop(L, 2);
+  StateAnchor& anchor = Anchor(function);
+  const RunningScope running(anchor);
+  lua_State* L = anchor.state;
+  const Pop pop(L, 1 + CallProtected(L, function, args, count, 1));
   int ok = 0;
   const lua_Integer result = lua_tointegerx(L, -1, &ok);
   if (ok == 0) [[unlikely]]
@@ -123,9 +115,10 @@ std::int64_t InvokeForInteger(const Reference& function, const Argument* args, i
 }
 
 double InvokeForNumber(const Reference& function, const Argument* args, int count) {
-  const RunningScope running(Anchor(function));
-  lua_State* L = CallProtected(function, args, count, 1);
-  const Pop pop(L, 2);
+  StateAnchor& anchor = Anchor(function);
+  const RunningScope running(anchor);
+  lua_State* L = anchor.state;
+  const Pop pop(L, 1 + CallProtected(L, function, args, count, 1));
   int ok = 0;
   const lua_Number result = lua_tonumberx(L, -1, &ok);
   if (ok == 0) [[unlikely]]
@@ -134,9 +127,10 @@ double InvokeForNumber(const Reference& function, const Argument* args, int coun
 }
 
 std::string InvokeForString(const Reference& function, const Argument* args, int count) {
-  const RunningScope running(Anchor(function));
-  lua_State* L = CallProtected(function, args, count, 1);
-  const Pop pop(L, 2);
+  StateAnchor& anchor = Anchor(function);
+  const RunningScope running(anchor);
+  lua_State* L = anchor.state;
+  const Pop pop(L, 1 + CallProtected(L, function, args, count, 1));
   if (lua_type(L, -1) != LUA_TSTRING) ThrowWrongResult(L, "string");
   std::size_t size = 0;
   const char* text = lua_tolstring(L, -1, &size);
@@ -144,22 +138,23 @@ std::string InvokeForString(const Reference& function, const Argument* args, int
 }
 
 Value InvokeForValue(const Reference& function, const Argument* args, int count) {
-  const RunningScope running(Anchor(function));
-  lua_State* L = CallProtected(function, args, count, 1);
-  const Pop pop(L, 2);
+  StateAnchor& anchor = Anchor(function);
+  const RunningScope running(anchor);
+  lua_State* L = anchor.state;
+  const Pop pop(L, 1 + CallProtected(L, function, args, count, 1));
   return ToValue(L, lua_absindex(L, -1));
 }
 
 std::vector<Value> InvokeForAll(const Reference& function, const Argument* args, int count) {
-  lua_State* L = function.state();
-  if (L == nullptr) ThrowNoFunction();
-  const RunningScope running(*function.anchor());
+  StateAnchor& anchor = Anchor(function);
+  const RunningScope running(anchor);
+  lua_State* L = anchor.state;
   const int base = lua_gettop(L);
-  CallProtected(function, args, count, LUA_MULTRET);
+  const int first = base + 1 + CallProtected(L, function, args, count, LUA_MULTRET);
   const Pop pop(L, lua_gettop(L) - base);
   std::vector<Value> results;
-  results.reserve(static_cast<std::size_t>(lua_gettop(L) - base - 1));
-  for (int i = base + 2; i <= lua_gettop(L); ++i) results.push_back(ToValue(L, i));
+  results.reserve(static_cast<std::size_t>(lua_gettop(L) - first + 1));
+  for (int i = first; i <= lua_gettop(L); ++i) results.push_back(ToValue(L, i));
   return results;
 }
 

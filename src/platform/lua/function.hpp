@@ -39,24 +39,29 @@ class Function : public Reference {
 
 template <class R, class... Args>
 R Function::Call(const Args&... args) const {
-  const std::array<detail::Argument, sizeof...(Args)> packed{detail::MakeArgument(args)...};
-  const detail::Argument* data = packed.data();
-  const int count = static_cast<int>(sizeof...(Args));
-  if constexpr (std::is_void_v<R>) {
-    detail::InvokeForNothing(*this, data, count);
-  } else if constexpr (std::same_as<R, bool>) {
-    return detail::InvokeForBoolean(*this, data, count);
-  } else if constexpr (std::integral<R> || std::is_enum_v<R>) {
-    return static_cast<R>(detail::InvokeForInteger(*this, data, count));
-  } else if constexpr (std::floating_point<R>) {
-    return static_cast<R>(detail::InvokeForNumber(*this, data, count));
-  } else if constexpr (std::same_as<R, std::string>) {
-    return detail::InvokeForString(*this, data, count);
+  if constexpr (detail::PlainResult<R> && (detail::PlainArgument<Args> && ...)) {
+    return detail::CallPlain<R>(*this, args...);
   } else {
-    return detail::InvokeForValueAs<R>(*this, data, count);
+    const std::array<detail::Argument, sizeof...(Args)> packed{detail::MakeArgument(args)...};
+    const detail::Argument* data = packed.data();
+    const int count = static_cast<int>(sizeof...(Args));
+    if constexpr (std::is_void_v<R>) {
+      detail::InvokeForNothing(*this, data, count);
+    } else if constexpr (std::same_as<R, bool>) {
+      return detail::InvokeForBoolean(*this, data, count);
+    } else if constexpr (std::integral<R> || std::is_enum_v<R>) {
+      return static_cast<R>(detail::InvokeForInteger(*this, data, count));
+    } else if constexpr (std::floating_point<R>) {
+      return static_cast<R>(detail::InvokeForNumber(*this, data, count));
+    } else if constexpr (std::same_as<R, std::string>) {
+      return detail::InvokeForString(*this, data, count);
+    } else {
+      return detail::InvokeForValueAs<R>(*this, data, count);
+    }
   }
 }
 
 }  // namespace lua
 
+#include "platform/lua/function_call.hpp"
 #include "platform/lua/value.hpp"

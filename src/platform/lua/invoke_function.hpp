@@ -17,8 +17,9 @@ class Value;
 
 namespace lua::detail {
 
-// One argument of a host-to-Lua call, packed so the whole call is a single out-of-line
-// function: this is the host's hottest path into scripts, and it stays free of the Lua headers.
+// One argument of a host-to-Lua call that takes or gives more than plain values (a Value, a
+// Table, a Function), packed so the whole call is a single out-of-line function. Calls with
+// plain arguments and results take the typed path of function_call.hpp instead.
 struct Argument {
   enum class Kind : std::uint8_t { Nil, Boolean, Integer, Number, String, Reference, Value };
   Kind kind = Kind::Nil;
@@ -80,5 +81,16 @@ std::vector<Value> InvokeForAll(const Reference& function, const Argument* args,
 // The first result as a Table, Function or Value; defined beside Value, which it needs.
 template <class R>
 R InvokeForValueAs(const Reference& function, const Argument* args, int count);
+
+// Arguments and results that the typed path of a call pushes and reads inline.
+template <class T>
+concept PlainArgument = std::is_arithmetic_v<T> || std::is_enum_v<T> ||
+    std::same_as<T, std::nullptr_t> || std::is_convertible_v<const T&, std::string_view>;
+template <class R>
+concept PlainResult = std::is_void_v<R> || std::is_arithmetic_v<R> || std::is_enum_v<R>;
+// The same call as the Invoke functions, inlined where it is made: the arguments are pushed by
+// their own types and the result read as R. Defined in function_call.hpp.
+template <class R, class... Args>
+R CallPlain(const Reference& function, const Args&... args);
 
 }  // namespace lua::detail

@@ -44,6 +44,14 @@ Error ErrorFromHandler(lua_State* L) {
 
 void ProtectedCall(lua_State* L, int nargs, int nresults) {
   const int function = lua_gettop(L) - nargs;
+  if (function > kResidentHandler && HandlerResident(L)) {
+    if (lua_pcall(L, nargs, nresults, kResidentHandler) != LUA_OK) {
+      Error error = ErrorFromHandler(L);
+      lua_settop(L, function - 1);
+      throw error;
+    }
+    return;
+  }
   lua_pushcfunction(L, MessageHandler);
   lua_insert(L, function);
   const int status = lua_pcall(L, nargs, nresults, function);

@@ -270,12 +270,13 @@ ClassInfo& Registry::Declare(std::type_index type, std::string_view name, bool i
   return cls;
 }
 
-const ClassInfo* Registry::Find(std::type_index type) const noexcept {
+const ClassInfo* Registry::Find(std::type_index type) {
   const auto found = byType_.find(type);
-  return found == byType_.end() ? nullptr : found->second;
+  if (found != byType_.end()) return found->second;
+  return pending_ > 0 ? BindType(type) : nullptr;
 }
 
-const ClassInfo& Registry::Require(std::type_index type) const {
+const ClassInfo& Registry::Require(std::type_index type) {
   if (const ClassInfo* cls = Find(type)) return *cls;
   int status = 0;
   const std::unique_ptr<char, decltype(&std::free)> readable(
@@ -365,17 +366,32 @@ void Registry::UpdateInstanceIndex(const ClassInfo& cls) {
   lua_pop(L_, 1);
 }
 
+bool Registry::Taken(const char* name) const {
+  if (index_.empty()) return false;
+  lua_pushstring(L_, name);
+  const bool taken = lua_rawget(L_, -2) != LUA_TNIL;
+  lua_pop(L_, 1);
+  return taken;
+}
+
 void Registry::Publish(const ClassInfo& cls) {
   lua_rawgeti(L_, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-  lua_pushstring(L_, cls.shortName.c_str());
-  lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.classSlot);
-  lua_rawset(L_, -3);
+  if (!Taken(cls.shortName.c_str())) {
+    lua_pushstring(L_, cls.shortName.c_str());
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.classSlot);
+    lua_rawset(L_, -3);
+  }
   std::string_view rest = cls.name;
   for (std::size_t dot = rest.find('.'); dot != std::string_view::npos; dot = rest.find('.')) {
     const std::string space(rest.substr(0, dot));
     rest.remove_prefix(dot + 1);
     lua_pushstring(L_, space.c_str());
-    if (lua_rawget(L_, -2) != LUA_TTABLE) {
+    const int found = lua_rawget(L_, -2);
+    if (found != LUA_TTABLE && found != LUA_TNIL && !index_.empty()) {
+      lua_pop(L_, 2);
+      return;
+    }
+    if (found != LUA_TTABLE) {
       lua_pop(L_, 1);
       lua_newtable(L_);
       lua_pushstring(L_, space.c_str());

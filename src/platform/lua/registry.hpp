@@ -4,11 +4,15 @@
 
 #include <deque>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
+#include "platform/lua/binding_index.hpp"
 #include "platform/lua/class_info.hpp"
 
 namespace lua {
@@ -18,6 +22,7 @@ namespace lua {
 // names, inside its namespace tables too): static methods are its fields, static values go
 // through its metatable, calling it constructs. Instances are userdata sharing one metatable
 // per class; engine objects get IsNull and IsNotNull.
+// Classes given by an index (SetIndex) are bound each on its first use instead.
 class Registry {
  public:
   explicit Registry(lua_State* L);
@@ -31,9 +36,10 @@ class Registry {
   detail::ClassInfo& Declare(std::type_index type, std::string_view name, bool isEngineObject,
                              const detail::ClassInfo* base, void* (*toBase)(void*));
 
-  const detail::ClassInfo* Find(std::type_index type) const noexcept;
+  // A type the index lists but that is not bound yet is bound first.
+  const detail::ClassInfo* Find(std::type_index type);
   // Throws Error naming the type when it is not bound.
-  const detail::ClassInfo& Require(std::type_index type) const;
+  const detail::ClassInfo& Require(std::type_index type);
   const detail::ClassInfo* FindByMetatable(const void* metatable) const noexcept;
   // Every class declared so far, in the order declared (for tools that walk the surface).
   const std::deque<detail::ClassInfo>& classes() const noexcept { return classes_; }
@@ -50,6 +56,21 @@ class Registry {
   // The weak table of handles by object address.
   int objectsSlot() const noexcept { return objectsSlot_; }
 
+  // Takes the index of the classes to bind on first use (it must outlive the registry); none
+  // is bound now. Scripts cannot tell the difference: the globals get a metatable whose
+  // __index binds by name and whose __pairs binds everything first, and getmetatable,
+  // setmetatable, rawget and next bind what they would otherwise see missing. The metatable
+  // goes once everything is bound.
+  void SetIndex(std::span<const Binding> index);
+  // Runs every pending binder of the index that publishes name; false when none does.
+  bool BindGlobal(std::string_view name);
+  // Runs every pending binder, in the index's order.
+  void BindAll();
+  bool HasPending() const noexcept { return pending_ > 0; }
+  // For host code about to see the whole of the table at index (its keys or its metatable):
+  // when it is the globals, binds everything first.
+  void BeforeSeeingWhole(int index);
+
  private:
   // Adds an overload to the named set of `sets` and publishes the set in the table at tableSlot.
   void AddNamed(detail::ClassInfo& cls,
@@ -58,12 +79,25 @@ class Registry {
   void PushOverloads(const detail::OverloadSet& set);
   void UpdateInstanceIndex(const detail::ClassInfo& cls);
   void Publish(const detail::ClassInfo& cls);
+  // For a lazily bound class: whether the table on top already holds name (set by a script
+  // since the runtime began, which an eager binding would have let it replace).
+  bool Taken(const char* name) const;
+  void Run(std::size_t entry);
+  const detail::ClassInfo* BindType(std::type_index type);
+  void DropLazyGlobals();
 
   lua_State* L_;
   std::deque<detail::ClassInfo> classes_;
   std::unordered_map<std::type_index, detail::ClassInfo*> byType_;
   std::unordered_map<const void*, const detail::ClassInfo*> byMetatable_;
   int objectsSlot_ = LUA_NOREF;
+
+  std::span<const Binding> index_;
+  std::vector<bool> isPending_;  // by index entry
+  // Types asked for that no entry lists (unbound engine components, say): asked once each.
+  std::unordered_set<std::type_index> unlisted_;
+  std::size_t pending_ = 0;
+  int lazyMetatableSlot_ = LUA_NOREF;
 };
 
 }  // namespace lua

@@ -17,6 +17,8 @@
 #include "platform/lua/watchdog.hpp"
 
 namespace lua {
+static_assert(Runtime::kReservedStack == detail::kResidentHandler);
+
 namespace {
 
 // "@name": Lua then reports the name as it stands, like a file name, in messages and tracebacks.
@@ -121,11 +123,22 @@ Runtime::Runtime() : Runtime(RuntimeOptions{}) {}
 
 Runtime::Runtime(std::span<const Binder> binders) : Runtime(RuntimeOptions{}, binders) {}
 
+Runtime::Runtime(std::span<const Binding> index) : Runtime(RuntimeOptions{}, index) {}
+
 Runtime::Runtime(RuntimeOptions options, std::span<const Binder> binders)
+    : Runtime(std::move(options), binders, std::span<const Binding>{}) {}
+
+Runtime::Runtime(RuntimeOptions options, std::span<const Binding> index)
+    : Runtime(std::move(options), std::span<const Binder>{}, index) {}
+
+Runtime::Runtime(RuntimeOptions options, std::span<const Binder> binders,
+                 std::span<const Binding> index)
     : data_(std::make_unique<detail::RuntimeData>(std::move(options))) {
   lua_State* L = lua_newstate(&detail::MemoryLimit::Allocate, &data_->memory);
   if (L == nullptr) throw Error("cannot create a Lua state: out of memory");
   lua_atpanic(L, Panic);
+  // Resident at the bottom of the main thread's stack for every call from the host.
+  lua_pushcfunction(L, detail::MessageHandler);
   *static_cast<detail::RuntimeData**>(lua_getextraspace(L)) = data_.get();
   data_->memory.Attach(L);
   detail::CallWatch& watch = data_->watch;
@@ -144,6 +157,7 @@ Runtime::Runtime(RuntimeOptions options, std::span<const Binder> binders)
     detail::ProtectedCall(L, 0, 0);
     data_->registry = std::make_unique<Registry>(L);
     for (Binder bind : binders) bind(*data_->registry);
+    data_->registry->SetIndex(index);
     lua_gc(L, LUA_GCRESTART);
     detail::StartWatching(*data_);
   } catch (...) {

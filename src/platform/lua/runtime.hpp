@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/lua/binding_index.hpp"
 #include "platform/lua/error.hpp"
 #include "platform/lua/function.hpp"
 #include "platform/lua/reference.hpp"
@@ -40,10 +41,19 @@ class Runtime {
   // text, or nothing when this loader does not have the module.
   using Loader = std::function<std::optional<std::string>(std::string& moduleName)>;
 
+  // Slots at the bottom of the main thread's stack that the runtime keeps for itself (the
+  // message handler of host calls): an idle runtime's stack holds exactly these.
+  static constexpr int kReservedStack = 1;
+
   Runtime();
   // Runs each binder on the fresh registry, in order, before any script can run.
   explicit Runtime(std::span<const Binder> binders);
+  // Binds each class of the index on first use (see Registry::SetIndex), so that creating a
+  // runtime costs the same whatever the size of the surface. The index must outlive it.
+  explicit Runtime(std::span<const Binding> index);
+  // The same under the sandbox's limits and data folder.
   explicit Runtime(RuntimeOptions options, std::span<const Binder> binders = {});
+  Runtime(RuntimeOptions options, std::span<const Binding> index);
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
@@ -78,6 +88,8 @@ class Runtime {
   lua_State* state() const noexcept;
 
  private:
+  Runtime(RuntimeOptions options, std::span<const Binder> binders,
+          std::span<const Binding> index);
   lua_State* LiveState() const;
   std::vector<Value> Run(std::string_view chunk, std::string_view chunkName, const Table* env);
 

@@ -9,6 +9,7 @@
 
 #include "platform/lua/memory_limit.hpp"
 #include "platform/lua/reference.hpp"
+#include "platform/lua/running_scope.hpp"
 #include "platform/lua/runtime.hpp"
 #include "platform/lua/runtime_options.hpp"
 #include "platform/lua/watchdog.hpp"
@@ -41,35 +42,6 @@ struct RuntimeData {
   bool orphaned = false;                // its Runtime is gone: freed with the state
 };
 
-// Closes a runtime whose disposal waited for the host calls under way to return.
-void FinishDispose(StateAnchor& anchor) noexcept;
-
-// Marks a host call into Lua (outermost object of the call, so that it ends last): a
-// disposal asked for meanwhile happens when the outermost call ends. The outermost call gets
-// a new serial for the watchdog. Plain loads and stores (one thread writes), no clock: this is
-// on the host's hottest path.
-class RunningScope {
- public:
-  explicit RunningScope(StateAnchor& anchor) noexcept : anchor_(anchor) {
-    const int running = anchor_.running.load(std::memory_order_relaxed);
-    anchor_.running.store(running + 1, std::memory_order_relaxed);
-    if (running == 0) {
-      anchor_.callSerial.store(anchor_.callSerial.load(std::memory_order_relaxed) + 1,
-                               std::memory_order_relaxed);
-    }
-  }
-  ~RunningScope() {
-    const int running = anchor_.running.load(std::memory_order_relaxed) - 1;
-    anchor_.running.store(running, std::memory_order_relaxed);
-    if (running == 0 && anchor_.closePending) FinishDispose(anchor_);
-  }
-  RunningScope(const RunningScope&) = delete;
-  RunningScope& operator=(const RunningScope&) = delete;
-
- private:
-  StateAnchor& anchor_;
-};
-
 inline RuntimeData& Data(lua_State* L) {
   return **static_cast<RuntimeData**>(lua_getextraspace(L));
 }
@@ -82,8 +54,6 @@ void ProtectedCall(lua_State* L, int nargs, int nresults);
 void PushValue(lua_State* L, const Value& value);
 Value ToValue(lua_State* L, int index);
 
-// The message handler every protected call uses: the message and the traceback of the error.
-int MessageHandler(lua_State* L);
 // Splits the handler's text on top of the stack into an Error (leaves the stack as it is).
 Error ErrorFromHandler(lua_State* L);
 

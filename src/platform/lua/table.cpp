@@ -4,6 +4,7 @@
 
 #include "platform/lua/error.hpp"
 #include "platform/lua/protect.hpp"
+#include "platform/lua/registry.hpp"
 #include "platform/lua/runtime_data.hpp"
 #include "platform/lua/stack_guard.hpp"
 #include "platform/lua/value.hpp"
@@ -97,6 +98,7 @@ void Table::ForEach(const std::function<void(const Value&, const Value&)>& visit
   detail::StackRestore restore(L);
   Push(L);
   const int table = lua_gettop(L);
+  detail::Data(L).registry->BeforeSeeingWhole(table);
   lua_pushnil(L);
   while (lua_next(L, table) != 0) {
     const Value key = detail::ToValue(L, -2);
@@ -110,6 +112,7 @@ Table Table::GetMetatable() const {
   lua_State* L = LiveState(*this);
   detail::StackRestore restore(L);
   Push(L);
+  detail::Data(L).registry->BeforeSeeingWhole(-1);
   if (lua_getmetatable(L, -1) == 0) return {};
   return FromStack(L, -1);
 }
@@ -118,6 +121,7 @@ void Table::SetMetatable(const Table& meta) const {
   lua_State* L = LiveState(*this);
   detail::StackRestore restore(L);
   Push(L);
+  detail::Data(L).registry->BeforeSeeingWhole(-1);
   meta.Push(L);
   lua_setmetatable(L, -2);
 }

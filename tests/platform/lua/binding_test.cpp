@@ -257,7 +257,7 @@ TEST_F(BindingTest, ScriptFunctionsBecomeTypedCallbacks) {
   Run("Config.Keep(function(n, s) return n * 2 + #s end)");
   ASSERT_TRUE(Config::callback);
   EXPECT_EQ(Config::callback(20, "abc"), 43);
-  EXPECT_EQ(lua_gettop(runtime_.state()), 0);
+  EXPECT_EQ(lua_gettop(runtime_.state()), lua::Runtime::kReservedStack);
 
   Run("Config.Keep(function() error('callback broke') end)");
   try {

@@ -22,7 +22,7 @@ class LuaFixture : public ::testing::Test {
 
   void TearDown() override {
     if (!runtime_.IsDisposed()) {
-      EXPECT_EQ(lua_gettop(runtime_.state()), 0);
+      EXPECT_EQ(lua_gettop(runtime_.state()), lua::Runtime::kReservedStack);
     }
   }
 
