@@ -269,13 +269,6 @@ void PublishMetatables(lua::Runtime& runtime, const lua::Table& env) {
   env.Set("MT", lua::detail::ToValue(L, -2));
 }
 
-std::vector<lua::Runtime::Binder> Binders() {
-  const auto surface = BindingSurface();
-  std::vector<lua::Runtime::Binder> binders(surface.begin(), surface.end());
-  binders.push_back(&BindFuzzHost);
-  return binders;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
@@ -289,14 +282,16 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  static const std::vector<lua::Runtime::Binder> binders = Binders();
   FuzzedDataProvider data(bytes, size);
   AppConfig::ResetToDefaults();
   HostServices::Current() = HostServices::StandIns({});
   {
     engine::Engine engine;
     XLuaManager& host = engine.CreateGameObject("XLuaManager").AddComponent<XLuaManager>();
-    lua::Runtime runtime(binders);
+    lua::Runtime runtime(BindingSurface());
+    // Every class bound at once, so the generator below can walk them all.
+    runtime.registry().BindAll();
+    BindFuzzHost(runtime.registry());
     runtime.AddLoader(&XLuaManager::CustomLoader);
     auto dead = std::make_unique<lua::Runtime>();
     const lua::RuntimeHandle deadHandle(*dead);
