@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine_fixture.hpp"
 #include "platform/engine/document_error.hpp"
@@ -39,12 +40,15 @@ class SceneTest : public EngineTest {
         .Reference("recorder", &Mover::recorder);
   }
 
-  static json Node(const std::string& name, json children = json::array()) {
+  // Lists of nodes, not json: clang before 20 makes a one-element `json x = {node}` a copy of node.
+  static json Node(const std::string& name, std::vector<json> children = {}) {
     return {{"name", name},
             {"components", json::array({{{"type", "Recorder"}}})},
             {"children", std::move(children)}};
   }
-  static json SceneDoc(json roots) { return {{"name", "scene"}, {"children", std::move(roots)}}; }
+  static json SceneDoc(std::vector<json> roots) {
+    return {{"name", "scene"}, {"children", std::move(roots)}};
+  }
 };
 
 TEST_F(SceneTest, TemplateMakesObjectsWithFieldsSetBeforeAwake) {
@@ -90,8 +94,9 @@ TEST_F(SceneTest, ReferencesNameObjectsAndComponentsOfTheSameDocument) {
   ASSERT_NE(mover->recorder.Get(), nullptr);
   EXPECT_EQ(mover->recorder->gameObject().name(), "Panel");
 
-  const json self = {{"name", "Self"},
-                     {"components", {{{"type", "Mover"}, {"fields", {{"target", {{"ref", ""}}}}}}}}};
+  const json self = {
+      {"name", "Self"},
+      {"components", {{{"type", "Mover"}, {"fields", {{"target", {{"ref", ""}}}}}}}}};
   EXPECT_EQ(engine.Instantiate(self).GetComponent<Mover>()->target.Get()->name(), "Self");
 
   const json broken[] = {
@@ -106,7 +111,7 @@ TEST_F(SceneTest, ReferencesNameObjectsAndComponentsOfTheSameDocument) {
 
 TEST_F(SceneTest, BadDocumentsAreClearErrorsAndLeaveNothingBehind) {
   const std::vector<std::pair<json, std::string>> cases{
-      {Node("Root", json::array({{{"name", "Child"}, {"components", {{{"type", "Nope"}}}}}})),
+      {Node("Root", {{{"name", "Child"}, {"components", {{{"type", "Nope"}}}}}}),
        "object 'Root/Child': unknown component type 'Nope'"},
       {{{"name", "Root"}, {"components", {{{"type", "Mover"}, {"fields", {{"sped", 1}}}}}}},
        "unknown field 'sped' of component type 'Mover'"},
@@ -114,6 +119,8 @@ TEST_F(SceneTest, BadDocumentsAreClearErrorsAndLeaveNothingBehind) {
        "field 'speed' of component type 'Mover'"},
       {{{"name", "Root"}, {"colour", "red"}}, "unknown member 'colour'"},
       {{{"name", "Root"}, {"children", {42}}}, "an object node must be a JSON object"},
+      {{{"name", "Root"}, {"children", json::object({{"name", "Child"}})}},
+       "'children' must be an array"},
   };
   for (const auto& [document, message] : cases) {
     SCOPED_TRACE(message);
