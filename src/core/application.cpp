@@ -80,6 +80,8 @@ void Application::CheckContent() const {
 }
 
 int Application::Run() {
+  // First, so that what set-up logs (a damaged settings store moved aside) is seen.
+  LogToStderr echo;
   engine::DeviceProfile profile;
   if (options_.deviceProfile) {
     try {
@@ -104,7 +106,6 @@ int Application::Run() {
     throw ApplicationError(std::string("settings store: ") + error.what());
   }
 
-  LogToStderr echo;
   StopSignals signals;
   engine::Engine engine;
   RegisterCoreComponents(engine.components());

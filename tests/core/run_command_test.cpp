@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +9,7 @@
 
 namespace {
 
+using ::testing::HasSubstr;
 using testing_support::RunPilewise;
 using testing_support::ShellQuote;
 
@@ -71,6 +73,27 @@ TEST_F(RunCommand, UnusableContentIsAClearErrorAndANonZeroExit) {
   const auto broken = RunPilewise("run --content " + Packed() + " --frames 1 --data " + Data());
   EXPECT_EQ(broken.exitCode, 1);
   EXPECT_NE(broken.output.find("not a zip"), std::string::npos) << broken.output;
+}
+
+TEST_F(RunCommand, ADamagedSettingsStoreIsReportedOnStderrAndMovedAside) {
+  Write("Assets/LuaScripts/global/Global.lua.txt", "return {}, {}, {}");
+  ASSERT_EQ(Pack().exitCode, 0);
+  std::filesystem::create_directories(folder / "data");
+  std::ofstream(folder / "data/settings.sqlite") << "these bytes are not an SQLite database";
+
+  const auto run = RunPilewise("run --content " + Packed() + " --frames 1 --data " + Data(),
+                               testing_support::Capture::StderrOnly);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output,
+              HasSubstr("[error] Settings store \"" + (folder / "data/settings.sqlite").string() +
+                        "\" is damaged or unreadable"));
+  EXPECT_THAT(run.output, HasSubstr("it was moved aside to"));
+  bool movedAside = false;
+  for (const auto& entry : std::filesystem::directory_iterator(folder / "data")) {
+    movedAside =
+        movedAside || entry.path().filename().string().starts_with("settings.sqlite.corrupt-");
+  }
+  EXPECT_TRUE(movedAside);
 }
 
 TEST_F(RunCommand, AGlobalScriptThatFailsEndsWithExitCodeThree) {

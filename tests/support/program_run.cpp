@@ -16,11 +16,12 @@ std::string ShellQuote(const std::string& text) {
   return quoted + "'";
 }
 
-ProgramResult RunPilewise(const std::string& arguments) {
+ProgramResult RunPilewise(const std::string& arguments, Capture capture) {
   ProgramResult result;
   const char* binary = std::getenv("PILEWISE_BINARY");
   if (binary == nullptr) return result;
-  const std::string command = ShellQuote(binary) + " " + arguments + " 2>&1";
+  const std::string command = ShellQuote(binary) + " " + arguments +
+                              (capture == Capture::StderrOnly ? " 2>&1 >/dev/null" : " 2>&1");
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return result;
   std::array<char, 4096> buffer{};

@@ -12,9 +12,11 @@ struct ProgramResult {
 // Whether the built pilewise program is known (PILEWISE_BINARY); tests skip without it.
 bool HasPilewise();
 
+enum class Capture { StdoutAndStderr, StderrOnly };
+
 // Runs `pilewise <arguments>` through the shell (quote paths in `arguments`) and collects its
 // output.
-ProgramResult RunPilewise(const std::string& arguments);
+ProgramResult RunPilewise(const std::string& arguments, Capture capture = Capture::StdoutAndStderr);
 
 // Single-quotes text for the shell.
 std::string ShellQuote(const std::string& text);
