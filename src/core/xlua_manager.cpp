@@ -41,8 +41,12 @@ void XLuaManager::Awake() {
   DeviceSystemInfo::Start();
   AppConfig::SetDEVICE_LEVEL(DeviceSystemInfo::DeviceLevel);
   AddressablesLoader::Init();
-  Log::Info(fmt::format("Xluamanager appconfig : {} versioncode : {} lan : {}", AppConfig::Debug(),
-                        AppConfig::CodeVersion(), AppConfig::LAN()));
+  // Each read logs a line of its own; reading them apart keeps those lines in this order.
+  const int debug = AppConfig::Debug();
+  const std::string codeVersion = AppConfig::CodeVersion();
+  const int lan = AppConfig::LAN();
+  Log::Info(
+      fmt::format("Xluamanager appconfig : {} versioncode : {} lan : {}", debug, codeVersion, lan));
   if (auto* window = outVersionWindow.Get()) window->gameObject().SetActive(false);
   StartCoroutine(TryChangeBg());
 }

@@ -1,5 +1,7 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@ namespace {
 using core_testing::kCountingGlobal;
 using core_testing::ScriptHostTest;
 using engine::LogType;
+using ::testing::ElementsAre;
 
 constexpr const char* kGlobal = "Assets/LuaScripts/global/Global.lua.txt";
 
@@ -42,6 +45,26 @@ TEST_F(ScriptHostTest, StartsTheGlobalScriptInAPrivateEnvironmentAndTicksIt) {
   EXPECT_FALSE(host->scriptEnv.Get("Counting").IsNil());
   EXPECT_FALSE(host->scriptEnv.Get("print").IsNil());
   EXPECT_FALSE(host->scriptEnv.Get("target").IsNil());
+}
+
+TEST_F(ScriptHostTest, TheSettingsReadsOfTheStartLineAreLoggedInTheOrderTheLineNamesThem) {
+  engine::PlayerPrefs::SetInt("DebugOpen", 1);
+  engine::PlayerPrefs::SetString("codeVersion", "24070100");
+  engine::PlayerPrefs::SetInt("LAN", 1);
+  Pack({{kGlobal, kCountingGlobal}});
+  ASSERT_NE(StartGame(), nullptr);
+
+  std::vector<std::string> lines;
+  for (const auto& entry : log.entries()) lines.push_back(entry.message);
+  const auto startLine = std::find(lines.begin(), lines.end(),
+                                   "Xluamanager appconfig : 1 versioncode : 24070100 lan : 1");
+  ASSERT_NE(startLine, lines.end());
+  ASSERT_GE(startLine - lines.begin(), 3);
+  EXPECT_THAT(std::vector<std::string>(startLine - 3, startLine + 1),
+              ElementsAre("GetConfigInt result: key : DebugOpen result : 1",
+                          "GetConfigString result: key : codeVersion result : 24070100",
+                          "GetConfigInt result: key : LAN result : 1",
+                          "Xluamanager appconfig : 1 versioncode : 24070100 lan : 1"));
 }
 
 TEST_F(ScriptHostTest, ModulesAreLookedUpUnderTheScriptFolderByTheirRewrittenName) {
