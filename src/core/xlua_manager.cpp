@@ -22,7 +22,8 @@ using engine::Log;
 
 const std::string XLuaManager::luaScriptsFolder = "Assets/LuaScripts/";
 std::unique_ptr<lua::Runtime> XLuaManager::ennn;
-std::vector<assets::LoadHandle> XLuaManager::TextAssetList;
+std::shared_ptr<std::vector<assets::LoadHandle>> XLuaManager::TextAssetList =
+    std::make_shared<std::vector<assets::LoadHandle>>();
 
 namespace {
 
@@ -311,10 +312,10 @@ std::shared_ptr<engine::Sprite> XLuaManager::LoadImage(const std::string& bytes,
 }
 
 void XLuaManager::ClearLuaResource() {
-  for (auto& handle : TextAssetList) {
+  for (auto& handle : *TextAssetList) {
     if (handle.IsValid()) handle.Release();
   }
-  TextAssetList.clear();
+  TextAssetList->clear();
 }
 
 void XLuaManager::ClearAllResNoRegame() {

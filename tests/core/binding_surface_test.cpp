@@ -228,7 +228,7 @@ TEST_F(BindingSurfaceTest, TextAssetListIsTheLiveListAndClearLuaResourceReleases
   XLuaManager* host = Start();
   ASSERT_NE(host, nullptr);
   int released = 0;
-  XLuaManager::TextAssetList.emplace_back([&released] { ++released; });
+  XLuaManager::TextAssetList->emplace_back([&released] { ++released; });
 
   const auto read = Script(R"(
     local list = XLuaManager.TextAssetList
@@ -239,26 +239,35 @@ TEST_F(BindingSurfaceTest, TextAssetListIsTheLiveListAndClearLuaResourceReleases
   EXPECT_TRUE(read.at(1).AsBoolean());
   EXPECT_FALSE(read.at(2).AsBoolean());
   EXPECT_TRUE(read.at(3).AsBoolean());
-  EXPECT_EQ(XLuaManager::TextAssetList.size(), 2U);
+  EXPECT_EQ(XLuaManager::TextAssetList->size(), 2U);
 
   // A handle a script got from the list releases the load itself, once.
   Script("local h = XLuaManager.TextAssetList:Get(0); h:Release(); h:Release()");
   EXPECT_EQ(released, 1);
-  EXPECT_FALSE(XLuaManager::TextAssetList.front().IsValid());
+  EXPECT_FALSE(XLuaManager::TextAssetList->front().IsValid());
 
-  XLuaManager::TextAssetList.emplace_back([&released] { ++released; });
+  XLuaManager::TextAssetList->emplace_back([&released] { ++released; });
   Script("XLuaManager.ClearLuaResource()");
   EXPECT_EQ(released, 2);
-  EXPECT_TRUE(XLuaManager::TextAssetList.empty());
+  EXPECT_TRUE(XLuaManager::TextAssetList->empty());
 
-  // Writing replaces the contents; nil empties the list.
-  Script(R"(
+  // Writing adopts the script's own list: what the script adds to it afterwards is released
+  // by ClearLuaResource too. nil puts an empty list in its place.
+  XLuaManager::TextAssetList->emplace_back([&released] { ++released; });
+  const auto adopted = Script(R"(
+    local kept = XLuaManager.TextAssetList:Get(0)
     local list = LoadHandleList()
-    list:Add(LoadHandle()); list:Add(LoadHandle()); list:Add(LoadHandle())
-    XLuaManager.TextAssetList = list)");
-  EXPECT_EQ(XLuaManager::TextAssetList.size(), 3U);
-  Script("XLuaManager.TextAssetList = nil");
-  EXPECT_TRUE(XLuaManager::TextAssetList.empty());
+    list:Add(LoadHandle()); list:Add(LoadHandle())
+    XLuaManager.TextAssetList = list
+    list:Add(kept)
+    return rawequal(list, XLuaManager.TextAssetList))");
+  EXPECT_TRUE(adopted.at(0).AsBoolean());
+  EXPECT_EQ(XLuaManager::TextAssetList->size(), 3U);
+  Script("collectgarbage(); collectgarbage(); XLuaManager.ClearLuaResource()");
+  EXPECT_EQ(released, 3);
+  EXPECT_TRUE(XLuaManager::TextAssetList->empty());
+  Script("XLuaManager.TextAssetList:Add(LoadHandle()); XLuaManager.TextAssetList = nil");
+  EXPECT_TRUE(XLuaManager::TextAssetList->empty());
   EXPECT_NE(ErrorOf("XLuaManager.TextAssetList = {}").find("LoadHandleList expected"),
             std::string::npos);
 }

@@ -213,11 +213,11 @@ TEST_F(ScriptHostTest, ClearAllResNoRegameWithoutAHostStillEmptiesTheBookkeeping
   engine::GameObject& loaded = engine.CreateGameObject("Loaded");
   AddressablesLoader::assetList.emplace_back(&loaded);
   bool released = false;
-  XLuaManager::TextAssetList.emplace_back([&released] { released = true; });
+  XLuaManager::TextAssetList->emplace_back([&released] { released = true; });
 
   XLuaManager::ClearAllResNoRegame();
   EXPECT_TRUE(released);
-  EXPECT_TRUE(XLuaManager::TextAssetList.empty());
+  EXPECT_TRUE(XLuaManager::TextAssetList->empty());
   EXPECT_TRUE(AddressablesLoader::assetList.empty());
   EXPECT_FALSE(loaded.IsAlive());
 }
