@@ -23,6 +23,7 @@ using core_testing::kCountingGlobal;
 using core_testing::ScriptHostTest;
 using engine::LogType;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 constexpr const char* kGlobal = "Assets/LuaScripts/global/Global.lua.txt";
 
@@ -80,8 +81,7 @@ TEST_F(ScriptHostTest, ModulesAreLookedUpUnderTheScriptFolderByTheirRewrittenNam
   const auto results = host->scriptEnv.Get("Results").AsTable();
   EXPECT_EQ(results.Get("abc").AsString(), "abc");
   EXPECT_EQ(results.Get("slash").AsString(), "slash");
-  EXPECT_NE(results.Get("missing").AsString().find("Assets/LuaScripts/no/such.lua.txt"),
-            std::string::npos);
+  EXPECT_THAT(results.Get("missing").AsString(), HasSubstr("Assets/LuaScripts/no/such.lua.txt"));
   EXPECT_EQ(log.Count(LogType::Error, "LoadLua Null:Assets/LuaScripts/no/such.lua.txt"), 1);
 }
 

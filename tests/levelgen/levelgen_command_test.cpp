@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +11,8 @@
 #include "support/temp_dir.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 testing_support::ProgramResult RunLevelgen(const std::string& arguments) {
   return testing_support::RunPilewise("levelgen " + arguments);
@@ -117,7 +120,7 @@ TEST_F(LevelgenCommand, BadInputIsNamedAndFails) {
   for (const auto& c : cases) {
     const auto outcome = RunLevelgen(c.arguments);
     EXPECT_EQ(outcome.exitCode, 2) << c.arguments << "\n" << outcome.output;
-    EXPECT_NE(outcome.output.find(c.message), std::string::npos) << c.arguments << "\n" << outcome.output;
+    EXPECT_THAT(outcome.output, HasSubstr(c.message)) << c.arguments << "\n" << outcome.output;
   }
 }
 

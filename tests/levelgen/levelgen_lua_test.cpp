@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,6 +10,9 @@
 #include "platform/lua/platform_types_lua.hpp"
 
 namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
 
 constexpr std::array<lua::Runtime::Binder, 6> kBinders{
     &lua::RegisterVector3Int,        &lua::RegisterIntList,   &lua::RegisterVector3IntList,
@@ -63,24 +67,26 @@ TEST_F(LevelgenScript, GeneratesAndRefreshesThroughTheFacade) {
     EXPECT_EQ(count % 3, 0) << kind;
   }
   EXPECT_EQ(counts(results[5].AsString()), dealt);
-  EXPECT_TRUE(log_.Contains("seed42"));
-  EXPECT_TRUE(log_.Contains("M3"));
+  EXPECT_THAT(log_.messages(), Contains(HasSubstr("seed42")));
+  EXPECT_THAT(log_.messages(), Contains(HasSubstr("M3")));
 }
 
 TEST_F(LevelgenScript, FailuresAreScriptErrors) {
   // Too few kinds for the layout's triples: the refresh's index error reaches the script.
-  EXPECT_NE(ErrorOf(std::string(kLayout) + R"(
+  EXPECT_THAT(ErrorOf(std::string(kLayout) + R"(
     local gen = StrictGenerateNewForLua(layout, nil, 7, 0)
     gen:OnRandom()
     local cards = IntList()
     for i = 1, 3 do cards:Add(5) end
     gen:OnRefresh(cards)
-  )").find("OnRefresh"), std::string::npos);
-  EXPECT_NE(ErrorOf(R"(
+  )"),
+              HasSubstr("OnRefresh"));
+  EXPECT_THAT(ErrorOf(R"(
     local layout = Vector3IntList()
     layout:Add(Vector3Int(0, 0, 1))
     StrictGenerateNewForLua(layout, nil, 1, 0):OnRandom()
-  )").find("HardCurve"), std::string::npos);
+  )"),
+              HasSubstr("HardCurve"));
   // The runtime carries on after both.
   EXPECT_EQ(Run("return 1 + 1").at(0).AsInteger(), 2);
 }
@@ -97,8 +103,8 @@ TEST_F(LevelgenScript, TimeSeedAndScriptRandoms) {
   )");
   ASSERT_EQ(results.size(), 5U);
   for (std::size_t i = 0; i < results.size(); ++i) EXPECT_TRUE(results[i].AsBoolean()) << i;
-  EXPECT_TRUE(log_.Contains("gen seed  "));
-  EXPECT_NE(ErrorOf("RandomManager.CreateRandom(1):Next(3, 2)").find("minValue"), std::string::npos);
+  EXPECT_THAT(log_.messages(), Contains(HasSubstr("gen seed  ")));
+  EXPECT_THAT(ErrorOf("RandomManager.CreateRandom(1):Next(3, 2)"), HasSubstr("minValue"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,6 +14,7 @@ using engine::DeviceProfile;
 using engine::DeviceProfileError;
 using engine::NetworkReachability;
 using engine::RuntimePlatform;
+using ::testing::HasSubstr;
 
 TEST(DeviceProfile, TheDefaultIsAnAndroidPhoneAndAnEmptyDocumentKeepsIt) {
   const DeviceProfile phone;
@@ -72,8 +74,7 @@ TEST_P(DeviceProfileErrors, NameWhatIsWrong) {
     DeviceProfile::FromJson(GetParam().json);
     FAIL() << "accepted " << GetParam().json;
   } catch (const DeviceProfileError& error) {
-    EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos)
-        << error.what();
+    EXPECT_THAT(error.what(), HasSubstr(GetParam().message));
   }
 }
 
@@ -102,8 +103,8 @@ TEST(DeviceProfile, LoadNamesTheFileInItsErrors) {
     DeviceProfile::Load(file);
     FAIL();
   } catch (const DeviceProfileError& error) {
-    EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos);
-    EXPECT_NE(std::string(error.what()).find("\"region\""), std::string::npos);
+    EXPECT_THAT(error.what(), HasSubstr(file.string()));
+    EXPECT_THAT(error.what(), HasSubstr("\"region\""));
   }
   EXPECT_THROW(DeviceProfile::Load(dir / "missing.json"), DeviceProfileError);
 

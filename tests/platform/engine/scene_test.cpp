@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -8,6 +10,8 @@
 #include "support/temp_dir.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 using engine_testing::EngineTest;
 using engine_testing::Recorder;
@@ -90,8 +94,9 @@ TEST_F(SceneTest, ReferencesNameObjectsAndComponentsOfTheSameDocument) {
   ASSERT_NE(mover->recorder.Get(), nullptr);
   EXPECT_EQ(mover->recorder->gameObject().name(), "Panel");
 
-  const json self = {{"name", "Self"},
-                     {"components", {{{"type", "Mover"}, {"fields", {{"target", {{"ref", ""}}}}}}}}};
+  const json self = {
+      {"name", "Self"},
+      {"components", {{{"type", "Mover"}, {"fields", {{"target", {{"ref", ""}}}}}}}}};
   EXPECT_EQ(engine.Instantiate(self).GetComponent<Mover>()->target.Get()->name(), "Self");
 
   const json broken[] = {
@@ -121,7 +126,7 @@ TEST_F(SceneTest, BadDocumentsAreClearErrorsAndLeaveNothingBehind) {
       engine.Instantiate(document);
       ADD_FAILURE() << "no error";
     } catch (const engine::DocumentError& e) {
-      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+      EXPECT_THAT(e.what(), HasSubstr(message));
     }
     EXPECT_EQ(engine.world().objectCount(), 0U);
   }

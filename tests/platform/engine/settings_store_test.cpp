@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -25,6 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using engine::SettingsStore;
 using engine::SettingsStoreError;
+using ::testing::Contains;
+using ::testing::HasSubstr;
 using testing_support::LogCapture;
 using testing_support::TempDir;
 
@@ -260,7 +263,7 @@ TEST_P(DamagedStoreTest, IsReportedMovedAsideUntouchedAndReplacedByAFreshStore) 
     SettingsStore store(file);
     ASSERT_TRUE(store.movedAsideTo().has_value());
     EXPECT_EQ(log.Count(engine::LogType::Error, "is damaged or unreadable"), 1);
-    EXPECT_TRUE(log.Contains(store.movedAsideTo()->string()));
+    EXPECT_THAT(log.messages(), Contains(HasSubstr(store.movedAsideTo()->string())));
     EXPECT_EQ(fs::is_directory(*store.movedAsideTo()), wasFolder);
     if (!wasFolder) {
       EXPECT_EQ(ReadBytes(*store.movedAsideTo()), damagedBytes);
