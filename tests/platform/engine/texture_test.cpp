@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -51,6 +53,26 @@ Bytes WriteSolidJpeg(int width, int height, Color32 color) {
   return jpeg;
 }
 
+// A JPEG whose first Huffman table claims 512 symbols, twice what a table can hold.
+Bytes WithOverfullHuffmanTable(Bytes jpeg) {
+  for (std::size_t at = 0; at + 21 < jpeg.size(); ++at) {
+    if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xC4) {
+      std::fill_n(jpeg.begin() + static_cast<std::ptrdiff_t>(at + 5), 16, std::uint8_t{32});
+      return jpeg;
+    }
+  }
+  ADD_FAILURE() << "the written JPEG has no Huffman table";
+  return jpeg;
+}
+
+// A valid JPEG followed, after its scan, by a table definition claiming 512 symbols.
+Bytes WithOverfullTableAfterTheScan(Bytes jpeg) {
+  Bytes table = {0xFF, 0xC4, 0x00, 0x13, 0x00};
+  table.insert(table.end(), 16, 32);
+  jpeg.insert(jpeg.end() - 2, table.begin(), table.end());
+  return jpeg;
+}
+
 TEST(TextureTest, DecodesPngWithRowZeroAtTheBottom) {
   Texture2D texture(2, 2);
   ASSERT_TRUE(texture.LoadImage(WritePng()));
@@ -95,6 +117,10 @@ TEST(TextureTest, UndecodableBytesLeaveTheTextureUnchanged) {
       {"truncated png", truncated},
       {"oversized png", huge},
       {"bmp", bmp},
+      {"jpeg with an overfull Huffman table",
+       WithOverfullHuffmanTable(WriteSolidJpeg(8, 8, {9, 9, 9, 255}))},
+      {"jpeg with an overfull Huffman table after the scan",
+       WithOverfullTableAfterTheScan(WriteSolidJpeg(8, 8, {9, 9, 9, 255}))},
   };
   for (const auto& [label, bytes] : cases) {
     SCOPED_TRACE(label);

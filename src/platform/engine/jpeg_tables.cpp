@@ -1,0 +1,68 @@
+#include "platform/engine/jpeg_tables.hpp"
+
+#include <cstddef>
+
+namespace engine {
+namespace {
+
+constexpr std::uint8_t kMarkerPrefix = 0xFF;
+constexpr std::uint8_t kDefineHuffmanTables = 0xC4;
+constexpr int kMaxSymbols = 256;
+
+// Reads as stb_image does: past the end every byte is 0.
+class Bytes {
+ public:
+  explicit Bytes(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::uint8_t At(std::size_t at) const noexcept { return at < bytes_.size() ? bytes_[at] : 0; }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+// One DHT segment whose length field starts at `at`, consumed table by table as stb_image does.
+bool SegmentFits(const Bytes& bytes, std::size_t at) noexcept {
+  long remaining = ((static_cast<long>(bytes.At(at)) << 8) | bytes.At(at + 1)) - 2;
+  std::size_t next = at + 2;
+  while (remaining > 0) {
+    const std::uint8_t classAndId = bytes.At(next);
+    if ((classAndId >> 4) > 1 || (classAndId & 0x0F) > 3) return true;  // stb refuses it
+    int symbols = 0;
+    for (std::size_t i = 1; i <= 16; ++i) symbols += bytes.At(next + i);
+    if (symbols > kMaxSymbols) return false;
+    next += 17 + static_cast<std::size_t>(symbols);
+    remaining -= 17 + symbols;
+  }
+  return true;
+}
+
+bool TakesNoLength(std::uint8_t marker) {
+  // Stuffed zero, TEM, RST0-7, SOI and EOI.
+  return marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9);
+}
+
+}  // namespace
+
+bool JpegHuffmanTablesFit(std::span<const std::uint8_t> data) noexcept {
+  const Bytes bytes(data);
+  std::size_t at = 0;
+  while (at + 1 < data.size()) {
+    if (data[at] != kMarkerPrefix) {
+      ++at;  // entropy-coded data, or junk stb_image skips
+      continue;
+    }
+    const std::uint8_t marker = data[at + 1];
+    if (marker == kMarkerPrefix) {
+      ++at;  // fill byte
+      continue;
+    }
+    if (TakesNoLength(marker)) {
+      at += 2;
+      continue;
+    }
+    if (marker == kDefineHuffmanTables && !SegmentFits(bytes, at + 2)) return false;
+    at += 2 + ((static_cast<std::size_t>(bytes.At(at + 2)) << 8) | bytes.At(at + 3));
+  }
+  return true;
+}
+
+}  // namespace engine
