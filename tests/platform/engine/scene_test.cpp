@@ -7,11 +7,13 @@
 
 #include "engine_fixture.hpp"
 #include "platform/engine/document_error.hpp"
+#include "platform/engine/document_reader.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 using engine_testing::EngineTest;
 using engine_testing::Recorder;
@@ -131,6 +133,41 @@ TEST_F(SceneTest, BadDocumentsAreClearErrorsAndLeaveNothingBehind) {
     EXPECT_EQ(engine.world().objectCount(), 0U);
   }
   EXPECT_TRUE(Take().empty());
+}
+
+// A chain of `depth` objects named L1, L2, ... as one document.
+json Chain(int depth) {
+  json node = {{"name", "L" + std::to_string(depth)}};
+  for (int level = depth - 1; level >= 1; --level) {
+    node = {{"name", "L" + std::to_string(level)}, {"children", json::array({node})}};
+  }
+  return node;
+}
+
+TEST_F(SceneTest, TemplatesNestedDeeperThanTheLimitAreRefusedWithoutRecursingThroughThem) {
+  const int limit = engine::DocumentReader::kMaxDepth;
+  EXPECT_EQ(engine.Instantiate(Chain(limit)).transform().childCount(), 1U);
+  const auto kept = engine.world().objectCount();
+
+  try {
+    engine.Instantiate(Chain(limit + 1));
+    ADD_FAILURE() << "no error";
+  } catch (const engine::DocumentError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("/L" + std::to_string(limit) +
+                                    "': objects are nested deeper "
+                                    "than " +
+                                    std::to_string(limit) + " levels"));
+    EXPECT_THAT(e.what(), StartsWith("object 'L1/L2/L3/"));
+  }
+  EXPECT_EQ(engine.world().objectCount(), kept);
+
+  // Deep enough to overflow the stack if each level were a call.
+  std::string deep;
+  for (int level = 0; level < 200000; ++level) deep += R"({"children":[)";
+  deep += "{}";
+  for (int level = 0; level < 200000; ++level) deep += "]}";
+  EXPECT_THROW(engine.Instantiate(json::parse(deep)), engine::DocumentError);
+  EXPECT_EQ(engine.world().objectCount(), kept);
 }
 
 TEST_F(SceneTest, LoadSceneReplacesObjectsAtTheNextFrameAndKeepsSurvivors) {
