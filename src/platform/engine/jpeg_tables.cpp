@@ -10,9 +10,9 @@ constexpr std::uint8_t kDefineHuffmanTables = 0xC4;
 constexpr int kMaxSymbols = 256;
 
 // Reads as stb_image does: past the end every byte is 0.
-class Bytes {
+class PaddedBytes {
  public:
-  explicit Bytes(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  explicit PaddedBytes(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
   std::uint8_t At(std::size_t at) const noexcept { return at < bytes_.size() ? bytes_[at] : 0; }
 
  private:
@@ -20,7 +20,7 @@ class Bytes {
 };
 
 // One DHT segment whose length field starts at `at`, consumed table by table as stb_image does.
-bool SegmentFits(const Bytes& bytes, std::size_t at) noexcept {
+bool SegmentFits(const PaddedBytes& bytes, std::size_t at) noexcept {
   long remaining = ((static_cast<long>(bytes.At(at)) << 8) | bytes.At(at + 1)) - 2;
   std::size_t next = at + 2;
   while (remaining > 0) {
@@ -42,15 +42,15 @@ bool TakesNoLength(std::uint8_t marker) {
 
 }  // namespace
 
-bool JpegHuffmanTablesFit(std::span<const std::uint8_t> data) noexcept {
-  const Bytes bytes(data);
+bool JpegHuffmanTablesFit(std::span<const std::uint8_t> bytes) noexcept {
+  const PaddedBytes padded(bytes);
   std::size_t at = 0;
-  while (at + 1 < data.size()) {
-    if (data[at] != kMarkerPrefix) {
+  while (at + 1 < bytes.size()) {
+    if (bytes[at] != kMarkerPrefix) {
       ++at;  // entropy-coded data, or junk stb_image skips
       continue;
     }
-    const std::uint8_t marker = data[at + 1];
+    const std::uint8_t marker = bytes[at + 1];
     if (marker == kMarkerPrefix) {
       ++at;  // fill byte
       continue;
@@ -59,8 +59,8 @@ bool JpegHuffmanTablesFit(std::span<const std::uint8_t> data) noexcept {
       at += 2;
       continue;
     }
-    if (marker == kDefineHuffmanTables && !SegmentFits(bytes, at + 2)) return false;
-    at += 2 + ((static_cast<std::size_t>(bytes.At(at + 2)) << 8) | bytes.At(at + 3));
+    if (marker == kDefineHuffmanTables && !SegmentFits(padded, at + 2)) return false;
+    at += 2 + ((static_cast<std::size_t>(padded.At(at + 2)) << 8) | padded.At(at + 3));
   }
   return true;
 }
