@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine_fixture.hpp"
 #include "platform/engine/document_error.hpp"
@@ -50,7 +52,10 @@ class SceneTest : public EngineTest {
             {"components", json::array({{{"type", "Recorder"}}})},
             {"children", std::move(children)}};
   }
-  static json SceneDoc(json roots) { return {{"name", "scene"}, {"children", std::move(roots)}}; }
+  // The roots as a list: `json roots = {one}` would copy the one root instead under clang.
+  static json SceneDoc(std::initializer_list<json> roots) {
+    return {{"name", "scene"}, {"children", json(std::vector<json>(roots))}};
+  }
 };
 
 TEST_F(SceneTest, TemplateMakesObjectsWithFieldsSetBeforeAwake) {
@@ -171,7 +176,8 @@ TEST_F(SceneTest, TemplatesNestedDeeperThanTheLimitAreRefusedWithoutRecursingThr
 }
 
 TEST_F(SceneTest, LoadSceneReplacesObjectsAtTheNextFrameAndKeepsSurvivors) {
-  engine.sceneLibrary().Add("First", SceneDoc({Node("Old", {Node("OldChild")}), Node("Keeper")}));
+  engine.sceneLibrary().Add(
+      "First", SceneDoc({Node("Old", json::array({Node("OldChild")})), Node("Keeper")}));
   engine.sceneLibrary().Add("Second", SceneDoc({Node("New")}));
   engine.LoadScene("First");
   Frames(1);
