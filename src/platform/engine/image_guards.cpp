@@ -1,5 +1,7 @@
-#include "platform/engine/jpeg_tables.hpp"
+#include "platform/engine/image_guards.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 
 namespace engine {
@@ -8,6 +10,9 @@ namespace {
 constexpr std::uint8_t kMarkerPrefix = 0xFF;
 constexpr std::uint8_t kDefineHuffmanTables = 0xC4;
 constexpr int kMaxSymbols = 256;
+constexpr std::size_t kPngSignatureSize = 8;
+constexpr std::size_t kPngChunkHeaderSize = 8;  // length, then type
+constexpr std::size_t kPngCrcSize = 4;
 
 // Reads as stb_image does: past the end every byte is 0.
 class PaddedBytes {
@@ -40,6 +45,19 @@ bool TakesNoLength(std::uint8_t marker) {
   return marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9);
 }
 
+std::uint32_t BigEndian32(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return (static_cast<std::uint32_t>(bytes[at]) << 24) |
+         (static_cast<std::uint32_t>(bytes[at + 1]) << 16) |
+         (static_cast<std::uint32_t>(bytes[at + 2]) << 8) | bytes[at + 3];
+}
+
+bool ChunkTypeIs(std::span<const std::uint8_t> bytes, std::size_t at, const char (&type)[5]) {
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (bytes[at + i] != static_cast<std::uint8_t>(type[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool JpegHuffmanTablesFit(std::span<const std::uint8_t> bytes) noexcept {
@@ -61,6 +79,30 @@ bool JpegHuffmanTablesFit(std::span<const std::uint8_t> bytes) noexcept {
     }
     if (marker == kDefineHuffmanTables && !SegmentFits(padded, at + 2)) return false;
     at += 2 + ((static_cast<std::size_t>(padded.At(at + 2)) << 8) | padded.At(at + 3));
+  }
+  return true;
+}
+
+bool PngChunksFit(std::span<const std::uint8_t> bytes) noexcept {
+  constexpr std::array<std::uint8_t, kPngSignatureSize> signature{0x89, 'P',  'N',  'G',
+                                                                  '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() < signature.size() ||
+      !std::equal(signature.begin(), signature.end(), bytes.begin())) {
+    return true;  // not a PNG: nothing of stb_image's PNG reader runs
+  }
+  bool dataSeen = false;
+  std::size_t at = kPngSignatureSize;
+  while (at + kPngChunkHeaderSize <= bytes.size()) {
+    const std::uint64_t length = BigEndian32(bytes, at);
+    const std::size_t type = at + 4;
+    at += kPngChunkHeaderSize;
+    if (length > bytes.size() - at) return false;
+    if (ChunkTypeIs(bytes, type, "IDAT")) {
+      if (length == 0 && !dataSeen) return false;
+      dataSeen = true;
+    }
+    if (ChunkTypeIs(bytes, type, "IEND")) return true;
+    at += static_cast<std::size_t>(length) + kPngCrcSize;
   }
   return true;
 }
