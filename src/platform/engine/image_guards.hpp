@@ -10,9 +10,10 @@ namespace engine {
 // downloaded bundles and from scripts.
 
 // Whether every Huffman table a JPEG stream defines holds at most the 256 symbols a table can
-// have; stb_image writes past its table arrays for one that claims more. The walk visits every
-// marker stb_image would act on, in headers and between scans.
-bool JpegHuffmanTablesFit(std::span<const std::uint8_t> bytes) noexcept;
+// have (stb_image writes past its table arrays for one that claims more), and every scan
+// decodes with tables defined before it (stb_image reads an undefined table's uninitialised
+// memory). The walk visits every marker stb_image would act on, in headers and between scans.
+bool JpegHuffmanTablesUsable(std::span<const std::uint8_t> bytes) noexcept;
 
 // Whether a PNG stream's chunks each fit in the stream and its first image data chunk is not
 // empty (true for a stream without the PNG signature). stb_image allocates what a data chunk claims

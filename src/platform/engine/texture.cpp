@@ -77,7 +77,7 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
     return false;
   }
   // stb_image reads a stream that starts with 0xFF as a JPEG, any other as a PNG.
-  if (bytes[0] == 0xFF ? !JpegHuffmanTablesFit(bytes) : !PngChunksFit(bytes)) return false;
+  if (bytes[0] == 0xFF ? !JpegHuffmanTablesUsable(bytes) : !PngChunksFit(bytes)) return false;
   const auto length = static_cast<int>(bytes.size());
   int width = 0;
   int height = 0;

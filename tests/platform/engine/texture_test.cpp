@@ -92,6 +92,24 @@ Bytes WithOverfullHuffmanTable(Bytes jpeg) {
   return jpeg;
 }
 
+// A JPEG whose second Huffman table (the first AC table, which its scan uses) is defined as a
+// DC table instead, so the scan refers to a table the stream never defines.
+Bytes WithUndefinedAcTable(Bytes jpeg) {
+  for (std::size_t at = 0; at + 21 < jpeg.size(); ++at) {
+    if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xC4) {
+      const std::size_t first = at + 4;
+      int symbols = 0;
+      for (std::size_t i = 1; i <= 16; ++i) symbols += jpeg[first + i];
+      const std::size_t second = first + 17 + static_cast<std::size_t>(symbols);
+      EXPECT_EQ(jpeg[second], 0x10) << "the written JPEG's second table is not AC table 0";
+      jpeg[second] = 0x00;
+      return jpeg;
+    }
+  }
+  ADD_FAILURE() << "the written JPEG has no Huffman table";
+  return jpeg;
+}
+
 // A valid JPEG followed, after its scan, by a table definition claiming 512 symbols.
 Bytes WithOverfullTableAfterTheScan(Bytes jpeg) {
   Bytes table = {0xFF, 0xC4, 0x00, 0x13, 0x00};
@@ -153,6 +171,8 @@ TEST(TextureTest, UndecodableBytesLeaveTheTextureUnchanged) {
       {"bmp", bmp},
       {"jpeg with an overfull Huffman table",
        WithOverfullHuffmanTable(WriteSolidJpeg(8, 8, {9, 9, 9, 255}))},
+      {"jpeg whose scan uses an undefined Huffman table",
+       WithUndefinedAcTable(WriteSolidJpeg(8, 8, {9, 9, 9, 255}))},
       {"png whose first image data chunk is empty", WithEmptyDataChunk(WritePng(), true)},
       {"png whose image data chunk claims more than the file holds",
        WithOverlongDataChunk(WritePng())},
