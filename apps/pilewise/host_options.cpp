@@ -2,12 +2,27 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include "embedded_files.hpp"
 
 namespace pilewise_cli {
 namespace {
 
 constexpr std::string_view kSceneSuffix = ".scene.json";
+
+// A number of seconds, 0 or more; unlike CLI11's own check it also refuses nan and inf.
+const CLI::Validator kSeconds(
+    [](const std::string& text) -> std::string {
+      char* end = nullptr;
+      const double seconds = std::strtod(text.c_str(), &end);
+      if (end == text.c_str() || *end != '\0' || !std::isfinite(seconds) || seconds < 0) {
+        return "Value " + text + " is not a number of seconds, 0 or more";
+      }
+      return {};
+    },
+    "NONNEGATIVE");
 
 }  // namespace
 
@@ -25,6 +40,18 @@ void HostOptions::AddTo(CLI::App& command) {
                      "game server base address (overrides PILEWISE_SERVER and the build's)");
   command.add_option("--content-base", contentBase,
                      "release content base address (overrides PILEWISE_CONTENT_BASE)");
+  command
+      .add_option("--lua-memory", luaMemory,
+                  "MiB the script runtime may hold; a script allocation beyond it fails with a "
+                  "script error")
+      ->capture_default_str()
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 20));
+  command
+      .add_option("--script-timeout", scriptTimeout,
+                  "seconds one call from the host into a script may run before it is stopped "
+                  "with a script error (0: no limit)")
+      ->capture_default_str()
+      ->check(kSeconds);
 }
 
 ApplicationOptions HostOptions::ToApplicationOptions() const {
@@ -34,6 +61,8 @@ ApplicationOptions HostOptions::ToApplicationOptions() const {
   if (!data.empty()) options.dataFolder = data;
   if (!server.empty()) options.serverAddress = server;
   if (!contentBase.empty()) options.contentBase = contentBase;
+  options.luaMemoryMiB = luaMemory;
+  options.scriptTimeoutSeconds = scriptTimeout;
   for (const auto& file : AppFolderFiles()) {
     const std::string_view path = file.path;
     const auto slash = path.rfind('/');

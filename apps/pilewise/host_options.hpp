@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,8 @@ struct HostOptions {
   std::string data;
   std::string server;
   std::string contentBase;
+  std::size_t luaMemory = 1024;
+  double scriptTimeout = 30;
 
   void AddTo(CLI::App& command);
   // Fills the options the command line gave, with the scenes of the packaged app folder.

@@ -15,8 +15,11 @@ void AddRunCommand(CLI::App& app, CommandAction& chosen) {
   command->footer(
       "Start the host on packed content: the \"Game\" scene, the script host, the global\n"
       "script, one frame after another at the target frame rate. The log goes to stderr.\n"
-      "Exit codes: 0 after a clean exit, 1 when the content or the options cannot be used,\n"
-      "3 when the script side did not start.");
+      "Scripts run in a sandbox: modules only from the script bundle, files only below the\n"
+      "data folder, no processes, memory and call time limited (--lua-memory,\n"
+      "--script-timeout). SIGINT and SIGTERM stop a script call under way, then exit cleanly.\n"
+      "Exit codes: 0 after a clean exit (or the code a script gave os.exit), 1 when the\n"
+      "content or the options cannot be used, 3 when the script side did not start.");
   command
       ->add_option("--content", options->content,
                    "folder written by `pilewise pack` (holds Android/)")

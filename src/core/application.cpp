@@ -4,6 +4,7 @@
 #include <csignal>
 #include <exception>
 #include <iostream>
+#include <optional>
 
 #include "core/app_config.hpp"
 #include "core/core_components.hpp"
@@ -16,12 +17,19 @@
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/player_prefs.hpp"
+#include "platform/lua/runtime.hpp"
 
 namespace {
 
 std::atomic<bool> stopRequested{false};
+// The code a script asked for with os.exit (main thread only).
+std::optional<int> scriptExitCode;
 
-extern "C" void RequestStop(int /*signal*/) { stopRequested.store(true); }
+// A script stuck in a call would keep the frame loop from ever seeing the stop: stop the call.
+extern "C" void RequestStop(int /*signal*/) {
+  lua::Runtime::InterruptRunningCalls();
+  stopRequested.store(true);
+}
 
 // Routes SIGINT and SIGTERM to a clean stop while it lives.
 class StopSignals {
@@ -106,6 +114,14 @@ int Application::Run() {
     throw ApplicationError(std::string("settings store: ") + error.what());
   }
 
+  scriptExitCode.reset();
+  XLuaManager::runtimeOptions.memoryLimit = options_.luaMemoryMiB * lua::RuntimeOptions::kMiB;
+  XLuaManager::runtimeOptions.callTimeoutSeconds = options_.scriptTimeoutSeconds;
+  XLuaManager::runtimeOptions.exitRequest = [](int code) {
+    scriptExitCode = code;
+    stopRequested.store(true);
+  };
+
   StopSignals signals;
   engine::Engine engine;
   RegisterCoreComponents(engine.components());
@@ -123,11 +139,11 @@ int Application::Run() {
   engine.Quit();
 
   const XLuaManager* host = XLuaManager::FindInstance();
-  const bool started = host != nullptr && host->GetLuaEnv() != nullptr && host->luaGameApp;
+  const bool started = host != nullptr && host->ScriptSideStarted();
   engine::PlayerPrefs::Save();
   if (!started) {
     engine::Log::Error("the script side did not start; see the log above");
     return 3;
   }
-  return 0;
+  return scriptExitCode.value_or(0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -29,17 +30,22 @@ struct ApplicationOptions {
   std::optional<std::string> contentBase;
   // The packaged app folder's scene documents, by scene name.
   std::map<std::string, nlohmann::json> scenes;
+  // Limits of the script runtime: the memory it may hold, and how long one call from the host
+  // into a script may run (0: no limit).
+  std::size_t luaMemoryMiB = 1024;
+  double scriptTimeoutSeconds = 30;
 };
 
 // The application as the phone would start it: device, settings and scenes set up, the "Game"
 // scene loaded, frames run until the end, then the exit sent to every behaviour (the global
-// script's "_OnApplicationExit" among them). SIGINT and SIGTERM end the run the same way.
+// script's "_OnApplicationExit" among them). SIGINT and SIGTERM end the run the same way, after
+// stopping a script call under way; so does a script's os.exit(code), with that exit code.
 class Application {
  public:
   explicit Application(ApplicationOptions options);
 
   // Throws ApplicationError when the content or the device profile cannot be used. Returns
-  // the exit code: 0, or 3 when the script side never started.
+  // the exit code: 0 or the one a script gave os.exit, or 3 when the script side never started.
   int Run();
 
  private:

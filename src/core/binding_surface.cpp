@@ -5,6 +5,7 @@
 #include "core/app_config_lua.hpp"
 #include "core/xlua_manager_lua.hpp"
 #include "levelgen/levelgen_bindings.hpp"
+#include "net/net_lua.hpp"
 #include "platform/assets/assets_lua.hpp"
 #include "platform/lua/platform_types_lua.hpp"
 #include "startup/out_version_window_lua.hpp"
@@ -35,6 +36,11 @@ std::span<const lua::Runtime::Binder> BindingSurface() {
       &RegisterAppConfig,
       &RegisterStrictGenerateNewForLua,
       &RegisterRandomManager,
+      &RegisterSocketClient,
+      &RegisterSocketForLua,
+      &RegisterWebRequestTask,
+      &RegisterHttpPool,
+      &RegisterGameContent,
       // Reached through the members of the classes above
       &RegisterOutVersionWindow,
   });

@@ -22,6 +22,7 @@ using engine::Log;
 
 const std::string XLuaManager::luaScriptsFolder = "Assets/LuaScripts/";
 std::unique_ptr<lua::Runtime> XLuaManager::ennn;
+lua::RuntimeOptions XLuaManager::runtimeOptions;
 std::shared_ptr<std::vector<assets::LoadHandle>> XLuaManager::TextAssetList =
     std::make_shared<std::vector<assets::LoadHandle>>();
 
@@ -138,7 +139,21 @@ std::shared_ptr<assets::AssetBundle> XLuaManager::OpenBundle(const std::string& 
 void XLuaManager::LoadLuaBundle() { Lua_Bundle = OpenBundle(readNames[0]); }
 void XLuaManager::LoadDatasBundle() { Datas_Bundle = OpenBundle(readNames[1]); }
 
+// The global script runs inside InitLuaEnv; were it to ask for a runtime of its own there, each
+// new runtime would start another global script inside the last, without end.
 void XLuaManager::InitLuaEnv() {
+  if (initializing_) {
+    throw std::logic_error(
+        "InitLuaEnv cannot be called while the global script of the runtime it is creating runs");
+  }
+  initializing_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{initializing_};
+  // The hooks of the runtime being replaced go with it, whether or not the new one starts.
+  DropHooks();
+  scriptSideStarted_ = false;
   const auto& services = HostServices::Current();
   if (services.recordLoading) services.recordLoading(4);
   if (ennn) {
@@ -149,7 +164,9 @@ void XLuaManager::InitLuaEnv() {
     }
     ennn.reset();
   }
-  luaEnv_ = std::make_unique<lua::Runtime>(BindingSurface());
+  lua::RuntimeOptions options = runtimeOptions;
+  options.dataFolder = engine::Device::Current().persistentDataPath;
+  luaEnv_ = std::make_unique<lua::Runtime>(std::move(options), BindingSurface());
   luaEnv_->AddLoader(&XLuaManager::CustomLoader);
   if (services.bindAttribution) services.bindAttribution(*this);
   OnInit();
@@ -206,10 +223,23 @@ void XLuaManager::OnInit() {
   if (const auto& read = HostServices::Current().readScriptTables) read(*this);
 
   if (!luaGameApp) throw std::runtime_error("the global script returned no game application");
-  onUpdate = luaGameApp.Get("_OnUpdate").AsFunction();
-  onApplicationFocus = luaGameApp.Get("_OnApplicationFocus").AsFunction();
-  onApplicationPause = luaGameApp.Get("_OnApplicationPause").AsFunction();
-  onApplicationExit = luaGameApp.Get("_OnApplicationExit").AsFunction();
+  // All four or none: a hook that is not a function fails the start with the others unset.
+  lua::Function hooks[4];
+  const char* const names[4] = {"_OnUpdate", "_OnApplicationFocus", "_OnApplicationPause",
+                                "_OnApplicationExit"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const lua::Value hook = luaGameApp.Get(names[i]);
+    if (!hook.IsNil() && hook.type() != lua::Value::Type::Function) {
+      throw std::runtime_error(fmt::format("the game application's {} is a {}, not a function",
+                                           names[i], hook.TypeName()));
+    }
+    hooks[i] = hook.AsFunction();
+  }
+  onUpdate = std::move(hooks[0]);
+  onApplicationFocus = std::move(hooks[1]);
+  onApplicationPause = std::move(hooks[2]);
+  onApplicationExit = std::move(hooks[3]);
+  scriptSideStarted_ = true;
 }
 
 void XLuaManager::DropHooks() {
@@ -221,6 +251,7 @@ void XLuaManager::DropHooks() {
 
 void XLuaManager::ClearLuaEnv() {
   DropHooks();
+  scriptSideStarted_ = false;
   if (luaEnv_) luaEnv_->Dispose();
   luaEnv_.reset();
 }

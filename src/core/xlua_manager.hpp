@@ -55,9 +55,15 @@ class XLuaManager : public MonoSingleton<XLuaManager> {
   static std::shared_ptr<std::vector<assets::LoadHandle>> TextAssetList;
   // A runtime left behind by a destroyed host, disposed by the next InitLuaEnv.
   static std::unique_ptr<lua::Runtime> ennn;
+  // The limits of every runtime InitLuaEnv makes (set by the application before it starts);
+  // the data folder is always the device's persistent data folder.
+  static lua::RuntimeOptions runtimeOptions;
 
   // --- Operations (the script-visible ones are bound in xlua_manager_lua.cpp)
   lua::Runtime* GetLuaEnv() const noexcept { return luaEnv_.get(); }
+  // The last InitLuaEnv ran the global script to its end and took its hooks, and the runtime
+  // has not been cleared since.
+  bool ScriptSideStarted() const noexcept { return scriptSideStarted_ && luaEnv_ != nullptr; }
   void Init() override;
   void DealFpsWithDeviceLevel();
   void LoadBundles();
@@ -101,4 +107,6 @@ class XLuaManager : public MonoSingleton<XLuaManager> {
   void ShowInterfaceRoot(engine::GameObject* instance);
 
   std::unique_ptr<lua::Runtime> luaEnv_;
+  bool initializing_ = false;
+  bool scriptSideStarted_ = false;
 };

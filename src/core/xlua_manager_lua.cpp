@@ -1,4 +1,7 @@
+#include <optional>
+
 #include "platform/lua/class_binding.hpp"
+#include "platform/lua/runtime_handle.hpp"
 #include "platform/lua/stack.hpp"
 
 #include <memory>
@@ -23,7 +26,11 @@ void RegisterXLuaManager(lua::Registry& registry) {
       .StaticMethod("ClearLuaResource", &Host::ClearLuaResource)
       .StaticMethod("LoadImage", &Host::LoadImage)
       .StaticMethod("ClearDLC", &Host::ClearDLC)
-      .Method("GetLuaEnv", [](Host& host) { return host.GetLuaEnv(); })
+      .Method("GetLuaEnv",
+              [](Host& host) -> std::optional<lua::RuntimeHandle> {
+                if (const lua::Runtime* env = host.GetLuaEnv()) return lua::RuntimeHandle(*env);
+                return std::nullopt;
+              })
       .Method("Init", &Host::Init)
       .Method("DealFpsWithDeviceLevel", &Host::DealFpsWithDeviceLevel)
       .Method("ClearLuaEnv", &Host::ClearLuaEnv)

@@ -10,6 +10,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using testing_support::RunPilewise;
 using testing_support::ShellQuote;
 
@@ -101,6 +102,19 @@ TEST_F(RunCommand, AGlobalScriptThatFailsEndsWithExitCodeThree) {
   const auto run = RunPilewise("run --content " + Packed() + " --frames 3 --data " + Data());
   EXPECT_EQ(run.exitCode, 3) << run.output;
   EXPECT_THAT(run.output, HasSubstr("the script side did not start"));
+}
+
+TEST_F(RunCommand, AGlobalScriptWhoseHooksAreNotFunctionsEndsWithExitCodeThree) {
+  Write("Assets/LuaScripts/global/Global.lua.txt", R"(
+    local App = { _OnUpdate = 42 }
+    function App._OnApplicationExit() print("exit hook ran") end
+    return App, {}, {})");
+  ASSERT_EQ(Pack().exitCode, 0);
+  const auto run = RunPilewise("run --content " + Packed() + " --frames 3 --data " + Data());
+  EXPECT_EQ(run.exitCode, 3) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("_OnUpdate is a number, not a function"));
+  EXPECT_THAT(run.output, HasSubstr("the script side did not start"));
+  EXPECT_THAT(run.output, Not(HasSubstr("exit hook ran")));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ ScriptHostTest::ScriptHostTest() {
   engine::PlayerPrefs::OpenInMemory();
   XLuaManager::ennn.reset();
   XLuaManager::TextAssetList = std::make_shared<std::vector<assets::LoadHandle>>();
+  XLuaManager::runtimeOptions = {};
   AddressablesLoader::Init();
   RegisterCoreComponents(engine.components());
   engine.sceneLibrary().AddFolder(PILEWISE_APP_FOLDER "/Scenes");

@@ -16,12 +16,10 @@ std::string ShellQuote(const std::string& text) {
   return quoted + "'";
 }
 
-ProgramResult RunPilewise(const std::string& arguments, Capture capture) {
+namespace {
+
+ProgramResult RunShell(const std::string& command) {
   ProgramResult result;
-  const char* binary = std::getenv("PILEWISE_BINARY");
-  if (binary == nullptr) return result;
-  const std::string command = ShellQuote(binary) + " " + arguments +
-                              (capture == Capture::StderrOnly ? " 2>&1 >/dev/null" : " 2>&1");
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return result;
   std::array<char, 4096> buffer{};
@@ -32,6 +30,32 @@ ProgramResult RunPilewise(const std::string& arguments, Capture capture) {
   const int status = pclose(pipe);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+}  // namespace
+
+ProgramResult RunPilewise(const std::string& arguments, Capture capture) {
+  const char* binary = std::getenv("PILEWISE_BINARY");
+  if (binary == nullptr) return {};
+  return RunShell(ShellQuote(binary) + " " + arguments +
+                  (capture == Capture::StderrOnly ? " 2>&1 >/dev/null" : " 2>&1"));
+}
+
+ProgramResult RunPilewiseThenSignal(const std::string& arguments, double seconds,
+                                    const std::string& signal) {
+  const char* binary = std::getenv("PILEWISE_BINARY");
+  if (binary == nullptr) return {};
+  const auto tenths = std::to_string(static_cast<long>(seconds * 10));
+  // Waits up to `tenths` tenths of a second for the program to end by itself; the shell's exit
+  // status is the program's (wait passes it on).
+  const auto waitFor = [](const std::string& limit) {
+    return "i=0; while [ $i -lt " + limit +
+           " ] && kill -0 $pid 2>/dev/null; do sleep 0.1; i=$((i+1)); done; ";
+  };
+  // One that ignores the signal is killed after ten more seconds, so a test fails, not hangs.
+  return RunShell("{ " + ShellQuote(binary) + " " + arguments + " 2>&1 & pid=$!; " +
+                  waitFor(tenths) + "kill -" + signal + " $pid 2>/dev/null; " + waitFor("100") +
+                  "kill -KILL $pid 2>/dev/null; wait $pid; }");
 }
 
 }  // namespace testing_support

@@ -18,6 +18,12 @@ enum class Capture { StdoutAndStderr, StderrOnly };
 // output.
 ProgramResult RunPilewise(const std::string& arguments, Capture capture = Capture::StdoutAndStderr);
 
+// Runs `pilewise <arguments>` like RunPilewise, but sends it `signal` ("TERM", "INT", "KILL")
+// when it is still running after `seconds` (and SIGKILL when that did not end it within ten
+// seconds).
+ProgramResult RunPilewiseThenSignal(const std::string& arguments, double seconds,
+                                    const std::string& signal);
+
 // Single-quotes text for the shell.
 std::string ShellQuote(const std::string& text);
 

@@ -1,6 +1,8 @@
 #include "platform/engine/animation_curve.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
 
 namespace engine {
 
@@ -19,6 +21,9 @@ AnimationCurve AnimationCurve::Constant(float value) { return Linear(0, value, 1
 int AnimationCurve::AddKey(float time, float value) { return AddKey(Keyframe{time, value, 0, 0}); }
 
 int AnimationCurve::AddKey(const Keyframe& key) {
+  // NaN would break the ordering every lookup relies on, and an infinite time leaves no span
+  // to interpolate over.
+  if (!std::isfinite(key.time)) throw std::invalid_argument("a key time must be a finite number");
   const auto at = std::lower_bound(keys_.begin(), keys_.end(), key.time,
                                    [](const Keyframe& k, float t) { return k.time < t; });
   if (at != keys_.end() && at->time == key.time) return -1;
@@ -29,6 +34,7 @@ int AnimationCurve::AddKey(const Keyframe& key) {
 
 float AnimationCurve::Evaluate(float t) const {
   if (keys_.empty()) return 0;
+  if (std::isnan(t)) return t;
   if (t <= keys_.front().time) return keys_.front().value;
   if (t >= keys_.back().time) return keys_.back().value;
   const auto next = std::upper_bound(keys_.begin(), keys_.end(), t,

@@ -24,10 +24,12 @@ class AnimationCurve {
   static AnimationCurve Constant(float value);
 
   // Keeps keys ordered by time; a key at an existing time replaces nothing and is refused (-1).
-  // Returns the new key's index. The two-argument form gives the key flat tangents.
+  // Returns the new key's index. The two-argument form gives the key flat tangents. Throws
+  // std::invalid_argument for a time that is NaN or infinite (so do Linear and the constructor).
   int AddKey(float time, float value);
   int AddKey(const Keyframe& key);
 
+  // NaN for a NaN time.
   float Evaluate(float t) const;
   const std::vector<Keyframe>& keys() const noexcept { return keys_; }
   int length() const noexcept { return static_cast<int>(keys_.size()); }

@@ -63,15 +63,24 @@ inline void* SelfObject(lua_State* L, int index, const ClassInfo& cls) {
 // std::shared_ptr owns (borrowed, weakly held or script-owned ones).
 std::shared_ptr<void> ResolveShared(lua_State* L, int index, const ClassInfo& cls);
 
-// Pushes the handle of an object owned by shared (which points at the object as cls's type):
-// the handle that already stands for it, now sharing ownership if it did not, or a new one.
-void PushShared(lua_State* L, const ClassInfo& cls, std::shared_ptr<void> shared,
-                const engine::WeakRef<engine::Object>& engineObject, bool isEngineObject);
+// These two allocate in Lua, so they take plain pointers and make the weak reference and the
+// share only once the allocations are done: a failed allocation then leaks nothing.
+
+// Without allocating: push the handle already made for the object (and, for the shared one,
+// return its box), or push nothing and give false (null). The common case of a handle result.
+bool PushKnownHandle(lua_State* L, const ClassInfo& cls, void* object);
+Box* PushKnownShared(lua_State* L, const ClassInfo& cls, void* object);
+
+// Pushes the handle of an object a std::shared_ptr owns (object: the object as cls's type):
+// the handle that already stands for it, or a new one. Returns its box; a box without a share
+// must be given one by the caller, at once.
+Box& PushShared(lua_State* L, const ClassInfo& cls, void* object, engine::Object* engineObject,
+                bool isEngineObject);
 
 // Pushes the handle of a host object not owned by the script, reusing the userdata already
 // made for the same object and class while it lives, so handles compare equal in scripts.
-void PushHandle(lua_State* L, const ClassInfo& cls, void* object,
-                const engine::WeakRef<engine::Object>& engineObject, bool isEngineObject);
+void PushHandle(lua_State* L, const ClassInfo& cls, void* object, engine::Object* engineObject,
+                bool isEngineObject);
 
 // A new userdata of size bytes (a box first) with cls's metatable, on top of the stack; the
 // caller builds the object behind the box and fills in object and destroy.

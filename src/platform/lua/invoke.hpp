@@ -2,7 +2,11 @@
 
 // The trampolines: C functions generated per bound signature. Each converts its arguments,
 // makes the C++ call and pushes the results inside Protect, and raises a pending error only
-// after every C++ frame that owned something has returned.
+// after every C++ frame that owned something has returned. Lua raises a failed allocation with
+// longjmp too, so nothing that may allocate in Lua runs while those frames own something: text
+// arguments are converted before the C++ objects are made, references are taken in a protected
+// call, and results, out arguments and new objects are pushed in a protected step (PushOne,
+// PushAll) unless pushing them cannot allocate.
 
 #include <lua.hpp>
 
@@ -88,16 +92,31 @@ int PushOutArguments([[maybe_unused]] lua_State* L, [[maybe_unused]] Tuple& held
   return count;
 }
 
-// Reads the arguments from index first on, calls, pushes the result and the out arguments.
+template <class... A>
+constexpr bool kOutArgumentsAllocate =
+    ((kIsOutArgument<A> && kPushAllocates<std::remove_cvref_t<A>>) || ...);
+
+// Reads the arguments from index first on, calls, pushes the result and the out arguments (in
+// a protected step when that may allocate: the result and the arguments are owned here).
 template <class R, class... A, class Call, std::size_t... I>
 int InvokeAndPush(lua_State* L, int first, Call&& call, std::index_sequence<I...> sequence) {
+  PrepareText<A...>(L, first, sequence);
   std::tuple<Held<A>...> held{Get<A>(L, first + static_cast<int>(I))...};
   if constexpr (std::is_void_v<R>) {
     call(Pass<A>(std::get<I>(held))...);
-    return PushOutArguments<A...>(L, held, sequence);
+    return PushAll<kOutArgumentsAllocate<A...>>(
+        L, [&] { return PushOutArguments<A...>(L, held, sequence); });
   } else {
-    PushResult<R>(L, call(Pass<A>(std::get<I>(held))...));
-    return 1 + PushOutArguments<A...>(L, held, sequence);
+    decltype(auto) result = call(Pass<A>(std::get<I>(held))...);
+    if constexpr (kOutArgumentsAllocate<A...>) {
+      return PushAll<true>(L, [&] {
+        PushResult<R>(L, std::forward<R>(result));
+        return 1 + PushOutArguments<A...>(L, held, sequence);
+      });
+    } else {
+      PushOne<R>(L, std::forward<R>(result));
+      return 1 + PushOutArguments<A...>(L, held, sequence);
+    }
   }
 }
 
@@ -186,10 +205,13 @@ int RunMethod(lua_State* L, const Callable& c) {
 }
 
 template <class T, class... A, std::size_t... I>
-int Construct(lua_State* L, std::index_sequence<I...>) {
+int Construct(lua_State* L, std::index_sequence<I...> sequence) {
+  PrepareText<A...>(L, 2, sequence);
   std::tuple<Held<A>...> held{Get<A>(L, 2 + static_cast<int>(I))...};
-  NewOwned<T>(L, Pass<A>(std::get<I>(held))...);
-  return 1;
+  return PushAll<true>(L, [&] {
+    NewOwned<T>(L, Pass<A>(std::get<I>(held))...);
+    return 1;
+  });
 }
 
 template <class T, class... A>
@@ -204,8 +226,8 @@ template <class T, class M>
 int GetField(lua_State* L, const Accessor& a) {
   return Trampoline(L, a.name.c_str(), 2, [&] {
     T* self = static_cast<T*>(SelfObject(L, 1, *a.owner));
-    Push(L, self->*a.target.Load<M>());
-    return 1;
+    const auto& value = self->*a.target.Load<M>();
+    return PushOne<std::remove_cvref_t<decltype(value)>>(L, value);
   });
 }
 
@@ -213,6 +235,7 @@ template <class T, class M, class V>
 int SetField(lua_State* L, const Accessor& a) {
   return Trampoline(L, a.name.c_str(), 2, [&] {
     T* self = static_cast<T*>(SelfObject(L, 1, *a.owner));
+    PrepareText<V>(L, 3, std::index_sequence<0>{});
     self->*a.target.Load<M>() = Get<V>(L, 3);
     return 0;
   });
@@ -236,15 +259,14 @@ int SetProperty(lua_State* L, const Accessor& a) {
 
 template <class V>
 int GetStaticField(lua_State* L, const Accessor& a) {
-  return Trampoline(L, a.name.c_str(), 2, [&] {
-    Push(L, *a.target.Load<V*>());
-    return 1;
-  });
+  return Trampoline(L, a.name.c_str(), 2,
+                    [&] { return PushOne<std::remove_cv_t<V>>(L, *a.target.Load<V*>()); });
 }
 
 template <class V>
 int SetStaticField(lua_State* L, const Accessor& a) {
   return Trampoline(L, a.name.c_str(), 2, [&] {
+    PrepareText<V>(L, 3, std::index_sequence<0>{});
     *a.target.Load<V*>() = Get<V>(L, 3);
     return 0;
   });

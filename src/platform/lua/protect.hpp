@@ -3,7 +3,9 @@
 #include <lua.hpp>
 
 #include <string>
+#include <utility>
 
+#include "platform/lua/error.hpp"
 #include "platform/lua/runtime_data.hpp"
 
 namespace lua::detail {
@@ -47,6 +49,33 @@ template <class Body>
 
 // Raises the pending error as a Lua error; never returns. Its own frame owns nothing.
 int RaisePending(lua_State* L);
+
+template <class Pushes>
+int PushStep(lua_State* L) {
+  auto& pushes = *static_cast<Pushes*>(lua_touserdata(L, 1));
+  int count = 0;
+  if (!Protect(L, [&] { count = pushes(); })) return RaisePending(L);
+  return count;
+}
+
+// Runs pushes (which pushes values and returns how many) in a protected call of its own and
+// leaves the values on the stack. Pushing allocates, and Lua raises a failed allocation with
+// longjmp: this way it unwinds to here, not across the C++ frames that own the values being
+// pushed (a result string, the arguments of a constructor). Throws Error with the Lua error's
+// message ("not enough memory"), or rethrows as Error what pushes threw.
+template <class Pushes>
+int PushProtected(lua_State* L, Pushes& pushes) {
+  if (lua_checkstack(L, 2) == 0) throw Error("stack overflow (pushing results)");
+  const int top = lua_gettop(L);
+  lua_pushcfunction(L, &PushStep<Pushes>);
+  lua_pushlightuserdata(L, &pushes);
+  if (lua_pcall(L, 1, LUA_MULTRET, 0) != LUA_OK) {
+    std::string message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "error object";
+    lua_pop(L, 1);
+    throw Error(std::move(message));
+  }
+  return lua_gettop(L) - top;
+}
 
 // "number expected, got string" for the value at index.
 std::string Expected(lua_State* L, int index, const char* what);

@@ -11,7 +11,8 @@
 namespace lua::detail {
 namespace {
 constexpr std::string_view kTracebackMark = "\nstack traceback:";
-}
+constexpr std::string_view kOutOfMemory = "not enough memory";
+}  // namespace
 
 int MessageHandler(lua_State* L) {
   const char* message = lua_tostring(L, 1);
@@ -32,8 +33,13 @@ Error ErrorFromHandler(lua_State* L) {
   if (text == nullptr) return Error("(error object is not a string)");
   const std::string_view all(text, size);
   const std::size_t mark = all.rfind(kTracebackMark);
-  if (mark == std::string_view::npos) return Error(std::string(all));
-  return Error(std::string(all.substr(0, mark)), std::string(all.substr(mark + 1)));
+  std::string message(all.substr(0, mark));
+  std::string traceback(mark == std::string_view::npos ? std::string_view{} : all.substr(mark + 1));
+  // Lua's own text for every failed allocation; say which limit it was.
+  if (message == kOutOfMemory && Data(L).memory.TakeRefusal()) {
+    message = Data(L).memory.Describe() + " (" + message + ")";
+  }
+  return Error(std::move(message), std::move(traceback));
 }
 
 void ProtectedCall(lua_State* L, int nargs, int nresults) {
@@ -57,7 +63,7 @@ void StorePending(lua_State* L, const char* function, int argumentShift) noexcep
       throw;
     } catch (const ArgumentError& e) {
       const int argument = e.index - argumentShift;
-      pending = argument == 0 && argumentShift == 1
+      pending = argument <= 0 && argumentShift > 0
                     ? "calling '" + name + "' on bad self (" + e.expected + ")"
                     : "bad argument #" + std::to_string(argument) + " to '" + name + "' (" +
                           e.expected + ")";

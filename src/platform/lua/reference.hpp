@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 struct lua_State;
@@ -14,8 +16,12 @@ struct RuntimeData;
 struct StateAnchor {
   lua_State* state = nullptr;
   // Host calls into Lua under way. A runtime disposed while one runs (a script asking for its
-  // own disposal) is closed when the outermost one returns.
-  int running = 0;
+  // own disposal) is closed when the outermost one returns. Written by the owning thread only;
+  // atomic because the watchdog reads it (with callSerial) to tell a call that runs too long
+  // from a run of short ones.
+  std::atomic<int> running{0};
+  // The serial of the latest outermost host call.
+  std::atomic<std::uint64_t> callSerial{0};
   bool closePending = false;
   RuntimeData* data = nullptr;
 };

@@ -67,6 +67,7 @@ int InstanceNewIndex(lua_State* L) {
 }
 
 int StaticNewIndex(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TTABLE);  // the class table, unless the metamethod is called directly
   if (const Accessor* accessor = FindAccessor(L)) return Assign(L, *accessor);
   lua_pushvalue(L, 2);
   lua_rawget(L, 1);
@@ -87,10 +88,37 @@ int Dispatch(lua_State* L) {
                     count - set.entries.front()->argumentShift);
 }
 
+// The box of a handle made by this registry at index, or null for any other value: the
+// metamethods can be reached with any arguments (an instance metatable's functions called
+// directly), and only a userdata with one of the registry's metatables holds a box.
+Box* BoxAt(lua_State* L, int index) {
+  if (lua_type(L, index) != LUA_TUSERDATA || lua_getmetatable(L, index) == 0) return nullptr;
+  const bool ours = detail::Data(L).registry->FindByMetatable(lua_topointer(L, -1)) != nullptr;
+  lua_pop(L, 1);
+  return ours ? static_cast<Box*>(lua_touserdata(L, index)) : nullptr;
+}
+
+Box& SelfBox(lua_State* L, const char* metamethod) {
+  Box* box = BoxAt(L, 1);
+  if (box == nullptr) {
+    luaL_error(L, "calling '%s' on bad self (host object expected, got %s)", metamethod,
+               luaL_typename(L, 1));
+  }
+  return *box;
+}
+
+// Scripts see the metatables of classes and instances as the class name only: getmetatable
+// cannot reach the metamethods, and setmetatable cannot replace them.
+void ProtectMetatable(lua_State* L, const ClassInfo& cls) {
+  lua_pushstring(L, "__metatable");
+  lua_pushstring(L, cls.name.c_str());
+  lua_rawset(L, -3);
+}
+
 // Leaves the box empty rather than destroyed: a finalised userdata can still be reached from
 // another object's finaliser, and it must then read as absent.
 int Collect(lua_State* L) {
-  auto* box = static_cast<Box*>(lua_touserdata(L, 1));
+  Box* box = &SelfBox(L, "__gc");
   if (box->destroy != nullptr && box->object != nullptr) box->destroy(box->object);
   box->object = nullptr;
   box->destroy = nullptr;
@@ -100,7 +128,7 @@ int Collect(lua_State* L) {
 }
 
 int ToString(lua_State* L) {
-  const auto* box = static_cast<const Box*>(lua_touserdata(L, 1));
+  const Box* box = &SelfBox(L, "__tostring");
   const char* name = luaL_typename(L, 1);
   if (!box->Alive()) {
     lua_pushfstring(L, "%s: destroyed", name);
@@ -111,10 +139,8 @@ int ToString(lua_State* L) {
 }
 
 bool IsLiveHandle(lua_State* L) {
-  if (lua_type(L, 1) != LUA_TUSERDATA || lua_getmetatable(L, 1) == 0) return false;
-  const bool ours = detail::Data(L).registry->FindByMetatable(lua_topointer(L, -1)) != nullptr;
-  lua_pop(L, 1);
-  return ours && static_cast<const Box*>(lua_touserdata(L, 1))->Alive();
+  const Box* box = BoxAt(L, 1);
+  return box != nullptr && box->Alive();
 }
 
 int IsNull(lua_State* L) {
@@ -204,12 +230,13 @@ ClassInfo& Registry::Declare(std::type_index type, std::string_view name, bool i
   }
   cls.membersSlot = luaL_ref(L_, LUA_REGISTRYINDEX);
 
-  lua_createtable(L_, 0, 8);  // instance metatable: __name, __gc, __tostring, __index, ...
+  lua_createtable(L_, 0, 8);  // instance metatable: __name, __gc, __tostring, __metatable, ...
   cls.metatable = lua_topointer(L_, -1);
   lua_pushstring(L_, cls.name.c_str());
   lua_setfield(L_, -2, "__name");
   RawSetFunction(L_, "__gc", Collect);
   RawSetFunction(L_, "__tostring", ToString);
+  ProtectMetatable(L_, cls);
   lua_pushstring(L_, "__newindex");
   lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.membersSlot);
   lua_pushlightuserdata(L_, &cls);
@@ -221,8 +248,8 @@ ClassInfo& Registry::Declare(std::type_index type, std::string_view name, bool i
 
   lua_newtable(L_);  // statics
   cls.staticsSlot = luaL_ref(L_, LUA_REGISTRYINDEX);
-  lua_newtable(L_);            // the class table
-  lua_createtable(L_, 0, 3);  // its metatable: __index, __newindex, __call
+  lua_newtable(L_);           // the class table
+  lua_createtable(L_, 0, 4);  // its metatable: __index, __newindex, __call, __metatable
   lua_pushstring(L_, "__index");
   lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.staticsSlot);
   lua_pushcclosure(L_, AccessorIndex, 1);
@@ -236,6 +263,7 @@ ClassInfo& Registry::Declare(std::type_index type, std::string_view name, bool i
   lua_pushlightuserdata(L_, &cls);
   lua_pushcclosure(L_, NoConstructor, 1);
   lua_rawset(L_, -3);
+  ProtectMetatable(L_, cls);
   lua_setmetatable(L_, -2);
   cls.classSlot = luaL_ref(L_, LUA_REGISTRYINDEX);
   Publish(cls);
@@ -441,8 +469,7 @@ void Remember(lua_State* L, void* object) {
   lua_pop(L, 1);
 }
 
-void PushHandle(lua_State* L, const ClassInfo& cls, void* object,
-                const engine::WeakRef<engine::Object>& engineObject, bool isEngineObject) {
+bool PushKnownHandle(lua_State* L, const ClassInfo& cls, void* object) {
   lua_rawgeti(L, LUA_REGISTRYINDEX, Data(L).registry->objectsSlot());
   if (lua_rawgetp(L, -1, object) == LUA_TUSERDATA) {
     const auto* known = static_cast<const Box*>(lua_touserdata(L, -1));
@@ -451,24 +478,27 @@ void PushHandle(lua_State* L, const ClassInfo& cls, void* object,
       lua_pop(L, 1);
       if (sameClass) {
         lua_remove(L, -2);
-        return;
+        return true;
       }
     }
   }
   lua_pop(L, 2);
-  Box* box = NewBox(L, cls, sizeof(Box));
-  box->object = object;
-  box->engineObject = engineObject;
-  box->isEngineObject = isEngineObject;
-  Remember(L, object);
+  return false;
 }
 
-// A handle already made for the object keeps standing for it (so handles compare equal), and
-// takes a share when it had none. A box may be remembered for an address that now holds
-// another object: only a live or shared one (whose object cannot have been freed) is reused.
-void PushShared(lua_State* L, const ClassInfo& cls, std::shared_ptr<void> shared,
-                const engine::WeakRef<engine::Object>& engineObject, bool isEngineObject) {
-  void* object = shared.get();
+void PushHandle(lua_State* L, const ClassInfo& cls, void* object, engine::Object* engineObject,
+                bool isEngineObject) {
+  if (PushKnownHandle(L, cls, object)) return;
+  Box* box = NewBox(L, cls, sizeof(Box));
+  Remember(L, object);
+  box->object = object;
+  box->engineObject = engine::WeakRef<engine::Object>(engineObject);
+  box->isEngineObject = isEngineObject;
+}
+
+// A box may be remembered for an address that now holds another object: only a live or shared
+// one (whose object cannot have been freed) is reused.
+Box* PushKnownShared(lua_State* L, const ClassInfo& cls, void* object) {
   lua_rawgeti(L, LUA_REGISTRYINDEX, Data(L).registry->objectsSlot());
   if (lua_rawgetp(L, -1, object) == LUA_TUSERDATA) {
     auto* known = static_cast<Box*>(lua_touserdata(L, -1));
@@ -477,19 +507,24 @@ void PushShared(lua_State* L, const ClassInfo& cls, std::shared_ptr<void> shared
       const bool sameClass = lua_topointer(L, -1) == cls.metatable;
       lua_pop(L, 1);
       if (sameClass) {
-        if (!known->shared) known->shared = std::move(shared);
         lua_remove(L, -2);
-        return;
+        return known;
       }
     }
   }
   lua_pop(L, 2);
+  return nullptr;
+}
+
+Box& PushShared(lua_State* L, const ClassInfo& cls, void* object, engine::Object* engineObject,
+                bool isEngineObject) {
+  if (Box* known = PushKnownShared(L, cls, object)) return *known;
   Box* box = NewBox(L, cls, sizeof(Box));
-  box->object = object;
-  box->shared = std::move(shared);
-  box->engineObject = engineObject;
-  box->isEngineObject = isEngineObject;
   Remember(L, object);
+  box->object = object;
+  box->engineObject = engine::WeakRef<engine::Object>(engineObject);
+  box->isEngineObject = isEngineObject;
+  return *box;
 }
 
 }  // namespace detail

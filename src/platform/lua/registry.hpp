@@ -35,6 +35,8 @@ class Registry {
   // Throws Error naming the type when it is not bound.
   const detail::ClassInfo& Require(std::type_index type) const;
   const detail::ClassInfo* FindByMetatable(const void* metatable) const noexcept;
+  // Every class declared so far, in the order declared (for tools that walk the surface).
+  const std::deque<detail::ClassInfo>& classes() const noexcept { return classes_; }
 
   // Members with a name already taken are overloads, told apart by their argument count
   // (two with the same count throw std::logic_error).

@@ -2,6 +2,9 @@
 
 #include <lua.hpp>
 
+#include <pthread.h>
+
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -9,7 +12,9 @@
 #include "platform/lua/protect.hpp"
 #include "platform/lua/registry.hpp"
 #include "platform/lua/runtime_data.hpp"
+#include "platform/lua/sandbox.hpp"
 #include "platform/lua/stack_guard.hpp"
+#include "platform/lua/watchdog.hpp"
 
 namespace lua {
 namespace {
@@ -60,6 +65,17 @@ int OpenLibraries(lua_State* L) {
   luaL_openlibs(L);
   lua_pushcfunction(L, Print);
   lua_setglobal(L, "print");
+  detail::RestrictLibraries(L);
+  detail::WatchScriptCalls(L);
+  return 0;
+}
+
+// Only reached by a Lua API failure outside any protected call, a bug of the host; Lua aborts
+// once this returns.
+int Panic(lua_State* L) {
+  const char* message = lua_tostring(L, -1);
+  std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n",
+               message != nullptr ? message : "error object is not a string");
   return 0;
 }
 
@@ -76,11 +92,14 @@ int Searcher(lua_State* L) {
     if (requested == nullptr) throw detail::ArgumentError{1, detail::Expected(L, 1, "string")};
     std::string name = requested;
     const std::optional<std::string> chunk = loader(name);
-    lua_pushlstring(L, name.data(), name.size());
-    if (chunk.has_value()) {
-      const std::string chunkName = ChunkName(name);
+    const std::string chunkName = ChunkName(name);
+    auto pushes = [&] {  // allocates, while this frame owns the name and the chunk
+      lua_pushlstring(L, name.data(), name.size());
+      if (!chunk.has_value()) return 1;
       status = luaL_loadbufferx(L, chunk->data(), chunk->size(), chunkName.c_str(), "t");
-    }
+      return 2;
+    };
+    detail::PushProtected(L, pushes);
   });
   if (!ok) return detail::RaisePending(L);
   // Stack: requested name, rewritten name[, chunk or its compile error].
@@ -98,12 +117,22 @@ int Searcher(lua_State* L) {
 
 }  // namespace
 
-Runtime::Runtime() : Runtime(std::span<const Binder>{}) {}
+Runtime::Runtime() : Runtime(RuntimeOptions{}) {}
 
-Runtime::Runtime(std::span<const Binder> binders) : data_(std::make_unique<detail::RuntimeData>()) {
-  lua_State* L = luaL_newstate();
+Runtime::Runtime(std::span<const Binder> binders) : Runtime(RuntimeOptions{}, binders) {}
+
+Runtime::Runtime(RuntimeOptions options, std::span<const Binder> binders)
+    : data_(std::make_unique<detail::RuntimeData>(std::move(options))) {
+  lua_State* L = lua_newstate(&detail::MemoryLimit::Allocate, &data_->memory);
   if (L == nullptr) throw Error("cannot create a Lua state: out of memory");
+  lua_atpanic(L, Panic);
   *static_cast<detail::RuntimeData**>(lua_getextraspace(L)) = data_.get();
+  data_->memory.Attach(L);
+  detail::CallWatch& watch = data_->watch;
+  watch.mainThread = L;
+  watch.runningThread.store(L);
+  watch.owner = pthread_self();
+  watch.timeoutSeconds = data_->options.callTimeoutSeconds;
   data_->anchor->state = L;
   data_->anchor->data = data_.get();
   lua_setwarnf(L, Warn, data_.get());
@@ -116,6 +145,7 @@ Runtime::Runtime(std::span<const Binder> binders) : data_(std::make_unique<detai
     data_->registry = std::make_unique<Registry>(L);
     for (Binder bind : binders) bind(*data_->registry);
     lua_gc(L, LUA_GCRESTART);
+    detail::StartWatching(*data_);
   } catch (...) {
     Dispose();
     throw;
@@ -123,8 +153,13 @@ Runtime::Runtime(std::span<const Binder> binders) : data_(std::make_unique<detai
 }
 
 namespace detail {
+
+RuntimeData::RuntimeData(RuntimeOptions given)
+    : options(std::move(given)), memory(options.memoryLimit) {}
+
 namespace {
 void Close(RuntimeData& data, lua_State* L) noexcept {
+  StopWatching(data);
   lua_close(L);
   data.registry.reset();
   data.loaders.clear();
@@ -155,7 +190,7 @@ void Runtime::Dispose() noexcept {
   // Cleared first: references become inert at once, and finalisers that run inside lua_close
   // release theirs as no-ops.
   anchor.state = nullptr;
-  if (anchor.running > 0) {
+  if (anchor.running.load(std::memory_order_relaxed) > 0) {
     data_->closing = L;
     anchor.closePending = true;
     return;
@@ -229,7 +264,11 @@ Table Runtime::Globals() const {
 Table Runtime::NewTable() const {
   lua_State* L = LiveState();
   detail::StackRestore restore(L);
-  lua_newtable(L);
+  auto push = [L] {
+    lua_newtable(L);
+    return 1;
+  };
+  detail::PushProtected(L, push);
   return Table::FromStack(L, -1);
 }
 
@@ -246,6 +285,8 @@ void Runtime::Tick() {
   lua_pushcfunction(L, CollectorStep);
   detail::ProtectedCall(L, 0, 0);
 }
+
+void Runtime::InterruptRunningCalls() noexcept { detail::InterruptCalls(); }
 
 Registry& Runtime::registry() {
   LiveState();

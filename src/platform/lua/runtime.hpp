@@ -11,6 +11,7 @@
 #include "platform/lua/error.hpp"
 #include "platform/lua/function.hpp"
 #include "platform/lua/reference.hpp"
+#include "platform/lua/runtime_options.hpp"
 #include "platform/lua/table.hpp"
 #include "platform/lua/value.hpp"
 
@@ -24,11 +25,13 @@ namespace detail {
 struct RuntimeData;
 }
 
-// One Lua 5.4 state with the standard libraries, `print` sent to engine::Log::Info, Lua
-// warnings sent to engine::Log::Warning, and the binding registry of the host's classes.
-// Everything it offers runs on the main thread. Every call into Lua is a protected call that
-// throws Error on failure; after Dispose every operation throws Error, and references still
-// held anywhere become inert (releasing them does nothing).
+// One Lua 5.4 state with the standard libraries cut down to a sandbox for downloaded code (see
+// RuntimeOptions and RestrictLibraries), `print` sent to engine::Log::Info, Lua warnings sent
+// to engine::Log::Warning, and the binding registry of the host's classes. Everything it offers
+// runs on the thread that made it. Every call into Lua is a protected call that throws Error on
+// failure, also when the call runs past the time limit or the memory limit; after Dispose every
+// operation throws Error, and references still held anywhere become inert (releasing them does
+// nothing).
 class Runtime {
  public:
   using Binder = void (*)(Registry&);
@@ -40,6 +43,7 @@ class Runtime {
   Runtime();
   // Runs each binder on the fresh registry, in order, before any script can run.
   explicit Runtime(std::span<const Binder> binders);
+  explicit Runtime(RuntimeOptions options, std::span<const Binder> binders = {});
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
@@ -64,6 +68,10 @@ class Runtime {
   // The per-frame step: one incremental collector step. A failing finaliser does not stop it:
   // Lua turns that into a warning, which reaches the log.
   void Tick();
+
+  // Stops every call from the host into a script under way at this moment, in every runtime of
+  // the process, with a script error (SIGINT and SIGTERM handlers call it). Async-signal-safe.
+  static void InterruptRunningCalls() noexcept;
 
   Registry& registry();
   // For code that talks to the Lua C API; null once disposed.

@@ -5,9 +5,13 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "platform/lua/memory_limit.hpp"
 #include "platform/lua/reference.hpp"
 #include "platform/lua/runtime.hpp"
+#include "platform/lua/runtime_options.hpp"
+#include "platform/lua/watchdog.hpp"
 
 namespace lua {
 class Error;
@@ -20,6 +24,14 @@ namespace lua::detail {
 // What a runtime keeps beside its lua_State. Its address sits in the state's extra space, so
 // every C function (on any coroutine of the state) reaches it in O(1).
 struct RuntimeData {
+  explicit RuntimeData(RuntimeOptions given);
+
+  RuntimeOptions options;
+  MemoryLimit memory;  // the state's allocator
+  CallWatch watch;
+  std::string scratch;  // a library function's result, kept off its frame (see Protect)
+  int openFiles = 0;    // files the scripts hold open
+  lua_CFunction closeFile = nullptr;  // the io library's own closing of a file
   std::shared_ptr<StateAnchor> anchor = std::make_shared<StateAnchor>();
   std::unique_ptr<Registry> registry;
   std::deque<Runtime::Loader> loaders;  // stable addresses: the searchers point at them
@@ -33,12 +45,23 @@ struct RuntimeData {
 void FinishDispose(StateAnchor& anchor) noexcept;
 
 // Marks a host call into Lua (outermost object of the call, so that it ends last): a
-// disposal asked for meanwhile happens when the outermost call ends.
+// disposal asked for meanwhile happens when the outermost call ends. The outermost call gets
+// a new serial for the watchdog. Plain loads and stores (one thread writes), no clock: this is
+// on the host's hottest path.
 class RunningScope {
  public:
-  explicit RunningScope(StateAnchor& anchor) noexcept : anchor_(anchor) { ++anchor_.running; }
+  explicit RunningScope(StateAnchor& anchor) noexcept : anchor_(anchor) {
+    const int running = anchor_.running.load(std::memory_order_relaxed);
+    anchor_.running.store(running + 1, std::memory_order_relaxed);
+    if (running == 0) {
+      anchor_.callSerial.store(anchor_.callSerial.load(std::memory_order_relaxed) + 1,
+                               std::memory_order_relaxed);
+    }
+  }
   ~RunningScope() {
-    if (--anchor_.running == 0 && anchor_.closePending) FinishDispose(anchor_);
+    const int running = anchor_.running.load(std::memory_order_relaxed) - 1;
+    anchor_.running.store(running, std::memory_order_relaxed);
+    if (running == 0 && anchor_.closePending) FinishDispose(anchor_);
   }
   RunningScope(const RunningScope&) = delete;
   RunningScope& operator=(const RunningScope&) = delete;

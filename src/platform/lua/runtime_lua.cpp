@@ -4,22 +4,26 @@
 #include "platform/lua/class_binding.hpp"
 #include "platform/lua/platform_types_lua.hpp"
 #include "platform/lua/runtime.hpp"
+#include "platform/lua/runtime_handle.hpp"
 
 namespace lua {
 
-// The runtime as scripts reach it (through the host's GetLuaEnv): a borrowed handle, since
-// the host owns the runtime. Disposing is the host's business and is not offered.
+// The runtime as scripts reach it (through the host's GetLuaEnv). The host owns the runtime,
+// so scripts hold it through a RuntimeHandle: once the host disposes it, every member raises a
+// script error instead of reaching a freed runtime. Disposing is the host's business and is
+// not offered.
 void RegisterLuaEnv(Registry& registry) {
-  ClassBinding<Runtime>(registry, "LuaEnv")
-      .Property("Global", [](const Runtime& runtime) { return runtime.Globals(); })
-      .Method("NewTable", [](const Runtime& runtime) { return runtime.NewTable(); })
+  ClassBinding<RuntimeHandle>(registry, "LuaEnv")
+      .Equality()
+      .Property("Global", [](const RuntimeHandle& env) { return env.Get().Globals(); })
+      .Method("NewTable", [](const RuntimeHandle& env) { return env.Get().NewTable(); })
       .Method("DoString",
-              [](Runtime& runtime, const std::string& chunk,
+              [](const RuntimeHandle& env, const std::string& chunk,
                  const std::optional<std::string>& chunkName) {
-                return TableOf<Value>{runtime.DoString(chunk, chunkName.value_or("chunk"))};
+                return TableOf<Value>{env.Get().DoString(chunk, chunkName.value_or("chunk"))};
               })
-      .Method("Tick", &Runtime::Tick)
-      .Method("FullGc", [](Runtime& runtime) { lua_gc(runtime.state(), LUA_GCCOLLECT); });
+      .Method("Tick", [](const RuntimeHandle& env) { env.Get().Tick(); })
+      .Method("FullGc", [](const RuntimeHandle& env) { lua_gc(env.Get().state(), LUA_GCCOLLECT); });
 }
 
 }  // namespace lua

@@ -4,15 +4,15 @@
 // (the *_lua.cpp files and this layer) includes it.
 //
 // Arguments:  bool; integers and enums (integer subtype, or a float with an exact integer
-//             value); floats; std::string, std::string_view, const char*; Value, Table,
-//             Function (nil gives an empty one); std::optional<T> (nil gives none);
-//             std::function<R(A...)> from a script function (nil gives an empty one); host
-//             objects as T& (required) or T* (nil or destroyed gives null); engine::WeakRef<T>;
-//             std::shared_ptr<T> from a shared handle, with the control block it was handed
-//             out with (nil or destroyed gives an empty one; a handle no shared_ptr owns is a
-//             script error).
-//             A non-const std::string& (or number or bool reference) is an in/out argument:
-//             its final value is returned to the script after the result.
+//             value, inside the range of the parameter's type); floats; std::string,
+//             std::string_view, const char*; Value, Table, Function (nil gives an empty one);
+//             std::optional<T> (nil gives none); std::function<R(A...)> from a script function (nil
+//             gives an empty one); host objects as T& (required) or T* (nil or destroyed gives
+//             null); engine::WeakRef<T>; std::shared_ptr<T> from a shared handle, with the control
+//             block it was handed out with (nil or destroyed gives an empty one; a handle no
+//             shared_ptr owns is a script error). A non-const std::string& (or number or bool
+//             reference) is an in/out argument: its final value is returned to the script after the
+//             result.
 // Results:    the same plain values; Value, Table, Function; std::optional<T> (none gives
 //             nil); TableOf<T> (a new 1-based array of the items); T* and T& of host classes are
 //             handles to objects owned elsewhere; std::shared_ptr<T> a handle sharing the
@@ -29,6 +29,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/object.hpp"
@@ -119,11 +120,11 @@ const ClassInfo& HandleClass(lua_State* L, const U* object, void*& address) {
 }
 
 template <class U>
-engine::WeakRef<engine::Object> EngineObjectOf(const U* object) {
+engine::Object* EngineObjectOf(const U* object) {
   if constexpr (std::is_base_of_v<engine::Object, U>) {
-    return engine::WeakRef<engine::Object>(const_cast<U*>(object));
+    return const_cast<U*>(object);
   } else {
-    return {};
+    return nullptr;
   }
 }
 
@@ -148,8 +149,38 @@ void PushSharedPointer(lua_State* L, const std::shared_ptr<T>& object) {
   }
   void* address = nullptr;
   const ClassInfo& cls = HandleClass<U>(L, object.get(), address);
-  PushShared(L, cls, std::shared_ptr<void>(object, address), EngineObjectOf<U>(object.get()),
-             std::is_base_of_v<engine::Object, U>);
+  Box& box = PushShared(L, cls, address, EngineObjectOf<U>(object.get()),
+                        std::is_base_of_v<engine::Object, U>);
+  if (!box.shared) box.shared = std::shared_ptr<void>(object, address);
+}
+
+// Pushes the handle that already stands for the object (or nil for none) and returns true, or
+// pushes nothing and returns false: what needs no allocation, so no protected step.
+template <class T>
+bool PushKnownPointer(lua_State* L, T* object) {
+  using U = std::remove_cv_t<T>;
+  if (object == nullptr) {
+    lua_pushnil(L);
+    return true;
+  }
+  void* address = nullptr;
+  const ClassInfo& cls = HandleClass<U>(L, object, address);
+  return PushKnownHandle(L, cls, address);
+}
+
+template <class T>
+bool PushKnownSharedPointer(lua_State* L, const std::shared_ptr<T>& object) {
+  using U = std::remove_cv_t<T>;
+  if (object == nullptr) {
+    lua_pushnil(L);
+    return true;
+  }
+  void* address = nullptr;
+  const ClassInfo& cls = HandleClass<U>(L, object.get(), address);
+  Box* box = PushKnownShared(L, cls, address);
+  if (box == nullptr) return false;
+  if (!box->shared) box->shared = std::shared_ptr<void>(object, address);
+  return true;
 }
 
 // Builds a T owned by the script inside a new userdata (left on the stack).
@@ -179,6 +210,46 @@ T& NewOwned(lua_State* L, A&&... args) {
 template <class T>
 void Push(lua_State* L, const T& value);
 
+// Whether pushing a T may allocate in Lua (strings, tables, userdata). Only those pushes go
+// through PushProtected; numbers, booleans and references need no protected step.
+template <class T>
+constexpr bool kPushAllocates =
+    !(std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_base_of_v<Reference, T>);
+template <class T>
+constexpr bool kPushAllocates<std::optional<T>> = kPushAllocates<T>;
+
+// Pushes what pushes pushes (returning the count) in a protected step when it may allocate.
+template <bool allocates, class Pushes>
+int PushAll(lua_State* L, Pushes&& pushes) {
+  if constexpr (allocates) {
+    return PushProtected(L, pushes);
+  } else {
+    return pushes();
+  }
+}
+
+template <class T>
+constexpr bool kIsText = std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
+                         std::is_same_v<T, const char*>;
+template <class T>
+constexpr bool kIsText<std::optional<T>> = kIsText<T>;
+
+// A number passed for a text parameter is turned into a string in its stack slot (as
+// luaL_checklstring does) before any C++ object is made: the conversion allocates, and a failed
+// allocation then unwinds no C++ frame that owns something.
+template <class... A, std::size_t... I>
+void PrepareText([[maybe_unused]] lua_State* L, [[maybe_unused]] int first,
+                 std::index_sequence<I...>) {
+  (
+      [&] {
+        if constexpr (kIsText<std::remove_cvref_t<A>>) {
+          const int index = first + static_cast<int>(I);
+          if (lua_type(L, index) == LUA_TNUMBER) lua_tolstring(L, index, nullptr);
+        }
+      }(),
+      ...);
+}
+
 // Calls a script function with arguments of the declared types A (so a host object passed by
 // reference becomes a handle, one passed by value a script-owned copy).
 template <class R, class... A>
@@ -187,6 +258,37 @@ R CallFunction(const Function& function, const std::remove_reference_t<A>&... ar
 template <class F>
 F ToCallback(lua_State* L, int index);
 
+template <class T>
+struct IntegerOfEnum {
+  using type = std::underlying_type_t<T>;
+};
+// The integer type that holds a parameter's values: itself, or an enum's underlying type.
+template <class T>
+using IntegerOf =
+    typename std::conditional_t<std::is_enum_v<T>, IntegerOfEnum<T>, std::type_identity<T>>::type;
+
+[[noreturn, gnu::cold, gnu::noinline]] inline void ThrowNotAnInteger(lua_State* L, int index) {
+  throw ArgumentError{index, lua_isnumber(L, index) != 0 ? "number has no integer representation"
+                                                         : Expected(L, index, "integer")};
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] inline void ThrowOutOfRange(int index) {
+  throw ArgumentError{index, "value out of range"};
+}
+
+// As luaL_checkinteger, and then range-checked against the parameter's type: a value that
+// does not fit is refused rather than cut to its low bits. Inlined: it sits in most bound calls.
+template <class I>
+[[gnu::always_inline]] inline I ToInteger(lua_State* L, int index) {
+  int ok = 0;
+  const lua_Integer value = lua_tointegerx(L, index, &ok);
+  if (ok == 0) [[unlikely]]
+    ThrowNotAnInteger(L, index);
+  if (!std::in_range<I>(value)) [[unlikely]]
+    ThrowOutOfRange(index);
+  return static_cast<I>(value);
+}
+
 // Reads argument index as the declared parameter type P.
 template <class P>
 decltype(auto) Get(lua_State* L, int index) {
@@ -194,10 +296,7 @@ decltype(auto) Get(lua_State* L, int index) {
   if constexpr (std::is_same_v<T, bool>) {
     return lua_toboolean(L, index) != 0;
   } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
-    int ok = 0;
-    const lua_Integer value = lua_tointegerx(L, index, &ok);
-    if (ok == 0) throw ArgumentError{index, Expected(L, index, "integer")};
-    return static_cast<T>(value);
+    return static_cast<T>(ToInteger<IntegerOf<T>>(L, index));
   } else if constexpr (std::is_floating_point_v<T>) {
     int ok = 0;
     const lua_Number value = lua_tonumberx(L, index, &ok);
@@ -310,6 +409,28 @@ void PushResult(lua_State* L, V&& value) {
   }
 }
 
+// The result of a call or the value of a member, declared as R: pushed as PushResult does, in a
+// protected step when that may allocate. A handle that already exists is pushed without one.
+template <class R, class V>
+int PushOne(lua_State* L, V&& value) {
+  using T = std::remove_cvref_t<R>;
+  if constexpr (std::is_lvalue_reference_v<R> && HostClass<T>) {
+    if (PushKnownPointer(L, &value)) return 1;
+  } else if constexpr (std::is_pointer_v<T>) {
+    if constexpr (HostClass<std::remove_cv_t<std::remove_pointer_t<T>>>) {
+      if (PushKnownPointer(L, value)) return 1;
+    }
+  } else if constexpr (IsSharedPtr<T>::value) {
+    if (PushKnownSharedPointer(L, value)) return 1;
+  } else if constexpr (IsWeakRef<T>::value) {
+    if (PushKnownPointer(L, value.Get())) return 1;
+  }
+  return PushAll<kPushAllocates<T>>(L, [&] {
+    PushResult<R>(L, std::forward<V>(value));
+    return 1;
+  });
+}
+
 template <class R, class... A>
 R CallFunction(const Function& function, const std::remove_reference_t<A>&... args) {
   lua_State* L = function.state();
@@ -319,7 +440,10 @@ R CallFunction(const Function& function, const std::remove_reference_t<A>&... ar
   RunningScope running(*function.anchor());
   StackRestore restore(L);
   function.Push(L);
-  (PushResult<A>(L, args), ...);
+  PushAll<(kPushAllocates<std::remove_cvref_t<A>> || ...)>(L, [&] {
+    (PushResult<A>(L, args), ...);
+    return static_cast<int>(sizeof...(A));
+  });
   ProtectedCall(L, static_cast<int>(sizeof...(A)), std::is_void_v<R> ? 0 : 1);
   if constexpr (!std::is_void_v<R>) {
     try {
@@ -358,7 +482,11 @@ F ToCallback(lua_State* L, int index) {
 template <class T>
 Value ObjectValue(lua_State* L, T* object) {
   detail::StackRestore restore(L);
-  detail::PushPointer(L, object);
+  auto push = [&] {
+    detail::PushPointer(L, object);
+    return 1;
+  };
+  detail::PushProtected(L, push);
   return detail::ToValue(L, -1);
 }
 

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "platform/lua/error.hpp"
+#include "platform/lua/protect.hpp"
 #include "platform/lua/runtime_data.hpp"
 #include "platform/lua/stack_guard.hpp"
 #include "platform/lua/value.hpp"
@@ -10,13 +11,23 @@
 namespace lua {
 namespace {
 
-// Metamethods may raise, so indexing runs inside a protected call of these.
+// Metamethods may raise, and pushing the key or the value may fail to allocate, so both run
+// inside the protected call of these; the caller's frames, which own the key and the value,
+// are then never unwound by a Lua error. The key (and value) pusher is the light userdata at 2.
+// A reference of another runtime throws while being pushed: Protect keeps that exception
+// from unwinding through Lua's frames.
+template <class PushKey>
 int GetThunk(lua_State* L) {
+  const auto& pushKey = *static_cast<const PushKey*>(lua_touserdata(L, 2));
+  if (!detail::Protect(L, [&] { pushKey(L); })) return detail::RaisePending(L);
   lua_gettable(L, 1);
   return 1;
 }
 
+template <class PushKeyAndValue>
 int SetThunk(lua_State* L) {
+  const auto& push = *static_cast<const PushKeyAndValue*>(lua_touserdata(L, 2));
+  if (!detail::Protect(L, [&] { push(L); })) return detail::RaisePending(L);
   lua_settable(L, 1);
   return 0;
 }
@@ -28,27 +39,30 @@ lua_State* LiveState(const Table& table) {
 }
 
 template <class PushKey>
-Value ProtectedGet(const Table& table, PushKey pushKey) {
+Value ProtectedGet(const Table& table, const PushKey& pushKey) {
   lua_State* L = LiveState(table);
   detail::RunningScope running(*table.anchor());
   detail::StackRestore restore(L);
-  lua_pushcfunction(L, GetThunk);
+  lua_pushcfunction(L, GetThunk<PushKey>);
   table.Push(L);
-  pushKey(L);
+  lua_pushlightuserdata(L, const_cast<PushKey*>(&pushKey));
   detail::ProtectedCall(L, 2, 1);
   return detail::ToValue(L, -1);
 }
 
 template <class PushKey>
-void ProtectedSet(const Table& table, PushKey pushKey, const Value& value) {
+void ProtectedSet(const Table& table, const PushKey& pushKey, const Value& value) {
   lua_State* L = LiveState(table);
   detail::RunningScope running(*table.anchor());
   detail::StackRestore restore(L);
-  lua_pushcfunction(L, SetThunk);
+  auto pushBoth = [&pushKey, &value](lua_State* state) {
+    pushKey(state);
+    detail::PushValue(state, value);
+  };
+  lua_pushcfunction(L, SetThunk<decltype(pushBoth)>);
   table.Push(L);
-  pushKey(L);
-  detail::PushValue(L, value);
-  detail::ProtectedCall(L, 3, 0);
+  lua_pushlightuserdata(L, &pushBoth);
+  detail::ProtectedCall(L, 2, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/lua/runtime.hpp"
@@ -17,6 +18,7 @@ namespace lua_testing {
 class LuaFixture : public ::testing::Test {
  protected:
   explicit LuaFixture(std::span<const lua::Runtime::Binder> binders = {}) : runtime_(binders) {}
+  explicit LuaFixture(lua::RuntimeOptions options) : runtime_(std::move(options)) {}
 
   void TearDown() override {
     if (!runtime_.IsDisposed()) {

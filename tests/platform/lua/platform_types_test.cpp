@@ -9,6 +9,7 @@
 #include "platform/engine/vector3_int.hpp"
 #include "platform/lua/class_binding.hpp"
 #include "platform/lua/platform_types_lua.hpp"
+#include "platform/lua/runtime_handle.hpp"
 
 namespace {
 
@@ -30,7 +31,7 @@ lua::Runtime* gRuntime = nullptr;
 void BindEcho(lua::Registry& registry) {
   lua::ClassBinding<Echo>(registry, "Echo")
       .StaticMethod("Sums", &Echo::Sums)
-      .StaticMethod("Env", [] { return gRuntime; });
+      .StaticMethod("Env", [] { return lua::RuntimeHandle(*gRuntime); });
 }
 
 constexpr std::array<lua::Runtime::Binder, 6> kBinders{

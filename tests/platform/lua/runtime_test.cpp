@@ -133,8 +133,10 @@ TEST_F(RuntimeTest, PrintGoesToTheLog) {
   EXPECT_EQ(log_.Count(engine::LogType::Info, "hello\t1\tnil\ttrue"), 1);
 }
 
-TEST_F(RuntimeTest, FailingFinaliserIsLoggedAsAWarningAndTickGoesOn) {
-  Run("setmetatable({}, { __gc = function() error('finaliser failed') end }) collectgarbage()");
+// Scripts cannot give tables finalisers (they would run where no time limit reaches); a
+// script's warning takes the same road to the log as a failing host finaliser's.
+TEST_F(RuntimeTest, ScriptWarningIsLoggedAsAWarningAndTickGoesOn) {
+  Run("warn('finaliser ', 'failed') collectgarbage()");
   EXPECT_EQ(log_.Count(engine::LogType::Warning, "finaliser failed"), 1);
   EXPECT_NO_THROW(runtime_.Tick());
 }

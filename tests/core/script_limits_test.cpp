@@ -1,0 +1,98 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/xlua_manager.hpp"
+#include "platform/engine/device_profile.hpp"
+#include "script_host_fixture.hpp"
+
+namespace {
+
+using core_testing::ScriptHostTest;
+using engine::LogType;
+using ::testing::HasSubstr;
+
+constexpr const char* kGlobal = "Assets/LuaScripts/global/Global.lua.txt";
+
+// The script host's runtime with its limits: a frame whose script call misbehaves ends that
+// call, and the next frame runs as usual.
+class ScriptLimitsTest : public ScriptHostTest {
+ protected:
+  std::string TickErrors() const {
+    std::string errors;
+    for (const auto& entry : log.entries()) {
+      if (entry.type == LogType::Error && entry.message.starts_with("LuaEnv.Tick Error:")) {
+        errors += entry.message + "\n";
+      }
+    }
+    return errors;
+  }
+};
+
+TEST_F(ScriptLimitsTest, AnEndlessLoopInOnUpdateEndsThatFrameAndTheNextFrameRuns) {
+  XLuaManager::runtimeOptions.callTimeoutSeconds = 0.2;
+  Pack({{kGlobal, R"(
+          local App = { frames = 0 }
+          function App._OnUpdate()
+            App.frames = App.frames + 1
+            if App.frames == 2 then while true do end end
+          end
+          return App, {}, {})"}});
+  XLuaManager* host = StartGame();
+  ASSERT_NE(host, nullptr);
+  ASSERT_TRUE(host->luaGameApp);
+  const auto before = host->luaGameApp.Get("frames").AsInteger();
+  Frames(3);
+  EXPECT_EQ(host->luaGameApp.Get("frames").AsInteger(), before + 3);
+  EXPECT_EQ(log.Count(LogType::Error, "LuaEnv.Tick Error:"), 1);
+  EXPECT_THAT(TickErrors(),
+              HasSubstr("script call timed out: it ran longer than the limit of 0.2 s"));
+  EXPECT_THAT(TickErrors(),
+              HasSubstr("stack traceback:\n\tAssets/LuaScripts/global/Global.lua.txt:5:"));
+}
+
+TEST_F(ScriptLimitsTest, AScriptThatAllocatesWithoutEndHitsTheMemoryLimitAndTheHostGoesOn) {
+  XLuaManager::runtimeOptions.memoryLimit = 32 * lua::RuntimeOptions::kMiB;
+  Pack({{kGlobal, R"(
+          local App = { frames = 0 }
+          function App._OnUpdate()
+            App.frames = App.frames + 1
+            if App.frames == 2 then
+              local hoard = {}
+              while true do hoard[#hoard + 1] = string.rep('x', 1 << 16) .. #hoard end
+            end
+          end
+          return App, {}, {})"}});
+  XLuaManager* host = StartGame();
+  ASSERT_NE(host, nullptr);
+  ASSERT_TRUE(host->luaGameApp);
+  const auto before = host->luaGameApp.Get("frames").AsInteger();
+  Frames(3);
+  EXPECT_EQ(host->luaGameApp.Get("frames").AsInteger(), before + 3);
+  EXPECT_THAT(TickErrors(), HasSubstr("the Lua memory limit of 32 MiB is reached"));
+}
+
+TEST_F(ScriptLimitsTest, ScriptFilesLiveInTheDevicesPersistentDataFolder) {
+  engine::DeviceProfile profile;
+  profile.persistentDataPath = (folder / "data").string();
+  std::filesystem::create_directories(folder / "data");
+  const engine::Device::Scope device(profile);
+  Pack({{kGlobal, R"(
+          local f = assert(io.open('progress.txt', 'w'))
+          f:write('level 7')
+          f:close()
+          Escape = select(2, pcall(io.open, '../source/Assets/LuaScripts/global/Global.lua.txt'))
+          return {}, {}, {})"}});
+  XLuaManager* host = StartGame();
+  ASSERT_NE(host, nullptr);
+  std::ostringstream written;
+  written << std::ifstream(folder / "data/progress.txt").rdbuf();
+  EXPECT_EQ(written.str(), "level 7");
+  EXPECT_THAT(host->scriptEnv.Get("Escape").AsString(),
+              HasSubstr("resolves outside the data folder"));
+}
+
+}  // namespace

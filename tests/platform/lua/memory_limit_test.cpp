@@ -1,0 +1,89 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lua_fixture.hpp"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+lua::RuntimeOptions SixteenMiB() {
+  lua::RuntimeOptions options;
+  options.memoryLimit = 16 * lua::RuntimeOptions::kMiB;
+  return options;
+}
+
+class MemoryLimitTest : public lua_testing::LuaFixture {
+ protected:
+  MemoryLimitTest() : LuaFixture(SixteenMiB()) {}
+};
+
+TEST_F(MemoryLimitTest, AScriptPastTheLimitGetsAnErrorNamingItAndTheRuntimeGoesOn) {
+  const std::string error =
+      ErrorOf("hoard = {} for i = 1, math.maxinteger do hoard[i] = string.rep('x', 4096) .. i end");
+  EXPECT_THAT(error, HasSubstr("the Lua memory limit of 16 MiB is reached (not enough memory)"));
+
+  Run("hoard = nil collectgarbage()");
+  EXPECT_EQ(Run("return #string.rep('y', 1 << 20)").at(0).AsInteger(), 1 << 20);
+  const lua::Function add = Run("return function(a, b) return a + b end").at(0).AsFunction();
+  EXPECT_EQ(add.Call<int>(2, 3), 5);
+}
+
+TEST_F(MemoryLimitTest, OneHugeRequestIsRefusedAndScriptsCanCatchIt) {
+  const auto results = Run("return pcall(string.rep, 'x', 1 << 30)");
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_FALSE(results[0].AsBoolean());
+  EXPECT_EQ(results[1].AsString(), "not enough memory");
+  EXPECT_THAT(ErrorOf("local s = string.rep('x', 1 << 30)"), HasSubstr("16 MiB"));
+}
+
+// Runs a host step; its Lua error text, or "" when it worked.
+template <class Step>
+std::string ErrorOfHostStep(Step step) {
+  try {
+    step();
+  } catch (const lua::Error& error) {
+    return error.message();
+  }
+  return {};
+}
+
+TEST_F(MemoryLimitTest, TheHostNeverCrashesWhileAScriptHoldsMemoryUpToTheLimit) {
+  const lua::Function echo = Run("return function(s) return s .. '!' end").at(0).AsFunction();
+  // Fills to within a few bytes of the limit, with ever smaller pieces, and keeps it all.
+  Run(R"(
+    hoard = {}
+    local function add(size) hoard[#hoard + 1] = string.rep('x', size) end
+    local size = 1 << 20
+    while size >= 1 do
+      if not pcall(add, size) then size = size // 2 end
+    end
+  )");
+  // At the limit each host step either works or fails with the limit's error; none aborts.
+  const auto atLimit = ::testing::AnyOf(std::string(), HasSubstr("memory limit of 16 MiB"));
+  EXPECT_THAT(ErrorOfHostStep([&] { runtime_.SetGlobal("fromHost", std::string(4096, 'h')); }),
+              atLimit);
+  EXPECT_THAT(ErrorOfHostStep([&] { runtime_.NewTable().Set("key", std::string(100, 'v')); }),
+              atLimit);
+  EXPECT_THAT(ErrorOfHostStep([&] { echo.Call<std::string>(std::string(4096, 'a')); }), atLimit);
+
+  Run("hoard = nil collectgarbage()");
+  runtime_.SetGlobal("fromHost", std::string(4096, 'h'));
+  EXPECT_EQ(Run("return #fromHost").at(0).AsInteger(), 4096);
+  EXPECT_EQ(echo.Call<std::string>("done"), "done!");
+}
+
+TEST(MemoryLimit, ALimitTooSmallForTheLibrariesFailsCreationWithAnError) {
+  lua::RuntimeOptions options;
+  options.memoryLimit = 4096;
+  try {
+    lua::Runtime runtime(options);
+    FAIL() << "a runtime was made within 4096 bytes";
+  } catch (const lua::Error& error) {
+    EXPECT_THAT(error.message(), HasSubstr("the Lua memory limit of 4096 bytes is reached"));
+  }
+}
+
+}  // namespace

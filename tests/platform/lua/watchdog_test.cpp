@@ -1,0 +1,107 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "lua_fixture.hpp"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+lua::RuntimeOptions TimeoutOf(double seconds) {
+  lua::RuntimeOptions options;
+  options.callTimeoutSeconds = seconds;
+  return options;
+}
+
+class WatchdogTest : public lua_testing::LuaFixture {
+ protected:
+  WatchdogTest() : LuaFixture(TimeoutOf(0.2)) {}
+
+  lua::Error ErrorOfCall(const lua::Function& function) {
+    try {
+      function.Call();
+    } catch (const lua::Error& error) {
+      return error;
+    }
+    return lua::Error("");
+  }
+};
+
+// Ways a script might keep running: each is stopped with the time limit's error.
+const char* const kStuckScripts[] = {
+    "while true do end",
+    "while true do pcall(function() while true do end end) end",
+    "local function spin() return spin() end spin()",
+    "coroutine.wrap(function() while true do end end)()",
+    "while true do coroutine.resume(coroutine.create(function() while true do end end)) end",
+    "local co = coroutine.wrap(function() while true do coroutine.yield() end end) "
+    "while true do co() end",
+    "while true do xpcall(function() while true do end end, function() while true do end end) "
+    "end",
+};
+
+class StuckScript : public WatchdogTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StuckScript, IsStoppedWithAnErrorNamingTheLimit) {
+  EXPECT_THAT(ErrorOf(GetParam()),
+              HasSubstr("script call timed out: it ran longer than the limit of 0.2 s"));
+  EXPECT_EQ(Run("return 1 + 1").at(0).AsInteger(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Snippets, StuckScript, ::testing::ValuesIn(kStuckScripts));
+
+TEST_F(WatchdogTest, AStuckFunctionCallEndsWithATracebackAndTheNextCallRuns) {
+  Run("calls = 0 function Spin() calls = calls + 1 while true do end end");
+  const lua::Function spin = runtime_.GetGlobal("Spin").AsFunction();
+  const lua::Error first = ErrorOfCall(spin);
+  EXPECT_THAT(first.message(), HasSubstr("test:1: script call timed out"));
+  EXPECT_THAT(first.traceback(), HasSubstr("in function 'Spin'"));
+  const lua::Error second = ErrorOfCall(spin);
+  EXPECT_THAT(second.message(), HasSubstr("timed out"));
+  EXPECT_EQ(runtime_.GetGlobal("calls").AsInteger(), 2);
+}
+
+TEST_F(WatchdogTest, ManyShortCallsTogetherLongerThanTheLimitAreNotStopped) {
+  const lua::Function work =
+      Run("return function() local t = os.clock() while os.clock() - t < 0.01 do end end")
+          .at(0)
+          .AsFunction();
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500)) {
+    ASSERT_NO_THROW(work.Call());
+  }
+}
+
+class NoTimeoutTest : public lua_testing::LuaFixture {
+ protected:
+  NoTimeoutTest() : LuaFixture(TimeoutOf(0)) {}
+};
+
+TEST_F(NoTimeoutTest, ZeroTurnsTheLimitOffButAnInterruptStillStopsTheCall) {
+  EXPECT_TRUE(
+      Run("local t = os.clock() while os.clock() - t < 0.3 do end return true").at(0).AsBoolean());
+  std::thread stopper([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    lua::Runtime::InterruptRunningCalls();
+  });
+  const std::string error = ErrorOf("while true do pcall(function() while true do end end) end");
+  stopper.join();
+  EXPECT_THAT(error, HasSubstr("script call interrupted: the host is stopping"));
+  // Only the call under way is stopped; the next one runs to its end.
+  EXPECT_EQ(Run("local n = 0 for i = 1, 1000 do n = n + i end return n").at(0).AsInteger(), 500500);
+  EXPECT_THAT(ErrorOf("error('plain')"), Not(HasSubstr("interrupted")));
+}
+
+TEST_F(NoTimeoutTest, AnInterruptWithNoCallUnderWayStopsNothingLater) {
+  lua::Runtime::InterruptRunningCalls();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(
+      Run("local t = os.clock() while os.clock() - t < 0.1 do end return true").at(0).AsBoolean());
+}
+
+}  // namespace
