@@ -23,10 +23,14 @@ LogState& State() {
 
 std::string_view ToString(LogType type) {
   switch (type) {
-    case LogType::Info: return "info";
-    case LogType::Warning: return "warning";
-    case LogType::Error: return "error";
-    case LogType::Exception: return "exception";
+    case LogType::Info:
+      return "info";
+    case LogType::Warning:
+      return "warning";
+    case LogType::Error:
+      return "error";
+    case LogType::Exception:
+      return "exception";
   }
   return "unknown";
 }
