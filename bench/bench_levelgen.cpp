@@ -47,7 +47,8 @@ template <typename Fn>
 double TimeMs(Fn&& fn) {
   const auto start = std::chrono::steady_clock::now();
   fn();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 void BM_Generate(benchmark::State& state, const std::string& name) {
@@ -95,7 +96,8 @@ int main(int argc, char** argv) {
   for (const char* name : kLayouts) {
     benchmark::RegisterBenchmark((std::string("BM_Generate/") + name).c_str(), BM_Generate, name)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string("BM_CoverGraph/") + name).c_str(), BM_CoverGraph, name)
+    benchmark::RegisterBenchmark((std::string("BM_CoverGraph/") + name).c_str(), BM_CoverGraph,
+                                 name)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("BM_Check/") + name).c_str(), BM_Check, name)
         ->Unit(benchmark::kMillisecond);
@@ -107,7 +109,8 @@ int main(int argc, char** argv) {
     bench_support::PrintFigure("levelgen." + layout + "_ms", Median(Samples()[layout]), "ms");
     bench_support::PrintFigure("levelgen." + layout + "_cover_graph_ms",
                                Median(Samples()[layout + "_cover_graph"]), "ms");
-    bench_support::PrintFigure("levelgen." + layout + "_check_ms", Median(Samples()[layout + "_check"]), "ms");
+    bench_support::PrintFigure("levelgen." + layout + "_check_ms",
+                               Median(Samples()[layout + "_check"]), "ms");
   }
   // Time grows as size^k: k from the small and the large layout, measured in this run.
   const double small = Median(Samples()["pyramid_small"]);
@@ -115,7 +118,8 @@ int main(int argc, char** argv) {
   const double sizeRatio = static_cast<double>(Layout("large").size()) /
                            static_cast<double>(Layout("pyramid_small").size());
   if (small > 0 && large > 0) {
-    std::printf("ratio levelgen.growth_exponent %.2f target 2.0\n", std::log(large / small) / std::log(sizeRatio));
+    std::printf("ratio levelgen.growth_exponent %.2f target 2.0\n",
+                std::log(large / small) / std::log(sizeRatio));
   } else {
     std::printf("ratio levelgen.growth_exponent unmeasured target 2.0\n");
   }

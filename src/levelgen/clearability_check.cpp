@@ -24,9 +24,14 @@ class Search {
  public:
   Search(const engine::Vector3IntList& layout, const std::vector<std::int32_t>& kinds,
          std::size_t budget)
-      : count_(layout.size()), budget_(budget), remaining_((layout.size() + 63) / 64, 0),
-        blockers_(layout.size(), 0), covers_(layout.size()), above_(layout.size()),
-        kind_(layout.size()), mark_(layout.size(), 0) {
+      : count_(layout.size()),
+        budget_(budget),
+        remaining_((layout.size() + 63) / 64, 0),
+        blockers_(layout.size(), 0),
+        covers_(layout.size()),
+        above_(layout.size()),
+        kind_(layout.size()),
+        mark_(layout.size(), 0) {
     std::map<std::int32_t, std::size_t> kindIndex;
     for (std::size_t i = 0; i < count_; ++i) {
       kind_[i] = kindIndex.try_emplace(kinds[i], kindIndex.size()).first->second;
@@ -258,7 +263,7 @@ class Search {
   std::size_t count_;
   std::size_t budget_;
   std::vector<std::uint64_t> remaining_;
-  std::vector<int> blockers_;                   // remaining tiles above and overlapping
+  std::vector<int> blockers_;                     // remaining tiles above and overlapping
   std::vector<std::vector<std::size_t>> covers_;  // tiles each one lies over
   std::vector<std::vector<std::size_t>> above_;   // tiles lying over each one
   std::vector<std::size_t> kind_;
@@ -286,9 +291,12 @@ ClearabilityCheck::Verdict ClearabilityCheck::Check(const engine::Vector3IntList
 
 std::string_view ClearabilityCheck::ToString(Result result) {
   switch (result) {
-    case Result::Clearable: return "clearable";
-    case Result::NotClearable: return "not_clearable";
-    case Result::Unknown: return "unknown";
+    case Result::Clearable:
+      return "clearable";
+    case Result::NotClearable:
+      return "not_clearable";
+    case Result::Unknown:
+      return "unknown";
   }
   return "unknown";
 }

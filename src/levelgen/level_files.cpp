@@ -51,8 +51,8 @@ float Number(const json& value, std::string_view where) {
 const json& ListOf(const json& root, std::size_t size, std::size_t index, std::string_view what) {
   const json& entry = root[index];
   if (!entry.is_array() || entry.size() != size) {
-    throw LevelInputError(
-        fmt::format("{} entry {} must be a list of {} numbers, not {}", what, index, size, entry.dump()));
+    throw LevelInputError(fmt::format("{} entry {} must be a list of {} numbers, not {}", what,
+                                      index, size, entry.dump()));
   }
   return entry;
 }
@@ -61,7 +61,8 @@ const json& ListOf(const json& root, std::size_t size, std::size_t index, std::s
 
 engine::Vector3IntList ParseLayout(std::string_view text) {
   const json root = ParseJson(text, "layout");
-  if (!root.is_array()) throw LevelInputError("layout must be a JSON list of [positionId, layer, look]");
+  if (!root.is_array())
+    throw LevelInputError("layout must be a JSON list of [positionId, layer, look]");
   engine::Vector3IntList layout;
   for (std::size_t i = 0; i < root.size(); ++i) {
     const json& entry = ListOf(root, 3, i, "layout");
@@ -83,7 +84,8 @@ engine::Vector3IntList ReadLayout(const std::filesystem::path& file) {
 engine::AnimationCurve ParseCurve(std::string_view text) {
   const json root = ParseJson(text, "curve");
   if (!root.is_array() || root.empty())
-    throw LevelInputError("curve must be a non-empty JSON list of [time, value, inTangent, outTangent]");
+    throw LevelInputError(
+        "curve must be a non-empty JSON list of [time, value, inTangent, outTangent]");
   engine::AnimationCurve curve;
   for (std::size_t i = 0; i < root.size(); ++i) {
     const json& entry = ListOf(root, 4, i, "curve");
@@ -118,9 +120,9 @@ void CheckLayout(const engine::Vector3IntList& layout) {
         const auto& first = layout[indices[a]];
         const auto& second = layout[indices[b]];
         if (TileUtils::Collide(first.x, second.x)) {
-          throw LevelInputError(fmt::format(
-              "positions {} (entry {}) and {} (entry {}) overlap on layer {}", first.x,
-              indices[a], second.x, indices[b], layer));
+          throw LevelInputError(
+              fmt::format("positions {} (entry {}) and {} (entry {}) overlap on layer {}", first.x,
+                          indices[a], second.x, indices[b], layer));
         }
       }
     }

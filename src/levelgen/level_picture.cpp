@@ -20,8 +20,16 @@ constexpr int kDigitScale = 2;
 
 // 3x5 digits, top row first, three bits per row (left bit = 4).
 constexpr std::array<std::array<std::uint8_t, 5>, 11> kGlyphs{{
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+    {7, 5, 5, 5, 7},
+    {2, 6, 2, 2, 7},
+    {7, 1, 7, 4, 7},
+    {7, 1, 7, 1, 7},
+    {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7},
+    {7, 4, 7, 5, 7},
+    {7, 1, 1, 1, 1},
+    {7, 5, 7, 5, 7},
+    {7, 5, 7, 1, 7},
     {0, 0, 7, 0, 0},  // minus
 }};
 
@@ -36,12 +44,30 @@ Color32 KindColour(std::int32_t kind) {
   const double m = v - c;
   double r = 0, g = 0, b = 0;
   switch (static_cast<int>(h) % 6) {
-    case 0: r = c; g = x; break;
-    case 1: r = x; g = c; break;
-    case 2: g = c; b = x; break;
-    case 3: g = x; b = c; break;
-    case 4: r = x; b = c; break;
-    default: r = c; b = x; break;
+    case 0:
+      r = c;
+      g = x;
+      break;
+    case 1:
+      r = x;
+      g = c;
+      break;
+    case 2:
+      g = c;
+      b = x;
+      break;
+    case 3:
+      g = x;
+      b = c;
+      break;
+    case 4:
+      r = x;
+      b = c;
+      break;
+    default:
+      r = c;
+      b = x;
+      break;
   }
   const auto channel = [m](double value) { return static_cast<std::uint8_t>((value + m) * 255.0); };
   return {channel(r), channel(g), channel(b), 255};
@@ -118,7 +144,8 @@ std::unique_ptr<engine::Texture2D> LevelPicture::Draw(const engine::Vector3IntLi
     const int y0 = kMargin + (cells[i].y - minY) * kPixelsPerStep + lift;
     canvas.Fill(x0, y0, x0 + tile, y0 + tile, {20, 20, 24, 255});
     canvas.Fill(x0 + 2, y0 + 2, x0 + tile - 2, y0 + tile - 2, KindColour(kinds[i]));
-    if (layout[i].z != 1) canvas.Fill(x0 + 2, y0 + tile - 9, x0 + 9, y0 + tile - 2, {20, 20, 24, 255});
+    if (layout[i].z != 1)
+      canvas.Fill(x0 + 2, y0 + tile - 9, x0 + 9, y0 + tile - 2, {20, 20, 24, 255});
     canvas.Number(kinds[i], x0 + tile / 2, y0 + tile / 2, {15, 15, 15, 255});
   }
   return texture;

@@ -33,7 +33,8 @@ LevelRun RunLevel(const LevelRequest& request) {
   run.fallback = generator.FellBack();
   run.hards = generator.RecordHards;
   run.offsetHards = generator.RecordOffsetHard;
-  if (request.verify) run.verdict = ClearabilityCheck(request.verifyBudget).Check(request.layout, run.kinds);
+  if (request.verify)
+    run.verdict = ClearabilityCheck(request.verifyBudget).Check(request.layout, run.kinds);
   return run;
 }
 
@@ -56,7 +57,8 @@ BatchSummary Summarize(const std::vector<LevelRun>& runs) {
   }
   const auto n = static_cast<double>(runs.size());
   summary.fallbackRate = static_cast<double>(fallbacks) / n;
-  summary.clearableRate = checked == 0 ? 0 : static_cast<double>(clearable) / static_cast<double>(checked);
+  summary.clearableRate =
+      checked == 0 ? 0 : static_cast<double>(clearable) / static_cast<double>(checked);
   summary.meanAsked = triples == 0 ? 0 : asked / static_cast<double>(triples);
   summary.meanUsed = triples == 0 ? 0 : used / static_cast<double>(triples);
   summary.msPerLevel = ms / n;

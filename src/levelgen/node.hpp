@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/vector2.hpp"
-#include "platform/engine/vector4.hpp"
 #include "levelgen/node_bits.hpp"
 #include "levelgen/node_list.hpp"
+#include "platform/engine/vector2.hpp"
+#include "platform/engine/vector4.hpp"
 
 // One position of a level layout as the generator sees it, with the tiles covering it and the
 // tiles it covers. Nodes refer to each other by pointer; their generator owns them. The key

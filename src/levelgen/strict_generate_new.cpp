@@ -19,7 +19,8 @@ const auto kApplicationStart = std::chrono::steady_clock::now();
 
 std::int32_t WholeSecondsSinceStart() {
   const auto elapsed = std::chrono::steady_clock::now() - kApplicationStart;
-  return static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
+  return static_cast<std::int32_t>(
+      std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
 }
 
 }  // namespace
@@ -59,8 +60,8 @@ std::int32_t StrictGenerateNew::Seed() {
 std::vector<std::int32_t> StrictGenerateNew::OnRandom() {
   const std::int32_t s = Seed();
   engine::Random::InitState(s);
-  engine::Log::Info("<Color=Red> 种子:" + std::to_string(s) + " </Color>    染色:" +
-                    std::to_string(_m14));
+  engine::Log::Info("<Color=Red> 种子:" + std::to_string(s) +
+                    " </Color>    染色:" + std::to_string(_m14));
   M_Card = 1;
   Init();
   fellBack_ = !DoRandom();
@@ -183,9 +184,8 @@ int StrictGenerateNew::GetHardNum() {
   if (index < 0 || static_cast<std::size_t>(index) >= HardCurve.size()) {
     engine::Log::Error("HardCurve Err: " + std::to_string(index) + " / " +
                        std::to_string(static_cast<std::int64_t>(HardCurve.size()) - 1) +
-                       " DeckCount:" + std::to_string(DeckCount) +
-                       " StackCount:" + std::to_string(StackCount) +
-                       " Hand_Nodes.Count:" + std::to_string(hand));
+                       " DeckCount:" + std::to_string(DeckCount) + " StackCount:" +
+                       std::to_string(StackCount) + " Hand_Nodes.Count:" + std::to_string(hand));
     throw std::out_of_range("HardCurve index " + std::to_string(index) + " is out of range (" +
                             std::to_string(HardCurve.size()) + " entries)");
   }

@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/vector2.hpp"
-#include "platform/engine/vector4.hpp"
 #include "levelgen/node.hpp"
 #include "levelgen/node_list.hpp"
 #include "levelgen/node_set.hpp"
 #include "platform/engine/animation_curve.hpp"
+#include "platform/engine/vector2.hpp"
 #include "platform/engine/vector3_int.hpp"
+#include "platform/engine/vector4.hpp"
 
 // Decides which tile kind lies on each position of a layout, by simulating a player who clears
 // the level: each deal picks targets a player could reach, moves what covers them into a

@@ -35,7 +35,9 @@ class Table {
 class CoverDistance {
  public:
   CoverDistance(const StrictGenerateNew::NodeOwner& nodes, std::int32_t maxDeep)
-      : maxDeep_(maxDeep), perLayer_(nodes.size()), lowestCard_(nodes.size(), 0),
+      : maxDeep_(maxDeep),
+        perLayer_(nodes.size()),
+        lowestCard_(nodes.size(), 0),
         covered_(nodes.size(), 0) {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       const Node& a = *nodes[i];

@@ -50,7 +50,8 @@ std::vector<std::int32_t> StrictGenerateNew::OnRefresh(std::vector<std::int32_t>
     std::vector<std::int32_t> shuffled;
     shuffled.reserve(cards.size());
     while (!cards.empty()) {
-      const auto r = static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(cards.size())));
+      const auto r =
+          static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(cards.size())));
       shuffled.push_back(cards[r]);
       cards[r] = cards.back();
       cards.pop_back();
@@ -66,7 +67,8 @@ std::vector<std::int32_t> StrictGenerateNew::OnRefresh(std::vector<std::int32_t>
       const auto index = static_cast<std::size_t>(std::abs(node->Card) - 1);
       if (index >= order.size()) {
         throw std::out_of_range("OnRefresh: triple " + std::to_string(node->Card) +
-                                " has no kind (" + std::to_string(order.size()) + " triples given)");
+                                " has no kind (" + std::to_string(order.size()) +
+                                " triples given)");
       }
       result.push_back(order[index]);
     } else {

@@ -13,7 +13,9 @@ float StrictGenerateNew::DeckDeepNum() const noexcept {
 }
 
 const StrictGenerateNew::DepthIndex& StrictGenerateNew::IndexOf(const NodeSet& nodes) {
-  DepthIndex& index = &nodes == &Ori_Nodes ? oriIndex_ : &nodes == &Open_Nodes ? openIndex_ : deckIndex_;
+  DepthIndex& index = &nodes == &Ori_Nodes    ? oriIndex_
+                      : &nodes == &Open_Nodes ? openIndex_
+                                              : deckIndex_;
   if (index.setVersion == nodes.version() && index.boardVersion == boardVersion_) return index;
   index.setVersion = nodes.version();
   index.boardVersion = boardVersion_;

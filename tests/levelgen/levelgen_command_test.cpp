@@ -38,7 +38,8 @@ class LevelgenCommand : public testing::Test {
 };
 
 TEST_F(LevelgenCommand, JsonCarriesTheLevelAndItsCheck) {
-  const auto outcome = RunLevelgen("--layout " + Layout("medium") + " --seed 7 --kinds 12 --json --verify");
+  const auto outcome =
+      RunLevelgen("--layout " + Layout("medium") + " --seed 7 --kinds 12 --json --verify");
   ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
   const auto json = nlohmann::json::parse(outcome.output);
   EXPECT_EQ(json["seed"], 7);
@@ -53,8 +54,9 @@ TEST_F(LevelgenCommand, JsonCarriesTheLevelAndItsCheck) {
     EXPECT_LE(kind.get<int>(), 12);
   }
   // The same request prints the same level.
-  EXPECT_EQ(RunLevelgen("--layout " + Layout("medium") + " --seed 7 --kinds 12 --json --verify").output,
-            outcome.output);
+  EXPECT_EQ(
+      RunLevelgen("--layout " + Layout("medium") + " --seed 7 --kinds 12 --json --verify").output,
+      outcome.output);
 }
 
 TEST_F(LevelgenCommand, PlainOutputIsOneValuePerPositionAndHardSetsTheCurve) {
@@ -77,7 +79,8 @@ TEST_F(LevelgenCommand, RefreshDealsTheGivenKinds) {
 
 TEST_F(LevelgenCommand, PngDrawsTheLevel) {
   const auto png = (dir_ / "level.png").string();
-  const auto outcome = RunLevelgen("--layout " + Layout("large") + " --seed 3 --kinds 12 --png " + png);
+  const auto outcome =
+      RunLevelgen("--layout " + Layout("large") + " --seed 3 --kinds 12 --png " + png);
   ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
   std::ifstream in(png, std::ios::binary);
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
@@ -88,7 +91,8 @@ TEST_F(LevelgenCommand, PngDrawsTheLevel) {
 }
 
 TEST_F(LevelgenCommand, BatchPrintsStatistics) {
-  const auto outcome = RunLevelgen("--layout " + Layout("pyramid_small") + " --seeds 1..4 --kinds 6 --json");
+  const auto outcome =
+      RunLevelgen("--layout " + Layout("pyramid_small") + " --seeds 1..4 --kinds 6 --json");
   ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
   const auto json = nlohmann::json::parse(outcome.output);
   EXPECT_EQ(json["count"], 4);
@@ -106,13 +110,15 @@ TEST_F(LevelgenCommand, BadInputIsNamedAndFails) {
       {"--layout " + Write("text.json", "not json"), "not JSON"},
       {"--layout " + Write("object.json", "{\"a\":1}"), "must be a JSON list"},
       {"--layout " + Write("pair.json", "[[0,0]]"), "entry 0 must be a list of 3"},
-      {"--layout " + Write("float.json", "[[0.5,0,1],[2,0,1],[4,0,1]]"), "position id must be a whole number"},
+      {"--layout " + Write("float.json", "[[0.5,0,1],[2,0,1],[4,0,1]]"),
+       "position id must be a whole number"},
       {"--layout " + Write("two.json", "[[0,0,1],[2,0,1]]"), "at least three"},
       {"--layout " + Write("overlap.json", "[[0,0,1],[51,0,1],[200,0,1]]"), "overlap on layer 0"},
       {"--layout " + dir_.path().string() + "/missing.json", "cannot read"},
       {"--layout " + valid + " --kinds -2", "--kinds must not be negative"},
       {"--layout " + valid + " --hard 12", "--hard must be a level from 0 to 9"},
-      {"--layout " + valid + " --curve " + Write("curve.json", "[[0,1]]"), "curve entry 0 must be a list of 4"},
+      {"--layout " + valid + " --curve " + Write("curve.json", "[[0,1]]"),
+       "curve entry 0 must be a list of 4"},
       {"--layout " + valid + " --refresh 1,2,x", "'x' is not a whole number"},
       {"--layout " + valid + " --refresh 1,1,1", "--refresh gives 3 kinds for 30 positions"},
       {"--layout " + valid + " --seeds 5..2", "A <= B"},

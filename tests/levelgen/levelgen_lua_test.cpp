@@ -15,8 +15,9 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 
 constexpr std::array<lua::Runtime::Binder, 6> kBinders{
-    &lua::RegisterVector3Int,        &lua::RegisterIntList,   &lua::RegisterVector3IntList,
-    &lua::RegisterAnimationCurve,    &RegisterStrictGenerateNewForLua, &RegisterRandomManager};
+    &lua::RegisterVector3Int,         &lua::RegisterIntList,
+    &lua::RegisterVector3IntList,     &lua::RegisterAnimationCurve,
+    &RegisterStrictGenerateNewForLua, &RegisterRandomManager};
 
 class LevelgenScript : public lua_testing::LuaFixture {
  protected:
