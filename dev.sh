@@ -7,6 +7,7 @@ PACKAGES=(liblua5.4-dev nlohmann-json3-dev libcurl4-openssl-dev libasio-dev libs
           libzip-dev libstb-dev libssl-dev libcli11-dev libfmt-dev libcpp-httplib-dev libgtest-dev
           libgmock-dev libbenchmark-dev cmake ninja-build g++ pkg-config zip)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+LINT_PACKAGES=(clang-format clang-tidy)
 JOBS=${JOBS:-$(nproc)}
 
 usage() {
@@ -21,6 +22,10 @@ Commands:
   demo           setup, build, then run the main job on its embedded default content
   bench [NAME]   setup, build optimised into build-release/, run every benchmark (or bench_NAME);
                  each prints "ratio <name> <measured> target <target>" lines
+  lint           setup, then check that every C++ file is formatted as .clang-format says (lists
+                 the files that are not; `clang-format -i FILE` fixes one) and run clang-tidy with
+                 the checks of .clang-tidy over every source the build compiles (needs build/,
+                 configured here when missing); fails on any finding
   fuzz [SECONDS] setup, build the libFuzzer targets with clang into build-fuzz/, run each for
                  SECONDS (default 60) from its seed corpus in fuzz/corpus/<name>/; new inputs
                  go to build-fuzz/corpus/<name>/, crashes to build-fuzz/crashes/<name>/
@@ -89,6 +94,34 @@ bench() {
   done
 }
 
+# Every C++ file of the tree, build folders left out.
+cxx_files() {
+  find . \( -path ./.git -o -path './build*' -o -path ./.cache \) -prune -o -type f \
+    \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' -o -name '*.cc' \) -print | sort
+}
+
+lint() {
+  setup "${LINT_PACKAGES[@]}"
+  local failed=0 unformatted
+  unformatted=$(cxx_files | xargs -P "$JOBS" -I{} sh -c \
+    'clang-format --dry-run --Werror "$1" >/dev/null 2>&1 || echo "$1"' sh {} | sort)
+  if [ -n "$unformatted" ]; then
+    echo "dev.sh: not formatted as .clang-format says (clang-format -i FILE fixes it):" >&2
+    echo "$unformatted" | sed 's/^/  /' >&2
+    failed=1
+  fi
+  [ -f build/compile_commands.json ] ||
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # The project's own sources in the compilation database; run-clang-tidy runs them in parallel
+  # and prints each file's findings together. The filter drops its per-file chatter.
+  if ! run-clang-tidy -p build -j "$JOBS" -quiet "^$PWD/(src|apps|tests|bench)/" 2>&1 |
+      { grep -Ev '(^clang-tidy(-[0-9]+)? |[0-9]+ warnings? generated\.$)' || true; }; then
+    echo "dev.sh: clang-tidy found problems (see above)" >&2
+    failed=1
+  fi
+  return $failed
+}
+
 fuzz() {
   local seconds=${1:-60}
   [[ $seconds =~ ^[0-9]+$ ]] || { echo "dev.sh: fuzz takes a number of seconds" >&2; exit 2; }
@@ -121,6 +154,7 @@ case "${1:---help}" in
   test) test_all ;;
   demo) shift; demo "$@" ;;
   bench) shift; bench "$@" ;;
+  lint) lint ;;
   fuzz) shift; fuzz "$@" ;;
   -h|--help|help) usage ;;
   *) echo "dev.sh: unknown command $1" >&2; usage >&2; exit 2 ;;

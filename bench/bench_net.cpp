@@ -42,7 +42,7 @@ void operator delete(void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 
-constexpr std::size_t kStreamBytes = 64U * 1024U * 1024U;
+constexpr std::size_t kStreamBytes = std::size_t{64} * 1024 * 1024;
 constexpr std::size_t kReceive = 1024;
 constexpr std::size_t kFrame = 1024;
 

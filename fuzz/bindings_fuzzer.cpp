@@ -319,7 +319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
   }
   XLuaManager::ennn.reset();
-  XLuaManager::TextAssetList.clear();
+  XLuaManager::TextAssetList = std::make_shared<std::vector<assets::LoadHandle>>();
   AddressablesLoader::ClearAsset();
   return 0;
 }

@@ -8,8 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
-    static_cast<void>(
-        engine::DeviceProfile::FromJson({reinterpret_cast<const char*>(data), size}));
+    static_cast<void>(engine::DeviceProfile::FromJson({reinterpret_cast<const char*>(data), size}));
   } catch (const std::exception&) {
   }
   return 0;

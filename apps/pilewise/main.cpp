@@ -1,10 +1,9 @@
-#include <fmt/format.h>
-
+#include <cstdio>
 #include <exception>
 
 #include "commands.hpp"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   CLI::App app{
       "pilewise: the native host of the Pilewise tile-matching game, run headless.\n"
       "Starts the host on packaged content, generates and checks levels, builds content\n"
@@ -22,10 +21,8 @@ int main(int argc, char** argv) {
   pilewise_cli::AddServeCommand(app, chosen);
 
   CLI11_PARSE(app, argc, argv);
-  try {
-    return chosen ? chosen() : 1;
-  } catch (const std::exception& error) {
-    fmt::print(stderr, "pilewise: {}\n", error.what());
-    return 1;
-  }
+  return chosen ? chosen() : 1;
+} catch (const std::exception& error) {
+  std::fprintf(stderr, "pilewise: %s\n", error.what());
+  return 1;
 }

@@ -88,6 +88,8 @@ void Application::CheckContent() const {
 }
 
 int Application::Run() {
+  // First, so that what set-up logs (a damaged settings store moved aside) is seen.
+  LogToStderr echo;
   engine::DeviceProfile profile;
   if (options_.deviceProfile) {
     try {
@@ -120,7 +122,6 @@ int Application::Run() {
     stopRequested.store(true);
   };
 
-  LogToStderr echo;
   StopSignals signals;
   engine::Engine engine;
   RegisterCoreComponents(engine.components());

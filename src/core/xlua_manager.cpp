@@ -23,7 +23,8 @@ using engine::Log;
 const std::string XLuaManager::luaScriptsFolder = "Assets/LuaScripts/";
 std::unique_ptr<lua::Runtime> XLuaManager::ennn;
 lua::RuntimeOptions XLuaManager::runtimeOptions;
-std::vector<assets::LoadHandle> XLuaManager::TextAssetList;
+std::shared_ptr<std::vector<assets::LoadHandle>> XLuaManager::TextAssetList =
+    std::make_shared<std::vector<assets::LoadHandle>>();
 
 namespace {
 
@@ -42,8 +43,12 @@ void XLuaManager::Awake() {
   DeviceSystemInfo::Start();
   AppConfig::SetDEVICE_LEVEL(DeviceSystemInfo::DeviceLevel);
   AddressablesLoader::Init();
-  Log::Info(fmt::format("Xluamanager appconfig : {} versioncode : {} lan : {}", AppConfig::Debug(),
-                        AppConfig::CodeVersion(), AppConfig::LAN()));
+  // Each read logs a line of its own; reading them apart keeps those lines in this order.
+  const int debug = AppConfig::Debug();
+  const std::string codeVersion = AppConfig::CodeVersion();
+  const int lan = AppConfig::LAN();
+  Log::Info(
+      fmt::format("Xluamanager appconfig : {} versioncode : {} lan : {}", debug, codeVersion, lan));
   if (auto* window = outVersionWindow.Get()) window->gameObject().SetActive(false);
   StartCoroutine(TryChangeBg());
 }
@@ -338,10 +343,10 @@ std::shared_ptr<engine::Sprite> XLuaManager::LoadImage(const std::string& bytes,
 }
 
 void XLuaManager::ClearLuaResource() {
-  for (auto& handle : TextAssetList) {
+  for (auto& handle : *TextAssetList) {
     if (handle.IsValid()) handle.Release();
   }
-  TextAssetList.clear();
+  TextAssetList->clear();
 }
 
 void XLuaManager::ClearAllResNoRegame() {

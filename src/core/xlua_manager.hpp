@@ -49,8 +49,10 @@ class XLuaManager : public MonoSingleton<XLuaManager> {
   std::vector<std::string> readNames{"luascripts_assets_all_", "datas_assets_all_"};
   std::string cacheBundlePath;
 
-  // Loads of text assets that scripts keep; released by ClearLuaResource.
-  static std::vector<assets::LoadHandle> TextAssetList;
+  // Loads of text assets that scripts keep; released by ClearLuaResource. Shared with the
+  // scripts: a list a script assigns is adopted, so what it adds later is released too. Never
+  // null.
+  static std::shared_ptr<std::vector<assets::LoadHandle>> TextAssetList;
   // A runtime left behind by a destroyed host, disposed by the next InitLuaEnv.
   static std::unique_ptr<lua::Runtime> ennn;
   // The limits of every runtime InitLuaEnv makes (set by the application before it starts);

@@ -4,12 +4,16 @@
 #include "platform/lua/runtime_handle.hpp"
 #include "platform/lua/stack.hpp"
 
+#include <memory>
+#include <utility>
+
 #include "core/xlua_manager.hpp"
 #include "core/xlua_manager_lua.hpp"
 
 // The bundles and the sprites of LoadImage are shared with the scripts that read them; the scene
 // objects are weak handles. TextAssetList reads as the live list itself, so a script's Add
-// reaches ClearLuaResource; writing a list replaces the contents (nil empties it).
+// reaches ClearLuaResource; writing a list adopts that very list (nil puts an empty one in its
+// place).
 void RegisterXLuaManager(lua::Registry& registry) {
   using Host = XLuaManager;
   using HandleList = std::vector<assets::LoadHandle>;
@@ -48,13 +52,9 @@ void RegisterXLuaManager(lua::Registry& registry) {
       .Field("bg", &Host::bg)
       .Field("Logo", &Host::Logo)
       .StaticProperty(
-          "TextAssetList", []() -> HandleList& { return Host::TextAssetList; },
-          [](const HandleList* list) {
-            if (list == nullptr) {
-              Host::TextAssetList.clear();
-            } else {
-              Host::TextAssetList = *list;
-            }
+          "TextAssetList", [] { return Host::TextAssetList; },
+          [](std::shared_ptr<HandleList> list) {
+            Host::TextAssetList = list ? std::move(list) : std::make_shared<HandleList>();
           });
 }
 

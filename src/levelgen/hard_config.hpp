@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/engine/vector2.hpp"
-#include "platform/engine/vector4.hpp"
 #include "platform/engine/vector3_int.hpp"
+#include "platform/engine/vector4.hpp"
 
 // The built-in deal patterns, one row per difficulty level (0 easiest, 9 hardest), in two
 // variants. Every value is a reach depth: 1 + the tiles still covering a tile, positive for a

@@ -43,8 +43,7 @@ bool TryForms(const std::vector<Form>& forms) {
 
 }  // namespace
 
-bool StrictGenerateNew::PairDraw(const Candidates& c1, const Candidates& c2, Node*& t1,
-                                 Node*& t2) {
+bool StrictGenerateNew::PairDraw(const Candidates& c1, const Candidates& c2, Node*& t1, Node*& t2) {
   for (int drawing = 1;; ++drawing) {
     t1 = DrawFrom(c1);
     t2 = DrawFrom(c2);
@@ -53,8 +52,8 @@ bool StrictGenerateNew::PairDraw(const Candidates& c1, const Candidates& c2, Nod
   }
 }
 
-bool StrictGenerateNew::TripleDraw(const Candidates& c1, const Candidates& c2,
-                                   const Candidates& c3, Node*& t1, Node*& t2, Node*& t3) {
+bool StrictGenerateNew::TripleDraw(const Candidates& c1, const Candidates& c2, const Candidates& c3,
+                                   Node*& t1, Node*& t2, Node*& t3) {
   for (int drawing = 1;; ++drawing) {
     t1 = DrawFrom(c1);
     t2 = DrawFrom(c2);
@@ -71,9 +70,15 @@ bool StrictGenerateNew::DealCard(int hard, bool reTry) {
     const int hand = static_cast<int>(Hand_Nodes.size());
     bool dealt = false;
     switch ((a + i) % 3) {
-      case 0: dealt = DealCard1(hard, hand, reTry); break;
-      case 1: dealt = DealCard2(hard, hand, reTry); break;
-      default: dealt = DealCard3(hard, hand, reTry); break;
+      case 0:
+        dealt = DealCard1(hard, hand, reTry);
+        break;
+      case 1:
+        dealt = DealCard2(hard, hand, reTry);
+        break;
+      default:
+        dealt = DealCard3(hard, hand, reTry);
+        break;
     }
     if (dealt) return true;
   }
@@ -140,8 +145,7 @@ bool StrictGenerateNew::DealCard3(int hard, int Hand, bool reTry) {
   const auto& row = HardConfig::Hard3().at(static_cast<std::size_t>(hard));
   const int a = Draw(row.size());
   for (std::size_t i = 0; i < row.size(); ++i) {
-    if (DealerForms3(row[(static_cast<std::size_t>(a) + i) % row.size()], Hand, reTry))
-      return true;
+    if (DealerForms3(row[(static_cast<std::size_t>(a) + i) % row.size()], Hand, reTry)) return true;
   }
   return false;
 }

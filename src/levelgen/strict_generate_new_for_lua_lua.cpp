@@ -9,9 +9,7 @@ void RegisterStrictGenerateNewForLua(lua::Registry& registry) {
       .Constructor<const engine::Vector3IntList&, const engine::AnimationCurve*, std::int32_t,
                    std::int32_t>()
       .Method("OnRandom", &StrictGenerateNewForLua::OnRandom)
-      .Method("OnRefresh",
-              [](StrictGenerateNewForLua& self, const engine::IntList& cards) {
-                return self.OnRefresh(cards);
-              })
+      .Method("OnRefresh", [](StrictGenerateNewForLua& self,
+                              const engine::IntList& cards) { return self.OnRefresh(cards); })
       .Method("GetSeed", &StrictGenerateNewForLua::GetSeed);
 }

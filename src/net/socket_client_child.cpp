@@ -117,7 +117,7 @@ void SocketClientChild::HandleFrame(std::span<const std::uint8_t> frame) {
       [this](auto&& incoming) {
         using T = std::decay_t<decltype(incoming)>;
         if constexpr (std::is_same_v<T, SocketMsg>) {
-          state_.Queue(serial_, std::move(incoming));
+          state_.Queue(serial_, std::forward<decltype(incoming)>(incoming));
         } else if constexpr (std::is_same_v<T, Proto_Handshake_rsp>) {
           HandleHandshake(incoming);
         } else if constexpr (std::is_same_v<T, socket_frame::HeartbeatAnswer>) {

@@ -23,7 +23,7 @@ class SocketClientChild : public std::enable_shared_from_this<SocketClientChild>
  public:
   static constexpr std::chrono::milliseconds kHeartbeatTimeout{4000};
   // Outgoing bytes waiting for a peer that does not read; past this the connection is closed.
-  static constexpr std::size_t kMaxPendingSendBytes = 16U * 1024U * 1024U;
+  static constexpr std::size_t kMaxPendingSendBytes = std::size_t{16} * 1024 * 1024;
 
   SocketClientChild(SocketClientState& state, std::uint64_t serial);
   ~SocketClientChild();

@@ -69,7 +69,7 @@ class SocketForLua {
   static void SocketClose();
 
   // Internal: the state a socket's completions may set, only while it is the current socket.
-  static void SetStateFrom(const ScriptSocket& socket, ESocketState state);
+  static void SetStateFrom(const ScriptSocket& socket, ESocketState value);
   static void CloseFrom(ScriptSocket& socket);
   static MessageQueue& Queue();
 };

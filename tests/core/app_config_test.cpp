@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +18,11 @@
 namespace {
 
 using engine::PlayerPrefs;
+using ::testing::AllOf;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
 
 // A slot that keeps what is written, like the iOS keychain does.
 class KeptSlot final : public SecureSlot {
@@ -69,12 +75,11 @@ TEST_F(AppConfigTest, AFreshInstallReadsTheDefaults) {
 
 TEST_F(AppConfigTest, BuiltInAddressesHaveTheirRequiredForm) {
   for (const auto& base : {AppConfig::ReleaseServerAddress(), AppConfig::TestServerAddress()}) {
-    EXPECT_TRUE(base.starts_with("https://") && base.ends_with("/")) << base;
+    EXPECT_THAT(base, AllOf(StartsWith("https://"), EndsWith("/")));
   }
-  EXPECT_TRUE(AppConfig::LanServerAddress().starts_with("http://"));
-  EXPECT_TRUE(AppConfig::LanServerAddress().ends_with(":7777/"));
-  EXPECT_TRUE(AppConfig::DLC_Release_URL.starts_with("https://"));
-  EXPECT_TRUE(AppConfig::DLC_Release_URL.ends_with("/pilewise/Release/"));
+  EXPECT_THAT(AppConfig::LanServerAddress(), AllOf(StartsWith("http://"), EndsWith(":7777/")));
+  EXPECT_THAT(AppConfig::DLC_Release_URL,
+              AllOf(StartsWith("https://"), EndsWith("/pilewise/Release/")));
   EXPECT_EQ(AppConfig::DLC_Debug_URL, AppConfig::DLC_Release_URL + "Debug/");
 }
 
@@ -215,8 +220,8 @@ TEST_F(AppConfigTest, AKeptSecureSlotHoldsOneJsonObjectAndItsTextsStayOutOfTheLo
   EXPECT_THROW(AppConfig::GetConfigInt("password", true), std::exception);
 
   for (const auto& line : Lines()) {
-    EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
-    EXPECT_EQ(line.find("7319"), std::string::npos) << line;
+    EXPECT_THAT(line, Not(HasSubstr("hunter2")));
+    EXPECT_THAT(line, Not(HasSubstr("7319")));
   }
   EXPECT_EQ(log.Count(engine::LogType::Info, "GetConfigInt iskeychain: key : pin s : <redacted>"),
             1);
@@ -265,7 +270,7 @@ TEST_F(AppConfigTest, TheEnvironmentOverridesTheBuiltInAddresses) {
     AppConfig::ApplyEnvironment();
     ADD_FAILURE() << "accepted PILEWISE_SERVER=localhost";
   } catch (const std::invalid_argument& error) {
-    EXPECT_NE(std::string(error.what()).find("PILEWISE_SERVER"), std::string::npos);
+    EXPECT_THAT(error.what(), HasSubstr("PILEWISE_SERVER"));
   }
   unsetenv("PILEWISE_SERVER");
   unsetenv("PILEWISE_CONTENT_BASE");

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +19,7 @@
 namespace {
 
 using core_testing::ScriptHostTest;
+using ::testing::HasSubstr;
 
 constexpr const char* kGlobal = "Assets/LuaScripts/global/Global.lua.txt";
 constexpr const char* kPicture = "Assets/Datas/dot.png";
@@ -99,8 +101,8 @@ TEST_F(BindingSurfaceTest, PlainAndTableMembersReadAndWrite) {
   EXPECT_EQ(host->scriptPath, "Assets/LuaScripts/other.lua.txt");
   EXPECT_EQ(host->luaAdManager.Get("replaced").AsInteger(), 1);
   EXPECT_FALSE(host->luaSdkManager);
-  EXPECT_NE(ErrorOf("target.Init = 1").find("XLuaManager.Init is a method and cannot be assigned"),
-            std::string::npos);
+  EXPECT_THAT(ErrorOf("target.Init = 1"),
+              HasSubstr("XLuaManager.Init is a method and cannot be assigned"));
 }
 
 TEST_F(BindingSurfaceTest, BundlesAreSharedWithScriptsAndReadAsAbsentOnceUnloaded) {
@@ -117,7 +119,7 @@ TEST_F(BindingSurfaceTest, BundlesAreSharedWithScriptsAndReadAsAbsentOnceUnloade
   EXPECT_EQ(read.at(3).AsString(), R"({"n": 3})");
   EXPECT_TRUE(read.at(4).AsBoolean());
   EXPECT_FALSE(read.at(5).AsBoolean());
-  EXPECT_NE(ErrorOf("target.Lua_Bundle.name = 'x'").find("name is read-only"), std::string::npos);
+  EXPECT_THAT(ErrorOf("target.Lua_Bundle.name = 'x'"), HasSubstr("name is read-only"));
 
   // Swapped by a script: each field now holds the other's bundle, with its ownership.
   const auto lua = host->Lua_Bundle;
@@ -134,9 +136,8 @@ TEST_F(BindingSurfaceTest, BundlesAreSharedWithScriptsAndReadAsAbsentOnceUnloade
   const auto after = Script("return Kept:IsNull(), target.Lua_Bundle == nil");
   EXPECT_TRUE(after.at(0).AsBoolean());
   EXPECT_TRUE(after.at(1).AsBoolean());
-  EXPECT_NE(
-      ErrorOf("Kept:Contains('x')").find("attempt to use 'Contains' on a destroyed AssetBundle"),
-      std::string::npos);
+  EXPECT_THAT(ErrorOf("Kept:Contains('x')"),
+              HasSubstr("attempt to use 'Contains' on a destroyed AssetBundle"));
 
   Script("target:LoadBundles()");
   EXPECT_TRUE(host->Lua_Bundle);
@@ -165,11 +166,10 @@ TEST_F(BindingSurfaceTest, BootScreenObjectsAndImagesAreReachable) {
   EXPECT_TRUE(read.at(5).AsBoolean());
   EXPECT_TRUE(read.at(6).AsBoolean());
   EXPECT_TRUE(read.at(7).AsBoolean());
-  EXPECT_NE(ErrorOf("target.outVersionRoot.transform:GetChild(3)")
-                .find("child index 3 is out of range (childCount 3)"),
-            std::string::npos);
-  EXPECT_NE(ErrorOf("target.outVersionRoot.activeSelf = false").find("activeSelf is read-only"),
-            std::string::npos);
+  EXPECT_THAT(ErrorOf("target.outVersionRoot.transform:GetChild(3)"),
+              HasSubstr("child index 3 is out of range (childCount 3)"));
+  EXPECT_THAT(ErrorOf("target.outVersionRoot.activeSelf = false"),
+              HasSubstr("activeSelf is read-only"));
 
   // A sprite made by a script shows in the boot background and stays while the image holds it.
   const auto sprite = Script(R"(
@@ -198,7 +198,7 @@ TEST_F(BindingSurfaceTest, BootScreenObjectsAndImagesAreReachable) {
   EXPECT_EQ(host->bg.Get(), logo);
   EXPECT_EQ(host->Logo.Get(), bg);
   EXPECT_EQ(host->outVersionRoot.Get(), nullptr);
-  EXPECT_NE(ErrorOf("target.bg = target.Lua_Bundle").find("Image expected"), std::string::npos);
+  EXPECT_THAT(ErrorOf("target.bg = target.Lua_Bundle"), HasSubstr("Image expected"));
 }
 
 TEST_F(BindingSurfaceTest, TheOutOfDateWindowIsFilledAndReadFromScripts) {
@@ -215,8 +215,8 @@ TEST_F(BindingSurfaceTest, TheOutOfDateWindowIsFilledAndReadFromScripts) {
   EXPECT_TRUE(read.at(3).AsBoolean());
   EXPECT_TRUE(read.at(4).AsBoolean());
   EXPECT_EQ(host->outVersionWindow->versionText(), "1.4.0 (beta)");
-  EXPECT_NE(ErrorOf("target.outVersionWindow.hotfixCode = 1").find("hotfixCode is read-only"),
-            std::string::npos);
+  EXPECT_THAT(ErrorOf("target.outVersionWindow.hotfixCode = 1"),
+              HasSubstr("hotfixCode is read-only"));
 
   Script("target.outVersionWindow.enabled = false");
   EXPECT_FALSE(host->outVersionWindow->enabled());
@@ -228,7 +228,7 @@ TEST_F(BindingSurfaceTest, TextAssetListIsTheLiveListAndClearLuaResourceReleases
   XLuaManager* host = Start();
   ASSERT_NE(host, nullptr);
   int released = 0;
-  XLuaManager::TextAssetList.emplace_back([&released] { ++released; });
+  XLuaManager::TextAssetList->emplace_back([&released] { ++released; });
 
   const auto read = Script(R"(
     local list = XLuaManager.TextAssetList
@@ -239,28 +239,36 @@ TEST_F(BindingSurfaceTest, TextAssetListIsTheLiveListAndClearLuaResourceReleases
   EXPECT_TRUE(read.at(1).AsBoolean());
   EXPECT_FALSE(read.at(2).AsBoolean());
   EXPECT_TRUE(read.at(3).AsBoolean());
-  EXPECT_EQ(XLuaManager::TextAssetList.size(), 2U);
+  EXPECT_EQ(XLuaManager::TextAssetList->size(), 2U);
 
   // A handle a script got from the list releases the load itself, once.
   Script("local h = XLuaManager.TextAssetList:Get(0); h:Release(); h:Release()");
   EXPECT_EQ(released, 1);
-  EXPECT_FALSE(XLuaManager::TextAssetList.front().IsValid());
+  EXPECT_FALSE(XLuaManager::TextAssetList->front().IsValid());
 
-  XLuaManager::TextAssetList.emplace_back([&released] { ++released; });
+  XLuaManager::TextAssetList->emplace_back([&released] { ++released; });
   Script("XLuaManager.ClearLuaResource()");
   EXPECT_EQ(released, 2);
-  EXPECT_TRUE(XLuaManager::TextAssetList.empty());
+  EXPECT_TRUE(XLuaManager::TextAssetList->empty());
 
-  // Writing replaces the contents; nil empties the list.
-  Script(R"(
+  // Writing adopts the script's own list: what the script adds to it afterwards is released
+  // by ClearLuaResource too. nil puts an empty list in its place.
+  XLuaManager::TextAssetList->emplace_back([&released] { ++released; });
+  const auto adopted = Script(R"(
+    local kept = XLuaManager.TextAssetList:Get(0)
     local list = LoadHandleList()
-    list:Add(LoadHandle()); list:Add(LoadHandle()); list:Add(LoadHandle())
-    XLuaManager.TextAssetList = list)");
-  EXPECT_EQ(XLuaManager::TextAssetList.size(), 3U);
-  Script("XLuaManager.TextAssetList = nil");
-  EXPECT_TRUE(XLuaManager::TextAssetList.empty());
-  EXPECT_NE(ErrorOf("XLuaManager.TextAssetList = {}").find("LoadHandleList expected"),
-            std::string::npos);
+    list:Add(LoadHandle()); list:Add(LoadHandle())
+    XLuaManager.TextAssetList = list
+    list:Add(kept)
+    return rawequal(list, XLuaManager.TextAssetList))");
+  EXPECT_TRUE(adopted.at(0).AsBoolean());
+  EXPECT_EQ(XLuaManager::TextAssetList->size(), 3U);
+  Script("collectgarbage(); collectgarbage(); XLuaManager.ClearLuaResource()");
+  EXPECT_EQ(released, 3);
+  EXPECT_TRUE(XLuaManager::TextAssetList->empty());
+  Script("XLuaManager.TextAssetList:Add(LoadHandle()); XLuaManager.TextAssetList = nil");
+  EXPECT_TRUE(XLuaManager::TextAssetList->empty());
+  EXPECT_THAT(ErrorOf("XLuaManager.TextAssetList = {}"), HasSubstr("LoadHandleList expected"));
 }
 
 TEST_F(BindingSurfaceTest, StaticLoadersAndTheFrameRateRuleAreCallable) {
@@ -274,8 +282,8 @@ TEST_F(BindingSurfaceTest, StaticLoadersAndTheFrameRateRuleAreCallable) {
   EXPECT_EQ(loaded.at(0).AsString(), kGlobal);
   EXPECT_TRUE(loaded.at(1).AsBoolean());
   EXPECT_EQ(loaded.at(2).AsString(), R"({"n": 3})");
-  EXPECT_NE(ErrorOf("XLuaManager.LoadImage('not an image', 1, 1)").find("not a PNG or JPEG"),
-            std::string::npos);
+  EXPECT_THAT(ErrorOf("XLuaManager.LoadImage('not an image', 1, 1)"),
+              HasSubstr("not a PNG or JPEG"));
 
   Script("AppConfig.DEVICE_LEVEL = 1; target:DealFpsWithDeviceLevel()");
   EXPECT_EQ(AppConfig::TARGET_FRAME_RATE(), 30);
@@ -364,9 +372,8 @@ TEST_F(BindingSurfaceTest, AppConfigValuesReadAndWriteAndTheReadOnlyOnesRefuse) 
   EXPECT_EQ(readOnly.at(0).AsString(), AppConfig::ServerAddress());
   EXPECT_EQ(readOnly.at(1).AsString(), AppConfig::HadHotFixKey());
   for (const char* member : {"ServerAddress", "HadHotFixKey"}) {
-    EXPECT_NE(ErrorOf(std::string("AppConfig.") + member + " = 'x'")
-                  .find(std::string(member) + " is read-only"),
-              std::string::npos)
+    EXPECT_THAT(ErrorOf(std::string("AppConfig.") + member + " = 'x'"),
+                HasSubstr(std::string(member) + " is read-only"))
         << member;
   }
   AppConfig::ResetToDefaults();

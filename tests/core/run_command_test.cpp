@@ -54,26 +54,46 @@ TEST_F(RunCommand, PackThenRunFiveFramesShowsTheHostStartingAndTheScriptTicking)
   for (const char* line :
        {"Device Level：3", "Xluamanager appconfig : 0 versioncode : 24060400 lan : 0",
         "scriptPath is null", "hello from a module {\"note\": 1}", "script saw 5 frames"}) {
-    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    EXPECT_THAT(run.output, HasSubstr(line));
   }
 }
 
 TEST_F(RunCommand, UnusableContentIsAClearErrorAndANonZeroExit) {
   const auto missing = RunPilewise("run --content " + Packed() + " --frames 1 --data " + Data());
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_NE(missing.output.find("does not exist"), std::string::npos) << missing.output;
+  EXPECT_THAT(missing.output, HasSubstr("does not exist"));
 
   std::filesystem::create_directories(folder / "packed/Android");
   const auto empty = RunPilewise("run --content " + Packed() + " --frames 1 --data " + Data());
   EXPECT_EQ(empty.exitCode, 1);
-  EXPECT_NE(empty.output.find("no luascripts_assets_all_*.bundle"), std::string::npos)
-      << empty.output;
+  EXPECT_THAT(empty.output, HasSubstr("no luascripts_assets_all_*.bundle"));
 
   std::ofstream(folder / "packed/Android/luascripts_assets_all_0.bundle") << "not a zip";
   std::ofstream(folder / "packed/Android/datas_assets_all_0.bundle") << "not a zip";
   const auto broken = RunPilewise("run --content " + Packed() + " --frames 1 --data " + Data());
   EXPECT_EQ(broken.exitCode, 1);
-  EXPECT_NE(broken.output.find("not a zip"), std::string::npos) << broken.output;
+  EXPECT_THAT(broken.output, HasSubstr("not a zip"));
+}
+
+TEST_F(RunCommand, ADamagedSettingsStoreIsReportedOnStderrAndMovedAside) {
+  Write("Assets/LuaScripts/global/Global.lua.txt", "return {}, {}, {}");
+  ASSERT_EQ(Pack().exitCode, 0);
+  std::filesystem::create_directories(folder / "data");
+  std::ofstream(folder / "data/settings.sqlite") << "these bytes are not an SQLite database";
+
+  const auto run = RunPilewise("run --content " + Packed() + " --frames 1 --data " + Data(),
+                               testing_support::Capture::StderrOnly);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output,
+              HasSubstr("[error] Settings store \"" + (folder / "data/settings.sqlite").string() +
+                        "\" is damaged or unreadable"));
+  EXPECT_THAT(run.output, HasSubstr("it was moved aside to"));
+  bool movedAside = false;
+  for (const auto& entry : std::filesystem::directory_iterator(folder / "data")) {
+    movedAside =
+        movedAside || entry.path().filename().string().starts_with("settings.sqlite.corrupt-");
+  }
+  EXPECT_TRUE(movedAside);
 }
 
 TEST_F(RunCommand, AGlobalScriptThatFailsEndsWithExitCodeThree) {
@@ -81,7 +101,7 @@ TEST_F(RunCommand, AGlobalScriptThatFailsEndsWithExitCodeThree) {
   ASSERT_EQ(Pack().exitCode, 0);
   const auto run = RunPilewise("run --content " + Packed() + " --frames 3 --data " + Data());
   EXPECT_EQ(run.exitCode, 3) << run.output;
-  EXPECT_NE(run.output.find("the script side did not start"), std::string::npos) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("the script side did not start"));
 }
 
 TEST_F(RunCommand, AGlobalScriptWhoseHooksAreNotFunctionsEndsWithExitCodeThree) {

@@ -15,7 +15,7 @@ ScriptHostTest::ScriptHostTest() {
   AppConfig::ResetToDefaults();
   engine::PlayerPrefs::OpenInMemory();
   XLuaManager::ennn.reset();
-  XLuaManager::TextAssetList.clear();
+  XLuaManager::TextAssetList = std::make_shared<std::vector<assets::LoadHandle>>();
   XLuaManager::runtimeOptions = {};
   AddressablesLoader::Init();
   RegisterCoreComponents(engine.components());

@@ -1,5 +1,7 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@ namespace {
 using core_testing::kCountingGlobal;
 using core_testing::ScriptHostTest;
 using engine::LogType;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 constexpr const char* kGlobal = "Assets/LuaScripts/global/Global.lua.txt";
 
@@ -44,6 +48,26 @@ TEST_F(ScriptHostTest, StartsTheGlobalScriptInAPrivateEnvironmentAndTicksIt) {
   EXPECT_FALSE(host->scriptEnv.Get("target").IsNil());
 }
 
+TEST_F(ScriptHostTest, TheSettingsReadsOfTheStartLineAreLoggedInTheOrderTheLineNamesThem) {
+  engine::PlayerPrefs::SetInt("DebugOpen", 1);
+  engine::PlayerPrefs::SetString("codeVersion", "24070100");
+  engine::PlayerPrefs::SetInt("LAN", 1);
+  Pack({{kGlobal, kCountingGlobal}});
+  ASSERT_NE(StartGame(), nullptr);
+
+  std::vector<std::string> lines;
+  for (const auto& entry : log.entries()) lines.push_back(entry.message);
+  const auto startLine = std::find(lines.begin(), lines.end(),
+                                   "Xluamanager appconfig : 1 versioncode : 24070100 lan : 1");
+  ASSERT_NE(startLine, lines.end());
+  ASSERT_GE(startLine - lines.begin(), 3);
+  EXPECT_THAT(std::vector<std::string>(startLine - 3, startLine + 1),
+              ElementsAre("GetConfigInt result: key : DebugOpen result : 1",
+                          "GetConfigString result: key : codeVersion result : 24070100",
+                          "GetConfigInt result: key : LAN result : 1",
+                          "Xluamanager appconfig : 1 versioncode : 24070100 lan : 1"));
+}
+
 TEST_F(ScriptHostTest, ModulesAreLookedUpUnderTheScriptFolderByTheirRewrittenName) {
   Pack({{kGlobal, R"(
           Results = { abc = require("a.b.c"), slash = require("ui/main") }
@@ -57,8 +81,7 @@ TEST_F(ScriptHostTest, ModulesAreLookedUpUnderTheScriptFolderByTheirRewrittenNam
   const auto results = host->scriptEnv.Get("Results").AsTable();
   EXPECT_EQ(results.Get("abc").AsString(), "abc");
   EXPECT_EQ(results.Get("slash").AsString(), "slash");
-  EXPECT_NE(results.Get("missing").AsString().find("Assets/LuaScripts/no/such.lua.txt"),
-            std::string::npos);
+  EXPECT_THAT(results.Get("missing").AsString(), HasSubstr("Assets/LuaScripts/no/such.lua.txt"));
   EXPECT_EQ(log.Count(LogType::Error, "LoadLua Null:Assets/LuaScripts/no/such.lua.txt"), 1);
 }
 
@@ -190,11 +213,11 @@ TEST_F(ScriptHostTest, ClearAllResNoRegameWithoutAHostStillEmptiesTheBookkeeping
   engine::GameObject& loaded = engine.CreateGameObject("Loaded");
   AddressablesLoader::assetList.emplace_back(&loaded);
   bool released = false;
-  XLuaManager::TextAssetList.emplace_back([&released] { released = true; });
+  XLuaManager::TextAssetList->emplace_back([&released] { released = true; });
 
   XLuaManager::ClearAllResNoRegame();
   EXPECT_TRUE(released);
-  EXPECT_TRUE(XLuaManager::TextAssetList.empty());
+  EXPECT_TRUE(XLuaManager::TextAssetList->empty());
   EXPECT_TRUE(AddressablesLoader::assetList.empty());
   EXPECT_FALSE(loaded.IsAlive());
 }

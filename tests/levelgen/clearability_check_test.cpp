@@ -104,7 +104,8 @@ TEST(ClearabilityCheck, GeneratedDemoLevelsCanBeCleared) {
         const auto cards = generator.OnRandom();
         if (generator.FellBack()) continue;
         const auto verdict = ClearabilityCheck().Check(layout, cards);
-        ASSERT_EQ(verdict.result, Result::Clearable) << name << " seed " << seed << " kinds " << kinds;
+        ASSERT_EQ(verdict.result, Result::Clearable)
+            << name << " seed " << seed << " kinds " << kinds;
         EXPECT_EQ(Replay(layout, cards, verdict.picks), "") << name << " seed " << seed;
       }
     }

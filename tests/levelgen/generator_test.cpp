@@ -42,8 +42,12 @@ TEST(StrictGenerateNew, CurveIsSampledFromFirstToLastTriple) {
     int positions;
     std::vector<std::int32_t> expected;
   } cases[] = {
-      {&rising, 12, {0, 3, 6, 9}}, {&rising, 3, {0}},  {&top, 9, {9, 9, 9}},
-      {nullptr, 10, {9, 9, 9}},    {&above, 6, {9, 9}}, {&below, 6, {0, 0}},
+      {&rising, 12, {0, 3, 6, 9}},
+      {&rising, 3, {0}},
+      {&top, 9, {9, 9, 9}},
+      {nullptr, 10, {9, 9, 9}},
+      {&above, 6, {9, 9}},
+      {&below, 6, {0, 0}},
       {&rising, 2, {}},
   };
   for (const auto& c : cases) {

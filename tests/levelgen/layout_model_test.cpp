@@ -14,9 +14,9 @@ TEST(TileUtils, IdsMapToQuadrants) {
   const struct {
     int id;
     engine::Vector2Int cell;
-  } cases[] = {{0, {0, 0}},      {10000, {0, 0}},   {20000, {0, 0}},  {30000, {0, 0}},
-               {10051, {-1, 1}}, {20051, {1, -1}},  {30102, {-2, -2}}, {51, {1, 1}},
-               {9999, {49, 199}}, {10001, {-1, 0}}, {20001, {1, 0}},  {30001, {-1, 0}}};
+  } cases[] = {{0, {0, 0}},       {10000, {0, 0}},  {20000, {0, 0}},   {30000, {0, 0}},
+               {10051, {-1, 1}},  {20051, {1, -1}}, {30102, {-2, -2}}, {51, {1, 1}},
+               {9999, {49, 199}}, {10001, {-1, 0}}, {20001, {1, 0}},   {30001, {-1, 0}}};
   for (const auto& c : cases) EXPECT_EQ(TileUtils::IdToV2(c.id), c.cell) << c.id;
 }
 
@@ -24,9 +24,10 @@ TEST(TileUtils, CollideWithinOneStepOnBothAxes) {
   const struct {
     int a, b;
     bool collide;
-  } cases[] = {{0, 0, true}, {0, 51, true}, {0, 2, false}, {1, 10001, false}, {0, 10001, true},
-               {0, 100, false}, {20050, 0, true}, {30051, 51, false}};
-  for (const auto& c : cases) EXPECT_EQ(TileUtils::Collide(c.a, c.b), c.collide) << c.a << "/" << c.b;
+  } cases[] = {{0, 0, true},     {0, 51, true},   {0, 2, false},    {1, 10001, false},
+               {0, 10001, true}, {0, 100, false}, {20050, 0, true}, {30051, 51, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(TileUtils::Collide(c.a, c.b), c.collide) << c.a << "/" << c.b;
 }
 
 TEST(Node, PresetsKeepCardBookkeepingAndLinkChildren) {

@@ -55,9 +55,9 @@ TEST(Mod14, AnnotatesEachTileWithItsTriple) {
     Node* c = generator.RecordNodes[k + 2];
     EXPECT_EQ(a->HardConfig, generator.RecordHardCongfig[k / 3]);
     EXPECT_EQ(a->OtherNodeId, (engine::Vector2{static_cast<float>(b->Test_Index),
-                                                static_cast<float>(c->Test_Index)}));
+                                               static_cast<float>(c->Test_Index)}));
     EXPECT_EQ(c->OtherNodeId, (engine::Vector2{static_cast<float>(b->Test_Index),
-                                                static_cast<float>(a->Test_Index)}));
+                                               static_cast<float>(a->Test_Index)}));
     EXPECT_EQ(a->Card, c->Card);
   }
 }

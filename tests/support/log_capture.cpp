@@ -17,6 +17,14 @@ std::vector<engine::LogEntry> LogCapture::entries() const {
   return entries_;
 }
 
+std::vector<std::string> LogCapture::messages() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> texts;
+  texts.reserve(entries_.size());
+  for (const auto& entry : entries_) texts.push_back(entry.message);
+  return texts;
+}
+
 int LogCapture::Count(engine::LogType type, std::string_view text) const {
   std::lock_guard lock(mutex_);
   return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const auto& e) {

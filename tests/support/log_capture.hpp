@@ -18,6 +18,9 @@ class LogCapture {
   LogCapture& operator=(const LogCapture&) = delete;
 
   std::vector<engine::LogEntry> entries() const;
+  // The messages alone, for matchers: EXPECT_THAT(log.messages(), Contains(HasSubstr("...")))
+  // shows every message when it fails.
+  std::vector<std::string> messages() const;
   // Entries of one kind whose message contains `text`.
   int Count(engine::LogType type, std::string_view text) const;
   bool Contains(std::string_view text) const;

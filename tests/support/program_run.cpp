@@ -34,10 +34,11 @@ ProgramResult RunShell(const std::string& command) {
 
 }  // namespace
 
-ProgramResult RunPilewise(const std::string& arguments) {
+ProgramResult RunPilewise(const std::string& arguments, Capture capture) {
   const char* binary = std::getenv("PILEWISE_BINARY");
   if (binary == nullptr) return {};
-  return RunShell(ShellQuote(binary) + " " + arguments + " 2>&1");
+  return RunShell(ShellQuote(binary) + " " + arguments +
+                  (capture == Capture::StderrOnly ? " 2>&1 >/dev/null" : " 2>&1"));
 }
 
 ProgramResult RunPilewiseThenSignal(const std::string& arguments, double seconds,

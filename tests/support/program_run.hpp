@@ -12,9 +12,11 @@ struct ProgramResult {
 // Whether the built pilewise program is known (PILEWISE_BINARY); tests skip without it.
 bool HasPilewise();
 
+enum class Capture { StdoutAndStderr, StderrOnly };
+
 // Runs `pilewise <arguments>` through the shell (quote paths in `arguments`) and collects its
 // output.
-ProgramResult RunPilewise(const std::string& arguments);
+ProgramResult RunPilewise(const std::string& arguments, Capture capture = Capture::StdoutAndStderr);
 
 // Runs `pilewise <arguments>` like RunPilewise, but sends it `signal` ("TERM", "INT", "KILL")
 // when it is still running after `seconds` (and SIGKILL when that did not end it within ten

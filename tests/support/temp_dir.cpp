@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include <stdlib.h>  // mkdtemp
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): mkdtemp is POSIX, declared here
 
 namespace testing_support {
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include <fmt/format.h>
@@ -50,9 +51,20 @@ std::optional<Enum> ValueOf(const std::array<std::pair<Enum, std::string_view>, 
   return std::nullopt;
 }
 
+// A scalar as written (cut short when long); an array or object only by its kind, since writing
+// one out recurses once per level of nesting and could be as long as the document.
+std::string Describe(const Json& value) {
+  if (value.is_array()) return "an array";
+  if (value.is_object()) return "an object";
+  constexpr std::size_t kShown = 64;
+  std::string text = value.dump();
+  if (text.size() > kShown) text = text.substr(0, kShown) + "...";
+  return text;
+}
+
 [[noreturn]] void BadField(std::string_view name, std::string_view expected, const Json& value) {
-  throw DeviceProfileError(
-      fmt::format("device profile: field \"{}\" must be {}, not {}", name, expected, value.dump()));
+  throw DeviceProfileError(fmt::format("device profile: field \"{}\" must be {}, not {}", name,
+                                       expected, Describe(value)));
 }
 
 template <auto Member>

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/component_registry.hpp"
 #include "platform/engine/document_error.hpp"
@@ -13,24 +15,30 @@ namespace {
 
 using nlohmann::json;
 
-void Expect(bool condition, const std::string& path, const std::string& what) {
-  if (!condition) throw DocumentError("object '" + path + "': " + what);
+[[noreturn]] void Fail(const std::string& path, const std::string& what) {
+  throw DocumentError("object '" + path + "': " + what);
 }
 
-void CheckMembers(const json& node, const std::string& path) {
-  Expect(node.is_object(), path, "an object node must be a JSON object");
+// What is wrong with a node's own members; empty when nothing is.
+std::string MemberProblem(const json& node) {
+  if (!node.is_object()) return "an object node must be a JSON object";
   constexpr std::array<std::string_view, 4> known{"name", "active", "components", "children"};
   for (const auto& [key, value] : node.items()) {
-    Expect(std::find(known.begin(), known.end(), key) != known.end(), path,
-           "unknown member '" + key + "'");
+    if (std::find(known.begin(), known.end(), key) == known.end()) {
+      return "unknown member '" + key + "'";
+    }
   }
-  Expect(!node.contains("name") || node["name"].is_string(), path, "'name' must be a string");
-  Expect(!node.contains("active") || node["active"].is_boolean(), path,
-         "'active' must be true or false");
-  Expect(!node.contains("components") || node["components"].is_array(), path,
-         "'components' must be an array");
-  Expect(!node.contains("children") || node["children"].is_array(), path,
-         "'children' must be an array");
+  if (node.contains("name") && !node["name"].is_string()) return "'name' must be a string";
+  if (node.contains("active") && !node["active"].is_boolean()) {
+    return "'active' must be true or false";
+  }
+  if (node.contains("components") && !node["components"].is_array()) {
+    return "'components' must be an array";
+  }
+  if (node.contains("children") && !node["children"].is_array()) {
+    return "'children' must be an array";
+  }
+  return {};
 }
 
 std::string NameOf(const json& node) {
@@ -42,50 +50,60 @@ std::string NameOf(const json& node) {
 }  // namespace
 
 DocumentReader::Built DocumentReader::Read(const json& node, Transform* parent, Scene& scene) {
-  const std::string path = NameOf(node);
-  CheckMembers(node, path);
-  GameObject& root = world_.Create(path, scene, false);
+  const std::string name = NameOf(node);
+  if (auto problem = MemberProblem(node); !problem.empty()) Fail(name, problem);
+  GameObject& root = world_.Create(name, scene, false);
+  root_ = &root;
   try {
     if (parent != nullptr) root.transform().SetParent(parent, false);
     pending_.clear();
-    ReadInto(root, node, path);
+    ReadInto(root, node, 1);
     SetPendingFields(root);
   } catch (...) {
     pending_.clear();
+    root_ = nullptr;
     world_.DestroyImmediate(root);
     throw;
   }
+  root_ = nullptr;
   return {&root, node.value("active", true)};
 }
 
 const json& DocumentReader::SceneRoots(const json& document) {
   static const json none = json::array();
   const std::string path = NameOf(document);
-  CheckMembers(document, path);
-  Expect(!document.contains("components") || document["components"].empty(), path,
-         "a scene node has no components");
+  if (auto problem = MemberProblem(document); !problem.empty()) Fail(path, problem);
+  if (document.contains("components") && !document["components"].empty()) {
+    Fail(path, "a scene node has no components");
+  }
   return document.contains("children") ? document["children"] : none;
 }
 
-void DocumentReader::ReadInto(GameObject& object, const json& node, const std::string& path) {
+void DocumentReader::ReadInto(GameObject& object, const json& node, int depth) {
   if (node.contains("components")) {
     for (const json& entry : node["components"]) {
-      Expect(entry.is_object() && entry.contains("type") && entry["type"].is_string(), path,
-             "a component needs a \"type\" name");
+      if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
+        Fail(PathOf(object), "a component needs a \"type\" name");
+      }
       const auto type = entry["type"].get<std::string>();
       const bool hasFields = entry.contains("fields");
-      Expect(!hasFields || entry["fields"].is_object(), path,
-             "'fields' of '" + type + "' must be an object");
+      if (hasFields && !entry["fields"].is_object()) {
+        Fail(PathOf(object), "'fields' of '" + type + "' must be an object");
+      }
       try {
         Component& component = registry_.Add(object, type);
-        if (hasFields) pending_.push_back({&component, type, &entry["fields"], path});
+        if (hasFields) pending_.push_back({&component, type, &entry["fields"]});
       } catch (const DocumentError& e) {
-        throw DocumentError("object '" + path + "': " + e.what());
+        Fail(PathOf(object), e.what());
       }
     }
   }
-  if (node.contains("children")) {
-    for (const json& child : node["children"]) MakeChild(child, object, path);
+  if (node.contains("children") && !node["children"].empty()) {
+    if (depth >= kMaxDepth) {
+      Fail(PathOf(object),
+           "objects are nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    }
+    for (const json& child : node["children"]) MakeChild(child, object, depth + 1);
   }
 }
 
@@ -96,20 +114,34 @@ void DocumentReader::SetPendingFields(GameObject& root) {
       for (const auto& [field, value] : entry.fields->items())
         registry_.SetField(*entry.component, entry.type, field, value, document);
     } catch (const DocumentError& e) {
-      throw DocumentError("object '" + entry.path + "': " + e.what());
+      Fail(PathOf(entry.component->gameObject()), e.what());
     }
   }
   pending_.clear();
 }
 
-GameObject& DocumentReader::MakeChild(const json& node, GameObject& parent,
-                                      const std::string& path) {
-  const std::string childPath = path + "/" + NameOf(node);
-  CheckMembers(node, childPath);
+GameObject& DocumentReader::MakeChild(const json& node, GameObject& parent, int depth) {
+  if (auto problem = MemberProblem(node); !problem.empty()) {
+    Fail(PathOf(parent) + "/" + NameOf(node), problem);
+  }
   GameObject& child = world_.Create(NameOf(node), parent.scene(), node.value("active", true));
   child.transform().SetParent(&parent.transform(), false);
-  ReadInto(child, node, childPath);
+  ReadInto(child, node, depth);
   return child;
+}
+
+std::string DocumentReader::PathOf(const GameObject& object) const {
+  std::vector<const std::string*> names;
+  for (const Transform* at = &object.transform(); at != nullptr; at = at->parent()) {
+    names.push_back(&at->gameObject().name());
+    if (&at->gameObject() == root_) break;
+  }
+  std::string path;
+  for (auto name = names.rbegin(); name != names.rend(); ++name) {
+    if (name != names.rbegin()) path += '/';
+    path += **name;
+  }
+  return path;
 }
 
 }  // namespace engine

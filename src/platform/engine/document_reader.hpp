@@ -21,9 +21,13 @@ class World;
 //
 // Every member is optional ("name" defaults to "GameObject", "active" to true). A scene document
 // is a node whose children are the scene's root objects and which has no components. Unknown
-// members, types and fields are errors (DocumentError naming the object path).
+// members, types and fields are errors (DocumentError naming the object path), and so is a tree
+// nested deeper than kMaxDepth objects: templates come from downloaded bundles, and the reader
+// and the hierarchy's own walks recurse once per level.
 class DocumentReader {
  public:
+  static constexpr int kMaxDepth = 128;
+
   struct Built {
     GameObject* root;
     bool active;  // what the document asks of the root
@@ -44,16 +48,19 @@ class DocumentReader {
     Component* component;
     std::string type;
     const nlohmann::json* fields;
-    std::string path;
   };
 
-  void ReadInto(GameObject& object, const nlohmann::json& node, const std::string& path);
+  void ReadInto(GameObject& object, const nlohmann::json& node, int depth);
   void SetPendingFields(GameObject& root);
-  GameObject& MakeChild(const nlohmann::json& node, GameObject& parent, const std::string& path);
+  GameObject& MakeChild(const nlohmann::json& node, GameObject& parent, int depth);
+  // The names from the document's root down to object, joined by '/': made only for an error
+  // message, so that reading costs nothing per level.
+  std::string PathOf(const GameObject& object) const;
 
   World& world_;
   const ComponentRegistry& registry_;
   std::vector<PendingFields> pending_;
+  const GameObject* root_ = nullptr;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "platform/engine/log.hpp"
 
+#include <algorithm>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -7,9 +9,19 @@
 namespace engine {
 namespace {
 
+// A listener with the lock its calls run under, so that removing it can wait for a call under
+// way on another thread (the listener's owner is about to go). Recursive: a listener may log, or
+// remove itself, from inside its call.
+struct ListenerSlot {
+  Log::ListenerId id = 0;
+  Log::Listener listener;
+  std::recursive_mutex calling;
+  bool removed = false;
+};
+
 struct LogState {
   std::mutex mutex;
-  std::vector<std::pair<Log::ListenerId, Log::Listener>> listeners;
+  std::vector<std::shared_ptr<ListenerSlot>> listeners;
   Log::ListenerId nextId = 1;
   std::ostream* echo = nullptr;
 };
@@ -23,10 +35,14 @@ LogState& State() {
 
 std::string_view ToString(LogType type) {
   switch (type) {
-    case LogType::Info: return "info";
-    case LogType::Warning: return "warning";
-    case LogType::Error: return "error";
-    case LogType::Exception: return "exception";
+    case LogType::Info:
+      return "info";
+    case LogType::Warning:
+      return "warning";
+    case LogType::Error:
+      return "error";
+    case LogType::Exception:
+      return "exception";
   }
   return "unknown";
 }
@@ -40,7 +56,7 @@ void Log::Exception(std::string_view message, std::string_view stackTrace) {
 
 void Log::Write(LogType type, std::string_view message, std::string_view stackTrace) {
   LogEntry entry{type, std::string(message), std::string(stackTrace)};
-  std::vector<std::pair<ListenerId, Listener>> listeners;
+  std::vector<std::shared_ptr<ListenerSlot>> listeners;
   {
     auto& state = State();
     std::lock_guard lock(state.mutex);
@@ -51,21 +67,36 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
     }
     listeners = state.listeners;
   }
-  for (auto& [id, listener] : listeners) listener(entry);
+  for (const auto& slot : listeners) {
+    const std::lock_guard calling(slot->calling);
+    if (!slot->removed) slot->listener(entry);
+  }
 }
 
 Log::ListenerId Log::AddListener(Listener listener) {
   auto& state = State();
   std::lock_guard lock(state.mutex);
   const ListenerId id = state.nextId++;
-  state.listeners.emplace_back(id, std::move(listener));
+  auto slot = std::make_shared<ListenerSlot>();
+  slot->id = id;
+  slot->listener = std::move(listener);
+  state.listeners.push_back(std::move(slot));
   return id;
 }
 
 void Log::RemoveListener(ListenerId id) {
-  auto& state = State();
-  std::lock_guard lock(state.mutex);
-  std::erase_if(state.listeners, [id](const auto& entry) { return entry.first == id; });
+  std::shared_ptr<ListenerSlot> removed;
+  {
+    auto& state = State();
+    const std::lock_guard lock(state.mutex);
+    const auto found = std::find_if(state.listeners.begin(), state.listeners.end(),
+                                    [id](const auto& slot) { return slot->id == id; });
+    if (found == state.listeners.end()) return;
+    removed = *found;
+    state.listeners.erase(found);
+  }
+  const std::lock_guard calling(removed->calling);
+  removed->removed = true;
 }
 
 void Log::SetEcho(std::ostream* stream) {

@@ -31,6 +31,8 @@ class Log {
   static void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
 
   static ListenerId AddListener(Listener listener);
+  // Returns once no call of the listener is under way on any thread, and none starts later, so
+  // whatever the listener uses may go right after.
   static void RemoveListener(ListenerId id);
 
   // Every entry is also printed here as "[kind] message" (and its stack trace); null for none.

@@ -52,8 +52,8 @@ class WeakRef {
       : anchor_(object != nullptr ? object->anchor() : nullptr), object_(object) {}
 
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  WeakRef(const WeakRef<U>& other)  // NOLINT(google-explicit-constructor)
+  requires std::is_convertible_v<U*, T*> WeakRef(
+      const WeakRef<U>& other)  // NOLINT(google-explicit-constructor)
       : WeakRef(static_cast<T*>(other.Get())) {}
 
   T* Get() const noexcept {

@@ -20,8 +20,9 @@ class PlayerPrefs {
   static constexpr std::string_view kFileName = "settings.sqlite";
 
   // Opens "<folder>/settings.sqlite" and makes it the process-wide store; at start-up the folder
-  // is the device profile's persistentDataPath (or the one given on the command line). Writes not yet saved in
-  // the store it replaces are dropped. On SettingsStoreError the previous store stays in place.
+  // is the device profile's persistentDataPath (or the one given on the command line). Writes not
+  // yet saved in the store it replaces are dropped. On SettingsStoreError the previous store stays
+  // in place.
   static void Open(const std::filesystem::path& folder);
   // Replaces the store with a fresh, empty one in memory.
   static void OpenInMemory();

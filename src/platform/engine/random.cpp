@@ -22,9 +22,7 @@ int Xorshift128::Range(int min, int max) noexcept {
   return static_cast<int>(static_cast<std::int64_t>(min) + Next() % span);
 }
 
-float Xorshift128::value() noexcept {
-  return static_cast<float>(Next() & 0x7FFFFFU) / 8388607.0F;
-}
+float Xorshift128::value() noexcept { return static_cast<float>(Next() & 0x7FFFFFU) / 8388607.0F; }
 
 float Xorshift128::Range(float min, float max) noexcept { return min + (max - min) * value(); }
 

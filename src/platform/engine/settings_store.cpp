@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -124,12 +125,14 @@ struct SettingsStore::Connection {
   // Opens the database and reads every row into `values`. Rows that this store could not have
   // written count as damage, like a broken page would.
   static std::unique_ptr<Connection> Open(const std::string& target,
+                                          std::chrono::milliseconds busyTimeout,
                                           std::map<std::string, Value, std::less<>>& values);
   void Write(const std::string& key, const Value* value) const;
 };
 
 std::unique_ptr<SettingsStore::Connection> SettingsStore::Connection::Open(
-    const std::string& target, std::map<std::string, Value, std::less<>>& values) {
+    const std::string& target, std::chrono::milliseconds busyTimeout,
+    std::map<std::string, Value, std::less<>>& values) {
   auto connection = std::make_unique<Connection>();
   sqlite3* raw = nullptr;
   const int rc =
@@ -140,6 +143,8 @@ std::unique_ptr<SettingsStore::Connection> SettingsStore::Connection::Open(
                                         raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
   }
   sqlite3* db = raw;
+  sqlite3_busy_timeout(db, static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(
+                               busyTimeout.count(), 0, std::numeric_limits<int>::max())));
 
   const Statement check = Prepare(db, "PRAGMA quick_check");
   if (const int step = sqlite3_step(check.get()); step != SQLITE_ROW) Fail(db, step, "quick_check");
@@ -215,13 +220,16 @@ void SettingsStore::Connection::Write(const std::string& key, const Value* value
   Run(handle, statement);
 }
 
-SettingsStore::SettingsStore() { db_ = Connection::Open(":memory:", values_); }
+SettingsStore::SettingsStore() {
+  db_ = Connection::Open(":memory:", std::chrono::milliseconds{0}, values_);
+}
 
-SettingsStore::SettingsStore(const std::filesystem::path& file) : file_(file) {
+SettingsStore::SettingsStore(std::filesystem::path file, std::chrono::milliseconds busyTimeout)
+    : file_(std::move(file)) {
   std::error_code ignored;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ignored);
   try {
-    db_ = Connection::Open(file_.string(), values_);
+    db_ = Connection::Open(file_.string(), busyTimeout, values_);
     return;
   } catch (const SqliteFailure& failure) {
     if (!IsDamage(failure.code()) || !std::filesystem::exists(file_)) {
@@ -235,7 +243,7 @@ SettingsStore::SettingsStore(const std::filesystem::path& file) : file_(file) {
         file_.string(), failure.what(), movedAsideTo_->string()));
   }
   try {
-    db_ = Connection::Open(file_.string(), values_);
+    db_ = Connection::Open(file_.string(), busyTimeout, values_);
   } catch (const SqliteFailure& failure) {
     throw SettingsStoreError(
         fmt::format("settings store \"{}\" cannot be created: {}", file_.string(), failure.what()));

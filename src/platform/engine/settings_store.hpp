@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -32,12 +33,17 @@ class SettingsStore {
   // A store that lives in memory only; it starts empty and Save keeps nothing past its life.
   SettingsStore();
 
+  // How long opening and saving wait for another connection's transaction on the file (a
+  // second host on the same data folder) before giving up.
+  static constexpr std::chrono::milliseconds kBusyTimeout{2000};
+
   // Opens the store file, creating it and its folder when missing. A file that is damaged or
   // cannot be read is never emptied: it is renamed "<file>.corrupt-<UTC timestamp>" (see
   // movedAsideTo), the move is reported with Log::Error, and a fresh store starts in its place.
   // Throws SettingsStoreError when the file can be neither opened nor moved aside, or when another
-  // process holds it locked.
-  explicit SettingsStore(const std::filesystem::path& file);
+  // connection holds it locked for longer than busyTimeout.
+  explicit SettingsStore(std::filesystem::path file,
+                         std::chrono::milliseconds busyTimeout = kBusyTimeout);
 
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
@@ -54,7 +60,8 @@ class SettingsStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
-  // Commits every write since the last Save in one transaction. On failure it throws
+  // Commits every write since the last Save in one transaction, waiting up to the busy timeout
+  // for another connection's transaction to end. On failure it throws
   // SettingsStoreError, the file keeps what it held, and the writes stay pending for a retry.
   void Save();
 

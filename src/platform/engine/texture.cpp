@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/engine/image_guards.hpp"
+
 // Both stb parts are compiled here with internal linkage: no other file of the program can
 // collide with these symbols, whichever of them also uses stb. Only the two formats the host
 // accepts are decoded.
@@ -74,6 +76,8 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
   if (!IsAlive() || bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
     return false;
   }
+  // stb_image reads a stream that starts with 0xFF as a JPEG, any other as a PNG.
+  if (bytes[0] == 0xFF ? !JpegHuffmanTablesUsable(bytes) : !PngChunksFit(bytes)) return false;
   const auto length = static_cast<int>(bytes.size());
   int width = 0;
   int height = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,13 +22,21 @@ std::ptrdiff_t CheckedIndex(const std::vector<Item>& list, int index, bool endAl
   return index;
 }
 
-// The list operations both bound vector types share.
-template <class Item>
+// How a script makes a new list: owned by the script alone, or shared, for a list the host
+// adopts when a script assigns it and keeps after the script lets go.
+enum class ListMaking { Owned, Shared };
+
+// The list operations every bound vector type shares.
+template <class Item, ListMaking making = ListMaking::Owned>
 void BindList(Registry& registry, std::string_view name) {
   using List = std::vector<Item>;
-  ClassBinding<List>(registry, name)
-      .template Constructor<>()
-      .Method("Add", [](List& list, const Item& item) { list.push_back(item); })
+  ClassBinding<List> binding(registry, name);
+  if constexpr (making == ListMaking::Shared) {
+    binding.Factory([] { return std::make_shared<List>(); });
+  } else {
+    binding.template Constructor<>();
+  }
+  binding.Method("Add", [](List& list, const Item& item) { list.push_back(item); })
       .Method("Insert",
               [](List& list, int index, const Item& item) {
                 list.insert(list.begin() + CheckedIndex(list, index, true), item);

@@ -213,10 +213,10 @@ void Push(lua_State* L, const T& value);
 // Whether pushing a T may allocate in Lua (strings, tables, userdata). Only those pushes go
 // through PushProtected; numbers, booleans and references need no protected step.
 template <class T>
-constexpr bool kPushAllocates =
+inline constexpr bool kPushAllocates =
     !(std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_base_of_v<Reference, T>);
 template <class T>
-constexpr bool kPushAllocates<std::optional<T>> = kPushAllocates<T>;
+inline constexpr bool kPushAllocates<std::optional<T>> = kPushAllocates<T>;
 
 // Pushes what pushes pushes (returning the count) in a protected step when it may allocate.
 template <bool allocates, class Pushes>
@@ -229,10 +229,11 @@ int PushAll(lua_State* L, Pushes&& pushes) {
 }
 
 template <class T>
-constexpr bool kIsText = std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
-                         std::is_same_v<T, const char*>;
+inline constexpr bool kIsText =
+    std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
+    std::is_same_v<T, const char*>;
 template <class T>
-constexpr bool kIsText<std::optional<T>> = kIsText<T>;
+inline constexpr bool kIsText<std::optional<T>> = kIsText<T>;
 
 // A number passed for a text parameter is turned into a string in its stack slot (as
 // luaL_checklstring does) before any C++ object is made: the conversion allocates, and a failed

@@ -23,7 +23,7 @@ class HttpRequest {
  public:
   // Larger answers are cut off and end the request as a connection error, so a server cannot
   // make the host hold more than this in memory for one request.
-  static constexpr std::size_t kMaxResponseBytes = 64U * 1024U * 1024U;
+  static constexpr std::size_t kMaxResponseBytes = std::size_t{64} * 1024 * 1024;
 
   HttpRequest(HttpMulti& multi, std::string url, std::string method);
   ~HttpRequest();

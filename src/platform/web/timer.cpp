@@ -1,5 +1,6 @@
 #include "platform/web/timer.hpp"
 
+#include <exception>
 #include <utility>
 
 namespace web {
@@ -8,7 +9,13 @@ Timer::Timer(asio::io_context& context, std::chrono::milliseconds interval, bool
              std::function<void()> callback)
     : timer_(context), interval_(interval), repeating_(repeating), callback_(std::move(callback)) {}
 
-Timer::~Timer() { Dispose(); }
+Timer::~Timer() {
+  // Cancelling throws only when the timer's service has already gone; nothing is left to stop.
+  try {
+    Dispose();
+  } catch (const std::exception&) {
+  }
+}
 
 void Timer::Start() {
   ++generation_;

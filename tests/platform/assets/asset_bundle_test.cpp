@@ -1,5 +1,6 @@
 #include "platform/assets/asset_bundle.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,7 @@ using assets::AssetBundle;
 using assets::BundleError;
 using assets_test::WriteFile;
 using assets_test::WriteZip;
+using ::testing::HasSubstr;
 
 class AssetBundleTest : public ::testing::Test {
  protected:
@@ -84,11 +86,11 @@ TEST_F(AssetBundleTest, UnopenableFilesGiveClearErrors) {
   WriteFile(temp_ / "empty.bundle", "");
   std::filesystem::create_directories(temp_ / "folder.bundle");
 
-  EXPECT_NE(OpenError(temp_ / "absent.bundle").find("bundle file not found: "), std::string::npos);
-  EXPECT_NE(OpenError(temp_ / "text.bundle").find("not a zip archive: "), std::string::npos);
-  EXPECT_NE(OpenError(temp_ / "empty.bundle").find("not a zip archive: "), std::string::npos);
-  EXPECT_NE(OpenError(temp_ / "cut.bundle").find("cut.bundle"), std::string::npos);
-  EXPECT_NE(OpenError(temp_ / "folder.bundle").find("not a file"), std::string::npos);
+  EXPECT_THAT(OpenError(temp_ / "absent.bundle"), HasSubstr("bundle file not found: "));
+  EXPECT_THAT(OpenError(temp_ / "text.bundle"), HasSubstr("not a zip archive: "));
+  EXPECT_THAT(OpenError(temp_ / "empty.bundle"), HasSubstr("not a zip archive: "));
+  EXPECT_THAT(OpenError(temp_ / "cut.bundle"), HasSubstr("cut.bundle"));
+  EXPECT_THAT(OpenError(temp_ / "folder.bundle"), HasSubstr("not a file"));
 }
 
 TEST_F(AssetBundleTest, UnsafeEntryNamesRejectTheBundle) {
@@ -97,7 +99,7 @@ TEST_F(AssetBundleTest, UnsafeEntryNamesRejectTheBundle) {
         "C:/evil.txt", "Assets//a.txt", "./Assets/a.txt", "Assets/..", "../"}) {
     SCOPED_TRACE(name);
     const auto path = MakeBundle({{"Assets/ok.txt", "ok"}, {name, "x"}}, "unsafe.bundle");
-    EXPECT_NE(OpenError(path).find("unsafe entry name"), std::string::npos);
+    EXPECT_THAT(OpenError(path), HasSubstr("unsafe entry name"));
   }
 }
 
@@ -130,17 +132,15 @@ TEST_F(AssetBundleTest, OversizedClaimIsRefusedBeforeAllocating) {
     bundle->LoadBytes("Assets/Datas/huge.json");
     FAIL() << "an entry claiming 4 GB was read";
   } catch (const BundleError& error) {
-    EXPECT_NE(std::string(error.what()).find("claims 4294967280 bytes"), std::string::npos)
-        << error.what();
+    EXPECT_THAT(error.what(), HasSubstr("claims 4294967280 bytes"));
   }
 }
 
 TEST_F(AssetBundleTest, DamagedEntryDataIsAnError) {
   const auto path = MakeBundle({{"Assets/a.txt", "original contents of the asset"}});
   std::string bytes = assets_test::ReadFile(path);
-  const auto at = bytes.find("original");
-  ASSERT_NE(at, std::string::npos);
-  bytes[at] = 'O';
+  ASSERT_THAT(bytes, HasSubstr("original"));
+  bytes[bytes.find("original")] = 'O';
   WriteFile(path, bytes);
 
   const auto bundle = AssetBundle::LoadFromFile(path);

@@ -1,5 +1,6 @@
 #include "platform/assets/content_packer.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,6 +18,8 @@
 #include "support/temp_dir.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 namespace fs = std::filesystem;
 using assets::BundleError;
@@ -133,11 +136,10 @@ TEST_F(ContentPackerTest, BadInputIsAClearError) {
   WriteFile(temp_ / "no_scripts" / kTable, "{}");
   WriteFile(temp_ / "a_file", "");
 
-  EXPECT_NE(PackError(temp_ / "absent", temp_ / "out").find("content folder not found"),
-            std::string::npos);
-  EXPECT_NE(PackError(temp_ / "no_scripts", temp_ / "out").find("no Assets/LuaScripts folder"),
-            std::string::npos);
-  EXPECT_NE(PackError(source(), temp_ / "a_file").find("cannot create folder"), std::string::npos);
+  EXPECT_THAT(PackError(temp_ / "absent", temp_ / "out"), HasSubstr("content folder not found"));
+  EXPECT_THAT(PackError(temp_ / "no_scripts", temp_ / "out"),
+              HasSubstr("no Assets/LuaScripts folder"));
+  EXPECT_THAT(PackError(source(), temp_ / "a_file"), HasSubstr("cannot create folder"));
   EXPECT_FALSE(fs::exists(temp_ / "out"));
 }
 
@@ -166,8 +168,8 @@ TEST_F(ContentPackerTest, FindBundleByPrefix) {
     FAIL() << "two matches were not reported";
   } catch (const BundleError& error) {
     const std::string text = error.what();
-    EXPECT_NE(text.find(written[0].path.filename().string()), std::string::npos) << text;
-    EXPECT_NE(text.find("luascripts_assets_all_second.bundle"), std::string::npos) << text;
+    EXPECT_THAT(text, HasSubstr(written[0].path.filename().string()));
+    EXPECT_THAT(text, HasSubstr("luascripts_assets_all_second.bundle"));
   }
 }
 
@@ -180,14 +182,13 @@ TEST_F(ContentPackerTest, PackCommandEndToEnd) {
   ASSERT_EQ(good.exitCode, 0) << good.output;
   const auto scripts = assets::FindBundleByPrefix(android(), assets::kScriptBundlePrefix);
   ASSERT_TRUE(scripts.has_value());
-  EXPECT_NE(good.output.find(scripts->filename().string() + " (2 entries, "), std::string::npos)
-      << good.output;
-  EXPECT_NE(good.output.find("datas_assets_all_"), std::string::npos) << good.output;
+  EXPECT_THAT(good.output, HasSubstr(scripts->filename().string() + " (2 entries, "));
+  EXPECT_THAT(good.output, HasSubstr("datas_assets_all_"));
 
   const auto bad =
       RunPilewise("pack '" + (temp_ / "absent").string() + "' '" + (temp_ / "out").string() + "'");
   EXPECT_NE(bad.exitCode, 0);
-  EXPECT_NE(bad.output.find("content folder not found"), std::string::npos) << bad.output;
+  EXPECT_THAT(bad.output, HasSubstr("content folder not found"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,6 +14,8 @@ using engine::DeviceProfile;
 using engine::DeviceProfileError;
 using engine::NetworkReachability;
 using engine::RuntimePlatform;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
 
 TEST(DeviceProfile, TheDefaultIsAnAndroidPhoneAndAnEmptyDocumentKeepsIt) {
   const DeviceProfile phone;
@@ -72,8 +75,7 @@ TEST_P(DeviceProfileErrors, NameWhatIsWrong) {
     DeviceProfile::FromJson(GetParam().json);
     FAIL() << "accepted " << GetParam().json;
   } catch (const DeviceProfileError& error) {
-    EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos)
-        << error.what();
+    EXPECT_THAT(error.what(), HasSubstr(GetParam().message));
   }
 }
 
@@ -88,11 +90,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadDocument{R"({"screenHeight": 4294967296})", "field \"screenHeight\""},
         BadDocument{R"({"graphicsMemorySize": 3000000000})", "field \"graphicsMemorySize\""},
         BadDocument{R"({"isEditor": 1})", "field \"isEditor\" must be true or false"},
-        BadDocument{R"({"deviceModel": null})", "field \"deviceModel\" must be a text"},
+        BadDocument{R"({"deviceModel": null})", "field \"deviceModel\" must be a text, not null"},
+        BadDocument{R"({"deviceModel": [[1, 2], {"a": 3}]})",
+                    "field \"deviceModel\" must be a text, not an array"},
         BadDocument{R"({"platform": "Andriod"})", "field \"platform\" must be one of Android"},
         BadDocument{R"({"internetReachability": 2})", "field \"internetReachability\""},
         BadDocument{R"(["Android"])", "must be a JSON object"},
         BadDocument{R"({"platform": "Android",)", "not valid JSON"}));
+
+TEST(DeviceProfile, ADeeplyNestedValueIsNamedByItsKindAndALongOneCutShort) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  try {
+    DeviceProfile::FromJson(R"({"deviceModel": )" + deep + "}");
+    FAIL() << "accepted";
+  } catch (const DeviceProfileError& error) {
+    EXPECT_THAT(error.what(), EndsWith("must be a text, not an array"));
+  }
+  try {
+    DeviceProfile::FromJson(R"({"processorCount": ")" + std::string(100000, 'x') + "\"}");
+    FAIL() << "accepted";
+  } catch (const DeviceProfileError& error) {
+    EXPECT_THAT(error.what(), EndsWith("not \"" + std::string(63, 'x') + "..."));
+  }
+}
 
 TEST(DeviceProfile, LoadNamesTheFileInItsErrors) {
   testing_support::TempDir dir;
@@ -102,8 +122,8 @@ TEST(DeviceProfile, LoadNamesTheFileInItsErrors) {
     DeviceProfile::Load(file);
     FAIL();
   } catch (const DeviceProfileError& error) {
-    EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos);
-    EXPECT_NE(std::string(error.what()).find("\"region\""), std::string::npos);
+    EXPECT_THAT(error.what(), HasSubstr(file.string()));
+    EXPECT_THAT(error.what(), HasSubstr("\"region\""));
   }
   EXPECT_THROW(DeviceProfile::Load(dir / "missing.json"), DeviceProfileError);
 

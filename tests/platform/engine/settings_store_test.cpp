@@ -1,15 +1,19 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/player_prefs.hpp"
@@ -22,6 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using engine::SettingsStore;
 using engine::SettingsStoreError;
+using ::testing::Contains;
+using ::testing::HasSubstr;
 using testing_support::LogCapture;
 using testing_support::TempDir;
 
@@ -69,6 +75,36 @@ class ForeignLock {
  private:
   sqlite3* db_ = nullptr;
 };
+
+// Holds an exclusive lock on the file from a thread of its own for a while, as a second host
+// saving to the same data folder would; the constructor returns once the lock is held.
+class BriefForeignLock {
+ public:
+  BriefForeignLock(const fs::path& file, std::chrono::milliseconds hold) {
+    std::promise<void> held;
+    auto locked = held.get_future();
+    holder_ = std::thread([&file, hold, &held] {
+      sqlite3* db = nullptr;
+      sqlite3_open(file.string().c_str(), &db);
+      sqlite3_exec(db, "BEGIN EXCLUSIVE; INSERT INTO settings VALUES ('other host', 1, 7)", nullptr,
+                   nullptr, nullptr);
+      held.set_value();
+      std::this_thread::sleep_for(hold);
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+    });
+    locked.wait();
+  }
+  ~BriefForeignLock() { holder_.join(); }
+  BriefForeignLock(const BriefForeignLock&) = delete;
+  BriefForeignLock& operator=(const BriefForeignLock&) = delete;
+
+ private:
+  std::thread holder_;
+};
+
+// Long enough for the tests that hold a lock for good to fail quickly.
+constexpr std::chrono::milliseconds kShortWait{50};
 
 class SettingsStoreTest : public ::testing::Test {
  protected:
@@ -156,7 +192,7 @@ TEST_F(SettingsStoreTest, DeletionsAreSavedLikeWrites) {
 }
 
 TEST_F(SettingsStoreTest, AFailedSaveKeepsTheWritesForARetry) {
-  SettingsStore store(file);
+  SettingsStore store(file, kShortWait);
   store.SetInt("saved", 1);
   store.Save();
   store.SetInt("pending", 2);
@@ -179,10 +215,30 @@ TEST_F(SettingsStoreTest, AStoreLockedByAnotherProgramIsAnErrorAndStaysInPlace) 
   }
   {
     ForeignLock lock(file);
-    EXPECT_THROW(SettingsStore{file}, SettingsStoreError);
+    EXPECT_THROW(SettingsStore(file, kShortWait), SettingsStoreError);
   }
   EXPECT_TRUE(AsideFiles(file.parent_path()).empty());
   EXPECT_EQ(SettingsStore(file).GetString("precious"), "yes");
+}
+
+TEST_F(SettingsStoreTest, TwoStoresOnOneFileWaitForABriefForeignTransaction) {
+  SettingsStore first(file);
+  SettingsStore second(file);
+  first.SetInt("first", 1);
+  second.SetString("second", "2");
+  {
+    BriefForeignLock lock(file, std::chrono::milliseconds{300});
+    EXPECT_NO_THROW(first.Save());
+    EXPECT_NO_THROW(second.Save());
+  }
+  {
+    BriefForeignLock lock(file, std::chrono::milliseconds{300});
+    const SettingsStore opened(file);
+    EXPECT_EQ(opened.GetInt("other host"), 7);
+  }
+  const SettingsStore reopened(file);
+  EXPECT_EQ(reopened.GetInt("first"), 1);
+  EXPECT_EQ(reopened.GetString("second"), "2");
 }
 
 struct Damage {
@@ -207,7 +263,7 @@ TEST_P(DamagedStoreTest, IsReportedMovedAsideUntouchedAndReplacedByAFreshStore) 
     SettingsStore store(file);
     ASSERT_TRUE(store.movedAsideTo().has_value());
     EXPECT_EQ(log.Count(engine::LogType::Error, "is damaged or unreadable"), 1);
-    EXPECT_TRUE(log.Contains(store.movedAsideTo()->string()));
+    EXPECT_THAT(log.messages(), Contains(HasSubstr(store.movedAsideTo()->string())));
     EXPECT_EQ(fs::is_directory(*store.movedAsideTo()), wasFolder);
     if (!wasFolder) {
       EXPECT_EQ(ReadBytes(*store.movedAsideTo()), damagedBytes);

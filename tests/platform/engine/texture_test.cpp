@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -51,6 +53,71 @@ Bytes WriteSolidJpeg(int width, int height, Color32 color) {
   return jpeg;
 }
 
+// Where the first image data chunk of a PNG starts (at its length field).
+std::size_t FirstDataChunk(const Bytes& png) {
+  const std::string text(png.begin(), png.end());
+  const auto type = text.find("IDAT");
+  if (type == std::string::npos) {
+    ADD_FAILURE() << "the written PNG has no image data chunk";
+    return 0;
+  }
+  return type - 4;
+}
+
+// An empty image data chunk (its CRC included) put in front of the first one, or after the last.
+Bytes WithEmptyDataChunk(Bytes png, bool first) {
+  const Bytes empty = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+  const std::size_t at = first ? FirstDataChunk(png) : png.size() - 12;  // before IEND
+  png.insert(png.begin() + static_cast<std::ptrdiff_t>(at), empty.begin(), empty.end());
+  return png;
+}
+
+// A PNG whose image data chunk claims nearly 2 GiB.
+Bytes WithOverlongDataChunk(Bytes png) {
+  const std::size_t at = FirstDataChunk(png);
+  png[at] = 0x7F;
+  png[at + 1] = png[at + 2] = 0xFF;
+  return png;
+}
+
+// A JPEG whose first Huffman table claims 512 symbols, twice what a table can hold.
+Bytes WithOverfullHuffmanTable(Bytes jpeg) {
+  for (std::size_t at = 0; at + 21 < jpeg.size(); ++at) {
+    if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xC4) {
+      std::fill_n(jpeg.begin() + static_cast<std::ptrdiff_t>(at + 5), 16, std::uint8_t{32});
+      return jpeg;
+    }
+  }
+  ADD_FAILURE() << "the written JPEG has no Huffman table";
+  return jpeg;
+}
+
+// A JPEG whose second Huffman table (the first AC table, which its scan uses) is defined as a
+// DC table instead, so the scan refers to a table the stream never defines.
+Bytes WithUndefinedAcTable(Bytes jpeg) {
+  for (std::size_t at = 0; at + 21 < jpeg.size(); ++at) {
+    if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xC4) {
+      const std::size_t first = at + 4;
+      int symbols = 0;
+      for (std::size_t i = 1; i <= 16; ++i) symbols += jpeg[first + i];
+      const std::size_t second = first + 17 + static_cast<std::size_t>(symbols);
+      EXPECT_EQ(jpeg[second], 0x10) << "the written JPEG's second table is not AC table 0";
+      jpeg[second] = 0x00;
+      return jpeg;
+    }
+  }
+  ADD_FAILURE() << "the written JPEG has no Huffman table";
+  return jpeg;
+}
+
+// A valid JPEG followed, after its scan, by a table definition claiming 512 symbols.
+Bytes WithOverfullTableAfterTheScan(Bytes jpeg) {
+  Bytes table = {0xFF, 0xC4, 0x00, 0x13, 0x00};
+  table.insert(table.end(), 16, 32);
+  jpeg.insert(jpeg.end() - 2, table.begin(), table.end());
+  return jpeg;
+}
+
 TEST(TextureTest, DecodesPngWithRowZeroAtTheBottom) {
   Texture2D texture(2, 2);
   ASSERT_TRUE(texture.LoadImage(WritePng()));
@@ -59,6 +126,13 @@ TEST(TextureTest, DecodesPngWithRowZeroAtTheBottom) {
   EXPECT_EQ(texture.GetPixel(0, 1), (Color32{255, 0, 0, 255}));  // upper-left of the file
   EXPECT_EQ(texture.GetPixel(2, 1), (Color32{0, 0, 255, 255}));
   EXPECT_EQ(texture.GetPixel(0, 0), (Color32{255, 255, 255, 255}));  // lower-left
+  EXPECT_EQ(texture.GetPixel(2, 0), (Color32{128, 128, 128, 64}));
+}
+
+TEST(TextureTest, DecodesPngWithAnEmptyDataChunkAfterTheData) {
+  Texture2D texture(1, 1);
+  ASSERT_TRUE(texture.LoadImage(WithEmptyDataChunk(WritePng(), false)));
+  EXPECT_EQ(texture.width(), 3);
   EXPECT_EQ(texture.GetPixel(2, 0), (Color32{128, 128, 128, 64}));
 }
 
@@ -95,6 +169,15 @@ TEST(TextureTest, UndecodableBytesLeaveTheTextureUnchanged) {
       {"truncated png", truncated},
       {"oversized png", huge},
       {"bmp", bmp},
+      {"jpeg with an overfull Huffman table",
+       WithOverfullHuffmanTable(WriteSolidJpeg(8, 8, {9, 9, 9, 255}))},
+      {"jpeg whose scan uses an undefined Huffman table",
+       WithUndefinedAcTable(WriteSolidJpeg(8, 8, {9, 9, 9, 255}))},
+      {"png whose first image data chunk is empty", WithEmptyDataChunk(WritePng(), true)},
+      {"png whose image data chunk claims more than the file holds",
+       WithOverlongDataChunk(WritePng())},
+      {"jpeg with an overfull Huffman table after the scan",
+       WithOverfullTableAfterTheScan(WriteSolidJpeg(8, 8, {9, 9, 9, 255}))},
   };
   for (const auto& [label, bytes] : cases) {
     SCOPED_TRACE(label);

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +12,8 @@
 #include "platform/lua/stack.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 using lua_testing::LuaFixture;
 
@@ -147,27 +150,23 @@ TEST_F(BindingTest, StaticMembersReadWriteAndRefuseWritesToReadOnlyOnes) {
   EXPECT_EQ(Run("return Config.ServerAddress, Config.Address").at(1).AsString(),
             "https://game.example/");
 
-  EXPECT_NE(ErrorOf("Config.ServerAddress = 'x'").find("ServerAddress is read-only"),
-            std::string::npos);
-  EXPECT_NE(ErrorOf("Config.Address = 'x'").find("Address is read-only"), std::string::npos);
-  EXPECT_NE(ErrorOf("Config.Nothing = 1").find("Config has no static member 'Nothing'"),
-            std::string::npos);
+  EXPECT_THAT(ErrorOf("Config.ServerAddress = 'x'"), HasSubstr("ServerAddress is read-only"));
+  EXPECT_THAT(ErrorOf("Config.Address = 'x'"), HasSubstr("Address is read-only"));
+  EXPECT_THAT(ErrorOf("Config.Nothing = 1"), HasSubstr("Config has no static member 'Nothing'"));
   EXPECT_EQ(Config::serverAddress, "https://game.example/");
 }
 
 TEST_F(BindingTest, ArgumentErrorsNameTheFunctionAndTheArgument) {
-  EXPECT_NE(
-      ErrorOf("Config.Add(1, 'x')").find("bad argument #2 to 'Add' (integer expected, got string)"),
-      std::string::npos);
-  EXPECT_NE(ErrorOf("Counter():Add(1.5)").find("bad argument #1 to 'Add'"), std::string::npos);
-  EXPECT_NE(ErrorOf("local c = Counter(); c.Describe()").find("calling 'Describe' on bad self"),
-            std::string::npos);
-  EXPECT_NE(ErrorOf("Counter():Add(1, 2, 3)").find("no overload of 'Add' takes 3 arguments"),
-            std::string::npos);
-  EXPECT_NE(ErrorOf("Probe()").find("Probe cannot be constructed from scripts"), std::string::npos);
-  EXPECT_NE(ErrorOf("Config.Unbound()")
-                .find("no script binding for the C++ type (anonymous namespace)::Unbound"),
-            std::string::npos);
+  EXPECT_THAT(ErrorOf("Config.Add(1, 'x')"),
+              HasSubstr("bad argument #2 to 'Add' (integer expected, got string)"));
+  EXPECT_THAT(ErrorOf("Counter():Add(1.5)"), HasSubstr("bad argument #1 to 'Add'"));
+  EXPECT_THAT(ErrorOf("local c = Counter(); c.Describe()"),
+              HasSubstr("calling 'Describe' on bad self"));
+  EXPECT_THAT(ErrorOf("Counter():Add(1, 2, 3)"),
+              HasSubstr("no overload of 'Add' takes 3 arguments"));
+  EXPECT_THAT(ErrorOf("Probe()"), HasSubstr("Probe cannot be constructed from scripts"));
+  EXPECT_THAT(ErrorOf("Config.Unbound()"),
+              HasSubstr("no script binding for the C++ type (anonymous namespace)::Unbound"));
 }
 
 TEST_F(BindingTest, ScriptOwnedObjectsHaveFieldsMethodsAndOverloadsAndAreFreedByTheCollector) {
@@ -188,11 +187,9 @@ TEST_F(BindingTest, ScriptOwnedObjectsHaveFieldsMethodsAndOverloadsAndAreFreedBy
   EXPECT_EQ(results.at(4).AsInteger(), 19);
   EXPECT_EQ(results.at(5).AsInteger(), 0);
 
-  EXPECT_NE(ErrorOf("Counter().id = 1").find("id is read-only"), std::string::npos);
-  EXPECT_NE(ErrorOf("Counter().Describe = 1").find("Counter.Describe is a method"),
-            std::string::npos);
-  EXPECT_NE(ErrorOf("Counter().nothing = 1").find("Counter has no member 'nothing'"),
-            std::string::npos);
+  EXPECT_THAT(ErrorOf("Counter().id = 1"), HasSubstr("id is read-only"));
+  EXPECT_THAT(ErrorOf("Counter().Describe = 1"), HasSubstr("Counter.Describe is a method"));
+  EXPECT_THAT(ErrorOf("Counter().nothing = 1"), HasSubstr("Counter has no member 'nothing'"));
   Run("collectgarbage()");
   EXPECT_EQ(Counter::alive, 0);
 }
@@ -203,10 +200,9 @@ TEST_F(BindingTest, ExceptionsInBoundFunctionsBecomeScriptErrors) {
       Run("local ok, message = pcall(Config.Fail, string.rep('w', 200))\n"
           "return ok, message");
   EXPECT_FALSE(results.at(0).AsBoolean());
-  EXPECT_NE(results.at(1).AsString().find(why), std::string::npos);
+  EXPECT_THAT(results.at(1).AsString(), HasSubstr(why));
 
-  EXPECT_NE(ErrorOf("Counter(-1, 'negative')").find("a counter starts at zero or more"),
-            std::string::npos);
+  EXPECT_THAT(ErrorOf("Counter(-1, 'negative')"), HasSubstr("a counter starts at zero or more"));
   Run("collectgarbage()");
   EXPECT_EQ(Counter::alive, 0);
 }
@@ -224,8 +220,7 @@ TEST_F(BindingTest, EngineObjectHandlesReportDestructionAndKeepIdentity) {
   const auto after = Run("return held:IsNull(), held:IsNotNull()");
   EXPECT_TRUE(after.at(0).AsBoolean());
   EXPECT_FALSE(after.at(1).AsBoolean());
-  EXPECT_NE(ErrorOf("held:Ping()").find("attempt to use 'Ping' on a destroyed Probe"),
-            std::string::npos);
+  EXPECT_THAT(ErrorOf("held:Ping()"), HasSubstr("attempt to use 'Ping' on a destroyed Probe"));
 }
 
 TEST_F(BindingTest, HandlesOutliveFreedEngineObjects) {
@@ -264,7 +259,7 @@ TEST_F(BindingTest, ScriptFunctionsBecomeTypedCallbacks) {
     Config::callback(1, "");
     FAIL() << "no error";
   } catch (const lua::Error& e) {
-    EXPECT_NE(e.message().find("callback broke"), std::string::npos);
+    EXPECT_THAT(e.message(), HasSubstr("callback broke"));
   }
 
   Run("Config.Keep(function() return 'not a number' end)");
@@ -289,7 +284,7 @@ TEST_F(BindingTest, CallbacksRunFromInsideCoroutines) {
   EXPECT_TRUE(results.at(0).AsBoolean());
   EXPECT_EQ(results.at(1).AsInteger(), 8);
   EXPECT_FALSE(results.at(2).AsBoolean());
-  EXPECT_NE(results.at(3).AsString().find("inside the coroutine"), std::string::npos);
+  EXPECT_THAT(results.at(3).AsString(), HasSubstr("inside the coroutine"));
 }
 
 }  // namespace

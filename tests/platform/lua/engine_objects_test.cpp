@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,6 +15,8 @@
 #include "platform/lua/platform_types_lua.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 using lua_testing::LuaFixture;
 
@@ -86,24 +89,22 @@ TEST_F(EngineObjectsTest, TheHierarchyIsWalkedAndChangedFromScripts) {
   EXPECT_TRUE(results[9].AsBoolean());
   EXPECT_EQ(root_->name(), "Renamed");
   EXPECT_FALSE(b_->activeSelf());
-  EXPECT_NE(ErrorOf("root.transform:GetChild(-1)").find("child index -1 is out of range"),
-            std::string::npos);
-  EXPECT_NE(ErrorOf("root.transform = nil").find("transform is read-only"), std::string::npos);
+  EXPECT_THAT(ErrorOf("root.transform:GetChild(-1)"), HasSubstr("child index -1 is out of range"));
+  EXPECT_THAT(ErrorOf("root.transform = nil"), HasSubstr("transform is read-only"));
 }
 
 TEST_F(EngineObjectsTest, BehavioursOfUnboundClassesAreBehaviours) {
   EXPECT_EQ(Run("return spinner.enabled, spinner.gameObject.name").at(1).AsString(), "A");
   Run("spinner.enabled = false");
   EXPECT_FALSE(spinner_->enabled());
-  EXPECT_NE(ErrorOf("image.enabled = false").find("Image has no member 'enabled'"),
-            std::string::npos);
+  EXPECT_THAT(ErrorOf("image.enabled = false"), HasSubstr("Image has no member 'enabled'"));
 }
 
 TEST_F(EngineObjectsTest, DestroyedObjectsReadAsAbsent) {
   Run("held = root.transform:Find('B/C').gameObject");
   engine_.Destroy(c_);
   EXPECT_TRUE(Run("return held:IsNull()").at(0).AsBoolean());
-  EXPECT_NE(ErrorOf("held:SetActive(true)").find("on a destroyed GameObject"), std::string::npos);
+  EXPECT_THAT(ErrorOf("held:SetActive(true)"), HasSubstr("on a destroyed GameObject"));
   engine_.Step(1.0 / 60);
   EXPECT_TRUE(Run("return held:IsNull(), root.transform:Find('B/C') == nil").at(1).AsBoolean());
 }
@@ -149,7 +150,7 @@ TEST_F(EngineObjectsTest, AReleasedTextureReadsAsAbsentThroughItsSprite) {
   const auto results = Run("return tex:IsNull(), image.sprite.texture:IsNull()");
   EXPECT_TRUE(results.at(0).AsBoolean());
   EXPECT_TRUE(results.at(1).AsBoolean());
-  EXPECT_NE(ErrorOf("return tex.width").find("on a destroyed Texture2D"), std::string::npos);
+  EXPECT_THAT(ErrorOf("return tex.width"), HasSubstr("on a destroyed Texture2D"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +12,8 @@
 #include "platform/lua/runtime_handle.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 using lua_testing::LuaFixture;
 
@@ -75,7 +78,7 @@ TEST_F(PlatformTypesTest, ListIndicesOutOfRangeAreScriptErrors) {
       {"IntList().Count = 3", "Count is read-only"},
   };
   for (const Case& c : cases) {
-    EXPECT_NE(ErrorOf(c.code).find(c.message), std::string::npos) << c.code;
+    EXPECT_THAT(ErrorOf(c.code), HasSubstr(c.message)) << c.code;
   }
 }
 
@@ -99,8 +102,7 @@ TEST_F(PlatformTypesTest, Vector3IntListHoldsCopiesOfVectorValues) {
   EXPECT_TRUE(Run("return Vector3Int(1, 2, 3) == Vector3Int(1, 2, 3)").at(0).AsBoolean());
   EXPECT_FALSE(Run("return Vector3Int(1, 2, 3) == Vector3Int(1, 2, 4)").at(0).AsBoolean());
   EXPECT_FALSE(Run("return Vector3Int() == IntList()").at(0).AsBoolean());
-  EXPECT_NE(ErrorOf("Vector3IntList():Add(5)").find("Vector3Int expected, got number"),
-            std::string::npos);
+  EXPECT_THAT(ErrorOf("Vector3IntList():Add(5)"), HasSubstr("Vector3Int expected, got number"));
 }
 
 TEST_F(PlatformTypesTest, ScriptBuiltLayoutReachesTheHostAndAListComesBack) {
@@ -154,8 +156,8 @@ TEST_F(PlatformTypesTest, ScriptsReachTheirOwnRuntime) {
   EXPECT_EQ(results[1].AsInteger(), 6);
   EXPECT_EQ(results[2].AsString(), "two");
   EXPECT_TRUE(results[3].AsBoolean());
-  EXPECT_NE(ErrorOf("Echo.Env():DoString('error(\"deep\")', 'inner')").find("inner:1: deep"),
-            std::string::npos);
+  EXPECT_THAT(ErrorOf("Echo.Env():DoString('error(\"deep\")', 'inner')"),
+              HasSubstr("inner:1: deep"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,6 +8,8 @@
 #include "platform/lua/runtime.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 using lua::Value;
 using lua_testing::LuaFixture;
@@ -58,21 +61,20 @@ TEST_F(RuntimeTest, LoaderRewritesTheNameAndErrorsNameTheRewrittenPath) {
   EXPECT_EQ(asked, "ui.main");
 
   const std::string broken = ErrorOf("require('ui.broken')");
-  EXPECT_NE(broken.find("Assets/LuaScripts/ui/broken.lua.txt:1:"), std::string::npos) << broken;
+  EXPECT_THAT(broken, HasSubstr("Assets/LuaScripts/ui/broken.lua.txt:1:"));
 
   const std::string fails = ErrorOf("require('ui.fails')");
-  EXPECT_NE(fails.find("Assets/LuaScripts/ui/fails.lua.txt:2: boom"), std::string::npos) << fails;
+  EXPECT_THAT(fails, HasSubstr("Assets/LuaScripts/ui/fails.lua.txt:2: boom"));
 
   const std::string missing = ErrorOf("require('ui.none')");
-  EXPECT_NE(missing.find("no file 'Assets/LuaScripts/ui/none.lua.txt'"), std::string::npos)
-      << missing;
+  EXPECT_THAT(missing, HasSubstr("no file 'Assets/LuaScripts/ui/none.lua.txt'"));
 }
 
 TEST_F(RuntimeTest, LoaderFailureBecomesAScriptError) {
   runtime_.AddLoader([](std::string&) -> std::optional<std::string> {
     throw std::runtime_error("bundle unreadable");
   });
-  EXPECT_NE(ErrorOf("require('x')").find("bundle unreadable"), std::string::npos);
+  EXPECT_THAT(ErrorOf("require('x')"), HasSubstr("bundle unreadable"));
 }
 
 TEST_F(RuntimeTest, ProtectedCallsThrowTheMessageWithATraceback) {
@@ -82,12 +84,11 @@ TEST_F(RuntimeTest, ProtectedCallsThrowTheMessageWithATraceback) {
     fail.Call(1);
     FAIL() << "no error";
   } catch (const lua::Error& e) {
-    EXPECT_NE(e.message().find("test:1: attempt to index a nil value"), std::string::npos)
-        << e.message();
-    EXPECT_NE(e.traceback().find("stack traceback:"), std::string::npos);
-    EXPECT_NE(e.traceback().find("in function 'Fail'"), std::string::npos) << e.traceback();
+    EXPECT_THAT(e.message(), HasSubstr("test:1: attempt to index a nil value"));
+    EXPECT_THAT(e.traceback(), HasSubstr("stack traceback:"));
+    EXPECT_THAT(e.traceback(), HasSubstr("in function 'Fail'"));
   }
-  EXPECT_NE(ErrorOf("error({})").find("error object is a table value"), std::string::npos);
+  EXPECT_THAT(ErrorOf("error({})"), HasSubstr("error object is a table value"));
   EXPECT_THROW(Run("this is not lua"), lua::Error);
 }
 

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +11,8 @@
 #include "platform/lua/stack.hpp"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 using lua_testing::LuaFixture;
 
@@ -150,8 +153,7 @@ TEST_F(SharedOwnershipTest, ADestroyedSharedEngineObjectReadsAsAbsentButStaysAll
   const auto results = Run("return held:IsNull(), held:IsNotNull()");
   EXPECT_TRUE(results.at(0).AsBoolean());
   EXPECT_FALSE(results.at(1).AsBoolean());
-  EXPECT_NE(ErrorOf("held:Size()").find("attempt to use 'Size' on a destroyed Asset"),
-            std::string::npos);
+  EXPECT_THAT(ErrorOf("held:Size()"), HasSubstr("attempt to use 'Size' on a destroyed Asset"));
   // Like a destroyed object passed as a pointer, it arrives as none.
   Run("Store.other = held");
   EXPECT_EQ(Store::other, nullptr);
@@ -164,16 +166,14 @@ TEST_F(SharedOwnershipTest, ADestroyedSharedEngineObjectReadsAsAbsentButStaysAll
 TEST_F(SharedOwnershipTest, HandlesWithoutSharedOwnershipAreRefusedWhereOneIsTaken) {
   Asset borrowed;
   Store::borrowed = &borrowed;
-  EXPECT_NE(ErrorOf("Store.asset = Store.Borrowed()")
-                .find("bad argument #1 to 'asset' (shared Asset expected, got a Asset without "
-                      "shared ownership)"),
-            std::string::npos);
-  EXPECT_NE(ErrorOf("Store.shape = Shape()").find("shared Shape expected, got a Shape without"),
-            std::string::npos);
-  EXPECT_NE(
-      ErrorOf("Store.UseCount(Shape())").find("bad argument #1 to 'UseCount' (Asset expected"),
-      std::string::npos);
-  EXPECT_NE(ErrorOf("Store.asset = 5").find("Asset expected, got number"), std::string::npos);
+  EXPECT_THAT(ErrorOf("Store.asset = Store.Borrowed()"),
+              HasSubstr("bad argument #1 to 'asset' (shared Asset expected, got a Asset without "
+                        "shared ownership)"));
+  EXPECT_THAT(ErrorOf("Store.shape = Shape()"),
+              HasSubstr("shared Shape expected, got a Shape without"));
+  EXPECT_THAT(ErrorOf("Store.UseCount(Shape())"),
+              HasSubstr("bad argument #1 to 'UseCount' (Asset expected"));
+  EXPECT_THAT(ErrorOf("Store.asset = 5"), HasSubstr("Asset expected, got number"));
   EXPECT_EQ(Store::asset, nullptr);
 }
 
