@@ -45,9 +45,11 @@ TEST_F(ScriptHostTest, AGameCanStillRestartItsRuntimeFromAFrame) {
           return App, {}, {})"}});
   XLuaManager* host = StartGame();
   ASSERT_NE(host, nullptr);
-  lua::Runtime* first = host->GetLuaEnv();
+  // A new runtime may reuse the old one's address: a global of the first tells them apart.
+  host->GetLuaEnv()->SetGlobal("FirstRuntime", lua::Value(true));
   Frames(3);
-  EXPECT_NE(host->GetLuaEnv(), first);
+  ASSERT_NE(host->GetLuaEnv(), nullptr);
+  EXPECT_TRUE(host->GetLuaEnv()->GetGlobal("FirstRuntime").IsNil());
   EXPECT_TRUE(host->ScriptSideStarted());
   EXPECT_EQ(log.Count(LogType::Error, "LuaEnv.Tick Error:"), 0);
 }
