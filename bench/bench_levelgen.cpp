@@ -164,7 +164,8 @@ bool HandOverlapCheck(const engine::Vector3IntList& layout) {
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return layout[a].y < layout[b].y; });
-  std::vector<std::int64_t> mark(kWidth * kHeight, std::numeric_limits<std::int64_t>::min());
+  std::vector<std::int64_t> mark(std::size_t{kWidth} * kHeight,
+                                 std::numeric_limits<std::int64_t>::min());
   for (const std::size_t i : order) {
     const auto cell = TileUtils::IdToV2(layout[i].x);
     for (int dx = -1; dx <= 1; ++dx)

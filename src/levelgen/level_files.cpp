@@ -103,7 +103,7 @@ const json& ListOf(const json& root, std::size_t size, std::size_t index, std::s
 
 // Cells of ids lie in -49..49 x -199..199; with a border of one cell for the cells around
 // them, this numbers them from 0 to kCells - 1.
-constexpr std::size_t kCells = 101 * 401;
+constexpr std::size_t kCells = std::size_t{101} * 401;
 
 std::uint32_t CellIndex(engine::Vector2Int cell) {
   return static_cast<std::uint32_t>((cell.x + 50) * 401 + (cell.y + 200));

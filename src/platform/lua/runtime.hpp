@@ -88,8 +88,7 @@ class Runtime {
   lua_State* state() const noexcept;
 
  private:
-  Runtime(RuntimeOptions options, std::span<const Binder> binders,
-          std::span<const Binding> index);
+  Runtime(RuntimeOptions options, std::span<const Binder> binders, std::span<const Binding> index);
   lua_State* LiveState() const;
   std::vector<Value> Run(std::string_view chunk, std::string_view chunkName, const Table* env);
 
