@@ -6,6 +6,7 @@
 #include "platform/lua/protect.hpp"
 #include "platform/lua/registry.hpp"
 #include "platform/lua/runtime_data.hpp"
+#include "platform/lua/sandbox.hpp"
 
 // The lazy half of the registry: binders run from the index on first use, and the lookups on
 // the globals that run them.
@@ -68,7 +69,8 @@ bool PendingGlobals(lua_State* L, int index) {
 
 // The base library's getmetatable, setmetatable, rawget and next, with its checks and messages,
 // each binding first what it would otherwise find missing of the globals. They stand in for
-// the library's own instead of calling them, so that errors go on naming them.
+// the library's own instead of calling them, so that errors go on naming them (setmetatable
+// is the sandbox's, which refuses finalisers).
 int GetMetatable(lua_State* L) {
   luaL_checkany(L, 1);
   if (PendingGlobals(L, 1)) BindEverything(L);
@@ -80,17 +82,10 @@ int GetMetatable(lua_State* L) {
   return 1;
 }
 
+// The globals' own metatable binds lazily, so it is bound away before a script replaces it.
 int SetMetatable(lua_State* L) {
-  const int type = lua_type(L, 2);
-  luaL_checktype(L, 1, LUA_TTABLE);
-  luaL_argexpected(L, type == LUA_TNIL || type == LUA_TTABLE, 2, "nil or table");
-  if (luaL_getmetafield(L, 1, "__metatable") != LUA_TNIL) {
-    return luaL_error(L, "cannot change a protected metatable");
-  }
   if (PendingGlobals(L, 1)) BindEverything(L);
-  lua_settop(L, 2);
-  lua_setmetatable(L, 1);
-  return 1;
+  return detail::SetMetatable(L);
 }
 
 int RawGet(lua_State* L) {

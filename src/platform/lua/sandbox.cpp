@@ -61,26 +61,6 @@ int CollectGarbage(lua_State* L) {
   return CallOriginal(L);
 }
 
-// setmetatable as Lua has it, less finalisers.
-int SetMetatable(lua_State* L) {
-  const int type = lua_type(L, 2);
-  luaL_checktype(L, 1, LUA_TTABLE);
-  luaL_argexpected(L, type == LUA_TNIL || type == LUA_TTABLE, 2, "nil or table");
-  if (luaL_getmetafield(L, 1, "__metatable") != LUA_TNIL) {
-    return luaL_error(L, "cannot change a protected metatable");
-  }
-  lua_settop(L, 2);
-  lua_pushliteral(L, "__gc");
-  if (type == LUA_TTABLE && lua_rawget(L, 2) != LUA_TNIL) {
-    return luaL_error(L,
-                      "setmetatable: a __gc finaliser is not allowed in scripts (finalisers run "
-                      "where no time limit can stop them)");
-  }
-  lua_settop(L, 2);
-  lua_setmetatable(L, 1);
-  return 1;
-}
-
 void RestrictBase(lua_State* L) {
   lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
   RemoveFields(L, {"dofile", "loadfile"});
@@ -128,6 +108,25 @@ void RestrictDebug(lua_State* L) {
 }
 
 }  // namespace
+
+int SetMetatable(lua_State* L) {
+  const int type = lua_type(L, 2);
+  luaL_checktype(L, 1, LUA_TTABLE);
+  luaL_argexpected(L, type == LUA_TNIL || type == LUA_TTABLE, 2, "nil or table");
+  if (luaL_getmetafield(L, 1, "__metatable") != LUA_TNIL) {
+    return luaL_error(L, "cannot change a protected metatable");
+  }
+  lua_settop(L, 2);
+  lua_pushliteral(L, "__gc");
+  if (type == LUA_TTABLE && lua_rawget(L, 2) != LUA_TNIL) {
+    return luaL_error(L,
+                      "setmetatable: a __gc finaliser is not allowed in scripts (finalisers run "
+                      "where no time limit can stop them)");
+  }
+  lua_settop(L, 2);
+  lua_setmetatable(L, 1);
+  return 1;
+}
 
 void RestrictLibraries(lua_State* L) {
   RestrictBase(L);

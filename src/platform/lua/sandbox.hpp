@@ -11,4 +11,8 @@ namespace lua::detail {
 // the collector, nor give tables finalisers (those run where no time limit reaches).
 void RestrictLibraries(lua_State* L);
 
+// The scripts' setmetatable: the base library's, less finalisers. A lua_CFunction, also
+// called directly by the globals' lazy-binding observer so that both keep one rule.
+int SetMetatable(lua_State* L);
+
 }  // namespace lua::detail

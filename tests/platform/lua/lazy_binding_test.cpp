@@ -218,6 +218,9 @@ TEST_F(LazyBindingTest, TheBaseFunctionsThatObserveTheGlobalsKeepTheirOwnErrors)
               HasSubstr("bad argument #2 to 'setmetatable' (nil or table expected"));
   EXPECT_THAT(ErrorOf("setmetatable(setmetatable({}, { __metatable = 1 }), {})"),
               HasSubstr("cannot change a protected metatable"));
+  // The sandbox's rule stays with the observer in place: no finalisers from scripts.
+  EXPECT_THAT(ErrorOf("setmetatable({}, { __gc = function() end })"),
+              HasSubstr("a __gc finaliser is not allowed in scripts"));
   EXPECT_THAT(ErrorOf("getmetatable()"), HasSubstr("bad argument #1 to 'getmetatable'"));
   EXPECT_THAT(ErrorOf("rawget(1, 2)"), HasSubstr("bad argument #1 to 'rawget'"));
   EXPECT_THAT(ErrorOf("next(5)"), HasSubstr("bad argument #1 to 'next'"));
