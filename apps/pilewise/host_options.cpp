@@ -28,11 +28,17 @@ const CLI::Validator kSeconds(
 
 void HostOptions::AddTo(CLI::App& command) {
   command.add_option("--device", device, "device profile (JSON); default: an Android phone");
+  auto* framesOption =
+      command
+          .add_option("--frames", frames,
+                      "run N frames on the virtual clock, then exit (default: real time until "
+                      "SIGINT or SIGTERM)")
+          ->check(CLI::NonNegativeNumber);
   command
-      .add_option("--frames", frames,
-                  "run N frames on the virtual clock, then exit (default: real time until "
-                  "SIGINT or SIGTERM)")
-      ->check(CLI::NonNegativeNumber);
+      .add_option("--seconds", seconds,
+                  "run in real time for S seconds, then exit cleanly (exit hook, settings saved)")
+      ->check(kSeconds)
+      ->excludes(framesOption);
   command.add_option("--data", data,
                      "persistent data folder (settings store, download cache); default: "
                      "$XDG_DATA_HOME/pilewise");
@@ -58,6 +64,7 @@ ApplicationOptions HostOptions::ToApplicationOptions() const {
   ApplicationOptions options;
   if (!device.empty()) options.deviceProfile = device;
   if (frames >= 0) options.frames = frames;
+  if (seconds >= 0) options.seconds = seconds;
   if (!data.empty()) options.dataFolder = data;
   if (!server.empty()) options.serverAddress = server;
   if (!contentBase.empty()) options.contentBase = contentBase;

@@ -14,6 +14,7 @@ namespace pilewise_cli {
 struct HostOptions {
   std::string device;
   int frames = -1;
+  double seconds = -1;
   std::string data;
   std::string server;
   std::string contentBase;

@@ -1,6 +1,7 @@
 #include "core/application.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <exception>
 #include <iostream>
@@ -133,6 +134,11 @@ int Application::Run() {
       const int rate = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60;
       engine.Step(1.0 / rate);
     }
+  } else if (options_.seconds) {
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(*options_.seconds));
+    engine.Run([end] { return !stopRequested.load() && std::chrono::steady_clock::now() < end; });
   } else {
     engine.Run([] { return !stopRequested.load(); });
   }

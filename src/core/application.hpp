@@ -23,6 +23,8 @@ struct ApplicationOptions {
   // Runs this many frames on the virtual clock, then exits; real time until a stop signal
   // when none.
   std::optional<int> frames;
+  // Runs in real time for this long, then exits as after a stop signal.
+  std::optional<double> seconds;
   // The persistent data folder (settings store, download cache); the profile's when none.
   std::optional<std::filesystem::path> dataFolder;
   // Overrides of the game server and content base addresses.

@@ -58,6 +58,23 @@ TEST_F(RunCommand, PackThenRunFiveFramesShowsTheHostStartingAndTheScriptTicking)
   }
 }
 
+TEST_F(RunCommand, SecondsRunsInRealTimeThenExitsCleanly) {
+  Write("Assets/LuaScripts/global/Global.lua.txt", R"(
+    local App = { frames = 0 }
+    function App._OnUpdate() App.frames = App.frames + 1 end
+    function App._OnApplicationExit() print("exit hook after " .. App.frames .. " frames") end
+    return App, {}, {})");
+  ASSERT_EQ(Pack().exitCode, 0);
+  const auto run = RunPilewise("run --content " + Packed() + " --seconds 0.3 --data " + Data());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("exit hook after "));
+  EXPECT_THAT(run.output, Not(HasSubstr("exit hook after 0 frames")));
+
+  const auto both = RunPilewise("run --content " + Packed() + " --seconds 1 --frames 2");
+  EXPECT_NE(both.exitCode, 0);
+  EXPECT_THAT(both.output, HasSubstr("excludes"));
+}
+
 TEST_F(RunCommand, UnusableContentIsAClearErrorAndANonZeroExit) {
   const auto missing = RunPilewise("run --content " + Packed() + " --frames 1 --data " + Data());
   EXPECT_EQ(missing.exitCode, 1);
