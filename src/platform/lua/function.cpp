@@ -2,10 +2,12 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/lua/error.hpp"
 #include "platform/lua/function_call.hpp"
+#include "platform/lua/protect.hpp"
 #include "platform/lua/runtime_data.hpp"
 #include "platform/lua/value.hpp"
 
@@ -46,6 +48,27 @@ StateAnchor& Anchor(const Reference& function) {
   return *anchor;
 }
 
+bool Allocates(const Argument& a) {
+  return a.kind == Argument::Kind::String ||
+         (a.kind == Argument::Kind::Value && a.value->type() == Value::Type::String);
+}
+
+// Pushes the arguments; a failed allocation unwinds to the protected step of the text among
+// them, not over the host's frames.
+void PushArguments(lua_State* L, const Argument* args, int count, int& pushed) {
+  if (std::none_of(args, args + count, Allocates)) {
+    if (lua_checkstack(L, count) == 0) throw Error("stack overflow (call arguments)");
+    for (int i = 0; i < count; ++i, ++pushed) PushArgument(L, args[i]);
+    return;
+  }
+  auto pushes = [&] {
+    if (lua_checkstack(L, count) == 0) throw Error("stack overflow (call arguments)");
+    for (int i = 0; i < count; ++i) PushArgument(L, args[i]);
+    return count;
+  };
+  pushed += PushProtected(L, pushes);
+}
+
 // Pushes the function and the arguments (after a handler when the resident one is out of
 // reach) and makes the call. On success the results are left on the stack above the handler
 // pushed, if any; returns how many handlers that is (0 or 1), for the caller to pop with the
@@ -59,7 +82,7 @@ StateAnchor& Anchor(const Reference& function) {
   lua_rawgeti(L, LUA_REGISTRYINDEX, function.slot());
   int pushed = 1 + handlers;
   try {
-    for (int i = 0; i < count; ++i, ++pushed) PushArgument(L, args[i]);
+    PushArguments(L, args, count, pushed);
   } catch (...) {
     lua_pop(L, pushed);
     throw;

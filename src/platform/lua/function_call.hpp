@@ -3,7 +3,7 @@
 #include <lua.hpp>
 
 #include <concepts>
-#include <string_view>
+#include <cstddef>
 #include <type_traits>
 
 #include "platform/lua/invoke_function.hpp"
@@ -44,11 +44,9 @@ void PushPlain(lua_State* L, const T& value) {
     lua_pushinteger(L, static_cast<lua_Integer>(value));
   } else if constexpr (std::floating_point<T>) {
     lua_pushnumber(L, static_cast<lua_Number>(value));
-  } else if constexpr (std::same_as<T, std::nullptr_t>) {
-    lua_pushnil(L);
   } else {
-    const std::string_view text(value);
-    lua_pushlstring(L, text.data(), text.size());
+    static_assert(std::same_as<T, std::nullptr_t>);
+    lua_pushnil(L);
   }
 }
 

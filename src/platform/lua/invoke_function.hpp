@@ -82,10 +82,13 @@ std::vector<Value> InvokeForAll(const Reference& function, const Argument* args,
 template <class R>
 R InvokeForValueAs(const Reference& function, const Argument* args, int count);
 
-// Arguments and results that the typed path of a call pushes and reads inline.
+// Arguments and results that the typed path of a call pushes and reads inline. Pushing these
+// cannot allocate, so nothing can fail between the push and the protected call; text takes the
+// packed path, which pushes it in a protected step (the call may come from a host function a
+// script called, whose frames a failed allocation must not unwind).
 template <class T>
-concept PlainArgument = std::is_arithmetic_v<T> || std::is_enum_v<T> ||
-    std::same_as<T, std::nullptr_t> || std::is_convertible_v<const T&, std::string_view>;
+concept PlainArgument =
+    std::is_arithmetic_v<T> || std::is_enum_v<T> || std::same_as<T, std::nullptr_t>;
 template <class R>
 concept PlainResult = std::is_void_v<R> || std::is_arithmetic_v<R> || std::is_enum_v<R>;
 // The same call as the Invoke functions, inlined where it is made: the arguments are pushed by

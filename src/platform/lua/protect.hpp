@@ -62,18 +62,20 @@ int PushStep(lua_State* L) {
 // leaves the values on the stack. Pushing allocates, and Lua raises a failed allocation with
 // longjmp: this way it unwinds to here, not across the C++ frames that own the values being
 // pushed (a result string, the arguments of a constructor). Throws Error with the Lua error's
-// message ("not enough memory"), or rethrows as Error what pushes threw.
+// message ("not enough memory", or the memory limit's text when the limit refused), or rethrows
+// as Error what pushes threw.
+// Pops the error a failed protected step left and throws it as Error; a failed allocation that
+// the memory limit refused says so.
+[[noreturn]] void ThrowStepError(lua_State* L, int status);
+
 template <class Pushes>
 int PushProtected(lua_State* L, Pushes& pushes) {
   if (lua_checkstack(L, 2) == 0) throw Error("stack overflow (pushing results)");
   const int top = lua_gettop(L);
   lua_pushcfunction(L, &PushStep<Pushes>);
   lua_pushlightuserdata(L, &pushes);
-  if (lua_pcall(L, 1, LUA_MULTRET, 0) != LUA_OK) {
-    std::string message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "error object";
-    lua_pop(L, 1);
-    throw Error(std::move(message));
-  }
+  const int status = lua_pcall(L, 1, LUA_MULTRET, 0);
+  if (status != LUA_OK) ThrowStepError(L, status);
   return lua_gettop(L) - top;
 }
 

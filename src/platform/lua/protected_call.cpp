@@ -12,6 +12,13 @@ namespace lua::detail {
 namespace {
 constexpr std::string_view kTracebackMark = "\nstack traceback:";
 constexpr std::string_view kOutOfMemory = "not enough memory";
+// Lua's own text for every failed allocation; says which limit it was.
+std::string Described(lua_State* L, std::string message) {
+  if (message == kOutOfMemory && Data(L).memory.TakeRefusal()) {
+    return Data(L).memory.Describe() + " (" + message + ")";
+  }
+  return message;
+}
 }  // namespace
 
 int MessageHandler(lua_State* L) {
@@ -35,11 +42,14 @@ Error ErrorFromHandler(lua_State* L) {
   const std::size_t mark = all.rfind(kTracebackMark);
   std::string message(all.substr(0, mark));
   std::string traceback(mark == std::string_view::npos ? std::string_view{} : all.substr(mark + 1));
-  // Lua's own text for every failed allocation; say which limit it was.
-  if (message == kOutOfMemory && Data(L).memory.TakeRefusal()) {
-    message = Data(L).memory.Describe() + " (" + message + ")";
-  }
-  return Error(std::move(message), std::move(traceback));
+  return Error(Described(L, std::move(message)), std::move(traceback));
+}
+
+void ThrowStepError(lua_State* L, int status) {
+  std::string message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "error object";
+  lua_pop(L, 1);
+  if (status == LUA_ERRMEM) message = Described(L, std::move(message));
+  throw Error(std::move(message));
 }
 
 void ProtectedCall(lua_State* L, int nargs, int nresults) {

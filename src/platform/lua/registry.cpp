@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -12,6 +13,7 @@
 #include "platform/lua/error.hpp"
 #include "platform/lua/protect.hpp"
 #include "platform/lua/runtime_data.hpp"
+#include "platform/lua/stack_guard.hpp"
 
 namespace lua {
 
@@ -20,6 +22,7 @@ using detail::Box;
 using detail::Callable;
 using detail::ClassInfo;
 using detail::OverloadSet;
+using detail::StackRestore;
 
 // The metamethods below raise errors with luaL_error directly: their frames own nothing.
 namespace {
@@ -211,7 +214,20 @@ ClassInfo& Registry::Declare(std::type_index type, std::string_view name, bool i
   cls.toBase = toBase;
   cls.isEngineObject = isEngineObject;
   byType_.emplace(type, &cls);
+  auto make = [&] {
+    MakeTables(cls);
+    return 0;
+  };
+  detail::PushProtected(L_, make);
+  byMetatable_.emplace(cls.metatable, &cls);
+  if (!run_) PublishRest();
+  return cls;
+}
 
+// Each slot is kept in cls as soon as it is taken, so that a failure half-way leaves nothing a
+// rollback cannot find.
+void Registry::MakeTables(ClassInfo& cls) {
+  const ClassInfo* base = cls.base;
   lua_newtable(L_);  // members
   if (base != nullptr) {
     lua_rawgeti(L_, LUA_REGISTRYINDEX, base->membersSlot);
@@ -224,7 +240,7 @@ ClassInfo& Registry::Declare(std::type_index type, std::string_view name, bool i
     lua_pop(L_, 1);
     cls.hasInstanceAccessors = base->hasInstanceAccessors;
   }
-  if (isEngineObject) {
+  if (cls.isEngineObject) {
     RawSetFunction(L_, "IsNull", IsNull);
     RawSetFunction(L_, "IsNotNull", IsNotNull);
   }
@@ -243,7 +259,6 @@ ClassInfo& Registry::Declare(std::type_index type, std::string_view name, bool i
   lua_pushcclosure(L_, InstanceNewIndex, 2);
   lua_rawset(L_, -3);
   cls.metatableSlot = luaL_ref(L_, LUA_REGISTRYINDEX);
-  byMetatable_.emplace(cls.metatable, &cls);
   UpdateInstanceIndex(cls);
 
   lua_newtable(L_);  // statics
@@ -266,8 +281,6 @@ ClassInfo& Registry::Declare(std::type_index type, std::string_view name, bool i
   ProtectMetatable(L_, cls);
   lua_setmetatable(L_, -2);
   cls.classSlot = luaL_ref(L_, LUA_REGISTRYINDEX);
-  Publish(cls);
-  return cls;
 }
 
 const ClassInfo* Registry::Find(std::type_index type) {
@@ -313,11 +326,14 @@ void Registry::AddNamed(ClassInfo& cls, std::map<std::string, OverloadSet*, std:
   const Callable& kept = Keep(cls, std::move(callable));
   OverloadSet& set = SetNamed(cls, sets, kept.name);
   AddOverload(cls, set, kept);
-  lua_rawgeti(L_, LUA_REGISTRYINDEX, tableSlot);
-  lua_pushstring(L_, kept.name.c_str());
-  PushOverloads(set);
-  lua_rawset(L_, -3);
-  lua_pop(L_, 1);
+  auto publish = [&] {
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, tableSlot);
+    lua_pushstring(L_, kept.name.c_str());
+    PushOverloads(set);
+    lua_rawset(L_, -3);
+    return 0;
+  };
+  detail::PushProtected(L_, publish);
 }
 
 void Registry::AddConstructor(ClassInfo& cls, Callable callable) {
@@ -326,33 +342,43 @@ void Registry::AddConstructor(ClassInfo& cls, Callable callable) {
     cls.constructors = &cls.overloadSets.emplace_back(OverloadSet{cls.shortName, {}});
   }
   AddOverload(cls, *cls.constructors, kept);
-  lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.classSlot);
-  lua_getmetatable(L_, -1);
-  lua_pushstring(L_, "__call");
-  PushOverloads(*cls.constructors);
-  lua_rawset(L_, -3);
-  lua_pop(L_, 2);
+  auto publish = [&] {
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.classSlot);
+    lua_getmetatable(L_, -1);
+    lua_pushstring(L_, "__call");
+    PushOverloads(*cls.constructors);
+    lua_rawset(L_, -3);
+    return 0;
+  };
+  detail::PushProtected(L_, publish);
 }
 
 void Registry::SetMetamethod(const ClassInfo& cls, const char* name, lua_CFunction function) {
-  lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.metatableSlot);
-  lua_pushstring(L_, name);
-  lua_pushcfunction(L_, function);
-  lua_rawset(L_, -3);
-  lua_pop(L_, 1);
+  auto set = [&] {
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.metatableSlot);
+    lua_pushstring(L_, name);
+    lua_pushcfunction(L_, function);
+    lua_rawset(L_, -3);
+    return 0;
+  };
+  detail::PushProtected(L_, set);
 }
 
 void Registry::AddAccessor(ClassInfo& cls, Accessor accessor, bool isStatic) {
   Accessor& kept = cls.accessors.emplace_back(std::move(accessor));
-  lua_rawgeti(L_, LUA_REGISTRYINDEX, isStatic ? cls.staticsSlot : cls.membersSlot);
-  lua_pushstring(L_, kept.name.c_str());
-  lua_pushlightuserdata(L_, &kept);
-  lua_rawset(L_, -3);
-  lua_pop(L_, 1);
-  if (!isStatic && !cls.hasInstanceAccessors) {
-    cls.hasInstanceAccessors = true;
-    UpdateInstanceIndex(cls);
-  }
+  const bool firstOfInstance = !isStatic && !cls.hasInstanceAccessors;
+  auto publish = [&] {
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, isStatic ? cls.staticsSlot : cls.membersSlot);
+    lua_pushstring(L_, kept.name.c_str());
+    lua_pushlightuserdata(L_, &kept);
+    lua_rawset(L_, -3);
+    if (firstOfInstance) {
+      cls.hasInstanceAccessors = true;
+      UpdateInstanceIndex(cls);
+    }
+    return 0;
+  };
+  detail::PushProtected(L_, publish);
 }
 
 // A class without value members indexes its method table directly: a method lookup is then a
@@ -374,38 +400,107 @@ bool Registry::Taken(const char* name) const {
   return taken;
 }
 
-void Registry::Publish(const ClassInfo& cls) {
+// Inserts value (on top) under key (below it) into the table at index, logging the insertion
+// first: the table, the key, the value and what the key held. The log's slots exist already,
+// so logging cannot fail, and a failed insertion leaves a log that undoes every earlier one.
+void Registry::Insert(int table, int log) {
+  table = lua_absindex(L_, table);
+  lua_pushvalue(L_, table);
+  lua_rawseti(L_, log, ++logged_);
+  lua_pushvalue(L_, -2);
+  lua_rawseti(L_, log, ++logged_);
+  lua_pushvalue(L_, -1);
+  lua_rawseti(L_, log, ++logged_);
+  lua_pushvalue(L_, -2);
+  lua_rawget(L_, table);
+  lua_rawseti(L_, log, ++logged_);
+  lua_rawset(L_, table);
+}
+
+void Registry::Publish(const ClassInfo& cls, int log) {
+  const StackRestore restore(L_);
   lua_rawgeti(L_, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
   if (!Taken(cls.shortName.c_str())) {
     lua_pushstring(L_, cls.shortName.c_str());
     lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.classSlot);
-    lua_rawset(L_, -3);
+    Insert(-3, log);
   }
   std::string_view rest = cls.name;
   for (std::size_t dot = rest.find('.'); dot != std::string_view::npos; dot = rest.find('.')) {
-    const std::string space(rest.substr(0, dot));
+    const std::string_view space = rest.substr(0, dot);
     rest.remove_prefix(dot + 1);
-    lua_pushstring(L_, space.c_str());
+    lua_pushlstring(L_, space.data(), space.size());
     const int found = lua_rawget(L_, -2);
-    if (found != LUA_TTABLE && found != LUA_TNIL && !index_.empty()) {
-      lua_pop(L_, 2);
-      return;
-    }
+    if (found != LUA_TTABLE && found != LUA_TNIL && !index_.empty()) return;
     if (found != LUA_TTABLE) {
       lua_pop(L_, 1);
       lua_newtable(L_);
-      lua_pushstring(L_, space.c_str());
+      lua_pushlstring(L_, space.data(), space.size());
       lua_pushvalue(L_, -2);
-      lua_rawset(L_, -4);
+      Insert(-4, log);
     }
     lua_remove(L_, -2);
   }
   if (rest.size() != cls.name.size()) {
     lua_pushstring(L_, cls.shortName.c_str());
     lua_rawgeti(L_, LUA_REGISTRYINDEX, cls.classSlot);
-    lua_rawset(L_, -3);
+    Insert(-3, log);
   }
-  lua_pop(L_, 1);
+}
+
+// 1: the registry, 2: the log.
+int Registry::PublishStep(lua_State* L) {
+  auto& registry = *static_cast<Registry*>(lua_touserdata(L, 1));
+  const bool done = detail::Protect(L, [&] {
+    for (std::size_t i = registry.published_; i < registry.classes_.size(); ++i) {
+      registry.Publish(registry.classes_[i], 2);
+    }
+  });
+  return done ? 0 : detail::RaisePending(L);
+}
+
+// All or none: classes published only in part would hide the rest of a namespace, whose table
+// has no lazy lookup of its own.
+void Registry::PublishRest() {
+  if (published_ == classes_.size()) return;
+  int insertions = 0;
+  for (std::size_t i = published_; i < classes_.size(); ++i) {
+    const std::string& name = classes_[i].name;
+    insertions += 2 + static_cast<int>(std::count(name.begin(), name.end(), '.'));
+  }
+  const StackRestore restore(L_);
+  auto makeLog = [&] {
+    lua_createtable(L_, 4 * insertions, 0);
+    return 1;
+  };
+  detail::PushProtected(L_, makeLog);
+  const int log = lua_gettop(L_);
+  if (lua_checkstack(L_, 8) == 0) throw Error("stack overflow while publishing classes");
+  logged_ = 0;
+  lua_pushcfunction(L_, PublishStep);
+  lua_pushlightuserdata(L_, this);
+  lua_pushvalue(L_, log);
+  const int status = lua_pcall(L_, 2, 0, 0);
+  if (status != LUA_OK) {
+    // Only reads and stores into keys that exist: nothing here allocates.
+    for (int entry = 1; entry <= logged_; entry += 4) {
+      lua_rawgeti(L_, log, entry);      // table
+      lua_rawgeti(L_, log, entry + 1);  // key
+      lua_pushvalue(L_, -1);
+      lua_rawget(L_, -3);
+      lua_rawgeti(L_, log, entry + 2);  // value
+      if (lua_rawequal(L_, -1, -2) != 0) {
+        lua_pop(L_, 2);
+        lua_rawgeti(L_, log, entry + 3);  // what the key held
+        lua_rawset(L_, -3);
+        lua_pop(L_, 1);
+      } else {
+        lua_pop(L_, 4);
+      }
+    }
+    detail::ThrowStepError(L_, status);
+  }
+  published_ = classes_.size();
 }
 
 namespace detail {

@@ -3,7 +3,9 @@
 #include <lua.hpp>
 
 #include <deque>
+#include <exception>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -63,10 +65,14 @@ class Registry {
   // goes once everything is bound.
   void SetIndex(std::span<const Binding> index);
   // Runs every pending binder of the index that publishes name; false when none does.
+  // A binder that fails (Error, or std::bad_alloc) leaves no trace: every class it declared is
+  // taken back, and it runs again on the next use, unless it failed with std::logic_error (a
+  // binder that is wrong, which running again would not mend).
   bool BindGlobal(std::string_view name);
   // Runs every pending binder, in the index's order.
   void BindAll();
-  bool HasPending() const noexcept { return pending_ > 0; }
+  // Binders still to run, or classes they made that are not published yet.
+  bool HasPending() const noexcept { return pending_ > 0 || published_ < classes_.size(); }
   // For host code about to see the whole of the table at index (its keys or its metatable):
   // when it is the globals, binds everything first.
   void BeforeSeeingWhole(int index);
@@ -76,13 +82,35 @@ class Registry {
   void AddNamed(detail::ClassInfo& cls,
                 std::map<std::string, detail::OverloadSet*, std::less<>>& sets, int tableSlot,
                 detail::Callable callable);
+  // The binder of index entry `entry` and every binder it needs on the way (a base class)
+  // form one run: its classes are published only once all of them finished, and a failure
+  // anywhere inside it takes every one of them back.
+  struct BindingRun {
+    std::size_t firstClass = 0;
+    std::vector<std::size_t> entries;
+    std::exception_ptr failure;  // the first, even when something in between caught it
+  };
+
+  // These make Lua objects and must run inside a protected step (detail::PushProtected), so
+  // that a failed allocation unwinds no C++ frame of the binder.
+  void MakeTables(detail::ClassInfo& cls);
   void PushOverloads(const detail::OverloadSet& set);
   void UpdateInstanceIndex(const detail::ClassInfo& cls);
-  void Publish(const detail::ClassInfo& cls);
+  void Insert(int table, int log);
+  void Publish(const detail::ClassInfo& cls, int log);
+  static int PublishStep(lua_State* L);
+  // Publishes the classes declared since the last publication, in one protected step.
+  void PublishRest();
   // For a lazily bound class: whether the table on top already holds name (set by a script
   // since the runtime began, which an eager binding would have let it replace).
   bool Taken(const char* name) const;
   void Run(std::size_t entry);
+  // Undoes the run under way: its classes leave the registry (their Lua objects become
+  // garbage, never published), and with retry its entries are pending again.
+  void TakeBack(bool retry);
+  // Outside a run: publishes what finished runs made, then drops the lazy globals once nothing
+  // is left to bind.
+  void Settle();
   const detail::ClassInfo* BindType(std::type_index type);
   void DropLazyGlobals();
 
@@ -97,6 +125,9 @@ class Registry {
   // Types asked for that no entry lists (unbound engine components, say): asked once each.
   std::unordered_set<std::type_index> unlisted_;
   std::size_t pending_ = 0;
+  std::size_t published_ = 0;  // classes_ before this one are published
+  int logged_ = 0;             // slots of the publication log in use
+  std::optional<BindingRun> run_;
   int lazyMetatableSlot_ = LUA_NOREF;
 };
 

@@ -1,8 +1,9 @@
 #include <lua.hpp>
 
+#include <exception>
+#include <stdexcept>
 #include <string_view>
 
-#include "platform/lua/error.hpp"
 #include "platform/lua/protect.hpp"
 #include "platform/lua/registry.hpp"
 #include "platform/lua/runtime_data.hpp"
@@ -13,8 +14,17 @@
 namespace lua {
 namespace {
 
-// The deepest a binder goes on the stack (a class table with its metatable and a member).
-constexpr int kBinderStack = 16;
+// Whether running a binder again could succeed where it failed: a lack of memory or stack
+// passes, a binder that is wrong (std::logic_error) stays wrong.
+bool Passing(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::logic_error&) {
+    return false;
+  } catch (...) {
+    return true;
+  }
+}
 
 bool Publishes(std::string_view globals, std::string_view name) {
   while (!globals.empty()) {
@@ -146,6 +156,7 @@ bool Registry::BindGlobal(std::string_view name) {
       if (isPending_[i]) Run(i);
     }
   }
+  if (found) Settle();
   return found;
 }
 
@@ -153,10 +164,11 @@ void Registry::BindAll() {
   for (std::size_t i = 0; i < index_.size() && pending_ > 0; ++i) {
     if (isPending_[i]) Run(i);
   }
+  Settle();
 }
 
 void Registry::BeforeSeeingWhole(int index) {
-  if (pending_ == 0) return;
+  if (!HasPending()) return;
   lua_rawgeti(L_, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
   const bool globals = lua_rawequal(L_, index < 0 ? index - 1 : index, -1) != 0;
   lua_pop(L_, 1);
@@ -170,6 +182,7 @@ const detail::ClassInfo* Registry::BindType(std::type_index type) {
     for (const std::type_info* listed : index_[i].types) {
       if (listed != nullptr && std::type_index(*listed) == type) {
         Run(i);
+        Settle();
         const auto found = byType_.find(type);
         return found == byType_.end() ? nullptr : found->second;
       }
@@ -179,14 +192,53 @@ const detail::ClassInfo* Registry::BindType(std::type_index type) {
   return nullptr;
 }
 
-// Marked bound before it runs: a binder that fails half-way is not run again over what it
-// already made.
+// Marked bound before it runs, so that a binder reached again while it runs (through a base
+// class, or a finaliser the collector runs meanwhile) does not start over.
 void Registry::Run(std::size_t entry) {
   isPending_[entry] = false;
   --pending_;
-  if (lua_checkstack(L_, kBinderStack) == 0) throw Error("stack overflow while binding a class");
-  index_[entry].bind(*this);
-  if (pending_ == 0) DropLazyGlobals();
+  if (run_) {
+    run_->entries.push_back(entry);
+    try {
+      index_[entry].bind(*this);
+    } catch (...) {
+      if (!run_->failure) run_->failure = std::current_exception();
+      throw;
+    }
+    return;
+  }
+  run_.emplace(BindingRun{classes_.size(), {entry}, nullptr});
+  try {
+    index_[entry].bind(*this);
+    if (run_->failure) std::rethrow_exception(run_->failure);
+  } catch (...) {
+    TakeBack(Passing(run_->failure ? run_->failure : std::current_exception()));
+    throw;
+  }
+  run_.reset();
+}
+
+void Registry::TakeBack(bool retry) {
+  while (classes_.size() > run_->firstClass) {
+    const detail::ClassInfo& cls = classes_.back();
+    byType_.erase(cls.type);
+    byMetatable_.erase(cls.metatable);
+    for (const int slot : {cls.membersSlot, cls.metatableSlot, cls.staticsSlot, cls.classSlot}) {
+      luaL_unref(L_, LUA_REGISTRYINDEX, slot);
+    }
+    classes_.pop_back();
+  }
+  if (retry) {
+    for (const std::size_t entry : run_->entries) isPending_[entry] = true;
+    pending_ += run_->entries.size();
+  }
+  run_.reset();
+}
+
+void Registry::Settle() {
+  if (run_) return;
+  PublishRest();
+  if (pending_ == 0 && lazyMetatableSlot_ != LUA_NOREF) DropLazyGlobals();
 }
 
 void Registry::DropLazyGlobals() {
@@ -201,6 +253,8 @@ void Registry::DropLazyGlobals() {
     }
   }
   lua_pop(L_, 1);
+  luaL_unref(L_, LUA_REGISTRYINDEX, lazyMetatableSlot_);
+  lazyMetatableSlot_ = LUA_NOREF;
 }
 
 }  // namespace lua

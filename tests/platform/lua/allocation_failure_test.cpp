@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,7 +48,15 @@ class Probe : public engine::Object {
   int Ping() const { return 1; }
 };
 
+class Kid : public Probe {
+ public:
+  int Age() const { return 7; }
+};
+
 Probe gProbe;
+
+// Host text long enough that pushing it allocates (short strings may already be interned).
+const std::string kTail = " and a tail long enough not to be interned";
 
 void BindTracked(lua::Registry& registry) {
   lua::ClassBinding<Tracked>(registry, "Tracked")
@@ -83,13 +92,40 @@ void BindTracked(lua::Registry& registry) {
                       Tracked::callback = std::move(f);
                     })
       .StaticMethod("Relay", [](const std::string& text) { return Tracked::callback(text); })
+      // Back into the script with text the host made, while this frame owns it.
+      .StaticMethod("Shout",
+                    [](const lua::Function& f, const std::string& text) {
+                      return f.Call<std::string>(text + kTail);
+                    })
+      .StaticMethod("Measure",
+                    [](const lua::Function& f, const std::string& text) {
+                      return f.Call<std::int64_t>(text + kTail);
+                    })
+      .StaticMethod("Pass",
+                    [](const lua::Function& f) { return f.Call<std::string>(lua::Value(kTail)); })
       .StaticMethod("NameOf", [](const lua::Table& t) { return t.Get("name").AsString(); })
       .StaticMethod("Fill",
                     [](const lua::Table& t) { t.Set("filled", lua::Value(std::string("yes"))); });
+}
+
+void BindProbe(lua::Registry& registry) {
   lua::ClassBinding<Probe>(registry, "Probe").Method("Ping", &Probe::Ping);
 }
 
-constexpr std::array<lua::Runtime::Binder, 2> kBinders{&lua::RegisterIntList, &BindTracked};
+// Binds its base on the way when Probe is not bound yet.
+void BindKid(lua::Registry& registry) {
+  lua::ClassBinding<Kid, Probe>(registry, "Zemra.Kid").Constructor<>().Method("Age", &Kid::Age);
+}
+
+constexpr std::array<lua::Runtime::Binder, 3> kBinders{&lua::RegisterIntList, &BindTracked,
+                                                       &BindProbe};
+
+// The same classes bound on first use.
+constexpr std::array kIndex{
+    lua::Bind<Tracked>(&BindTracked, "Tracked"),
+    lua::Bind<Probe>(&BindProbe, "Probe"),
+    lua::Bind<Kid>(&BindKid, "Zemra Kid"),
+};
 
 // Wraps the state's allocator: once armed, the n-th growing allocation and every one after it
 // fail until disarmed (Lua retries a failed allocation after an emergency collection, so one
@@ -158,6 +194,9 @@ TEST_F(AllocationFailureTest,
       {"Tracked.Keep(function(s) return s .. '!' end); return Tracked.Relay('hi')", "hi!"},
       {"return Tracked.NameOf({name = 'n'})", "n"},
       {"local t = {}; Tracked.Fill(t); return t.filled", "yes"},
+      {"return Tracked.Shout(function(s) return s:sub(1, 9) end, 'hello')", "hello and"},
+      {"return tostring(Tracked.Measure(function(s) return #s end, 'abc'))", "45"},
+      {"return Tracked.Pass(function(v) return v:sub(2, 4) end)", "and"},
       {"package.loaded.mod = nil; return require('mod')", "module mod"},
   };
   for (const auto& c : cases) {
@@ -227,6 +266,76 @@ TEST_F(AllocationFailureTest, HostCallsThatAllocateThrowInsteadOfPanicking) {
     EXPECT_EQ(Run("return 1 + 1").at(0).AsInteger(), 2);
   }
   EXPECT_GT(failures, 0);
+}
+
+// A class bound on first use from inside a script: the binder's own frames own strings and
+// bindings while they call Lua, so each failure must unwind to a protected step, take back what
+// the binder made and leave it to run again on the next use.
+TEST(AllocationFailureOnFirstUse, EveryAllocationOfALazyBindingMayFailAndTheNextUseBindsInFull) {
+  struct Case {
+    const char* code;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"local t = Tracked(3, 'three') return t:Describe() .. t.twice .. Tracked.Greeting",
+       "three=3threethreehello"},
+      // Probe by its first handle, with no script naming it.
+      {"return Tracked.Current():Ping() .. '/' .. tostring(rawget(_G, 'Probe') ~= nil)", "1/true"},
+      // Kid's binder binds its base on the way.
+      {"return tostring(Zemra.Kid():Age() + Kid():Ping())", "8"},
+      {"local n = 0 for _ in pairs(_G) do n = n + 1 end return Kid():Age() .. Tracked.Greeting",
+       "7hello"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    int failures = 0;
+    for (long n = 0;; ++n) {
+      ASSERT_LT(n, 20000) << "never ran without an allocation failure";
+      FailingAllocator allocator;  // outlives the runtime, which frees through it
+      lua::Runtime runtime(kIndex);
+      lua_State* L = runtime.state();
+      allocator.original = lua_getallocf(L, &allocator.originalData);
+      lua_setallocf(L, &FailingAllocator::Allocate, &allocator);
+      allocator.countdown = n;
+      std::string result;
+      std::string error;
+      try {
+        result = runtime.DoString(c.code, "test").at(0).AsString();
+      } catch (const lua::Error& e) {
+        error = e.message();
+      }
+      const bool failed = allocator.failed;
+      allocator.countdown = -1;
+      allocator.failing = false;
+      lua_gc(L, LUA_GCCOLLECT);
+      EXPECT_EQ(Tracked::alive, 0) << "after failing allocation " << n << ": " << error;
+      EXPECT_EQ(lua_gettop(L), lua::Runtime::kReservedStack);
+      if (!failed) {
+        EXPECT_EQ(result, c.result);
+        break;
+      }
+      ++failures;
+      if (error.empty()) {
+        EXPECT_EQ(result, c.result) << "a failure that was absorbed must not change the result";
+      } else {
+        EXPECT_THAT(error, AnyOf(HasSubstr("not enough memory"), HasSubstr("stack overflow")))
+            << "after failing allocation " << n;
+      }
+      // Every class the failure touched is either whole or bound again now, member by member.
+      try {
+        EXPECT_EQ(runtime.DoString(c.code, "again").at(0).AsString(), c.result)
+            << "after failing allocation " << n;
+      } catch (const lua::Error& e) {
+        ADD_FAILURE() << "after failing allocation " << n << ": " << e.what();
+      }
+      for (const auto& cls : runtime.registry().classes()) {
+        EXPECT_NE(cls.classSlot, LUA_NOREF) << cls.name << " after failing allocation " << n;
+      }
+      lua_gc(L, LUA_GCCOLLECT);
+      EXPECT_EQ(Tracked::alive, 0);
+    }
+    EXPECT_GT(failures, 0) << "binding allocates, so some allocation must have failed";
+  }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "lua_fixture.hpp"
+#include "platform/lua/class_binding.hpp"
 
 namespace {
 
@@ -73,6 +76,89 @@ TEST_F(MemoryLimitTest, TheHostNeverCrashesWhileAScriptHoldsMemoryUpToTheLimit) 
   runtime_.SetGlobal("fromHost", std::string(4096, 'h'));
   EXPECT_EQ(Run("return #fromHost").at(0).AsInteger(), 4096);
   EXPECT_EQ(echo.Call<std::string>("done"), "done!");
+}
+
+struct Greeter {
+  static std::string Hello() { return "hello"; }
+  // Back into the script with 4 KiB of text the host made, from inside this call.
+  static std::int64_t Measure(const lua::Function& f) {
+    const std::string text(4096, 't');
+    return f.Call<std::int64_t>(text);
+  }
+  static std::string Echo(const lua::Function& f) {
+    const std::string text(4096, 'e');
+    return f.Call<std::string>(text);
+  }
+};
+
+void BindGreeter(lua::Registry& registry) {
+  lua::ClassBinding<Greeter>(registry, "Greeter")
+      .StaticMethod("Hello", &Greeter::Hello)
+      .StaticMethod("Measure", &Greeter::Measure)
+      .StaticMethod("Echo", &Greeter::Echo);
+}
+
+constexpr std::array kGreeterIndex{lua::Bind<Greeter>(&BindGreeter, "Greeter")};
+
+// A script that holds all it can up to the limit, on a runtime that binds Greeter on first use.
+class MemoryLimitOnFirstUseTest : public ::testing::Test {
+ protected:
+  MemoryLimitOnFirstUseTest() : runtime_(SixteenMiB(), kGreeterIndex) {}
+
+  void TearDown() override {
+    EXPECT_EQ(lua_gettop(runtime_.state()), lua::Runtime::kReservedStack);
+  }
+
+  void Hoard() {
+    runtime_.DoString(R"(
+      hoard = {}
+      local function add(size) hoard[#hoard + 1] = string.rep('x', size) end
+      local size = 1 << 20
+      while size >= 1 do
+        if not pcall(add, size) then size = size // 2 end
+      end
+    )",
+                      "hoard");
+  }
+
+  void Release() { runtime_.DoString("hoard = nil collectgarbage()", "release"); }
+
+  std::string ErrorOf(const char* code) {
+    return ErrorOfHostStep([&] { runtime_.DoString(code, "test"); });
+  }
+
+  lua::Runtime runtime_;
+};
+
+TEST_F(MemoryLimitOnFirstUseTest, AClassNamedForTheFirstTimeAtTheLimitBindsOrFailsCleanly) {
+  Hoard();
+  EXPECT_THAT(ErrorOf("local hello = Greeter.Hello()"),
+              ::testing::AnyOf(std::string(), HasSubstr("memory limit of 16 MiB is reached")));
+  Release();
+  const auto results = runtime_.DoString("return Greeter.Hello(), Greeter ~= nil", "after");
+  EXPECT_EQ(results.at(0).AsString(), "hello");
+  EXPECT_TRUE(results.at(1).AsBoolean());
+}
+
+TEST_F(MemoryLimitOnFirstUseTest, AHostCallBackIntoTheScriptWithLongTextAtTheLimitFailsCleanly) {
+  runtime_.DoString("measure = function(s) return #s end echo = function(s) return s end", "set");
+  EXPECT_EQ(runtime_.DoString("return Greeter.Hello()", "bind").at(0).AsString(), "hello");
+  Hoard();
+  const auto atLimit =
+      ::testing::AnyOf(std::string(), HasSubstr("memory limit of 16 MiB is reached"));
+  EXPECT_THAT(ErrorOf("local n = Greeter.Measure(measure)"), atLimit);
+  EXPECT_THAT(ErrorOf("local s = Greeter.Echo(echo)"), atLimit);
+  // The refusal reached the script as its error, which it can catch and go on.
+  const auto caught = runtime_.DoString(
+      "local ok, e = pcall(Greeter.Measure, measure) return ok, tostring(e)", "caught");
+  if (!caught.at(0).AsBoolean()) {
+    EXPECT_THAT(caught.at(1).AsString(), HasSubstr("memory limit of 16 MiB is reached"));
+  }
+  Release();
+  const auto results =
+      runtime_.DoString("return Greeter.Measure(measure), #Greeter.Echo(echo)", "after");
+  EXPECT_EQ(results.at(0).AsInteger(), 4096);
+  EXPECT_EQ(results.at(1).AsInteger(), 4096);
 }
 
 TEST(MemoryLimit, ALimitTooSmallForTheLibrariesFailsCreationWithAnError) {
