@@ -15,6 +15,7 @@
 #include "platform/engine/animation_curve.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/vector3_int.hpp"
+#include "platform/lua/sandbox.hpp"
 
 namespace bench_support {
 namespace {
@@ -294,17 +295,15 @@ void Call(lua_State* L, int nargs, int nresults) {
 
 int Open(lua_State* L) {
   luaL_openlibs(L);
+  // Downloaded scripts get the same cut-down libraries in any host that runs them.
+  lua::detail::RestrictLibraries(L);
   lua_pushcfunction(L, Print);
   lua_setglobal(L, "print");
   auto& bundles =
       *static_cast<std::pair<assets::AssetBundle*, assets::AssetBundle*>*>(lua_touserdata(L, 1));
   lua_getglobal(L, "package");
   lua_getfield(L, -1, "searchers");
-  // Asked right after package.preload, before the file searchers, as the host's loader is.
-  for (auto i = static_cast<lua_Integer>(lua_rawlen(L, -1)); i >= 2; --i) {
-    lua_rawgeti(L, -1, i);
-    lua_rawseti(L, -2, i + 1);
-  }
+  // Asked right after package.preload, the one searcher the sandbox keeps, as the host's is.
   lua_pushlightuserdata(L, bundles.first);
   lua_pushcclosure(L, Searcher, 1);
   lua_rawseti(L, -2, 2);
