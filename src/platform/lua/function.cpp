@@ -73,11 +73,12 @@ void PushArguments(lua_State* L, const Argument* args, int count, int& pushed) {
 // reach) and makes the call. On success the results are left on the stack above the handler
 // pushed, if any; returns how many handlers that is (0 or 1), for the caller to pop with the
 // results. Inlined into each caller: one call frame less per script call.
-[[gnu::always_inline]] inline int CallProtected(lua_State* L, const Reference& function,
-                                                const Argument* args, int count, int wanted) {
+[[gnu::always_inline]] inline int CallProtected(const RunningScope& running, lua_State* L,
+                                                const Reference& function, const Argument* args,
+                                                int count, int wanted) {
   if (function.slot() == LUA_NOREF) [[unlikely]]
     ThrowNoFunction();
-  const int handlers = HandlerResident(L) ? 0 : 1;
+  const int handlers = running.HandlerInReach(L) ? 0 : 1;
   if (handlers != 0) lua_pushcfunction(L, MessageHandler);
   lua_rawgeti(L, LUA_REGISTRYINDEX, function.slot());
   int pushed = 1 + handlers;
@@ -113,7 +114,7 @@ void InvokeForNothing(const Reference& function, const Argument* args, int count
   StateAnchor& anchor = Anchor(function);
   const RunningScope running(anchor);
   lua_State* L = anchor.state;
-  const int handlers = CallProtected(L, function, args, count, 0);
+  const int handlers = CallProtected(running, L, function, args, count, 0);
   lua_pop(L, handlers);
 }
 
@@ -121,7 +122,7 @@ bool InvokeForBoolean(const Reference& function, const Argument* args, int count
   StateAnchor& anchor = Anchor(function);
   const RunningScope running(anchor);
   lua_State* L = anchor.state;
-  const Pop pop(L, 1 + CallProtected(L, function, args, count, 1));
+  const Pop pop(L, 1 + CallProtected(running, L, function, args, count, 1));
   return lua_toboolean(L, -1) != 0;
 }
 
@@ -129,7 +130,7 @@ std::int64_t InvokeForInteger(const Reference& function, const Argument* args, i
   StateAnchor& anchor = Anchor(function);
   const RunningScope running(anchor);
   lua_State* L = anchor.state;
-  const Pop pop(L, 1 + CallProtected(L, function, args, count, 1));
+  const Pop pop(L, 1 + CallProtected(running, L, function, args, count, 1));
   int ok = 0;
   const lua_Integer result = lua_tointegerx(L, -1, &ok);
   if (ok == 0) [[unlikely]]
@@ -141,7 +142,7 @@ double InvokeForNumber(const Reference& function, const Argument* args, int coun
   StateAnchor& anchor = Anchor(function);
   const RunningScope running(anchor);
   lua_State* L = anchor.state;
-  const Pop pop(L, 1 + CallProtected(L, function, args, count, 1));
+  const Pop pop(L, 1 + CallProtected(running, L, function, args, count, 1));
   int ok = 0;
   const lua_Number result = lua_tonumberx(L, -1, &ok);
   if (ok == 0) [[unlikely]]
@@ -153,7 +154,7 @@ std::string InvokeForString(const Reference& function, const Argument* args, int
   StateAnchor& anchor = Anchor(function);
   const RunningScope running(anchor);
   lua_State* L = anchor.state;
-  const Pop pop(L, 1 + CallProtected(L, function, args, count, 1));
+  const Pop pop(L, 1 + CallProtected(running, L, function, args, count, 1));
   if (lua_type(L, -1) != LUA_TSTRING) ThrowWrongResult(L, "string");
   std::size_t size = 0;
   const char* text = lua_tolstring(L, -1, &size);
@@ -164,7 +165,7 @@ Value InvokeForValue(const Reference& function, const Argument* args, int count)
   StateAnchor& anchor = Anchor(function);
   const RunningScope running(anchor);
   lua_State* L = anchor.state;
-  const Pop pop(L, 1 + CallProtected(L, function, args, count, 1));
+  const Pop pop(L, 1 + CallProtected(running, L, function, args, count, 1));
   return ToValue(L, lua_absindex(L, -1));
 }
 
@@ -173,7 +174,7 @@ std::vector<Value> InvokeForAll(const Reference& function, const Argument* args,
   const RunningScope running(anchor);
   lua_State* L = anchor.state;
   const int base = lua_gettop(L);
-  const int first = base + 1 + CallProtected(L, function, args, count, LUA_MULTRET);
+  const int first = base + 1 + CallProtected(running, L, function, args, count, LUA_MULTRET);
   const Pop pop(L, lua_gettop(L) - base);
   std::vector<Value> results;
   results.reserve(static_cast<std::size_t>(lua_gettop(L) - first + 1));

@@ -76,7 +76,7 @@ R CallPlain(const Reference& function, const Args&... args) {
     ThrowNoFunction();
   const RunningScope running(*anchor);
   lua_State* L = anchor->state;
-  const int handlers = HandlerResident(L) ? 0 : 1;
+  const int handlers = running.HandlerInReach(L) ? 0 : 1;
   if (handlers != 0) lua_pushcfunction(L, MessageHandler);
   lua_rawgeti(L, LUA_REGISTRYINDEX, function.slot());
   (PushPlain(L, args), ...);

@@ -23,6 +23,9 @@ struct StateAnchor {
   // The serial of the latest outermost host call.
   std::atomic<std::uint64_t> callSerial{0};
   bool closePending = false;
+  // Host finalisers under way (a script-owned host object being collected). One may run from a
+  // collection step inside any allocation, also while no host call into Lua is under way.
+  int finalising = 0;
   RuntimeData* data = nullptr;
 };
 }  // namespace detail

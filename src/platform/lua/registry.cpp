@@ -122,11 +122,15 @@ void ProtectMetatable(lua_State* L, const ClassInfo& cls) {
 // another object's finaliser, and it must then read as absent.
 int Collect(lua_State* L) {
   Box* box = &SelfBox(L, "__gc");
+  // A destructor may call into a script: the call then finds its own message handler.
+  detail::StateAnchor& anchor = *detail::Data(L).anchor;
+  ++anchor.finalising;
   if (box->destroy != nullptr && box->object != nullptr) box->destroy(box->object);
   box->object = nullptr;
   box->destroy = nullptr;
   box->engineObject = nullptr;
   box->shared.reset();  // last, as it may free the object: the box already reads as absent
+  --anchor.finalising;
   return 0;
 }
 

@@ -11,32 +11,6 @@ namespace lua::detail {
 // Closes a runtime whose disposal waited for the host calls under way to return.
 void FinishDispose(StateAnchor& anchor) noexcept;
 
-// Marks a host call into Lua (outermost object of the call, so that it ends last): a
-// disposal asked for meanwhile happens when the outermost call ends. The outermost call gets
-// a new serial for the watchdog. Plain loads and stores (one thread writes), no clock: this is
-// on the host's hottest path.
-class RunningScope {
- public:
-  explicit RunningScope(StateAnchor& anchor) noexcept : anchor_(anchor) {
-    const int running = anchor_.running.load(std::memory_order_relaxed);
-    anchor_.running.store(running + 1, std::memory_order_relaxed);
-    if (running == 0) {
-      anchor_.callSerial.store(anchor_.callSerial.load(std::memory_order_relaxed) + 1,
-                               std::memory_order_relaxed);
-    }
-  }
-  ~RunningScope() {
-    const int running = anchor_.running.load(std::memory_order_relaxed) - 1;
-    anchor_.running.store(running, std::memory_order_relaxed);
-    if (running == 0 && anchor_.closePending) FinishDispose(anchor_);
-  }
-  RunningScope(const RunningScope&) = delete;
-  RunningScope& operator=(const RunningScope&) = delete;
-
- private:
-  StateAnchor& anchor_;
-};
-
 // The message handler every protected call uses: the message and the traceback of the error.
 int MessageHandler(lua_State* L);
 
@@ -49,5 +23,41 @@ inline constexpr int kResidentHandler = 1;
 inline bool HandlerResident(lua_State* L) noexcept {
   return lua_tocfunction(L, kResidentHandler) == MessageHandler;
 }
+
+// Marks a host call into Lua (outermost object of the call, so that it ends last): a
+// disposal asked for meanwhile happens when the outermost call ends. The outermost call gets
+// a new serial for the watchdog. Plain loads and stores (one thread writes), no clock: this is
+// on the host's hottest path.
+class RunningScope {
+ public:
+  explicit RunningScope(StateAnchor& anchor) noexcept
+      : anchor_(anchor), outermost_(anchor.running.load(std::memory_order_relaxed) == 0) {
+    const int running = anchor_.running.load(std::memory_order_relaxed);
+    anchor_.running.store(running + 1, std::memory_order_relaxed);
+    if (outermost_) {
+      anchor_.callSerial.store(anchor_.callSerial.load(std::memory_order_relaxed) + 1,
+                               std::memory_order_relaxed);
+    }
+  }
+  ~RunningScope() {
+    const int running = anchor_.running.load(std::memory_order_relaxed) - 1;
+    anchor_.running.store(running, std::memory_order_relaxed);
+    if (running == 0 && anchor_.closePending) FinishDispose(anchor_);
+  }
+  RunningScope(const RunningScope&) = delete;
+  RunningScope& operator=(const RunningScope&) = delete;
+
+  // Whether this call can use the resident message handler. Certain without asking the stack
+  // when it is the outermost call and no finaliser runs: nothing of Lua's is active on the main
+  // thread then, so index 1 is the handler. Otherwise (inside a C function a script called, a
+  // coroutine or a finaliser) the stack is asked.
+  bool HandlerInReach(lua_State* L) const noexcept {
+    return (outermost_ && anchor_.finalising == 0) || HandlerResident(L);
+  }
+
+ private:
+  StateAnchor& anchor_;
+  bool outermost_;
+};
 
 }  // namespace lua::detail

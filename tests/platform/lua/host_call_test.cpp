@@ -28,10 +28,29 @@ struct Caller {
   }
 };
 
+// Calls the script function it was made with from its destructor, which runs in the
+// collector's finaliser: Lua is then active on the main thread although no host call is.
+struct Farewell {
+  explicit Farewell(lua::Function f) : farewell(std::move(f)) {}
+  Farewell(const Farewell&) = delete;
+  Farewell& operator=(const Farewell&) = delete;
+  ~Farewell() {
+    try {
+      farewell.Call<int>(1);
+      heard = "no error";
+    } catch (const lua::Error& e) {
+      heard = e.message();
+    }
+  }
+  lua::Function farewell;
+  static inline std::string heard;
+};
+
 void BindCaller(lua::Registry& registry) {
   lua::ClassBinding<Caller>(registry, "Caller")
       .StaticMethod("Twice", &Caller::Twice)
       .StaticMethod("Failure", &Caller::Failure);
+  lua::ClassBinding<Farewell>(registry, "Farewell").Constructor<lua::Function>();
 }
 
 constexpr std::array<lua::Runtime::Binder, 1> kBinders{&BindCaller};
@@ -101,6 +120,14 @@ TEST_F(HostCallTest, HostValuesAboveTheHandlerDoNotDisturbACall) {
   EXPECT_EQ(lua_gettop(L), lua::Runtime::kReservedStack + 2);
   EXPECT_STREQ(lua_tostring(L, -1), "kept");
   lua_pop(L, 2);
+}
+
+TEST_F(HostCallTest, ACallFromAFinaliserRunByTheHostsCollectionGetsItsOwnHandler) {
+  Farewell::heard.clear();
+  Run("Farewell(Broken)");
+  lua_gc(runtime_.state(), LUA_GCCOLLECT);
+  EXPECT_THAT(Farewell::heard, HasSubstr("attempt to index a nil value"));
+  EXPECT_EQ(lua_gettop(runtime_.state()), lua::Runtime::kReservedStack);
 }
 
 }  // namespace
