@@ -31,18 +31,18 @@ inline bool HandlerResident(lua_State* L) noexcept {
 class RunningScope {
  public:
   explicit RunningScope(StateAnchor& anchor) noexcept
-      : anchor_(anchor), outermost_(anchor.running.load(std::memory_order_relaxed) == 0) {
-    const int running = anchor_.running.load(std::memory_order_relaxed);
-    anchor_.running.store(running + 1, std::memory_order_relaxed);
-    if (outermost_) {
+      : anchor_(anchor), outer_(anchor.running.load(std::memory_order_relaxed)) {
+    anchor_.running.store(outer_ + 1, std::memory_order_relaxed);
+    if (outer_ == 0) {
       anchor_.callSerial.store(anchor_.callSerial.load(std::memory_order_relaxed) + 1,
                                std::memory_order_relaxed);
     }
   }
+  // Calls nest strictly on the one thread that makes them, so leaving restores the count
+  // found on entry.
   ~RunningScope() {
-    const int running = anchor_.running.load(std::memory_order_relaxed) - 1;
-    anchor_.running.store(running, std::memory_order_relaxed);
-    if (running == 0 && anchor_.closePending) FinishDispose(anchor_);
+    anchor_.running.store(outer_, std::memory_order_relaxed);
+    if (outer_ == 0 && anchor_.closePending) FinishDispose(anchor_);
   }
   RunningScope(const RunningScope&) = delete;
   RunningScope& operator=(const RunningScope&) = delete;
@@ -52,12 +52,12 @@ class RunningScope {
   // thread then, so index 1 is the handler. Otherwise (inside a C function a script called, a
   // coroutine or a finaliser) the stack is asked.
   bool HandlerInReach(lua_State* L) const noexcept {
-    return (outermost_ && anchor_.finalising == 0) || HandlerResident(L);
+    return (outer_ == 0 && anchor_.finalising == 0) || HandlerResident(L);
   }
 
  private:
   StateAnchor& anchor_;
-  bool outermost_;
+  int outer_;  // host calls under way when this one began
 };
 
 }  // namespace lua::detail
