@@ -18,6 +18,17 @@ lua::RuntimeOptions SixteenMiB() {
   return options;
 }
 
+// Fills the runtime to within a few bytes of its limit, with ever smaller pieces, and keeps it
+// all in the global hoard.
+constexpr const char* kHoard = R"(
+    hoard = {}
+    local function add(size) hoard[#hoard + 1] = string.rep('x', size) end
+    local size = 1 << 20
+    while size >= 1 do
+      if not pcall(add, size) then size = size // 2 end
+    end
+)";
+
 class MemoryLimitTest : public lua_testing::LuaFixture {
  protected:
   MemoryLimitTest() : LuaFixture(SixteenMiB()) {}
@@ -55,15 +66,7 @@ std::string ErrorOfHostStep(Step step) {
 
 TEST_F(MemoryLimitTest, TheHostNeverCrashesWhileAScriptHoldsMemoryUpToTheLimit) {
   const lua::Function echo = Run("return function(s) return s .. '!' end").at(0).AsFunction();
-  // Fills to within a few bytes of the limit, with ever smaller pieces, and keeps it all.
-  Run(R"(
-    hoard = {}
-    local function add(size) hoard[#hoard + 1] = string.rep('x', size) end
-    local size = 1 << 20
-    while size >= 1 do
-      if not pcall(add, size) then size = size // 2 end
-    end
-  )");
+  Run(kHoard);
   // At the limit each host step either works or fails with the limit's error; none aborts.
   const auto atLimit = ::testing::AnyOf(std::string(), HasSubstr("memory limit of 16 MiB"));
   EXPECT_THAT(ErrorOfHostStep([&] { runtime_.SetGlobal("fromHost", std::string(4096, 'h')); }),
@@ -109,17 +112,7 @@ class MemoryLimitOnFirstUseTest : public ::testing::Test {
     EXPECT_EQ(lua_gettop(runtime_.state()), lua::Runtime::kReservedStack);
   }
 
-  void Hoard() {
-    runtime_.DoString(R"(
-      hoard = {}
-      local function add(size) hoard[#hoard + 1] = string.rep('x', size) end
-      local size = 1 << 20
-      while size >= 1 do
-        if not pcall(add, size) then size = size // 2 end
-      end
-    )",
-                      "hoard");
-  }
+  void Hoard() { runtime_.DoString(kHoard, "hoard"); }
 
   void Release() { runtime_.DoString("hoard = nil collectgarbage()", "release"); }
 
