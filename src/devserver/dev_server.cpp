@@ -109,6 +109,8 @@ void DevServer::Route() {
     setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
   server_->set_payload_max_length(kMaxRequestBody);
+  // An idle kept-alive connection holds a worker, and Stop() waits for every worker.
+  server_->set_keep_alive_timeout(1);
   server_->set_logger([](const httplib::Request& request, const httplib::Response& response) {
     std::ostringstream line;
     line << request.method << ' ' << request.path;
