@@ -22,7 +22,7 @@ namespace {
 constexpr std::string_view kContentBase = "/pilewise/Release/";
 // Analytics rows and version requests are small; nothing larger is read into memory.
 constexpr std::size_t kMaxRequestBody = 1U << 20;
-constexpr std::size_t kChunk = 64U * 1024U;
+constexpr std::size_t kChunk = std::size_t{64} * 1024;
 
 // One content answer: the file it streams and how much of it has gone out.
 struct ContentStream {

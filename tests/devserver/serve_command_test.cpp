@@ -1,11 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,8 +16,6 @@
 
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
-
-extern char** environ;
 
 namespace {
 
