@@ -46,6 +46,9 @@ void HostOptions::AddTo(CLI::App& command) {
                      "game server base address (overrides PILEWISE_SERVER and the build's)");
   command.add_option("--content-base", contentBase,
                      "release content base address (overrides PILEWISE_CONTENT_BASE)");
+  command.add_option("--analytics-base", analyticsBase,
+                     "analytics endpoint base address, scheme and host (overrides "
+                     "PILEWISE_ANALYTICS_BASE and the build's)");
   command
       .add_option("--lua-memory", luaMemory,
                   "MiB the script runtime may hold; a script allocation beyond it fails with a "
@@ -68,6 +71,7 @@ ApplicationOptions HostOptions::ToApplicationOptions() const {
   if (!data.empty()) options.dataFolder = data;
   if (!server.empty()) options.serverAddress = server;
   if (!contentBase.empty()) options.contentBase = contentBase;
+  if (!analyticsBase.empty()) options.analyticsBase = analyticsBase;
   options.luaMemoryMiB = luaMemory;
   options.scriptTimeoutSeconds = scriptTimeout;
   for (const auto& file : AppFolderFiles()) {

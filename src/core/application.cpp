@@ -6,7 +6,9 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 
+#include "analytics/analytics_endpoint.hpp"
 #include "core/app_config.hpp"
 #include "core/core_components.hpp"
 #include "core/host_services.hpp"
@@ -109,6 +111,13 @@ int Application::Run() {
   AppConfig::ApplyEnvironment();
   if (options_.serverAddress) AppConfig::OverrideServerAddress(*options_.serverAddress);
   if (options_.contentBase) AppConfig::OverrideContentBase(*options_.contentBase);
+  try {
+    AnalyticsEndpoint::ResetToDefault();
+    AnalyticsEndpoint::ApplyEnvironment();
+    if (options_.analyticsBase) AnalyticsEndpoint::OverrideBase(*options_.analyticsBase);
+  } catch (const std::invalid_argument& error) {
+    throw ApplicationError(error.what());
+  }
   try {
     engine::PlayerPrefs::Open(profile.persistentDataPath);
   } catch (const std::exception& error) {
