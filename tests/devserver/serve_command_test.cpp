@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "devserver/analytics_rows.hpp"
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
 
@@ -92,6 +93,35 @@ TEST(ServeCommand, PrintsItsAddressFirstLogsEachRequestAndStopsCleanly) {
 
   EXPECT_EQ(serve.Stop(), 0);
   EXPECT_THAT(ReadAll(folder / "stderr.txt"), HasSubstr("POST /getVersionInfo -> 200"));
+}
+
+TEST(ServeCommand, KeepsTheRowsThatTheHostPostsInItsAnalyticsStore) {
+  if (!testing_support::HasPilewise()) GTEST_SKIP() << "PILEWISE_BINARY is not set";
+  using testing_support::ShellQuote;
+  testing_support::TempDir folder;
+  const auto script = folder / "source/Assets/LuaScripts/global/Global.lua.txt";
+  std::filesystem::create_directories(script.parent_path());
+  std::ofstream(script) << R"(BQReporter.PutTamselLog("stored by serve") return {}, {}, {})";
+  const auto packed =
+      testing_support::RunPilewise("pack " + ShellQuote((folder / "source").string()) + " " +
+                                   ShellQuote((folder / "packed").string()));
+  ASSERT_EQ(packed.exitCode, 0) << packed.output;
+
+  ServeProcess serve({"--analytics-db", (folder / "rows.db").string()}, folder / "stderr.txt");
+  const std::string first = serve.FirstLine();
+  ASSERT_THAT(first, testing::StartsWith("serving http://127.0.0.1:"));
+  const std::string base = first.substr(std::string("serving ").size(),
+                                        first.size() - std::string("serving ").size() - 1);
+  const auto run = testing_support::RunPilewise(
+      "run --content " + ShellQuote((folder / "packed").string()) + " --seconds 1 --data " +
+      ShellQuote((folder / "data").string()) + " --analytics-base " + ShellQuote(base));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(serve.Stop(), 0);
+
+  devserver::AnalyticsRows stored(folder / "rows.db");
+  const auto rows = stored.All();
+  EXPECT_THAT(rows, testing::Contains(HasSubstr("stored by serve")));
+  EXPECT_THAT(rows, testing::Contains(HasSubstr(R"("table":"RecordLoading")")));
 }
 
 TEST(ServeCommand, ATakenPortIsAClearError) {
