@@ -51,7 +51,7 @@ PlayOutcome SimulatedPlayer::Play(PlayTable table, std::uint32_t seed,
     const auto& free = table.FreeTiles();
     std::int32_t tile = -1;
     if (random.Range(0, kSkillSteps) < strongBelow) {
-      tile = StrongPick(table, banned, scratch);
+      tile = StrongPick(table, banned, random, scratch);
     } else {
       const auto r = At(random.Range(0, static_cast<int>(free.size())));
       tile = free[r];
@@ -87,13 +87,14 @@ PlayOutcome SimulatedPlayer::Play(PlayTable table, std::uint32_t seed,
 }
 
 std::int32_t SimulatedPlayer::StrongPick(const PlayTable& table, std::int32_t banned,
-                                         Scratch& scratch) const {
+                                         engine::Xorshift128& random, Scratch& scratch) const {
   const auto& free = table.FreeTiles();
   scratch.visible.assign(At(table.KindCount()), 0);
   for (const std::int32_t tile : free) ++scratch.visible[At(table.KindOf(tile))];
   const int traySize = table.TraySize();
   std::int32_t best = free.front();
   int bestScore = std::numeric_limits<int>::min();
+  int ties = 0;
   for (const std::int32_t tile : free) {
     if (tile == banned && free.size() > 1) continue;
     const std::int32_t kind = table.KindOf(tile);
@@ -114,8 +115,12 @@ std::int32_t SimulatedPlayer::StrongPick(const PlayTable& table, std::int32_t ba
       score =
           (inTray == 1 ? 50 : 0) + 10 * freed - (traySize + 1 >= PlayTable::kTraySize - 1 ? 40 : 0);
     }
+    // Among equally good picks one at random, each as likely as the others.
     if (score > bestScore) {
       bestScore = score;
+      best = tile;
+      ties = 1;
+    } else if (score == bestScore && random.Range(0, ++ties) == 0) {
       best = tile;
     }
   }

@@ -54,7 +54,8 @@ class SimulatedPlayer {
   struct Scratch {
     std::vector<int> visible;  // free tiles per kind
   };
-  std::int32_t StrongPick(const PlayTable& table, std::int32_t banned, Scratch& scratch) const;
+  std::int32_t StrongPick(const PlayTable& table, std::int32_t banned, engine::Xorshift128& random,
+                          Scratch& scratch) const;
 
   double skill_;
   PlayAids aids_;
