@@ -36,9 +36,7 @@ void BatchTally::Add(const LevelRun& run) {
     ++checked_;
     if (run.verdict->result == ClearabilityCheck::Result::Clearable) ++clearable_;
   }
-  double levelAsked = 0;
-  for (const auto h : run.offsetHards) levelAsked += h;
-  asked_ += levelAsked;
+  for (const auto h : run.offsetHards) asked_ += h;
   for (const auto h : run.hards) used_ += h;
   triples_ += run.hards.size();
   ms_ += run.generationMs;
@@ -56,12 +54,16 @@ void BatchTally::Add(const LevelRun& run) {
   const double rate = plays.clearRate();
   ++play_->distribution[std::min<std::size_t>(9, static_cast<std::size_t>(rate * 10.0))];
 
-  const std::size_t positions = std::max(run.offsetHards.size(), run.hards.size());
+  // Asked levels come from the curve: the records of a double deal list the level it was
+  // dealt at as asked for its second triple.
+  double levelAsked = 0;
+  for (const auto h : run.curve) levelAsked += h;
+  const std::size_t positions = run.curve.size();
   if (curve_.size() < positions) curve_.resize(positions);
   for (std::size_t p = 0; p < positions; ++p) {
     CurvePosition& at = curve_[p];
     ++at.levels;
-    if (p < run.offsetHards.size()) at.asked += run.offsetHards[p];
+    at.asked += run.curve[p];
     if (p < run.hards.size()) at.used += run.hards[p];
   }
   for (const std::size_t done : plays.triplesCleared) {
@@ -71,7 +73,7 @@ void BatchTally::Add(const LevelRun& run) {
     }
   }
   levels_.push_back(
-      {count_ - 1, run.seed, Ratio(levelAsked, run.offsetHards.size()), rate, plays.meanTilesLeft});
+      {count_ - 1, run.seed, Ratio(levelAsked, run.curve.size()), rate, plays.meanTilesLeft});
 }
 
 BatchSummary BatchTally::Summary() const {

@@ -31,7 +31,7 @@ struct CurvePosition {
 struct LevelFigure {
   std::size_t index = 0;  // in the batch
   std::int32_t seed = 0;
-  double asked = 0;  // mean difficulty level asked for over its triples
+  double asked = 0;  // mean difficulty level its curve asks for over its triples
   double clearRate = 0;
   double meanTilesLeft = 0;
 };

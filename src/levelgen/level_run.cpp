@@ -52,6 +52,7 @@ LevelRun Generate(const LevelRequest& request) {
   run.fallback = generator.FellBack();
   run.hards = generator.RecordHards;
   run.offsetHards = generator.RecordOffsetHard;
+  run.curve = generator.HardCurve;
   if (request.verify)
     run.verdict = ClearabilityCheck(request.verifyBudget).Check(request.layout, run.kinds);
   if (request.play) run.play = Play(*request.play, request.layout, run);

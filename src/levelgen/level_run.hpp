@@ -52,6 +52,7 @@ struct LevelRun {
   bool fallback = false;
   std::vector<std::int32_t> hards;
   std::vector<std::int32_t> offsetHards;
+  std::vector<std::int32_t> curve;  // the level asked for each triple, as the curve gives it
   std::optional<ClearabilityCheck::Verdict> verdict;
   std::optional<LevelPlays> play;
   double generationMs = 0;  // OnRandom (and OnRefresh) only, without the check

@@ -37,6 +37,7 @@ levelgen::LevelRun PlayedLevel(std::int32_t seed, std::vector<std::int32_t> aske
   levelgen::LevelRun run;
   run.seed = seed;
   run.offsetHards = asked;
+  run.curve = asked;
   run.hards = std::vector<std::int32_t>(asked.size(), 1);
   levelgen::LevelPlays plays;
   plays.plays = triplesCleared.size();
