@@ -275,9 +275,10 @@ void AddLevelgenCommand(CLI::App& app, CommandAction& chosen) {
                  "With --seeds: one JSON line per level, then a line {\"summary\": ...}")
       ->needs(seeds);
   command
-      ->add_option("--report", options->report,
-                   "With --seeds and --play: write DIR/index.html (figures, a plot of clear rate "
-                   "against asked difficulty, pictures of the hardest and easiest level)")
+      ->add_option(
+          "--report", options->report,
+          "With --seeds and --play: write DIR/index.html (figures, a plot of clear rate "
+          "against asked difficulty, pictures of the hardest and easiest level, summary.json)")
       ->needs(seeds)
       ->needs(play);
   command->callback([&chosen, options] { chosen = [options] { return RunLevelgen(*options); }; });

@@ -66,10 +66,11 @@ void BatchTally::Add(const LevelRun& run) {
     at.asked += run.curve[p];
     if (p < run.hards.size()) at.used += run.hards[p];
   }
-  for (const std::size_t done : plays.triplesCleared) {
+  for (std::size_t done = 0; done < plays.endedAfter.size(); ++done) {
+    const std::size_t ended = plays.endedAfter[done];
     for (std::size_t p = 0; p < positions && p <= done; ++p) {
-      ++curve_[p].reached;
-      if (p < done) ++curve_[p].passed;
+      curve_[p].reached += ended;
+      if (p < done) curve_[p].passed += ended;
     }
   }
   levels_.push_back(

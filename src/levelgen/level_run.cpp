@@ -25,7 +25,9 @@ LevelPlays Play(const PlayRequest& request, const engine::Vector3IntList& layout
     const auto outcome = player.Play(table, SimulatedPlayer::PlaySeed(run.seed, n));
     if (outcome.cleared) ++plays.cleared;
     tilesLeft += outcome.tilesLeft;
-    plays.triplesCleared.push_back(outcome.triplesCleared);
+    if (plays.endedAfter.size() <= outcome.triplesCleared)
+      plays.endedAfter.resize(outcome.triplesCleared + 1);
+    ++plays.endedAfter[outcome.triplesCleared];
   }
   if (request.plays > 0)
     plays.meanTilesLeft = static_cast<double>(tilesLeft) / static_cast<double>(request.plays);

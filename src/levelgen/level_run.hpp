@@ -40,7 +40,9 @@ struct LevelPlays {
   std::size_t plays = 0;
   std::size_t cleared = 0;
   double meanTilesLeft = 0;
-  std::vector<std::size_t> triplesCleared;  // per play
+  // endedAfter[k]: plays that ended with k triples cleared (a count per k, not per play, so that
+  // it does not grow with the number of plays)
+  std::vector<std::size_t> endedAfter;
   double clearRate() const {
     return plays == 0 ? 0 : static_cast<double>(cleared) / static_cast<double>(plays);
   }

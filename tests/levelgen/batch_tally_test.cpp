@@ -42,7 +42,10 @@ levelgen::LevelRun PlayedLevel(std::int32_t seed, std::vector<std::int32_t> aske
   levelgen::LevelPlays plays;
   plays.plays = triplesCleared.size();
   for (const auto done : triplesCleared) plays.cleared += done == asked.size() ? 1U : 0U;
-  plays.triplesCleared = std::move(triplesCleared);
+  for (const auto done : triplesCleared) {
+    if (plays.endedAfter.size() <= done) plays.endedAfter.resize(done + 1);
+    ++plays.endedAfter[done];
+  }
   run.play = plays;
   return run;
 }
