@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -82,7 +83,8 @@ TEST_F(LevelgenPlayCommand, OneLevelCarriesItsPlays) {
   const double rate = play["clearRate"];
   EXPECT_GE(rate, 0.0);
   EXPECT_LE(rate, 1.0);
-  EXPECT_EQ(static_cast<int>(rate * 12 + 0.5) / 12.0, rate) << "a share of twelve plays";
+  EXPECT_DOUBLE_EQ(static_cast<double>(std::lround(rate * 12)) / 12.0, rate)
+      << "a share of twelve plays";
   EXPECT_LE(play["meanTilesLeft"].get<double>(), 120.0);
   EXPECT_FALSE(play.contains("aids"));
 
