@@ -136,6 +136,32 @@ TEST(SimulatedPlayer, ForcedPlaysEndAsTheTrayRulesSay) {
   }
 }
 
+TEST(SimulatedPlayer, OddLevelsEndWithoutFault) {
+  const struct {
+    engine::Vector3IntList layout;
+    std::vector<std::int32_t> kinds;
+    bool cleared;
+    std::size_t tilesLeft;
+  } cases[] = {
+      {{}, {}, true, 0},
+      // Kinds that do not come in threes: the board empties with two in the tray.
+      {levelgen_testing::FreeRow(5), {1, 1, 1, 2, 2}, false, 2},
+      {{{0, -2147483647 - 1, 1}, {1, 2147483647, 1}, {2, 0, 1}}, {4, 4, 4}, true, 0},
+  };
+  for (const auto& c : cases) {
+    for (const PlayAids aids : {PlayAids{}, PlayAids{3, 3, 3}}) {
+      std::vector<PlayMove> moves;
+      const auto outcome = SimulatedPlayer(0.5, aids).Play(PlayTable(c.layout, c.kinds), 9, &moves);
+      EXPECT_EQ(outcome.cleared, c.cleared) << c.layout.size();
+      EXPECT_EQ(outcome.tilesLeft, c.tilesLeft) << c.layout.size();
+      const auto replayed = ClearabilityCheck::Replay(c.layout, c.kinds, moves);
+      EXPECT_TRUE(replayed.legal) << replayed.fault;
+      EXPECT_EQ(replayed.tilesLeft, c.tilesLeft);
+    }
+  }
+  EXPECT_THROW(PlayTable(levelgen_testing::FreeRow(3), {1, 1}), std::invalid_argument);
+}
+
 TEST(SimulatedPlayer, ThePlayerCannotSeeUnderATile) {
   const auto layout = Column(3);
   const PlayTable table(layout, {1, 2, 3});
