@@ -179,11 +179,12 @@ class Search {
           before.push_back(kind_[static_cast<std::size_t>(board[n])]);
           after.push_back(found->second);
         }
+        std::vector<std::size_t> sortedAfter = after;
+        std::sort(before.begin(), before.end());
+        std::sort(sortedAfter.begin(), sortedAfter.end());
+        if (before != sortedAfter) return "a shuffle that changes the board's kinds";
         for (std::size_t n = 0; n < board.size(); ++n)
           kind_[static_cast<std::size_t>(board[n])] = after[n];
-        std::sort(before.begin(), before.end());
-        std::sort(after.begin(), after.end());
-        if (before != after) return "a shuffle that changes the board's kinds";
         lastPickInTray = false;
         return {};
       }
