@@ -4,9 +4,6 @@
 // when it is built.
 namespace pilewise_cli {
 
-void AddReplayCommand(CLI::App& app, CommandAction& chosen) {
-  AddPendingCommand(app, chosen, "replay", "Analyse recorded play into CSV tables");
-}
 void AddServeCommand(CLI::App& app, CommandAction& chosen) {
   AddPendingCommand(app, chosen, "serve", "Run the local development backend");
 }
