@@ -40,6 +40,7 @@ void AppendRecords(ReplayTable& table, RecordList<Record> records) {
       }
     }
     table.AddRow(cells);
+    if (r == 0) table.Reserve(records.size() - 1);
   }
 }
 

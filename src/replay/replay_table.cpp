@@ -1,25 +1,60 @@
 #include "replay/replay_table.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <stdexcept>
 
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kNeedsQuotes = ",\"\r\n";
 // "-2147483648"
 constexpr std::size_t kLongestInteger = 11;
 
+// The bytes that make a text cell need quotes, by byte value: one lookup per byte, where a
+// search for any of four bytes would scan the four for each.
+constexpr auto kNeedsQuotes = [] {
+  std::array<bool, 256> table{};
+  for (const char c : {',', '"', '\r', '\n'}) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
+bool NeedsQuotes(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return kNeedsQuotes[static_cast<unsigned char>(c)]; });
+}
+
 std::size_t LongestText(std::string_view text) {
-  return text.find_first_of(kNeedsQuotes) == std::string_view::npos ? text.size()
-                                                                    : 2 * text.size() + 2;
+  return NeedsQuotes(text) ? 2 * text.size() + 2 : text.size();
+}
+
+// The text of 0 to 99: the digits of the number, left-aligned.
+constexpr auto kSmallNumbers = [] {
+  std::array<std::array<char, 2>, 100> table{};
+  for (int i = 0; i < 100; ++i) {
+    table[static_cast<std::size_t>(i)] =
+        i < 10
+            ? std::array<char, 2>{static_cast<char>('0' + i), '\0'}
+            : std::array<char, 2>{static_cast<char>('0' + i / 10), static_cast<char>('0' + i % 10)};
+  }
+  return table;
+}();
+
+// Most cells are small counts: those are two bytes copied from a table and one or two kept, with
+// no branch on their length, which random counts would mispredict half the time. The caller's
+// space has room for the longest integer, so the second byte may always be written.
+char* WriteInteger(char* out, std::int32_t value) {
+  if (static_cast<std::uint32_t>(value) < kSmallNumbers.size()) {
+    const auto& digits = kSmallNumbers[static_cast<std::size_t>(value)];
+    out[0] = digits[0];
+    out[1] = digits[1];
+    return out + 1 + static_cast<int>(value >= 10);
+  }
+  return std::to_chars(out, out + kLongestInteger, value).ptr;
 }
 
 char* WriteText(char* out, std::string_view text) {
-  if (text.find_first_of(kNeedsQuotes) == std::string_view::npos) {
-    return std::copy(text.begin(), text.end(), out);
-  }
+  if (!NeedsQuotes(text)) return std::copy(text.begin(), text.end(), out);
   *out++ = '"';
   for (const char c : text) {
     if (c == '"') *out++ = '"';
@@ -60,33 +95,47 @@ void ReplayTable::AddRow(std::span<const ReplayCell> cells) {
                                 " cells for a table of " + std::to_string(columns_.size()) +
                                 " columns");
   }
-  // Sized for the longest form of every cell first, then cut to what was written: one
-  // allocation check per row rather than per cell.
+  // The row is made in scratch space sized for the longest form of every cell, then appended
+  // in one piece: one size check per row rather than per cell.
   std::size_t longest = cells.size() + kLineEnd.size();
   for (const ReplayCell& cell : cells) {
-    if (cell.kind == ReplayCell::Kind::Integer) longest += kLongestInteger;
-    if (cell.kind == ReplayCell::Kind::Text) longest += LongestText(cell.text);
+    longest += cell.kind == ReplayCell::Kind::Text ? 2 * cell.text.size() + 2 : kLongestInteger;
   }
-  const std::size_t start = rows_.size();
-  if (longest > maxRowBytes_ || start > maxRowBytes_ - longest) {
-    throw std::length_error("the table holds its limit of " + std::to_string(maxRowBytes_) +
-                            " bytes of rows");
-  }
-  rowEnds_.reserve(rowEnds_.size() + 1);
-  rows_.resize(start + longest);
-  char* out = rows_.data() + start;
+  if (scratch_.size() < longest) scratch_.resize(longest);
+  char* const first = scratch_.data();
+  char* out = first;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (i > 0) *out++ = ',';
     const ReplayCell& cell = cells[i];
     if (cell.kind == ReplayCell::Kind::Integer) {
-      out = std::to_chars(out, out + kLongestInteger, cell.integer).ptr;
+      out = WriteInteger(out, cell.integer);
     } else if (cell.kind == ReplayCell::Kind::Text) {
       out = WriteText(out, cell.text);
     }
   }
   out = std::copy(kLineEnd.begin(), kLineEnd.end(), out);
-  rows_.resize(static_cast<std::size_t>(out - rows_.data()));
-  rowEnds_.push_back(rows_.size());
+  const auto length = static_cast<std::size_t>(out - first);
+  const std::size_t start = rows_.size();
+  if (length > maxRowBytes_ - start) {
+    throw std::length_error("the table holds its limit of " + std::to_string(maxRowBytes_) +
+                            " bytes of rows");
+  }
+  rows_.append(first, length);
+  try {
+    rowEnds_.push_back(rows_.size());
+  } catch (...) {
+    rows_.resize(start);
+    throw;
+  }
+}
+
+void ReplayTable::Reserve(std::size_t moreRows) {
+  if (rowEnds_.empty() || moreRows == 0) return;
+  const std::size_t average = rows_.size() / rowEnds_.size() + 1;
+  const std::size_t room = (maxRowBytes_ - rows_.size()) / average;
+  const std::size_t rows = std::min(moreRows, room);
+  rows_.reserve(rows_.size() + rows * average);
+  rowEnds_.reserve(rowEnds_.size() + rows);
 }
 
 std::string_view ReplayTable::Row(std::size_t index) const {

@@ -44,6 +44,10 @@ class ReplayTable {
   // it was.
   void AddRow(std::span<const ReplayCell> cells);
 
+  // Room for this many more rows the size of the average row so far (none before the first
+  // row, and never past the limit), so that a long list of rows is not copied as it grows.
+  void Reserve(std::size_t moreRows);
+
   std::size_t RowCount() const noexcept { return rowEnds_.size(); }
   // Row `index` as its line, without the line end.
   std::string_view Row(std::size_t index) const;
@@ -57,5 +61,6 @@ class ReplayTable {
   std::string header_;
   std::string rows_;
   std::vector<std::size_t> rowEnds_;  // offset in rows_ just past each row's line end
+  std::string scratch_;               // one row is made here, then appended
   std::size_t maxRowBytes_ = kDefaultMaxRowBytes;
 };

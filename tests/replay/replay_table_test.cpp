@@ -42,6 +42,31 @@ TEST(ReplayTableTest, RowsAreTheirCellsJoinedByCommasWithUnsetCellsEmpty) {
   EXPECT_EQ(table.RowText(), "u1,12,1.4\r\n,-2147483648,\r\n,,\r\n");
 }
 
+TEST(ReplayTableTest, IntegersAreWrittenInDecimal) {
+  const struct {
+    std::int32_t value;
+    std::string_view text;
+  } cases[] = {
+      {0, "0"},
+      {7, "7"},
+      {9, "9"},
+      {10, "10"},
+      {42, "42"},
+      {99, "99"},
+      {100, "100"},
+      {-1, "-1"},
+      {-10, "-10"},
+      {884213, "884213"},
+      {std::numeric_limits<std::int32_t>::max(), "2147483647"},
+      {std::numeric_limits<std::int32_t>::min(), "-2147483648"},
+  };
+  ReplayTable table(std::array<std::string_view, 2>{"n", "after"});
+  for (const auto& c : cases) {
+    table.AddRow(std::array{ReplayCell::Integer(c.value), ReplayCell::Text("x")});
+    EXPECT_EQ(table.Row(table.RowCount() - 1), std::string(c.text) + ",x") << c.value;
+  }
+}
+
 // Text that would break its line is quoted as RFC 4180 says; every other text is written as it
 // is, spaces, other punctuation and non-ASCII letters included.
 TEST(ReplayTableTest, OnlyTextsHoldingACommaAQuoteOrALineBreakAreQuoted) {
