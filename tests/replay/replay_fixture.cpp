@@ -1,5 +1,7 @@
 #include "replay_fixture.hpp"
 
+#include <lua.hpp>
+
 #include <fstream>
 #include <sstream>
 
@@ -18,6 +20,15 @@ ReplayManagerTest::ReplayManagerTest() {
 
 ReplayManagerTest::~ReplayManagerTest() { ReplayManager::textAssets = nullptr; }
 
+void ReplayManagerTest::TearDown() {
+  for (const auto& manager : made) {
+    if (manager == nullptr || manager->GetLuaEnv() == nullptr) continue;
+    if (lua_State* L = manager->GetLuaEnv()->state()) {
+      EXPECT_EQ(lua_gettop(L), lua::Runtime::kReservedStack);
+    }
+  }
+}
+
 ReplayManager& ReplayManagerTest::Create(std::optional<std::string> script,
                                          std::optional<std::string> block) {
   engine::GameObject& holder = engine.CreateGameObject("Replay");
@@ -29,6 +40,7 @@ ReplayManager& ReplayManagerTest::Create(std::optional<std::string> script,
   manager.replayLogPath = folder / "log.csv";
   manager.runtimeOptions.dataFolder = folder.path();
   holder.SetActive(true);
+  made.emplace_back(&manager);
   return manager;
 }
 

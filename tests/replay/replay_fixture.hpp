@@ -21,6 +21,9 @@ class ReplayManagerTest : public ::testing::Test {
  protected:
   ReplayManagerTest();
   ~ReplayManagerTest() override;
+  // Every analyser made here ends with its runtime's stack as it started, whatever the
+  // bindings did.
+  void TearDown() override;
 
   // Creates the analyser with this analysis script (and block module); its files go to the
   // temporary folder and its play log is log.csv there.
@@ -38,6 +41,7 @@ class ReplayManagerTest : public ::testing::Test {
   engine::Engine engine;
   std::map<std::string, std::string, std::less<>> assets;
   std::vector<std::string> asked;
+  std::vector<engine::WeakRef<ReplayManager>> made;
 };
 
 }  // namespace replay_testing
