@@ -27,7 +27,11 @@ TEST(FolderTextAssetsTest, AnAddressIsAFileBelowTheFolderAndNothingOutsideIt) {
     EXPECT_FALSE(assets(address).has_value()) << address;
   }
   EXPECT_FALSE(assets((root / "secret.txt").string()).has_value()) << "an absolute path";
-  EXPECT_FALSE(assets(std::string("Assets/LuaScripts/ui/panel.lua.txt\0x", 37)).has_value());
+  // A zero byte would end the name where the C library reads it, at an existing file.
+  std::string zeroed = "Assets/LuaScripts/ui/panel.lua.txt";
+  zeroed += '\0';
+  zeroed += "x";
+  EXPECT_FALSE(assets(zeroed).has_value());
 }
 
 }  // namespace

@@ -124,6 +124,23 @@ TEST_F(ReplayCommandTest, AScriptErrorExitsWithThreeAndKeepsTheRowsAddedBefore) 
   EXPECT_THAT(ReadFile(folder / "out" / "LogRecallData.csv"), HasSubstr("\r\nkept,"));
 }
 
+TEST_F(ReplayCommandTest, SigintStopsTheScriptAndKeepsItsRows) {
+  std::ofstream(folder / "analysis.lua") << R"(
+    local r = ReplayManager.LogRecallData()
+    r.userid = "before the interrupt"
+    target:AddRowToReacallTable({ r })
+    while true do end
+  )";
+  std::ofstream(folder / "log.csv") << "log\n";
+  const auto result = testing_support::RunPilewiseThenSignal(
+      "replay --script " + ShellQuote((folder / "analysis.lua").string()) + " --log " +
+          ShellQuote((folder / "log.csv").string()) + " --out " +
+          ShellQuote((folder / "out").string()),
+      1.0, "INT");
+  EXPECT_EQ(result.exitCode, 3) << result.output;
+  EXPECT_THAT(ReadFile(folder / "out" / "LogRecallData.csv"), HasSubstr("before the interrupt"));
+}
+
 TEST_F(ReplayCommandTest, ALogThatIsNotTextIsAClearError) {
   const auto result = Replay("target:GetReplayData()", std::string("log\nab\0cd\n", 10));
   EXPECT_EQ(result.exitCode, 3) << result.output;
