@@ -16,7 +16,8 @@ class PlayLogError : public std::runtime_error {
 };
 
 // The play log the analysis scripts read: a text file of one event per line (its first line
-// is the column caption "log"). Lines end in "\n", "\r\n" or "\r".
+// is the column caption "log"). Lines end in "\n", "\r\n" or "\r"; a byte-order mark at the start
+// is not part of the first line.
 struct PlayLog {
   // Logs come from many players' devices, but one line is one event.
   static constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
