@@ -35,6 +35,8 @@
 #include "platform/engine/vector3_int.hpp"
 #include "platform/lua/platform_types_lua.hpp"
 #include "platform/lua/runtime_handle.hpp"
+#include "replay/replay_lua.hpp"
+#include "replay/replay_manager.hpp"
 #include "startup/out_version_window.hpp"
 #include "startup/out_version_window_lua.hpp"
 
@@ -72,6 +74,11 @@ std::span<const lua::Binding> BindingSurface() {
                                                          "HttpRequest WebRequestTask Zemra"),
       Bind<zemra::net::HttpPool>(&RegisterHttpPool, "HttpPool Zemra"),
       Bind<zemra::GameContent>(&RegisterGameContent, "GameContent Zemra"),
+      Bind<ReplayManager, ReplayManager::BehavioralData, ReplayManager::FailedData,
+           ReplayManager::LogRecallData, ReplayManager::LogShuffleData,
+           ReplayManager::LogMagnetData>(
+          &RegisterReplayManager,
+          "ReplayManager BehavioralData FailedData LogRecallData LogShuffleData LogMagnetData"),
       Bind<web::WWWForm, engine::Routine, BQReporter>(&RegisterBQReporter,
                                                       "WWWForm IEnumerator BQReporter"),
       Bind<engine::GUISkin, LogCollect>(&RegisterLogCollect, "GUISkin LogCollect"),
