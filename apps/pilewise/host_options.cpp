@@ -47,6 +47,10 @@ void HostOptions::AddTo(CLI::App& command) {
   command.add_option("--content-base", contentBase,
                      "release content base address (overrides PILEWISE_CONTENT_BASE)");
   command
+      .add_option("--sdk-config", sdkConfig,
+                  "the SDKs' identifiers and keys, a JSON object (PILEWISE_SDK_* override it)")
+      ->check(CLI::ExistingFile);
+  command
       .add_option("--lua-memory", luaMemory,
                   "MiB the script runtime may hold; a script allocation beyond it fails with a "
                   "script error")
@@ -68,6 +72,7 @@ ApplicationOptions HostOptions::ToApplicationOptions() const {
   if (!data.empty()) options.dataFolder = data;
   if (!server.empty()) options.serverAddress = server;
   if (!contentBase.empty()) options.contentBase = contentBase;
+  if (!sdkConfig.empty()) options.sdkConfig = sdkConfig;
   options.luaMemoryMiB = luaMemory;
   options.scriptTimeoutSeconds = scriptTimeout;
   for (const auto& file : AppFolderFiles()) {

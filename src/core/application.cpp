@@ -19,6 +19,8 @@
 #include "platform/engine/log.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/lua/runtime.hpp"
+#include "services/sdk_config.hpp"
+#include "services/services_setup.hpp"
 
 namespace {
 
@@ -109,6 +111,13 @@ int Application::Run() {
   AppConfig::ApplyEnvironment();
   if (options_.serverAddress) AppConfig::OverrideServerAddress(*options_.serverAddress);
   if (options_.contentBase) AppConfig::OverrideContentBase(*options_.contentBase);
+  SDKConfig::Reset();
+  try {
+    if (options_.sdkConfig) SDKConfig::LoadFile(*options_.sdkConfig);
+    SDKConfig::ApplyEnvironment();
+  } catch (const SDKConfigError& error) {
+    throw ApplicationError(error.what());
+  }
   try {
     engine::PlayerPrefs::Open(profile.persistentDataPath);
   } catch (const std::exception& error) {
@@ -126,6 +135,8 @@ int Application::Run() {
   StopSignals signals;
   engine::Engine engine;
   RegisterCoreComponents(engine.components());
+  RegisterServiceComponents(engine.components());
+  InstallServices(HostServices::Current());
   for (const auto& [name, document] : options_.scenes) engine.sceneLibrary().Add(name, document);
   engine.LoadScene("Game");
 

@@ -30,6 +30,8 @@ struct ApplicationOptions {
   // Overrides of the game server and content base addresses.
   std::optional<std::string> serverAddress;
   std::optional<std::string> contentBase;
+  // The SDKs' identifiers and keys (a JSON object); the PILEWISE_SDK_* variables override it.
+  std::optional<std::filesystem::path> sdkConfig;
   // The packaged app folder's scene documents, by scene name.
   std::map<std::string, nlohmann::json> scenes;
   // Limits of the script runtime: the memory it may hold, and how long one call from the host

@@ -32,6 +32,12 @@
 #include "platform/engine/vector3_int.hpp"
 #include "platform/lua/platform_types_lua.hpp"
 #include "platform/lua/runtime_handle.hpp"
+#include "services/ad_util.hpp"
+#include "services/app_flyer_behaviour.hpp"
+#include "services/handheld.hpp"
+#include "services/sdk_config.hpp"
+#include "services/sdk_manager.hpp"
+#include "services/services_lua.hpp"
 #include "startup/out_version_window.hpp"
 #include "startup/out_version_window_lua.hpp"
 
@@ -69,6 +75,11 @@ std::span<const lua::Binding> BindingSurface() {
                                                          "HttpRequest WebRequestTask Zemra"),
       Bind<zemra::net::HttpPool>(&RegisterHttpPool, "HttpPool Zemra"),
       Bind<zemra::GameContent>(&RegisterGameContent, "GameContent Zemra"),
+      Bind<ADUtil>(&RegisterADUtil, "ADUtil"),
+      Bind<Handheld>(&RegisterHandheld, "Handheld"),
+      Bind<SdkManager>(&RegisterSdkManager, "SdkManager"),
+      Bind<SDKConfig>(&RegisterSDKConfig, "SDKConfig"),
+      Bind<AppFlyerBehaviour>(&RegisterAppFlyerBehaviour, "AppFlyerBehaviour"),
       // Reached through the members of the classes above
       Bind<OutVersionWindow>(&RegisterOutVersionWindow, "OutVersionWindow"),
   });

@@ -1,6 +1,5 @@
 #include "core/core_components.hpp"
 
-#include "core/host_starter.hpp"
 #include "core/xlua_manager.hpp"
 #include "platform/engine/component_registry.hpp"
 #include "platform/engine/image.hpp"
@@ -9,7 +8,6 @@
 void RegisterCoreComponents(engine::ComponentRegistry& registry) {
   registry.Register<engine::Image>("Image");
   registry.Register<OutVersionWindow>("OutVersionWindow");
-  registry.Register<HostStarter>("HostStarter");
   registry.Register<XLuaManager>("XLuaManager")
       .Field("scriptPath", &XLuaManager::scriptPath)
       .Reference("outVersionWindow", &XLuaManager::outVersionWindow)

@@ -119,8 +119,8 @@ void SignInWithApple::AnswerLogin(std::variant<AppleCredential, AuthorizationErr
   loginAnswer_ = std::move(answer);
 }
 
-std::optional<std::variant<CredentialState, AuthorizationError>>
-SignInWithApple::credentialAnswer() const {
+std::optional<std::variant<CredentialState, AuthorizationError>> SignInWithApple::credentialAnswer()
+    const {
   const std::lock_guard lock(mutex_);
   return credentialAnswer_;
 }

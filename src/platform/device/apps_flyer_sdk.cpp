@@ -33,8 +33,8 @@ void AppsFlyerSdk::AFLog(const std::string& method, const std::string& text) con
 
 nlohmann::ordered_json AppsFlyerSdk::CallbackStringToDictionary(std::string_view text) {
   if (text.size() > kMaxDataSize) {
-    throw std::invalid_argument(fmt::format("callback data of {} bytes (at most {})", text.size(),
-                                            kMaxDataSize));
+    throw std::invalid_argument(
+        fmt::format("callback data of {} bytes (at most {})", text.size(), kMaxDataSize));
   }
   auto dictionary = nlohmann::ordered_json::parse(text, nullptr, false);
   if (!dictionary.is_object()) {

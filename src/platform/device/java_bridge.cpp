@@ -24,8 +24,9 @@ std::string JavaValueText(const JavaValue& value) {
     std::string operator()(double d) const { return fmt::format("{}", d); }
     std::string operator()(const std::string& s) const { return s; }
     std::string operator()(const JavaRef& ref) const {
-      return ref.className == JavaBridge::kActivityClass ? "activity"
-                                                         : fmt::format("{}#{}", ref.className, ref.id);
+      return ref.className == JavaBridge::kActivityClass
+                 ? "activity"
+                 : fmt::format("{}#{}", ref.className, ref.id);
     }
   };
   return std::visit(Visitor{}, value);
@@ -46,11 +47,12 @@ JavaClassPeer& JavaBridge::Find(std::string_view className) const {
   return *found->second;
 }
 
-JavaClass::JavaClass(std::string name) : name_(std::move(name)), peer_(Bridge().Find(name_)) {
-  Bridge().Acquire();
+JavaClass::JavaClass(std::string name)
+    : name_(std::move(name)), bridge_(Bridge()), peer_(bridge_.Find(name_)) {
+  bridge_.Acquire();
 }
 
-JavaClass::~JavaClass() { Bridge().Release(); }
+JavaClass::~JavaClass() { bridge_.Release(); }
 
 JavaValue JavaClass::CallStatic(std::string_view method, const std::vector<JavaValue>& args) {
   return peer_.CallStatic(method, args);
@@ -63,25 +65,26 @@ JavaObject JavaClass::CallStaticObject(std::string_view method,
   if (ref == nullptr) {
     throw JavaException(fmt::format("{}.{} did not return an object", name_, method));
   }
-  return {peer_, std::move(*ref)};
+  return {bridge_, peer_, std::move(*ref)};
 }
 
 JavaObject::JavaObject(const std::string& className, const std::vector<JavaValue>& args)
-    : peer_(&Bridge().Find(className)), ref_{className, peer_->New(args)} {
-  Bridge().Acquire();
+    : bridge_(&Bridge()), peer_(&bridge_->Find(className)), ref_{className, peer_->New(args)} {
+  bridge_->Acquire();
 }
 
-JavaObject::JavaObject(JavaClassPeer& peer, JavaRef ref) : peer_(&peer), ref_(std::move(ref)) {
-  Bridge().Acquire();
+JavaObject::JavaObject(JavaBridge& bridge, JavaClassPeer& peer, JavaRef ref)
+    : bridge_(&bridge), peer_(&peer), ref_(std::move(ref)) {
+  bridge_->Acquire();
 }
 
 JavaObject::JavaObject(JavaObject&& other) noexcept
-    : peer_(other.peer_), ref_(std::move(other.ref_)) {
+    : bridge_(other.bridge_), peer_(other.peer_), ref_(std::move(other.ref_)) {
   other.owned_ = false;
 }
 
 JavaObject::~JavaObject() {
-  if (owned_) Bridge().Release();
+  if (owned_) bridge_->Release();
 }
 
 JavaValue JavaObject::Call(std::string_view method, const std::vector<JavaValue>& args) {

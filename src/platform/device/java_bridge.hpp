@@ -66,7 +66,8 @@ class JavaBridge {
 
 class JavaObject;
 
-// A reference to a Java class by name, released when it goes.
+// A reference to a Java class by name, made through the current phone's bridge and released
+// there when it goes.
 class JavaClass {
  public:
   // Throws JavaException when the class cannot be found.
@@ -83,6 +84,7 @@ class JavaClass {
 
  private:
   std::string name_;
+  JavaBridge& bridge_;
   JavaClassPeer& peer_;
 };
 
@@ -91,8 +93,8 @@ class JavaObject {
  public:
   // `new className(args)`.
   JavaObject(const std::string& className, const std::vector<JavaValue>& args);
-  // Takes over a reference a call returned.
-  JavaObject(JavaClassPeer& peer, JavaRef ref);
+  // Takes over a reference a call through `bridge` returned.
+  JavaObject(JavaBridge& bridge, JavaClassPeer& peer, JavaRef ref);
   ~JavaObject();
   JavaObject(JavaObject&& other) noexcept;
   JavaObject(const JavaObject&) = delete;
@@ -103,6 +105,7 @@ class JavaObject {
   const JavaRef& ref() const noexcept { return ref_; }
 
  private:
+  JavaBridge* bridge_;
   JavaClassPeer* peer_;
   JavaRef ref_;
   bool owned_ = true;

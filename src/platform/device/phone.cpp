@@ -1,14 +1,21 @@
 #include "platform/device/phone.hpp"
 
 #include <memory>
+#include <vector>
 
 namespace device {
 
 namespace {
 
-std::unique_ptr<Phone>& Instance() {
-  static auto phone = std::make_unique<Phone>();
-  return phone;
+// Phones a Reset replaced stay alive: objects made through them (a plug-in object a host
+// static keeps) may still release their references there.
+std::vector<std::unique_ptr<Phone>>& Phones() {
+  static std::vector<std::unique_ptr<Phone>> phones = [] {
+    std::vector<std::unique_ptr<Phone>> first;
+    first.push_back(std::make_unique<Phone>());
+    return first;
+  }();
+  return phones;
 }
 
 }  // namespace
@@ -19,8 +26,8 @@ Phone::Phone() {
   java.Install(kHapticClass, &haptics);
 }
 
-Phone& Phone::Current() { return *Instance(); }
+Phone& Phone::Current() { return *Phones().back(); }
 
-void Phone::Reset() { Instance() = std::make_unique<Phone>(); }
+void Phone::Reset() { Phones().push_back(std::make_unique<Phone>()); }
 
 }  // namespace device

@@ -27,7 +27,8 @@ class Phone {
   Phone& operator=(const Phone&) = delete;
 
   static Phone& Current();
-  // A fresh phone: nothing recorded, no answers, nothing subscribed (tests, before an engine).
+  // A fresh phone in place of the current one: nothing recorded, no answers, nothing subscribed
+  // (tests, before an engine). The old one is kept, not destroyed.
   static void Reset();
 
   CallRecord record;

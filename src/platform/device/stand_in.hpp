@@ -36,9 +36,7 @@ class StandIn {
   // Argument texts for the record.
   static std::string Arg(bool value);
   template <std::integral I>
-  requires(!std::same_as<I, bool>) static std::string Arg(I value) {
-    return std::to_string(value);
-  }
+  requires(!std::same_as<I, bool>) static std::string Arg(I value) { return std::to_string(value); }
   static std::string Arg(double value);
   static std::string Arg(const char* text) { return text; }
   static std::string Arg(std::string_view text);

@@ -12,7 +12,8 @@ void ThinkingDataSdk::Login(const std::string& accountId, const std::string& app
 
 void ThinkingDataSdk::EnableAutoTrack(int events, const nlohmann::ordered_json* properties,
                                       const std::string& appId) const {
-  Enter("EnableAutoTrack", {Arg(events), properties != nullptr ? properties->dump() : "none", appId});
+  Enter("EnableAutoTrack",
+        {Arg(events), properties != nullptr ? properties->dump() : "none", appId});
 }
 
 void ThinkingDataSdk::SetSuperProperties(const nlohmann::ordered_json& properties,

@@ -20,8 +20,7 @@ class ThinkingDataSdk final : public StandIn {
   // `properties` null stands for none.
   void EnableAutoTrack(int events, const nlohmann::ordered_json* properties,
                        const std::string& appId) const;
-  void SetSuperProperties(const nlohmann::ordered_json& properties,
-                          const std::string& appId) const;
+  void SetSuperProperties(const nlohmann::ordered_json& properties, const std::string& appId) const;
   void EnableLog(bool enable) const;
   void Track(const std::string& eventName, const nlohmann::ordered_json& properties,
              const std::string& appId) const;
