@@ -46,6 +46,9 @@ void HostOptions::AddTo(CLI::App& command) {
                      "game server base address (overrides PILEWISE_SERVER and the build's)");
   command.add_option("--content-base", contentBase,
                      "release content base address (overrides PILEWISE_CONTENT_BASE)");
+  command.add_option("--analytics-base", analyticsBase,
+                     "analytics endpoint base address, scheme and host (overrides "
+                     "PILEWISE_ANALYTICS_BASE and the build's)");
   command
       .add_option("--sdk-config", sdkConfig,
                   "the SDKs' identifiers and keys, a JSON object (PILEWISE_SDK_* override it)")
@@ -73,6 +76,7 @@ ApplicationOptions HostOptions::ToApplicationOptions() const {
   if (!server.empty()) options.serverAddress = server;
   if (!contentBase.empty()) options.contentBase = contentBase;
   if (!sdkConfig.empty()) options.sdkConfig = sdkConfig;
+  if (!analyticsBase.empty()) options.analyticsBase = analyticsBase;
   options.luaMemoryMiB = luaMemory;
   options.scriptTimeoutSeconds = scriptTimeout;
   for (const auto& file : AppFolderFiles()) {

@@ -6,7 +6,9 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 
+#include "analytics/analytics_endpoint.hpp"
 #include "core/app_config.hpp"
 #include "core/core_components.hpp"
 #include "core/host_services.hpp"
@@ -116,6 +118,13 @@ int Application::Run() {
     if (options_.sdkConfig) SDKConfig::LoadFile(*options_.sdkConfig);
     SDKConfig::ApplyEnvironment();
   } catch (const SDKConfigError& error) {
+    throw ApplicationError(error.what());
+  }
+  try {
+    AnalyticsEndpoint::ResetToDefault();
+    AnalyticsEndpoint::ApplyEnvironment();
+    if (options_.analyticsBase) AnalyticsEndpoint::OverrideBase(*options_.analyticsBase);
+  } catch (const std::invalid_argument& error) {
     throw ApplicationError(error.what());
   }
   try {

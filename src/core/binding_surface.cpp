@@ -3,6 +3,9 @@
 #include <array>
 #include <vector>
 
+#include "analytics/analytics_lua.hpp"
+#include "analytics/bq_reporter.hpp"
+#include "analytics/log_collect.hpp"
 #include "core/app_config.hpp"
 #include "core/app_config_lua.hpp"
 #include "core/xlua_manager.hpp"
@@ -75,6 +78,9 @@ std::span<const lua::Binding> BindingSurface() {
                                                          "HttpRequest WebRequestTask Zemra"),
       Bind<zemra::net::HttpPool>(&RegisterHttpPool, "HttpPool Zemra"),
       Bind<zemra::GameContent>(&RegisterGameContent, "GameContent Zemra"),
+      Bind<web::WWWForm, engine::Routine, BQReporter>(&RegisterBQReporter,
+                                                      "WWWForm IEnumerator BQReporter"),
+      Bind<engine::GUISkin, LogCollect>(&RegisterLogCollect, "GUISkin LogCollect"),
       Bind<ADUtil>(&RegisterADUtil, "ADUtil"),
       Bind<Handheld>(&RegisterHandheld, "Handheld"),
       Bind<SdkManager>(&RegisterSdkManager, "SdkManager"),

@@ -5,6 +5,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "analytics/bq_reporter.hpp"
 #include "core/xlua_manager.hpp"
 #include "platform/device/phone.hpp"
 #include "platform/engine/game_object.hpp"
@@ -13,6 +14,9 @@
 #include "services/services_lua.hpp"
 
 using engine::Log;
+
+std::function<void(const std::string&)> AppFlyerBehaviour::sendInstallRow =
+    &BQReporter::PutBaseData;
 
 void AppFlyerBehaviour::Initialize() {
   try {

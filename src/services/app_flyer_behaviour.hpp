@@ -22,9 +22,9 @@ class AppFlyerBehaviour : public engine::Behaviour, public device::AttributionCa
   // The table the script returned; empty until a binding succeeds.
   lua::Table metatable;
 
-  // Sends the install row for conversion data (the analytics uploader's PutBaseData). Set by
-  // whoever wires the uploader in; nothing is sent while it is empty.
-  static inline std::function<void(const std::string& conversionData)> sendInstallRow;
+  // Sends the install row for conversion data: the analytics uploader's PutBaseData, unless a
+  // test puts something else here. Nothing is sent while it is empty.
+  static std::function<void(const std::string& conversionData)> sendInstallRow;
 
   // Binds: runs the script in a private environment of the script host's runtime and keeps the
   // one table it must return, then reads "onAppOpenAttribution", "onAppOpenAttributionFailure"

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "analytics/bq_reporter.hpp"
 #include "core/app_config.hpp"
 #include "core/host_services.hpp"
 #include "core/xlua_manager.hpp"
@@ -10,6 +11,7 @@
 #include "platform/engine/engine.hpp"
 #include "platform/engine/game_object.hpp"
 #include "services/ad_manager.hpp"
+#include "services/ad_util.hpp"
 #include "services/app_flyer_behaviour.hpp"
 #include "services/apple_login.hpp"
 #include "services/extended_str_slot.hpp"
@@ -34,6 +36,7 @@ void InstallServices(HostServices& services) {
     if (SdkManager* sdk = SdkManager::FindInstance()) sdk->InitializeLua();
     if (ADManager* ads = ADManager::Instance()) ads->Initialize();
   };
+  BQReporter::SetDeviceIdSource(&ADUtil::GetDeviceId);
   if (engine::Device::Current().platform == engine::RuntimePlatform::IPhonePlayer) {
     AppConfig::SetSecureSlot(std::make_unique<ExtendedStrSlot>());
   }

@@ -11,5 +11,6 @@ class ComponentRegistry;
 void RegisterServiceComponents(engine::ComponentRegistry& registry);
 
 // Puts the real attribution binding and script-table readers into the script host's services,
-// and on iOS the device bridge's secure slot into AppConfig. Call after AppConfig's reset.
+// ADUtil's device id under the analytics rows, and on iOS the device bridge's secure slot into
+// AppConfig. Call after AppConfig's reset.
 void InstallServices(HostServices& services);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "analytics/bq_reporter.hpp"
 #include "content/addressables_loader.hpp"
 #include "core/app_config.hpp"
 #include "core/core_components.hpp"
@@ -34,7 +35,8 @@ ServicesTest::ServicesTest() {
 
 ServicesTest::~ServicesTest() {
   HostServices::Current() = HostServices::StandIns({});
-  AppFlyerBehaviour::sendInstallRow = nullptr;
+  AppFlyerBehaviour::sendInstallRow = &BQReporter::PutBaseData;
+  BQReporter::SetDeviceIdSource(nullptr);
   XLuaManager::ennn.reset();
   AppConfig::ResetToDefaults();
 }
