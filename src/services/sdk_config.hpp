@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -38,7 +39,7 @@ class SDKConfig {
   static constexpr std::size_t kMaxValueLength = 2048;
   static constexpr std::size_t kMaxAdIds = 1024;
   // The config file itself.
-  static constexpr std::uintmax_t kMaxFileSize = 1024 * 1024;
+  static constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{1024} * 1024;
 
   // Every field empty.
   static void Reset();

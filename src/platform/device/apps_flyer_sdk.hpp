@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -30,7 +31,7 @@ class AttributionCallbacks {
 class AppsFlyerSdk final : public StandIn {
  public:
   // Conversion data is outside input: texts longer than this are refused.
-  static constexpr std::size_t kMaxDataSize = 64 * 1024;
+  static constexpr std::size_t kMaxDataSize = std::size_t{64} * 1024;
 
   explicit AppsFlyerSdk(CallRecord& record) : StandIn("AppsFlyer", record) {}
 
