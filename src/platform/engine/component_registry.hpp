@@ -60,6 +60,18 @@ class ComponentRegistry {
           });
       return *this;
     }
+    // A setter that also resolves references to objects of the document.
+    TypeEntry& Field(
+        std::string name,
+        std::function<void(T&, const nlohmann::json&, const DocumentContext&)> setter) {
+      registry_.AddField(
+          typeName_, std::move(name),
+          [setter = std::move(setter)](Component& component, const nlohmann::json& value,
+                                       const DocumentContext& document) {
+            setter(static_cast<T&>(component), value, document);
+          });
+      return *this;
+    }
     template <class U>
     TypeEntry& Reference(std::string name, WeakRef<U> T::*member) {
       registry_.AddField(typeName_, std::move(name),
