@@ -5,6 +5,7 @@
 #include "core/binding_surface.hpp"
 #include "core/core_components.hpp"
 #include "platform/lua/registry.hpp"
+#include "scriptbound/script_values.hpp"
 
 namespace scriptbound_testing {
 
@@ -56,6 +57,10 @@ std::string ScriptboundTest::Global(const std::string& name) {
   const lua::Value value = runtime->GetGlobal(name);
   return value.IsNil() ? std::string()
                        : runtime->DoString("return tostring(" + name + ")", "g")[0].AsString();
+}
+
+lua::Value ScriptboundTest::Handle(engine::Behaviour& component) {
+  return script_values::ComponentValue(*runtime, component);
 }
 
 std::vector<std::string> ScriptboundTest::Errors() const {

@@ -33,6 +33,8 @@ class ScriptboundTest : public ::testing::Test {
   void Frames(int count, double deltaTime = 1.0 / 60);
   // A global the scripts set, as a string ("" when nil).
   std::string Global(const std::string& name);
+  // The component as scripts see it.
+  lua::Value Handle(engine::Behaviour& component);
   // Every message of the log, for matchers.
   std::vector<std::string> Errors() const;
 
