@@ -144,7 +144,6 @@ int Application::Run() {
   StopSignals signals;
   engine::Engine engine;
   RegisterCoreComponents(engine.components());
-  RegisterServiceComponents(engine.components());
   InstallServices(HostServices::Current());
   for (const auto& [name, document] : options_.scenes) engine.sceneLibrary().Add(name, document);
   engine.LoadScene("Game");

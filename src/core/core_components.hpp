@@ -4,6 +4,6 @@ namespace engine {
 class ComponentRegistry;
 }
 
-// Registers the component types the app's scene documents use from the core: the script host
-// and its boot screen parts.
+// Registers the component types the app's scene documents use: the script host, its boot screen
+// parts, the interface components, the script-bound components and the platform services'.
 void RegisterCoreComponents(engine::ComponentRegistry& registry);

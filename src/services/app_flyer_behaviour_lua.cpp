@@ -4,7 +4,7 @@
 
 void RegisterAppFlyerBehaviour(lua::Registry& registry) {
   using B = AppFlyerBehaviour;
-  lua::ClassBinding<B, engine::Behaviour>(registry, "AppFlyerBehaviour")
+  lua::ClassBinding<B, LuaBehaviour>(registry, "AppFlyerBehaviour")
       .Method("Initialize", &B::Initialize)
       .Method("onAppOpenAttribution", &B::onAppOpenAttribution)
       .Method("onAppOpenAttributionFailure", &B::onAppOpenAttributionFailure)

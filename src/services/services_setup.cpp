@@ -1,6 +1,8 @@
 #include "services/services_setup.hpp"
 
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "analytics/bq_reporter.hpp"
 #include "core/app_config.hpp"
@@ -21,7 +23,9 @@
 void RegisterServiceComponents(engine::ComponentRegistry& registry) {
   registry.Register<SdkManager>("SdkManager").Reference("afCallback", &SdkManager::afCallback);
   registry.Register<AppFlyerBehaviour>("AppFlyerBehaviour")
-      .Field("scriptPath", &AppFlyerBehaviour::scriptPath);
+      .Field("scriptPath", [](AppFlyerBehaviour& behaviour, const nlohmann::json& value) {
+        behaviour.scriptPath = value.get<std::string>();
+      });
   registry.Register<FireBaseCloudMessaging>("FireBaseCloudMessaging");
   registry.Register<AppleLogin>("AppleLogin");
 }

@@ -8,7 +8,6 @@
 #include "core/core_components.hpp"
 #include "platform/assets/content_packer.hpp"
 #include "platform/engine/player_prefs.hpp"
-#include "services/services_setup.hpp"
 
 namespace core_testing {
 
@@ -20,7 +19,6 @@ ScriptHostTest::ScriptHostTest() {
   XLuaManager::runtimeOptions = {};
   AddressablesLoader::Init();
   RegisterCoreComponents(engine.components());
-  RegisterServiceComponents(engine.components());
   engine.sceneLibrary().AddFolder(PILEWISE_APP_FOLDER "/Scenes");
 }
 

@@ -86,7 +86,7 @@ TEST_F(AttributionTest, TheOtherCallbacksReachTheScriptFunctions) {
   phone().appsFlyer.SendConversionDataFail("timeout");
   phone().appsFlyer.SendAppOpenAttribution("deep-link");
   phone().appsFlyer.SendAppOpenAttributionFailure("none");
-  const lua::Table heard = Attribution()->metatable.Get("heard").AsTable();
+  const lua::Table heard = Attribution()->GetMetatable().Get("heard").AsTable();
   std::vector<std::string> texts;
   for (std::int64_t i = 1; i <= heard.Length(); ++i) texts.push_back(heard.Get(i).AsString());
   EXPECT_THAT(texts, ElementsAre("fail timeout", "open deep-link", "openFailure none"));
@@ -94,7 +94,7 @@ TEST_F(AttributionTest, TheOtherCallbacksReachTheScriptFunctions) {
 
 TEST_F(AttributionTest, AScriptThatReturnsNoTableLeavesTheComponentUnbound) {
   StartGame("return {}, {}, {}", "return 1, 2");
-  EXPECT_FALSE(Attribution()->metatable);
+  EXPECT_FALSE(Attribution()->GetMetatable());
   EXPECT_EQ(log.Count(LogType::Error, "AppFlyerAnalytics"), 1);
   EXPECT_EQ(log.Count(LogType::Error, "LuaBehaivour Initialize:"), 1);
   phone().appsFlyer.SendConversionDataFail("timeout");

@@ -29,7 +29,6 @@ ServicesTest::ServicesTest() {
   XLuaManager::runtimeOptions = {};
   AddressablesLoader::Init();
   RegisterCoreComponents(engine.components());
-  RegisterServiceComponents(engine.components());
   engine.sceneLibrary().AddFolder(PILEWISE_APP_FOLDER "/Scenes");
 }
 
