@@ -25,7 +25,7 @@ void AdEvent::Raise(const std::string& adType, const std::string& platform, cons
 
 AdEvents::Param AdEvents::ParseParam(std::string_view text) {
   Param param;
-  if (text.empty()) return param;
+  if (text.empty() || text.size() > kMaxParamSize) return param;
   const auto json = nlohmann::json::parse(text, nullptr, false);
   if (!json.is_object()) return param;
   const auto copy = [&json](const char* key, std::string& field) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ class AdEvents : public MonoSingleton<AdEvents>, public device::NativeMessageRec
     std::string id;
     std::string subId;
   };
+
+  // A parameter longer than this is no ad event's: it reads as nothing.
+  static constexpr std::size_t kMaxParamSize = std::size_t{64} * 1024;
 
   // The ad event parameter: an empty text, or JSON that reads as nothing (null) or is not an
   // object, gives empty fields; members that are not texts are left empty too.

@@ -114,6 +114,13 @@ TEST_F(AdManagerTest, SubscribingTwiceKeepsOneSubscription) {
   EXPECT_TRUE(event.empty());
 }
 
+TEST(AdEventParamTest, AnOverlongParameterReadsAsNothing) {
+  const std::string padded =
+      R"({"type":"banner","pad":")" + std::string(AdEvents::kMaxParamSize, ' ') + R"("})";
+  EXPECT_EQ(AdEvents::ParseParam(padded).adType, "");
+  EXPECT_EQ(AdEvents::ParseParam(R"({"type":"banner","pad":"  "})").adType, "banner");
+}
+
 TEST(AdEventParamTest, ParametersReadWhatIsThere) {
   struct Case {
     const char* text;
