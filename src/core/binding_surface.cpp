@@ -41,10 +41,13 @@
 #include "platform/lua/platform_types_lua.hpp"
 #include "platform/lua/runtime_handle.hpp"
 #include "scriptbound/ani_event.hpp"
+#include "scriptbound/language_content.hpp"
+#include "scriptbound/language_image_content.hpp"
 #include "scriptbound/lua_behaviour.hpp"
 #include "scriptbound/lua_binding_cycle.hpp"
 #include "scriptbound/lua_unit_test.hpp"
 #include "scriptbound/lua_window.hpp"
+#include "scriptbound/particle_behaviour.hpp"
 #include "scriptbound/script_variable.hpp"
 #include "scriptbound/scriptbound_lua.hpp"
 #include "scriptbound/ui_drag_helper.hpp"
@@ -101,6 +104,9 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<LuaUnitTest>(&RegisterLuaUnitTest, "LuaUnitTest"),
       Bind<UIDragHelper>(&RegisterUIDragHelper, "UIDragHelper"),
       Bind<AniEvent>(&RegisterAniEvent, "AniEvent"),
+      Bind<LanguageContent, LanguageImageContent>(&RegisterLanguageContent,
+                                                  "LanguageContent LanguageImageContent"),
+      Bind<ParticleBehaviour>(&RegisterParticleBehaviour, "ParticleBehaviour"),
       // Reached through the members of the classes above
       Bind<OutVersionWindow>(&RegisterOutVersionWindow, "OutVersionWindow"),
   });
