@@ -44,10 +44,13 @@
 #include "platform/lua/platform_types_lua.hpp"
 #include "platform/lua/runtime_handle.hpp"
 #include "scriptbound/ani_event.hpp"
+#include "scriptbound/language_content.hpp"
+#include "scriptbound/language_image_content.hpp"
 #include "scriptbound/lua_behaviour.hpp"
 #include "scriptbound/lua_binding_cycle.hpp"
 #include "scriptbound/lua_unit_test.hpp"
 #include "scriptbound/lua_window.hpp"
+#include "scriptbound/particle_behaviour.hpp"
 #include "scriptbound/script_variable.hpp"
 #include "scriptbound/scriptbound_lua.hpp"
 #include "scriptbound/ui_drag_helper.hpp"
@@ -110,6 +113,9 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<LuaUnitTest>(&RegisterLuaUnitTest, "LuaUnitTest"),
       Bind<UIDragHelper>(&RegisterUIDragHelper, "UIDragHelper"),
       Bind<AniEvent>(&RegisterAniEvent, "AniEvent"),
+      Bind<LanguageContent, LanguageImageContent>(&RegisterLanguageContent,
+                                                  "LanguageContent LanguageImageContent"),
+      Bind<ParticleBehaviour>(&RegisterParticleBehaviour, "ParticleBehaviour"),
       Bind<web::WWWForm, engine::Routine, BQReporter>(&RegisterBQReporter,
                                                       "WWWForm IEnumerator BQReporter"),
       Bind<engine::GUISkin, LogCollect>(&RegisterLogCollect, "GUISkin LogCollect"),

@@ -10,10 +10,9 @@
 
 namespace {
 
-void LogQueue(const std::vector<engine::WeakRef<engine::Component>>& queue) {
-  // Copied: a log listener may mark further elements.
-  const auto elements = queue;
-  for (const auto& ref : elements) {
+// By value: a log listener may mark further elements while the queue is walked.
+void LogQueue(std::vector<engine::WeakRef<engine::Component>> queue) {
+  for (const auto& ref : queue) {
     engine::Component* element = ref.Get();
     if (element == nullptr) continue;
     engine::Transform& transform = element->transform();

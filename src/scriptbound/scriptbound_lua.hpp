@@ -12,3 +12,6 @@ void RegisterLuaBindingCycle(lua::Registry& registry);
 void RegisterLuaUnitTest(lua::Registry& registry);
 void RegisterUIDragHelper(lua::Registry& registry);
 void RegisterAniEvent(lua::Registry& registry);
+// Not among the members the game's scripts are promised, but their own scripts need them.
+void RegisterLanguageContent(lua::Registry& registry);
+void RegisterParticleBehaviour(lua::Registry& registry);

@@ -56,10 +56,9 @@ void UIDragHelper::Start() {
   }
 }
 
-// Copied before the calls: a function may register or unregister tables.
-void UIDragHelper::Invoke(const std::vector<Action>& actions, const PointerEventData& eventData) {
-  const std::vector<Action> current = actions;
-  for (const auto& action : current) (*action)(eventData);
+// By value: a function may register or unregister tables while the list is walked.
+void UIDragHelper::Invoke(std::vector<Action> actions, const PointerEventData& eventData) {
+  for (const auto& action : actions) (*action)(eventData);
 }
 
 void UIDragHelper::OnBeginDrag(const PointerEventData& eventData) {

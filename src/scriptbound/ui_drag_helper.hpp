@@ -42,7 +42,7 @@ class UIDragHelper : public engine::Behaviour,
   // The action of the table's member, made once per script function: null when the table is
   // empty or has no such member.
   Action ActionFor(const lua::Table& luaTable, std::string_view member);
-  static void Invoke(const std::vector<Action>& actions, const engine::PointerEventData& eventData);
+  static void Invoke(std::vector<Action> actions, const engine::PointerEventData& eventData);
 
   // Script function -> its action; a list, since functions are told apart in the runtime.
   std::vector<std::pair<lua::Function, Action>> m_EventMap;

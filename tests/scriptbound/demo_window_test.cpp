@@ -42,9 +42,9 @@ TEST_F(DemoWindowTest, TheWindowOpensCountsClosesWithItsAnimationAndLeavesNothin
   const int before = RegistryReferences(*runtime);
   const auto document =
       nlohmann::json::parse(Read("Assets/Art/UIPrefab/DemoWindow/DemoWindow.prefab"));
-  engine::GameObject& window = Instantiate(document);
+  const engine::WeakRef<engine::GameObject> window(&Instantiate(document));
   Frames(150);
-  EXPECT_FALSE(window.IsAlive());
+  EXPECT_EQ(window.Get(), nullptr);
   EXPECT_THAT(DemoLines(),
               ElementsAre("[demo] window \"Daily reward\" opens (animator On = true)",
                           "[demo] title shows \"Daily reward\"", "[demo] coins 1", "[demo] coins 2",

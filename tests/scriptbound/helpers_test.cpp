@@ -59,7 +59,15 @@ TEST_F(ScriptboundTest, UnitTestRunsItsActionOnEveryDrawnFrameAndSaysWhenItGoes)
 }
 
 TEST_F(ScriptboundTest, LanguageContentTakesOnlyAwakeStartAndDestroy) {
-  scripts["Assets/LuaScripts/LanguageContent.lua.txt"] = JournalScript("Title");
+  scripts["Assets/LuaScripts/LanguageContent.lua.txt"] = R"(
+    local M = {}
+    local function note(name) return function() Journal[#Journal + 1] = name end end
+    function M.awake(self) Journal[#Journal + 1] = "awake " .. self.id .. self.index_id end
+    M.enable, M.start, M.update, M.disable = note("enable"), note("start"), note("update"),
+      note("disable")
+    M.__destroy, M.destroy, M.dismiss = note("__destroy"), note("destroy"), note("dismiss")
+    return M
+  )";
   engine::GameObject& title = Instantiate(
       {{"name", "Title"},
        {"components",
@@ -73,7 +81,7 @@ TEST_F(ScriptboundTest, LanguageContentTakesOnlyAwakeStartAndDestroy) {
   Frames(2);
   engine.Destroy(&title);
   Frames(1);
-  EXPECT_EQ(JournalText(*runtime), "Title.awake,Title.start,Title.destroy");
+  EXPECT_EQ(JournalText(*runtime), "awake shop_title3,start,destroy");
 }
 
 TEST_F(ScriptboundTest, ALanguageContentThatFailsLogsTheObjectAndTheFailure) {

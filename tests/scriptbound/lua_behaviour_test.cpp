@@ -186,5 +186,33 @@ TEST_F(LuaBehaviourTest, InitializeAgainBindsTheNewScriptInAFreshEnvironment) {
   EXPECT_EQ(RegistryReferences(*runtime), bound);
 }
 
+TEST_F(LuaBehaviourTest, ScriptsReadAndReplaceTheNamedValuesThenBindAgain) {
+  scripts[kPath] = "return {}";
+  engine::GameObject& panel = Instantiate(BehaviourTemplate(
+      "Panel",
+      {{"variables", {{{"name", "speed"}, {"value", 2}}, {{"name", "me"}, {"ref", ""}}}}}));
+  runtime->SetGlobal("P", Handle(*panel.GetComponent<LuaBehaviour>()));
+  const auto results = runtime->DoString(R"(
+    local list = P.variables
+    local speed, me = list:Get(0), list:Get(1)
+    local tint = ScriptVariable()
+    tint.name, tint.value = " tint ", Color(1, 0, 0, 1)
+    list:Add(tint)
+    speed.value = "fast"
+    list:Set(0, speed)
+    P.variables = list
+    P:Initialize()
+    local t = P:GetMetatable()
+    return list.Count, me.value.name, t.speed, t.tint.r, t.me == P.gameObject
+  )",
+                                         "variables");
+  EXPECT_EQ(results[0].AsInteger(), 3);
+  EXPECT_EQ(results[1].AsString(), "Panel");
+  EXPECT_EQ(results[2].AsString(), "fast");
+  EXPECT_EQ(results[3].AsNumber(), 1);
+  EXPECT_TRUE(results[4].AsBoolean());
+  EXPECT_THROW(runtime->DoString("local v = ScriptVariable() v.value = {}", "table"), lua::Error);
+}
+
 }  // namespace
 }  // namespace scriptbound_testing

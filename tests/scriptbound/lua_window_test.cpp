@@ -91,8 +91,9 @@ TEST_F(LuaWindowTest, TheCloseAnimationPlaysForTheClipsLengthBeforeTheWindowClos
   Frames(20, 0.02);
   EXPECT_TRUE(window.IsAlive());
   EXPECT_THAT(Journal(), ::testing::IsEmpty());
+  const engine::WeakRef<engine::GameObject> ref(&window);
   Frames(10, 0.02);
-  EXPECT_FALSE(window.IsAlive());
+  EXPECT_EQ(ref.Get(), nullptr);
   EXPECT_THAT(Journal(), ElementsAre("dismiss", "callback alive", "disable", "destroy"));
 }
 
