@@ -107,6 +107,18 @@ TEST_F(AppleLoginTest, QuickLoginKeepsOnlyAnAppleIdUserAndReportsErrors) {
   EXPECT_EQ(log.Count(LogType::Warning, "Quick Login Failed Canceled by user"), 1);
 }
 
+TEST_F(AppleLoginTest, UnansweredRequestsAreKeptOnlyUpToTheLimit) {
+  const engine::Device::Scope ios(Iphone());
+  AppleLogin& login = Login();
+  for (std::size_t i = 0; i < device::AppleAuthManager::kMaxPending + 10; ++i) {
+    login.AttemptQuickLogin([this](const std::string& user) { heard.push_back(user); }, nullptr);
+  }
+  Frames(1);
+  phone().appleSignIn.AnswerLogin(device::AppleCredential{true, "user.4", "", "", ""});
+  Frames(1);
+  EXPECT_EQ(heard.size(), device::AppleAuthManager::kMaxPending);
+}
+
 TEST_F(AppleLoginTest, WithoutSignInWithAppleNoCallbackIsCalled) {
   AppleLogin& login = Login();
   phone().appleSignIn.AnswerLogin(device::AppleCredential{true, "user.3", "", "", ""});

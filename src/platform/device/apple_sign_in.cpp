@@ -41,20 +41,23 @@ std::string_view ToString(AuthorizationErrorCode code) {
 void AppleAuthManager::GetCredentialState(const std::string& user, StateDone onSuccess,
                                           Failed onError) {
   Phone::Current().appleSignIn.RecordRequest("GetCredentialState", {user});
-  const std::lock_guard lock(mutex_);
-  pending_.push_back(Request{true, std::move(onSuccess), nullptr, std::move(onError)});
+  Add(Request{true, std::move(onSuccess), nullptr, std::move(onError)});
 }
 
 void AppleAuthManager::QuickLogin(LoginDone onSuccess, Failed onError) {
   Phone::Current().appleSignIn.RecordRequest("QuickLogin", {});
-  const std::lock_guard lock(mutex_);
-  pending_.push_back(Request{false, nullptr, std::move(onSuccess), std::move(onError)});
+  Add(Request{false, nullptr, std::move(onSuccess), std::move(onError)});
 }
 
 void AppleAuthManager::LoginWithAppleId(int options, LoginDone onSuccess, Failed onError) {
   Phone::Current().appleSignIn.RecordRequest("LoginWithAppleId", {StandIn::Arg(options)});
+  Add(Request{false, nullptr, std::move(onSuccess), std::move(onError)});
+}
+
+void AppleAuthManager::Add(Request request) {
   const std::lock_guard lock(mutex_);
-  pending_.push_back(Request{false, nullptr, std::move(onSuccess), std::move(onError)});
+  if (pending_.size() == kMaxPending) pending_.pop_front();
+  pending_.push_back(std::move(request));
 }
 
 std::size_t AppleAuthManager::pendingCount() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -39,9 +40,12 @@ inline constexpr int kLoginWithFullNameAndEmail = 3;
 
 // Sign in with Apple's request manager. Requests are answered by Update (the component's frame
 // step), with the answer the stand-in holds for that kind of request at that time; a request
-// without an answer stays pending.
+// without an answer stays pending. Scripts may ask every frame while nothing answers: beyond
+// kMaxPending the oldest request is dropped unanswered.
 class AppleAuthManager {
  public:
+  static constexpr std::size_t kMaxPending = 256;
+
   using StateDone = std::function<void(CredentialState)>;
   using LoginDone = std::function<void(const AppleCredential&)>;
   using Failed = std::function<void(const AuthorizationError&)>;
@@ -59,6 +63,8 @@ class AppleAuthManager {
     LoginDone onLogin;
     Failed onError;
   };
+  void Add(Request request);
+
   mutable std::mutex mutex_;
   std::deque<Request> pending_;
 };
