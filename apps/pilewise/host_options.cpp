@@ -50,6 +50,10 @@ void HostOptions::AddTo(CLI::App& command) {
                      "analytics endpoint base address, scheme and host (overrides "
                      "PILEWISE_ANALYTICS_BASE and the build's)");
   command
+      .add_option("--sdk-config", sdkConfig,
+                  "the SDKs' identifiers and keys, a JSON object (PILEWISE_SDK_* override it)")
+      ->check(CLI::ExistingFile);
+  command
       .add_option("--lua-memory", luaMemory,
                   "MiB the script runtime may hold; a script allocation beyond it fails with a "
                   "script error")
@@ -71,6 +75,7 @@ ApplicationOptions HostOptions::ToApplicationOptions() const {
   if (!data.empty()) options.dataFolder = data;
   if (!server.empty()) options.serverAddress = server;
   if (!contentBase.empty()) options.contentBase = contentBase;
+  if (!sdkConfig.empty()) options.sdkConfig = sdkConfig;
   if (!analyticsBase.empty()) options.analyticsBase = analyticsBase;
   options.luaMemoryMiB = luaMemory;
   options.scriptTimeoutSeconds = scriptTimeout;

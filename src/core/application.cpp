@@ -21,6 +21,8 @@
 #include "platform/engine/log.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/lua/runtime.hpp"
+#include "services/sdk_config.hpp"
+#include "services/services_setup.hpp"
 
 namespace {
 
@@ -111,6 +113,13 @@ int Application::Run() {
   AppConfig::ApplyEnvironment();
   if (options_.serverAddress) AppConfig::OverrideServerAddress(*options_.serverAddress);
   if (options_.contentBase) AppConfig::OverrideContentBase(*options_.contentBase);
+  SDKConfig::Reset();
+  try {
+    if (options_.sdkConfig) SDKConfig::LoadFile(*options_.sdkConfig);
+    SDKConfig::ApplyEnvironment();
+  } catch (const SDKConfigError& error) {
+    throw ApplicationError(error.what());
+  }
   try {
     AnalyticsEndpoint::ResetToDefault();
     AnalyticsEndpoint::ApplyEnvironment();
@@ -135,6 +144,7 @@ int Application::Run() {
   StopSignals signals;
   engine::Engine engine;
   RegisterCoreComponents(engine.components());
+  InstallServices(HostServices::Current());
   for (const auto& [name, document] : options_.scenes) engine.sceneLibrary().Add(name, document);
   engine.LoadScene("Game");
 

@@ -63,7 +63,10 @@ TEST_F(AnalyticsRun, TheScriptHostsRowsAndAScriptsRowReachTheEndpointGivenOnTheC
   ::setenv("PILEWISE_ANALYTICS_BASE", server.FailingBase().c_str(), 1);
   const auto run = Run("--analytics-base " + ShellQuote(server.Base()));
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_THAT(Tables(), ::testing::UnorderedElementsAre("RecordLoading 4 loads 1", "tamsel_log"));
+  // Stage 1 leaves with the SDK start-up's creation, before the host counts today's load.
+  EXPECT_THAT(Tables(),
+              ::testing::UnorderedElementsAre("RecordLoading 1 loads 0", "RecordLoading 4 loads 1",
+                                              "RecordLoading 2 loads 1", "tamsel_log"));
   EXPECT_THAT(run.output, ::testing::Not(HasSubstr("PutBQError")));
 }
 
@@ -72,7 +75,7 @@ TEST_F(AnalyticsRun, TheEnvironmentChoosesTheEndpointWithoutTheOption) {
   const auto run = Run("");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr("PutBQError: HTTP/1.1 500"));
-  EXPECT_EQ(server.Requests(), 2);
+  EXPECT_EQ(server.Requests(), 4);
 }
 
 TEST_F(AnalyticsRun, ABaseThatIsNotAnAddressIsAClearError) {
