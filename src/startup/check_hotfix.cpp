@@ -13,6 +13,7 @@
 #include "platform/engine/player_prefs.hpp"
 #include "platform/web/http_multi.hpp"
 #include "platform/web/http_request.hpp"
+#include "services/ad_util.hpp"
 #include "startup/hot_fix_behaviour.hpp"
 
 namespace {
@@ -51,9 +52,6 @@ std::array<int, 3> VersionParts(std::string_view text) {
 }  // namespace
 
 bool CheckHotfix::isChecking = false;
-std::function<std::string()> CheckHotfix::deviceId = [] {
-  return engine::Device::Current().deviceUniqueIdentifier;
-};
 
 CheckHotfixParam CheckHotfix::MakeRequest() {
   CheckHotfixParam param;
@@ -65,7 +63,7 @@ CheckHotfixParam CheckHotfix::MakeRequest() {
     engine::Log::Warning("CheckHotFix LastId is not a number: " + lastId);
     param.uuid = 0;
   }
-  param.deviceId = deviceId ? deviceId() : std::string();
+  param.deviceId = ADUtil::GetDeviceId();
   param.appleId = engine::PlayerPrefs::GetString(settings_keys::kAppleId);
   engine::Log::Info("CheckHotFix appleId " + param.appleId);
   param.facebookId = engine::PlayerPrefs::GetString(settings_keys::kFacebookId);

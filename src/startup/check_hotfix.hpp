@@ -24,8 +24,6 @@ class CheckHotfix {
   CheckHotfix() = delete;
 
   static bool isChecking;
-  // The device id the request carries. Reads the device bridge's id.
-  static std::function<std::string()> deviceId;
 
   static engine::Routine CheckHotFix(Proceed callback, ShowVersionWindow showVersionWindow);
   static engine::Routine TimeoutHelper(Proceed callback);

@@ -214,9 +214,8 @@ TEST_F(CheckHotfixTest, TheRequestCarriesTheStoredIdsInItsMemberOrder) {
   auto profile = engine::Device::Current();
   profile.platform = engine::RuntimePlatform::IPhonePlayer;
   const engine::Device::Scope ios(profile);
-  CheckHotfix::deviceId = [] { return std::string("device-3"); };
+  engine::PlayerPrefs::SetString("TamselAndrodiDeviceId", "device-3");
   const auto body = CheckHotfix::MakeRequest().ToJson();
-  CheckHotfix::deviceId = [] { return engine::Device::Current().deviceUniqueIdentifier; };
   EXPECT_EQ(body, R"({"version":"1.2.0","os":1,"platform":0,"uuid":9007199254740993,)"
                   R"("deviceId":"device-3","appleId":"apple-1","facebookId":"fb-2"})");
   EXPECT_THAT(log_.messages(), testing::IsSupersetOf({"CheckHotFix uuidStr 9007199254740993",
