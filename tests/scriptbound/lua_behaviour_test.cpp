@@ -173,6 +173,18 @@ TEST_F(LuaBehaviourTest, DestructionReleasesTheTemplateItCameFromOnce) {
   EXPECT_THAT(released, ElementsAre("Assets/Art/UIPrefab/Made/Made.prefab"));
 }
 
+TEST_F(LuaBehaviourTest, AFailingDestroyHookReachesTheEngineAndStillLetsGoOfEverything) {
+  scripts[kPath] = "return { __destroy = function() error('cleanup broke') end }";
+  const int before = RegistryReferences(*runtime);
+  engine::GameObject& panel = Instantiate(BehaviourTemplate("Panel"));
+  panel.GetComponent<LuaBehaviour>()->SetResPath("Assets/Art/UIPrefab/Panel/Panel.prefab");
+  engine.Destroy(&panel);
+  Frames(1);
+  EXPECT_EQ(log.Count(engine::LogType::Exception, "cleanup broke"), 1);
+  EXPECT_EQ(RegistryReferences(*runtime), before);
+  EXPECT_THAT(released, ElementsAre("Assets/Art/UIPrefab/Panel/Panel.prefab"));
+}
+
 TEST_F(LuaBehaviourTest, InitializeAgainBindsTheNewScriptInAFreshEnvironment) {
   scripts[kPath] = "_G.Env1 = _ENV; return { name = 'first' }";
   scripts["Assets/LuaScripts/ui/other.lua.txt"] = "_G.Env2 = _ENV; return { name = 'second' }";

@@ -106,6 +106,14 @@ TEST_F(LuaWindowTest, AWindowHiddenDuringItsCloseFinishesClosingAtOnceAndCallsBa
   EXPECT_THAT(Journal(), ElementsAre("disable", "dismiss", "callback alive", "destroy"));
 }
 
+TEST_F(LuaWindowTest, AWindowReleasesTheTemplateItCameFromAsABehaviourDoes) {
+  engine::GameObject& window = Instantiate(WindowTemplate(json::array()));
+  Window(window).SetResPath("Assets/Art/UIPrefab/Shop/Shop.prefab");
+  Window(window).Dismiss();
+  Frames(1);
+  EXPECT_THAT(released, ElementsAre("Assets/Art/UIPrefab/Shop/Shop.prefab"));
+}
+
 TEST_F(LuaWindowTest, AFailedBindingLogsOneLine) {
   scripts[kPath] = "return 1, 2";
   Instantiate(WindowTemplate(json::array()));
