@@ -124,8 +124,8 @@ ResourceLocationPtr ReadBundle(const json& entry, const std::string& where) {
   if (!DownloadCache::IsSafeName(request.hash)) {
     Fail(where, "bundle hash \"" + request.hash + "\" would leave the cache folder");
   }
-  if (!DownloadCache::IsSafeName(location->primaryKey)) {
-    Fail(where, "bundle key \"" + location->primaryKey + "\" is not a plain file name");
+  if (location->primaryKey != request.bundleName + "_" + request.hash + ".bundle") {
+    Fail(where, "bundle key \"" + location->primaryKey + "\" is not <bundleName>_<hash>.bundle");
   }
   const bool remote = location->internalId.starts_with("http");
   if (transport != (remote ? "http" : "file")) {

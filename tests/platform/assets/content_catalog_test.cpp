@@ -118,9 +118,14 @@ TEST(ContentCatalogTest, HostBundlesComeFirstSoOtherNamesCannotShadowThem) {
 std::string ValidBundle(const std::string& name, const std::string& hash,
                         const std::string& internalId) {
   return R"({"sha256":")" + std::string(64, 'a') + R"(","transport":")" +
-         (internalId.starts_with("http") ? "http" : "file") + R"(","primaryKey":"k.bundle",)" +
-         R"("internalId":")" + internalId + R"(","provider":"p","bundleName":")" + name +
-         R"(","hash":")" + hash + R"(","size":5,"keys":["k.bundle"]})";
+         (internalId.starts_with("http") ? "http" : "file") + R"(","primaryKey":")" + name + "_" +
+         hash + R"(.bundle",)" + R"("internalId":")" + internalId +
+         R"(","provider":"p","bundleName":")" + name + R"(","hash":")" + hash +
+         R"(","size":5,"keys":[]})";
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  return text.replace(text.find(from), from.size(), to);
 }
 
 std::string CatalogOf(const std::string& bundles, const std::string& assets = "") {
@@ -151,10 +156,13 @@ TEST(ContentCatalogTest, HostileCatalogsAreRefusedWithAClearError) {
        "would leave the packaged content folder"},
       {CatalogOf(ValidBundle("b", kDataHash, "https://x/a b")), "not a plain http(s) URL"},
       {CatalogOf(good + "," + good), "repeats key"},
+      {CatalogOf(Replaced(good, "\"primaryKey\":\"b_", "\"primaryKey\":\"c_")),
+       "is not <bundleName>_<hash>.bundle"},
       {CatalogOf(good, R"({"primaryKey":"a","internalId":"../a","provider":"p"})"),
        "not a safe asset address"},
       {CatalogOf(good, R"({"primaryKey":"a","internalId":"a","provider":"p",)"
-                       R"("dependencies":["nope"]})"),
+                       R"("dependencies":["b_)" +
+                           kDataHash + R"(.bundle", "nope"]})"),
        "depends on unknown bundle"},
       {CatalogOf(R"({"sha256":"abc"})"), "not 64 lowercase hex digits"},
       {CatalogOf(R"({"sha256":")" + std::string(64, 'a') + R"(","transport":7})"),
@@ -173,9 +181,8 @@ TEST(ContentCatalogTest, HostileCatalogsAreRefusedWithAClearError) {
 }
 
 TEST(ContentCatalogTest, TransportMustAgreeWithTheInternalId) {
-  std::string text = CatalogOf(ValidBundle("b", kDataHash, "https://x/k.bundle"));
-  text.replace(text.find("\"http\""), 6, "\"file\"");
-  EXPECT_THROW(ContentCatalog::Parse(text), CatalogError);
+  const std::string text = CatalogOf(ValidBundle("b", kDataHash, "https://x/k.bundle"));
+  EXPECT_THROW(ContentCatalog::Parse(Replaced(text, "\"http\"", "\"file\"")), CatalogError);
 }
 
 }  // namespace
