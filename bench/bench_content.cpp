@@ -240,8 +240,13 @@ std::size_t ToFile(char* data, std::size_t size, std::size_t count, void* file) 
 // each written to a file of its own.
 void BM_PlainCurlDownload(benchmark::State& state) {
   const fs::path folder = Scratch() / "plain-download";
-  fs::create_directories(folder);
   for (auto _ : state) {
+    // Into an empty folder each pass, as the cache is emptied on the measured side (ext4
+    // flushes a file truncated by a rewrite when it is closed).
+    state.PauseTiming();
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    state.ResumeTiming();
     CURLM* multi = curl_multi_init();
     curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(kConcurrent));
     std::vector<CURL*> handles;

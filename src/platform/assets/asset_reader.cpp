@@ -111,14 +111,16 @@ std::shared_ptr<engine::Object> AssetReader::ReadAtlas(
 
 std::shared_ptr<engine::Object> AssetReader::Read(AssetBundle& bundle, std::string_view entry,
                                                   AssetType type) {
-  if (!bundle.Contains(entry)) return nullptr;
   if (type == AssetType::Any) type = TypeOf(entry);
+  // Text is most of what is loaded: its read finds the entry itself.
+  if (type != AssetType::Text && !bundle.Contains(entry)) return nullptr;
   const std::string name = StemOf(entry);
   std::shared_ptr<engine::Object> asset;
   switch (type) {
     case AssetType::Any:
     case AssetType::Text: {
       auto bytes = bundle.LoadBytes(entry);
+      if (!bytes) return nullptr;
       asset = std::make_shared<TextAsset>(std::move(*bytes));
       break;
     }

@@ -202,7 +202,7 @@ bool ContentSystemImpl::AllRequiredCached(const ResourceLocator& locator) const 
         !fs::is_directory(cache_.root() / request.bundleName, error)) {
       continue;
     }
-    if (!cache_.IsCached(request.bundleName, request.hash)) return false;
+    if (!cache_.Holds(request)) return false;
   }
   return true;
 }
@@ -417,7 +417,7 @@ Handle<std::int64_t> ContentSystemImpl::GetDownloadSizeAsync(std::vector<std::st
     std::int64_t size = 0;
     for (const auto& bundle : BundlesBehind(Locate(keys))) {
       const BundleRequest& request = *bundle->data;
-      if (bundle->IsRemoteBundle() && !cache_.IsCached(request.bundleName, request.hash)) {
+      if (bundle->IsRemoteBundle() && !cache_.Holds(request)) {
         size += static_cast<std::int64_t>(request.size);
       }
     }
@@ -433,7 +433,7 @@ std::shared_ptr<ContentSystemImpl::Fetches> ContentSystemImpl::FetchMissing(
   for (const auto& bundle : bundles) {
     if (!bundle->IsRemoteBundle()) continue;
     const BundleRequest& request = *bundle->data;
-    if (cache_.IsCached(request.bundleName, request.hash)) continue;
+    if (cache_.Holds(request)) continue;
     if (fetches == nullptr) fetches = std::make_shared<Fetches>();
     const auto size = static_cast<std::int64_t>(request.size);
     fetches->total += size;

@@ -1,8 +1,5 @@
 #include "platform/assets/download_cache.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -26,17 +23,6 @@ void CheckNames(std::string_view bundleName, std::string_view hash) {
   }
 }
 
-// Flushes a file's data to disk, so that the rename that follows cannot survive a power loss
-// that the data itself did not. The rename itself need not be durable: losing it only loses
-// the cached copy, which is then downloaded again.
-bool SyncData(const fs::path& path) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return false;
-  const bool synced = ::fdatasync(descriptor) == 0;
-  ::close(descriptor);
-  return synced;
-}
-
 }  // namespace
 
 fs::path DownloadCache::Root() {
@@ -57,6 +43,13 @@ bool DownloadCache::IsValidHash(std::string_view hash) {
   return hash.size() == 32 && std::all_of(hash.begin(), hash.end(), [](char c) {
            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
          });
+}
+
+bool DownloadCache::Holds(const BundleRequest& request) const {
+  if (!IsSafeName(request.bundleName) || !IsSafeName(request.hash)) return false;
+  std::error_code error;
+  const auto size = fs::file_size(DataPath(request.bundleName, request.hash), error);
+  return !error && size == request.size;
 }
 
 bool DownloadCache::IsCached(std::string_view bundleName, std::string_view hash) const {
@@ -83,9 +76,6 @@ void DownloadCache::Enter(const fs::path& verified, std::string_view bundleName,
   if (error) {
     throw std::runtime_error("cannot create cache folder " + target.parent_path().string() + ": " +
                              error.message());
-  }
-  if (!SyncData(verified)) {
-    throw std::runtime_error("cannot flush " + verified.string() + " to disk");
   }
   fs::rename(verified, target, error);
   if (error) {

@@ -4,13 +4,20 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/assets/resource_location.hpp"
+
 namespace assets {
 
 // The content system's cache of downloaded bundles. A cached bundle is the file
 // `<root>/<bundle name>/<hash>/__data`; it only ever appears there by one rename of a file whose
-// SHA-256 was checked, so a file of that name is whole. Downloads in progress live beside it as
-// `<root>/<bundle name>/<hash>/download.part`, a name no search for "__data" can take for a
-// cached bundle.
+// SHA-256 was checked, so however the program ends, a file of that name is whole. Downloads in
+// progress live beside it as `<root>/<bundle name>/<hash>/download.part`, a name no search for
+// "__data" can take for a cached bundle.
+//
+// Files are not flushed to disk before the rename (that would cost a disk flush per bundle,
+// several times the download itself on a busy disk); after a power loss the file system may
+// leave a renamed file shorter than it was, so the content system asks Holds, which also checks
+// the size the catalog gives, and downloads such a bundle again.
 class DownloadCache {
  public:
   static constexpr std::string_view kDataFileName = "__data";
@@ -29,6 +36,8 @@ class DownloadCache {
   // 32 hexadecimal digits, the text form of a 128-bit hash.
   static bool IsValidHash(std::string_view hash);
 
+  // The bundle is in the cache at that hash with the size the request gives.
+  bool Holds(const BundleRequest& request) const;
   // The bundle is in the cache at that hash; false for names that are not safe.
   bool IsCached(std::string_view bundleName, std::string_view hash) const;
   // Where the bundle is or would be cached, and where its download is kept meanwhile. Throw
@@ -36,8 +45,8 @@ class DownloadCache {
   std::filesystem::path DataPath(std::string_view bundleName, std::string_view hash) const;
   std::filesystem::path PartialPath(std::string_view bundleName, std::string_view hash) const;
 
-  // Moves a downloaded file whose checksum was checked into the cache, in one rename, after
-  // flushing it to disk. Throws std::runtime_error (the file stays where it was) when that fails.
+  // Moves a downloaded file whose checksum was checked into the cache, in one rename. Throws
+  // std::runtime_error (the file stays where it was) when that fails.
   void Enter(const std::filesystem::path& verified, std::string_view bundleName,
              std::string_view hash) const;
 

@@ -182,6 +182,30 @@ TEST_F(ContentDownloadTest, DownloadCutAtARandomByteResumesFromThere) {
   EXPECT_EQ(assets::Sha256HexOfFile(cached[0]), assets::Sha256HexOfFile(remote() / file));
 }
 
+TEST_F(ContentDownloadTest, CachedFileCutShortIsDownloadedAgain) {
+  auto& content = StartRemote();
+  Update(content);
+  auto first = content.DownloadDependenciesAsync({kNoise});
+  Await(first);
+  ASSERT_EQ(first.Status(), OperationStatus::Succeeded) << first.OperationException();
+  const auto cached = CachedDataFiles();
+  ASSERT_EQ(cached.size(), 1U);
+  const auto whole = fs::file_size(cached[0]);
+  // What a power loss can leave of a file renamed before the disk had its data.
+  fs::resize_file(cached[0], whole / 2);
+
+  auto& again = StartRemote();
+  Update(again);
+  auto size = again.GetDownloadSizeAsync({kNoise});
+  Await(size);
+  EXPECT_EQ(size.Result(), static_cast<std::int64_t>(whole));
+  auto second = again.DownloadDependenciesAsync({kNoise});
+  Await(second);
+  ASSERT_EQ(second.Status(), OperationStatus::Succeeded) << second.OperationException();
+  EXPECT_EQ(assets::Sha256HexOfFile(cached[0]),
+            assets::Sha256HexOfFile(remote() / RemoteFile("datas_assets_all_")));
+}
+
 TEST_F(ContentDownloadTest, StallingServerFailsTheDownload) {
   const std::string file = RemoteFile("datas_assets_all_");
   server_.Stall(file);
