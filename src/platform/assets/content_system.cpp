@@ -69,6 +69,9 @@ Handle<engine::WeakRef<engine::GameObject>> ContentSystem::InstantiateAsync(
     const std::string& address, engine::Transform* parent) {
   return impl_->InstantiateAsync(address, parent);
 }
+Handle<std::string> ContentSystem::LoadSceneAsync(const std::string& address) {
+  return impl_->LoadSceneAsync(address);
+}
 bool ContentSystem::Release(const engine::Object* object) { return impl_->Release(object); }
 bool ContentSystem::ReleaseInstance(engine::GameObject* instance) {
   return impl_->ReleaseInstance(instance);

@@ -111,6 +111,11 @@ class ContentSystem {
   // is released. Result: the instance (reads as null once destroyed).
   Handle<engine::WeakRef<engine::GameObject>> InstantiateAsync(const std::string& address,
                                                                engine::Transform* parent = nullptr);
+  // Loads the scene document at `address` (a ".scene" template document whose children are the
+  // scene's root objects), adds it to the engine's scene library under its file stem and loads
+  // it as the engine loads scenes (replacing the active one). Result: the scene name, once the
+  // scene is loaded. The handle holds the document loaded until it is released.
+  Handle<std::string> LoadSceneAsync(const std::string& address);
   // Gives back one load of `asset` (the latest one not yet released), or destroys `instance`
   // and releases its instantiation. False when the object came from no live operation here.
   bool Release(const engine::Object* object);

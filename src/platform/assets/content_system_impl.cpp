@@ -663,6 +663,33 @@ Handle<engine::WeakRef<engine::GameObject>> ContentSystemImpl::InstantiateAsync(
   return Handle<engine::WeakRef<engine::GameObject>>(state);
 }
 
+Handle<std::string> ContentSystemImpl::LoadSceneAsync(const std::string& address) {
+  auto document = LoadAssetAsync(address, AssetType::Template);
+  auto state = NewState([document]() mutable { document.Release(); });
+  auto loading = std::make_shared<std::optional<engine::AsyncOperation>>();
+  Schedule([this, state, document, loading, address] {
+    if (!loading->has_value()) {
+      if (!document.isDone()) return false;
+      const auto scene = std::dynamic_pointer_cast<ObjectTemplate>(document.Result());
+      if (scene == nullptr) {
+        Fail(state, document.OperationException());
+        return true;
+      }
+      engine_.sceneLibrary().Add(scene->name(), scene->document());
+      *loading = engine_.LoadScene(scene->name());
+      return false;
+    }
+    if (!(*loading)->isDone()) return false;
+    if (engine_.activeScene().name() != document.Result()->name()) {
+      Fail(state, "the scene " + address + " did not load (see the log)");
+    } else {
+      Succeed(state, document.Result()->name());
+    }
+    return true;
+  });
+  return Handle<std::string>(state);
+}
+
 bool ContentSystemImpl::Release(const engine::Object* object) {
   if (object == nullptr) return false;
   for (auto& [key, record] : assets_) {

@@ -47,6 +47,7 @@ class ContentSystemImpl {
                                                          AssetType type);
   Handle<engine::WeakRef<engine::GameObject>> InstantiateAsync(const std::string& address,
                                                                engine::Transform* parent);
+  Handle<std::string> LoadSceneAsync(const std::string& address);
   bool Release(const engine::Object* object);
   bool ReleaseInstance(engine::GameObject* instance);
 

@@ -30,6 +30,7 @@ ContentTest::ContentTest() {
   WriteFile(source() / kNoise, bytes);
   WriteFile(source() / kRootTemplate,
             R"({"name": "UIRoot", "children": [{"name": "Panel"}, {"name": "Title"}]})");
+  WriteFile(source() / kHotfixScene, R"({"children": [{"name": "Canvas"}, {"name": "Camera"}]})");
   WriteFile(source() / kCoinImage, Png(4, 2, {255, 200, 0, 255}));
   WriteFile(source() / "Assets/Art/Atlas/Common.png", Png(8, 4, {0, 0, 255, 255}));
   WriteFile(source() / kAtlas, R"({"texture": "Assets/Art/Atlas/Common.png", "sprites": [

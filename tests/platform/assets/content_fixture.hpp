@@ -19,6 +19,7 @@ inline constexpr const char* kGlobalScript = "Assets/LuaScripts/global/Global.lu
 inline constexpr const char* kLevels = "Assets/Datas/levels.json";
 inline constexpr const char* kNoise = "Assets/Datas/noise.bin";
 inline constexpr const char* kRootTemplate = "Assets/Art/UIPrefab/UIRoot/UIRoot.prefab";
+inline constexpr const char* kHotfixScene = "Assets/Art/Scenes/Hotfix.scene";
 inline constexpr const char* kCoinImage = "Assets/Art/UIImages/coin.png";
 inline constexpr const char* kAtlas = "Assets/Art/Atlas/Common.spriteatlas";
 inline constexpr const char* kForestImage = "Assets/DLC/Forest/bg.png";

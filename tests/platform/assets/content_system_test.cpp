@@ -173,6 +173,23 @@ TEST_F(ContentSystemTest, LocationsByKeysAreAUnionInKeyOrder) {
   EXPECT_EQ(locations[1]->dependencies[0]->data->bundleName, "dlc_forest");
 }
 
+TEST_F(ContentSystemTest, LoadsASceneFromABundle) {
+  auto& content = Start();
+  auto scene = content.LoadSceneAsync(kHotfixScene);
+  Await(scene);
+  ASSERT_EQ(scene.Status(), OperationStatus::Succeeded) << scene.OperationException();
+  EXPECT_EQ(scene.Result(), "Hotfix");
+  EXPECT_EQ(engine_.activeScene().name(), "Hotfix");
+  EXPECT_NE(engine_.Find("Canvas"), nullptr);
+  scene.Release();
+  EXPECT_EQ(content.LiveHandleCount(), 0U);
+  EXPECT_EQ(content.LoadedBundleCount(), 0U);
+
+  auto notAScene = content.LoadSceneAsync(kLevels);
+  Await(notAScene);
+  EXPECT_EQ(notAScene.Status(), OperationStatus::Failed);
+}
+
 TEST_F(ContentSystemTest, DestroyingTheSystemReleasesWhatIsStillHeld) {
   auto& content = Start();
   auto made = content.InstantiateAsync(kRootTemplate, nullptr);
