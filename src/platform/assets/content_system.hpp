@@ -69,7 +69,8 @@ class ContentSystem {
 
   // --- Catalogs
   // Reads the packaged catalog and the downloaded ones (a downloaded catalog replaces the
-  // packaged one of the same id). Result: the locators in effect. Fails (with the reason) for a
+  // packaged one of the same id; a pending update whose bundles are all in takes effect here).
+  // Result: the locators in effect. Fails (with the reason) for a
   // missing or malformed packaged catalog; a malformed downloaded catalog is logged and left out.
   Handle<std::vector<std::shared_ptr<const ResourceLocator>>> InitializeAsync();
   // The catalogs whose published hash differs from the one in effect here (a catalog that was
@@ -77,12 +78,16 @@ class ContentSystem {
   // Result: their ids. Fails when the hash cannot be fetched.
   Handle<std::vector<std::string>> CheckForCatalogUpdates();
   // Downloads the named catalogs (all with updates when `catalogIds` is empty), checks each
-  // against its published hash, reads it and stores it, all before it replaces the locator in
-  // use. It takes effect on disk (the `.json` that later starts read) only once every remote
-  // bundle it names is verified in the cache. Result: the new locators. Fails, changing
-  // nothing, for a download error, a hash mismatch or a malformed catalog.
+  // against its published hash, reads it and stores it as pending. From then on location
+  // queries, download sizes and downloads see it (before the catalogs in effect), but assets
+  // still load from the catalog in effect. It takes effect (assets load from it, and on disk
+  // the `.json` that later starts read) only once every remote bundle it names is verified in
+  // the cache; DLC bundles count only where the cache holds some version of them. Result: the
+  // new locators. Fails, changing nothing, for a download error, a hash mismatch or a
+  // malformed catalog.
   Handle<std::vector<std::shared_ptr<const ResourceLocator>>> UpdateCatalogs(
       std::vector<std::string> catalogIds);
+  // Every locator known: a pending update first, then those in effect.
   const std::vector<std::shared_ptr<const ResourceLocator>>& ResourceLocators() const noexcept;
 
   // --- Locations and downloads
@@ -101,7 +106,8 @@ class ContentSystem {
   Handle<bool> DownloadDependenciesAsync(std::vector<ResourceLocationPtr> locations);
 
   // --- Assets
-  // Loads the asset at `address` (the first location with that key) after its bundles: from
+  // Loads the asset at `address` (the first asset location with that key in the catalogs in
+  // effect) after its bundles: from
   // the package, or from the cache for remote ones (downloaded first when missing). Fails for
   // an unknown address, a bundle that cannot be had, or an asset that is not of the type.
   Handle<std::shared_ptr<engine::Object>> LoadAssetAsync(const std::string& address,

@@ -177,18 +177,11 @@ const std::string& ContentSystemImpl::EnsureInitialized() {
   } catch (const CatalogError& error) {
     engine::Log::Warning(std::string("downloaded catalog left out: ") + error.what());
   }
-  locators_ = {locator};
-  try {
-    if (auto pending = store_.Pending(mainId_)) {
-      // An update whose bundles were still downloading when the last run ended: in use again,
-      // so its downloads go on, and put into effect once they are all in.
-      locators_ = {pending->locator};
-      TryPromotePending();
-    }
-  } catch (const CatalogError& error) {
-    engine::Log::Warning(std::string("pending catalog dropped: ") + error.what());
-    store_.DropPending(mainId_);
-  }
+  effective_ = {locator};
+  locators_ = effective_;
+  // An update whose bundles were all in when the last run ended takes effect now; one still
+  // incomplete stays out of use, and the next catalog check finds it again.
+  TryPromotePending();
   return *initError_;
 }
 
@@ -220,10 +213,13 @@ void ContentSystemImpl::TryPromotePending() {
   if (!pending || !AllRequiredCached(*pending->locator)) return;
   try {
     store_.Promote(mainId_);
-    effectiveText_ = std::move(pending->text);
   } catch (const std::exception& error) {
     engine::Log::Error(error.what());
+    return;
   }
+  effectiveText_ = std::move(pending->text);
+  effective_ = {pending->locator};
+  locators_ = effective_;
 }
 
 std::string ContentSystemImpl::HashUrl() const {
@@ -347,7 +343,10 @@ Handle<ContentSystemImpl::Locators> ContentSystemImpl::UpdateCatalogs(
            "the catalog from " + settings_.remoteCatalogUrl + " was refused: " + error.what());
       return true;
     }
+    // Downloads and location queries see the update from now on; assets keep coming from the
+    // catalog in effect until the update itself is.
     locators_ = {locator};
+    locators_.insert(locators_.end(), effective_.begin(), effective_.end());
     TryPromotePending();
     Succeed(state, Locators{locator});
     return true;
@@ -371,7 +370,7 @@ ContentSystemImpl::Locations ContentSystemImpl::Locate(const std::vector<std::st
 }
 
 ResourceLocationPtr ContentSystemImpl::AssetLocation(const std::string& address) const {
-  for (const auto& locator : locators_) {
+  for (const auto& locator : effective_) {
     for (const auto& location : locator->Locate(address)) {
       if (!location->data) return location;
     }

@@ -60,7 +60,8 @@ class ContentSystemImpl {
 
   // The locations under any of the keys, each once (see ContentSystem).
   Locations Locate(const std::vector<std::string>& keys) const;
-  // The first location of an asset (not a bundle) under `address`; null when none.
+  // The first location of an asset (not a bundle) under `address` in the catalogs in effect;
+  // null when none.
   ResourceLocationPtr AssetLocation(const std::string& address) const;
   // The bundles the locations are or depend on, each once, in order.
   static Locations BundlesBehind(const Locations& locations);
@@ -126,7 +127,8 @@ class ContentSystemImpl {
   std::optional<std::string> initError_;
   std::string mainId_;
   std::string effectiveText_;  // the catalog in effect for mainId_, as published
-  Locators locators_;
+  Locators effective_;         // what assets load from
+  Locators locators_;          // every locator known: the pending one first, then those in effect
 
   std::map<std::string, BundleRecord, std::less<>> bundles_;
   std::map<AssetKey, AssetRecord> assets_;

@@ -57,6 +57,15 @@ class ContentDownloadTest : public ContentTest {
     return locators.empty() ? nullptr : locators.front();
   }
 
+  // The global script as the content system loads it now.
+  std::string ScriptText(assets::ContentSystem& content) {
+    auto script = content.LoadAssetAsync(kGlobalScript);
+    Await(script);
+    const auto text = std::dynamic_pointer_cast<assets::TextAsset>(script.Result());
+    script.Release();
+    return text != nullptr ? text->text() : "(" + script.OperationException() + ")";
+  }
+
   std::vector<std::string> AllKeys(const assets::ResourceLocator& locator) {
     return locator.Keys();
   }
@@ -82,6 +91,7 @@ TEST_F(ContentDownloadTest, CatalogUpdateIsFoundDownloadedWithProgressAndApplied
   ASSERT_NE(locator, nullptr);
   EXPECT_FALSE(fs::exists(content.DownloadedCatalogFolder() / "pilewise.json"))
       << "in effect only once its bundles are in";
+  EXPECT_EQ(ScriptText(content), "print('packaged')\n") << "assets still come from the old one";
 
   auto size = content.GetDownloadSizeAsync(AllKeys(*locator));
   Await(size);
@@ -112,11 +122,7 @@ TEST_F(ContentDownloadTest, CatalogUpdateIsFoundDownloadedWithProgressAndApplied
 
   EXPECT_TRUE(fs::exists(content.DownloadedCatalogFolder() / "pilewise.json"));
   EXPECT_EQ(CachedDataFiles().size(), 4U);
-  auto script = content.LoadAssetAsync(kGlobalScript);
-  Await(script);
-  EXPECT_EQ(std::dynamic_pointer_cast<assets::TextAsset>(script.Result())->text(),
-            "print('updated')\n");
-  script.Release();
+  EXPECT_EQ(ScriptText(content), "print('updated')\n");
 
   // A new start reads the applied catalog and finds nothing more to update.
   auto& again = StartRemote();
@@ -144,6 +150,7 @@ TEST_F(ContentDownloadTest, BitFlippedBundleIsRejectedAndNotCached) {
                           "download.part"))
       << "the damaged bytes are not kept for a resume";
   EXPECT_FALSE(fs::exists(content.DownloadedCatalogFolder() / "pilewise.json"));
+  EXPECT_EQ(ScriptText(content), "print('packaged')\n") << "new scripts never run beside old data";
 
   auto check = content.CheckForCatalogUpdates();
   Await(check);
@@ -251,20 +258,21 @@ TEST_F(ContentDownloadTest, CatalogThatDoesNotMatchItsHashChangesNothing) {
   Await(update);
   EXPECT_THAT(update.OperationException(), HasSubstr("does not match its published hash"));
   EXPECT_FALSE(fs::exists(content.DownloadedCatalogFolder()));
-  auto script = content.LoadAssetAsync(kGlobalScript);
-  Await(script);
-  EXPECT_EQ(std::dynamic_pointer_cast<assets::TextAsset>(script.Result())->text(),
-            "print('packaged')\n");
+  EXPECT_EQ(ScriptText(content), "print('packaged')\n");
 }
 
 TEST_F(ContentDownloadTest, AssetOfAMissingRemoteBundleIsDownloadedFirst) {
+  // An application whose packaged catalog names remote bundles (content left out of the package).
+  fs::remove_all(app());
+  fs::create_directories(app());
+  fs::copy_file(remote() / "catalog.json", app() / "catalog.json");
   auto& content = StartRemote();
-  Update(content);
   auto levels = content.LoadAssetAsync(kLevels);
   Await(levels);
   ASSERT_EQ(levels.Status(), OperationStatus::Succeeded) << levels.OperationException();
   EXPECT_EQ(CachedDataFiles().size(), 1U);
   EXPECT_EQ(server_.Requests(RemoteFile("datas_assets_all_")), 1);
+  EXPECT_EQ(ScriptText(content), "print('updated')\n");
 }
 
 }  // namespace
