@@ -52,12 +52,12 @@ Handle<std::int64_t> ContentSystem::GetDownloadSizeAsync(std::vector<std::string
 }
 Handle<bool> ContentSystem::DownloadDependenciesAsync(std::vector<std::string> keys) {
   return impl_->DownloadDependenciesAsync([impl = impl_.get(), keys = std::move(keys)] {
-    return impl->BundlesBehind(impl->Locate(keys));
+    return ContentSystemImpl::BundlesBehind(impl->Locate(keys));
   });
 }
 Handle<bool> ContentSystem::DownloadDependenciesAsync(std::vector<ResourceLocationPtr> locations) {
   return impl_->DownloadDependenciesAsync([impl = impl_.get(), locations = std::move(locations)] {
-    return impl->BundlesBehind(locations);
+    return ContentSystemImpl::BundlesBehind(locations);
   });
 }
 

@@ -700,24 +700,24 @@ bool ContentSystemImpl::Release(const engine::Object* object) {
       }
     }
   }
-  for (const auto& record : instances_) {
-    if (record.instance.Get() == object) {
-      return ReleaseInstance(record.instance.Get());
-    }
-  }
-  return false;
+  const auto instance = std::find_if(
+      instances_.begin(), instances_.end(),
+      [object](const InstanceRecord& record) { return record.instance.Get() == object; });
+  return instance != instances_.end() && ReleaseInstance(instance->instance.Get());
 }
 
 bool ContentSystemImpl::ReleaseInstance(engine::GameObject* instance) {
   if (instance == nullptr) return false;
-  for (const auto& record : instances_) {
-    if (record.instance.Get() != instance) continue;
-    if (const auto state = record.handle.lock(); state != nullptr && !state->released) {
-      LoadHandle(state).Release();
-      return true;
-    }
-  }
-  return false;
+  const auto live =
+      std::find_if(instances_.begin(), instances_.end(), [instance](const InstanceRecord& record) {
+        const auto state = record.handle.lock();
+        return record.instance.Get() == instance && state != nullptr && !state->released;
+      });
+  if (live == instances_.end()) return false;
+  // The release takes the record out of the list, so the handle is held here first.
+  LoadHandle handle(live->handle.lock());
+  handle.Release();
+  return true;
 }
 
 std::size_t ContentSystemImpl::LiveInstanceCount() const noexcept {

@@ -25,7 +25,7 @@ ContentTest::ContentTest() {
   SetScript("print('packaged')\n");
   WriteFile(source() / kLevels, R"({"levels": [1, 2, 3]})");
   std::mt19937 noise(7);
-  std::string bytes(600 * 1024, '\0');
+  std::string bytes(std::size_t{600} * 1024, '\0');
   for (auto& byte : bytes) byte = static_cast<char>(noise() & 0xFFU);
   WriteFile(source() / kNoise, bytes);
   WriteFile(source() / kRootTemplate,

@@ -9,7 +9,7 @@
 namespace assets_test {
 
 namespace {
-constexpr std::size_t kPiece = 16 * 1024;
+constexpr std::size_t kPiece = std::size_t{16} * 1024;
 }  // namespace
 
 ContentServer::ContentServer(std::filesystem::path root) : root_(std::move(root)) {
@@ -62,8 +62,8 @@ std::vector<std::string> ContentServer::Ranges(const std::string& file) const {
   return found == ranges_.end() ? std::vector<std::string>{} : found->second;
 }
 
-void ContentServer::Serve(const std::string& file, const std::string& range, void* raw) {
-  auto& response = *static_cast<httplib::Response*>(raw);
+void ContentServer::Serve(const std::string& file, const std::string& range, void* answer) {
+  auto& response = *static_cast<httplib::Response*>(answer);
   std::ifstream in(root_ / file, std::ios::binary);
   if (!in) {
     response.status = 404;

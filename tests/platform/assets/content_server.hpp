@@ -44,7 +44,7 @@ class ContentServer {
     std::int64_t flip = -1;
     bool stall = false;
   };
-  void Serve(const std::string& file, const std::string& range, void* response);
+  void Serve(const std::string& file, const std::string& range, void* answer);
 
   std::filesystem::path root_;
   mutable std::mutex mutex_;
