@@ -263,6 +263,8 @@ void BundleDownloader::Finish(const std::shared_ptr<Transfer>& transfer, int cur
   if (error.empty() && transfer->easy != nullptr) {
     curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 300) error = bundle + ": HTTP " + std::to_string(status);
+    // The server holds less than the partial file: what was kept is not its file.
+    if (status == 416) discard = true;
   }
   if (transfer->file != nullptr) {
     if (std::fflush(transfer->file) != 0 && error.empty()) error = "cannot write " + bundle;

@@ -158,6 +158,11 @@ const std::string& ContentSystemImpl::EnsureInitialized() {
     initError_ = "no packaged catalog at " + packaged.string();
     return *initError_;
   }
+  std::error_code sizeError;
+  if (fs::file_size(packaged, sizeError) > ContentCatalog::kMaxTextBytes) {
+    initError_ = "packaged catalog " + packaged.string() + " is too large";
+    return *initError_;
+  }
   std::ostringstream text;
   text << file.rdbuf();
   std::shared_ptr<const ResourceLocator> locator;

@@ -189,6 +189,31 @@ TEST_F(ContentDownloadTest, DownloadCutAtARandomByteResumesFromThere) {
   EXPECT_EQ(assets::Sha256HexOfFile(cached[0]), assets::Sha256HexOfFile(remote() / file));
 }
 
+TEST_F(ContentDownloadTest, PartialFileTheServerCannotContinueIsDropped) {
+  const std::string file = RemoteFile("datas_assets_all_");
+  const std::string whole = ReadFile(remote() / file);
+  // The server holds a shorter file than the catalog names: the first pass keeps what came, the
+  // second learns that the server has nothing after it, the third starts over.
+  WriteFile(remote() / file, whole.substr(0, whole.size() / 2));
+  auto& content = StartRemote();
+  Update(content);
+  const std::vector<std::string> keys = {kNoise};
+  auto first = content.DownloadDependenciesAsync(keys);
+  Await(first);
+  EXPECT_THAT(first.OperationException(), HasSubstr("ended after"));
+  auto second = content.DownloadDependenciesAsync(keys);
+  Await(second);
+  EXPECT_THAT(second.OperationException(), HasSubstr("HTTP 416"));
+  WriteFile(remote() / file, whole);
+  auto third = content.DownloadDependenciesAsync(keys);
+  Await(third);
+  EXPECT_EQ(third.Status(), OperationStatus::Succeeded) << third.OperationException();
+  const auto ranges = server_.Ranges(file);
+  ASSERT_EQ(ranges.size(), 3U);
+  EXPECT_EQ(ranges[1], "bytes=" + std::to_string(whole.size() / 2) + "-");
+  EXPECT_EQ(ranges[2], "");
+}
+
 TEST_F(ContentDownloadTest, CachedFileCutShortIsDownloadedAgain) {
   auto& content = StartRemote();
   Update(content);

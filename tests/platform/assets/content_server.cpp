@@ -85,6 +85,15 @@ void ContentServer::Serve(const std::string& file, const std::string& range, voi
     (*bytes)[static_cast<std::size_t>(faults.flip)] ^= 1;
   }
   const auto size = bytes->size();
+  // An open range that starts at or past the end cannot be met; cpp-httplib would answer it
+  // with the whole file, where ordinary servers answer 416.
+  if (range.starts_with("bytes=") && range.ends_with("-")) {
+    const auto start = std::stoull(range.substr(6, range.size() - 7));
+    if (start >= size) {
+      response.status = 416;
+      return;
+    }
+  }
   // cpp-httplib answers a Range header itself by asking the provider for that part only.
   response.set_content_provider(
       size, "application/octet-stream",
