@@ -33,7 +33,9 @@ struct ContentSettings {
   std::string remoteCatalogUrl;
   // Bundles downloaded at the same time.
   int maxConcurrentDownloads = 6;
-  // A transfer that moves fewer than 1 byte per second for this long fails ("stalled").
+  // A transfer that moves fewer than 1 byte per second for this long fails ("stalled"). curl
+  // averages the speed over the last few seconds, so a transfer that stops after a burst fails
+  // some seconds later than this.
   int stallSeconds = 20;
 };
 
@@ -54,7 +56,8 @@ class ContentSystem {
  public:
   // Throws std::logic_error when another content system is alive.
   ContentSystem(engine::Engine& engine, ContentSettings settings);
-  // Releases every handle still held (instances are destroyed) and unloads every bundle.
+  // Releases every handle still held (instances are destroyed) and unloads every bundle;
+  // operations still under way never complete.
   ~ContentSystem();
   ContentSystem(const ContentSystem&) = delete;
   ContentSystem& operator=(const ContentSystem&) = delete;
@@ -70,8 +73,9 @@ class ContentSystem {
   // --- Catalogs
   // Reads the packaged catalog and the downloaded ones (a downloaded catalog replaces the
   // packaged one of the same id; a pending update whose bundles are all in takes effect here).
-  // Result: the locators in effect. Fails (with the reason) for a
-  // missing or malformed packaged catalog; a malformed downloaded catalog is logged and left out.
+  // Result: the locators in effect. Fails (with the reason) for a missing or malformed packaged
+  // catalog; a malformed downloaded catalog is logged and left out. Every other operation reads
+  // the catalogs first when this has not run.
   Handle<std::vector<std::shared_ptr<const ResourceLocator>>> InitializeAsync();
   // The catalogs whose published hash differs from the one in effect here (a catalog that was
   // updated but whose bundles are not all verified in the cache yet still counts as differing).

@@ -635,6 +635,7 @@ Handle<engine::WeakRef<engine::GameObject>> ContentSystemImpl::InstantiateAsync(
   auto templateLoad = LoadAssetAsync(address, AssetType::Template);
   auto instance = std::make_shared<engine::WeakRef<engine::GameObject>>();
   auto state = NewState([this, templateLoad, instance]() mutable {
+    // Reads as null once the engine has torn the instance down, whoever did it.
     if (auto* made = instance->Get()) engine_.Destroy(made);
     std::erase_if(instances_, [&](const InstanceRecord& record) {
       return record.handle.expired() || record.handle.lock()->released;

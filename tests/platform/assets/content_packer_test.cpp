@@ -268,6 +268,16 @@ TEST_F(ContentPackerTest, PackCommandEndToEnd) {
   EXPECT_THAT(good.output, HasSubstr(scripts->filename().string() + " (2 entries, "));
   EXPECT_THAT(good.output, HasSubstr("datas_assets_all_"));
 
+  EXPECT_THAT(good.output, HasSubstr((temp_ / "out" / "catalog.json").string()));
+
+  const auto remote =
+      RunPilewise("pack '" + source().string() + "' '" + (temp_ / "remote").string() +
+                  "' --remote https://cdn.example.com/pilewise/Release/");
+  ASSERT_EQ(remote.exitCode, 0) << remote.output;
+  EXPECT_THAT(remote.output, HasSubstr((temp_ / "remote" / "catalog.hash").string()));
+  EXPECT_THAT(assets_test::ReadFile(temp_ / "remote" / "catalog.json"),
+              HasSubstr("\"internalId\":\"https://cdn.example.com/pilewise/Release/"));
+
   const auto bad =
       RunPilewise("pack '" + (temp_ / "absent").string() + "' '" + (temp_ / "out").string() + "'");
   EXPECT_NE(bad.exitCode, 0);
