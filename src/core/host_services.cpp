@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "analytics/bq_reporter.hpp"
 #include "core/xlua_manager.hpp"
 #include "platform/assets/content_packer.hpp"
 #include "platform/assets/find_bundle_by_prefix.hpp"
@@ -48,5 +49,7 @@ HostServices HostServices::StandIns(std::string contentFolder) {
     return found ? found->string() : std::string();
   };
   services.instantiateAsync = &InstantiateFromOpenBundles;
+  services.recordLoading = &BQReporter::PutRecordLoading;
+  services.countLoad = &BQReporter::SetLoadingTimes;
   return services;
 }

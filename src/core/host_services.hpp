@@ -35,7 +35,7 @@ struct HostServices {
       instantiateAsync;
   // A sprite by address from the content system, or null. Stand-in: none (no content system).
   std::function<std::shared_ptr<engine::Sprite>(const std::string& address)> loadSprite;
-  // Analytics: the loading record of a stage, and today's load count. Stand-ins: none.
+  // Analytics: the loading record of a stage, and today's load count (BQReporter's own).
   std::function<void(int stage)> recordLoading;
   std::function<void()> countLoad;
   // Lets the SDK start-up and the advertising hub read their script tables, and the attribution
