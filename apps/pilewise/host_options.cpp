@@ -54,6 +54,11 @@ void HostOptions::AddTo(CLI::App& command) {
                   "the SDKs' identifiers and keys, a JSON object (PILEWISE_SDK_* override it)")
       ->check(CLI::ExistingFile);
   command
+      .add_option("--ca-file", caFile,
+                  "PEM file of certificate authorities to trust for HTTPS besides the system's "
+                  "(certificates are always checked)")
+      ->check(CLI::ExistingFile);
+  command
       .add_option("--lua-memory", luaMemory,
                   "MiB the script runtime may hold; a script allocation beyond it fails with a "
                   "script error")
@@ -75,6 +80,7 @@ ApplicationOptions HostOptions::ToApplicationOptions() const {
   if (!data.empty()) options.dataFolder = data;
   if (!server.empty()) options.serverAddress = server;
   if (!contentBase.empty()) options.contentBase = contentBase;
+  if (!caFile.empty()) options.caFile = caFile;
   if (!sdkConfig.empty()) options.sdkConfig = sdkConfig;
   if (!analyticsBase.empty()) options.analyticsBase = analyticsBase;
   options.luaMemoryMiB = luaMemory;

@@ -21,6 +21,7 @@
 #include "platform/engine/log.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/lua/runtime.hpp"
+#include "platform/web/tls_trust.hpp"
 #include "services/sdk_config.hpp"
 #include "services/services_setup.hpp"
 
@@ -126,6 +127,11 @@ int Application::Run() {
     if (options_.analyticsBase) AnalyticsEndpoint::OverrideBase(*options_.analyticsBase);
   } catch (const std::invalid_argument& error) {
     throw ApplicationError(error.what());
+  }
+  try {
+    web::TlsTrust::SetExtraCaFile(options_.caFile.value_or(std::filesystem::path()));
+  } catch (const std::exception& error) {
+    throw ApplicationError(std::string("--ca-file: ") + error.what());
   }
   try {
     engine::PlayerPrefs::Open(profile.persistentDataPath);

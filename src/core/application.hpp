@@ -30,6 +30,8 @@ struct ApplicationOptions {
   // Overrides of the game server and content base addresses.
   std::optional<std::string> serverAddress;
   std::optional<std::string> contentBase;
+  // A PEM file of certificate authorities trusted for HTTPS besides the system's.
+  std::optional<std::filesystem::path> caFile;
   // The SDKs' identifiers and keys (a JSON object); the PILEWISE_SDK_* variables override it.
   std::optional<std::filesystem::path> sdkConfig;
   // Override of the analytics endpoint's base address.

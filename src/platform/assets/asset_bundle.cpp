@@ -114,20 +114,21 @@ template <class Buffer>
 std::optional<Buffer> AssetBundle::Read(std::string_view address) const {
   const auto index = Find(address);
   if (!index) return std::nullopt;
-  const std::string where = "asset " + std::string(address) + " of bundle " + name();
+  // Made only for an error message, so a read costs no text of its own.
+  const auto where = [&] { return "asset " + std::string(address) + " of bundle " + name(); };
 
   zip_stat_t stat;
   zip_stat_init(&stat);
   if (zip_stat_index(archive_, *index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
-    throw BundleError("cannot read the size of " + where);
+    throw BundleError("cannot read the size of " + where());
   }
   if (stat.size > kMaxEntrySize) {
-    throw BundleError(where + " claims " + std::to_string(stat.size) +
+    throw BundleError(where() + " claims " + std::to_string(stat.size) +
                       " bytes, more than the limit of " + std::to_string(kMaxEntrySize));
   }
   std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive_, *index, 0),
                                                           &zip_fclose);
-  if (file == nullptr) throw BundleError("cannot open " + where + ": " + zip_strerror(archive_));
+  if (file == nullptr) throw BundleError("cannot open " + where() + ": " + zip_strerror(archive_));
 
   Buffer buffer(static_cast<std::size_t>(stat.size), '\0');
   std::size_t filled = 0;
@@ -141,7 +142,7 @@ std::optional<Buffer> AssetBundle::Read(std::string_view address) const {
   const zip_int64_t tail = zip_fread(file.get(), &extra, 1);
   if (filled != buffer.size() || tail != 0) {
     const std::string reason = tail < 0 ? zip_file_strerror(file.get()) : "size mismatch";
-    throw BundleError("corrupt data in " + where + ": " + reason);
+    throw BundleError("corrupt data in " + where() + ": " + reason);
   }
   return buffer;
 }
