@@ -11,6 +11,7 @@
 
 #include "devserver/analytics_rows.hpp"
 #include "support/temp_dir.hpp"
+#include "support/tls_test_server.hpp"
 
 namespace {
 
@@ -196,6 +197,31 @@ TEST_F(DevServerTest, KeepsEveryAnalyticsRowInSqlite) {
 
   devserver::AnalyticsRows stored(folder_ / "rows.db");
   EXPECT_THAT(stored.All(), testing::ElementsAre(hostile, R"({"b":2})"));
+}
+
+TEST(DevServerTls, SpeaksHttpsWithTheGivenCertificateOnly) {
+  testing_support::TempDir folder;
+  testing_support::WriteTestCertificates(folder.path());
+  devserver::DevServerOptions options;
+  options.tlsCertificate = folder / "cert.pem";
+  options.tlsKey = folder / "key.pem";
+  options.versions = folder / "versions.json";
+  WriteFile(options.versions, R"({"code":0})");
+  devserver::DevServer server(options);
+  EXPECT_THAT(server.Start(), testing::StartsWith("https://127.0.0.1:"));
+
+  httplib::SSLClient trusting("127.0.0.1", server.Port());
+  trusting.set_ca_cert_path((folder / "ca.pem").c_str());
+  trusting.enable_server_certificate_verification(true);
+  auto answer = trusting.Post("/getVersionInfo", "{}", "application/json");
+  ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+  EXPECT_EQ(answer->body, R"({"code":0})");
+
+  httplib::SSLClient stranger("127.0.0.1", server.Port());
+  stranger.enable_server_certificate_verification(true);
+  EXPECT_FALSE(stranger.Post("/getVersionInfo", "{}", "application/json"));
+  httplib::Client plain("127.0.0.1", server.Port());
+  EXPECT_FALSE(plain.Post("/getVersionInfo", "{}", "application/json"));
 }
 
 TEST(DevServerStart, ReportsWhatCannotBeUsed) {

@@ -52,8 +52,9 @@ void WritePem(const std::filesystem::path& path, X509* certificate, EVP_PKEY* ke
   std::fclose(out);
 }
 
-// Writes a fresh authority (ca.pem) and a server key and certificate for 127.0.0.1 signed by it.
-void WriteCertificates(const std::filesystem::path& folder) {
+}  // namespace
+
+void WriteTestCertificates(const std::filesystem::path& folder) {
   Key caKey(EVP_EC_gen("P-256"), &EVP_PKEY_free);
   Key serverKey(EVP_EC_gen("P-256"), &EVP_PKEY_free);
   if (caKey == nullptr || serverKey == nullptr) throw std::runtime_error("key generation failed");
@@ -77,13 +78,11 @@ void WriteCertificates(const std::filesystem::path& folder) {
   WritePem(folder / "key.pem", nullptr, serverKey.get());
 }
 
-}  // namespace
-
 TlsTestServer::TlsTestServer(const std::function<void(httplib::Server&)>& routes) {
   folder_ = std::filesystem::temp_directory_path() /
             ("pilewise-tls-" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(folder_);
-  WriteCertificates(folder_);
+  WriteTestCertificates(folder_);
   caFile_ = folder_ / "ca.pem";
   server_ = std::make_unique<httplib::SSLServer>((folder_ / "cert.pem").c_str(),
                                                  (folder_ / "key.pem").c_str());

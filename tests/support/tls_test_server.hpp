@@ -13,6 +13,10 @@ class SSLServer;
 
 namespace testing_support {
 
+// Writes a fresh certificate authority (ca.pem) and a server key (key.pem) and certificate
+// (cert.pem) for IP 127.0.0.1 signed by it into `folder`.
+void WriteTestCertificates(const std::filesystem::path& folder);
+
 // An HTTPS server on an ephemeral port of 127.0.0.1. Its certificate (for IP 127.0.0.1) is
 // signed by a certificate authority made fresh for each server, so no standard certificate
 // check can accept it; a client that is given CaFile() can. /ok answers 200 "hello"; `routes`
