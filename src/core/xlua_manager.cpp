@@ -366,4 +366,4 @@ void XLuaManager::ClearAllRes() {
   if (engine::Engine* current = engine::Engine::Current()) current->LoadScene("Game");
 }
 
-void XLuaManager::ClearDLC() { assets::DownloadCache::ClearAll(); }
+void XLuaManager::ClearDLC() { assets::DownloadCache().Clear(); }

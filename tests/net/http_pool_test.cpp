@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "http_test_server.hpp"
 #include "loopback_peer.hpp"
 #include "net/game_content.hpp"
 #include "net/web_request_task.hpp"
 #include "platform/engine/engine.hpp"
+#include "support/http_test_server.hpp"
 #include "support/log_capture.hpp"
-#include "tls_test_server.hpp"
+#include "support/tls_test_server.hpp"
 
 namespace {
 
@@ -51,7 +51,7 @@ class HttpTaskTest : public ::testing::Test {
     return "http://127.0.0.1:" + std::to_string(gone.port()) + "/";
   }
 
-  net_testing::HttpTestServer server;
+  testing_support::HttpTestServer server;
   testing_support::LogCapture log;
   std::vector<std::string> seen;
 };
@@ -118,7 +118,7 @@ TEST_F(HttpTaskTest, TimeOutIsAConnectionError) {
 }
 
 TEST_F(HttpTaskTest, ASelfSignedCertificateIsRejectedAsAConnectionError) {
-  const net_testing::TlsTestServer tls;
+  const testing_support::TlsTestServer tls;
   auto task = WebRequestTask::Get(tls.Url("/ok"));
   task->maxRetryTime = 0;
   Watch(*task);

@@ -92,13 +92,4 @@ void LoopbackPeer::CloseClient() {
   client_ = -1;
 }
 
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds guard) {
-  const auto until = std::chrono::steady_clock::now() + guard;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 }  // namespace net_testing

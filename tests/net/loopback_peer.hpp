@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/eventually.hpp"
+
 namespace net_testing {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -38,8 +40,6 @@ class LoopbackPeer {
   int port_ = 0;
 };
 
-// Polls `condition` every millisecond until it holds; false when it still fails after the guard.
-bool Eventually(const std::function<bool()>& condition,
-                std::chrono::milliseconds guard = std::chrono::seconds(5));
+using testing_support::Eventually;
 
 }  // namespace net_testing

@@ -4,13 +4,13 @@
 #include <array>
 #include <string>
 
-#include "http_test_server.hpp"
 #include "loopback_peer.hpp"
 #include "net/net_lua.hpp"
 #include "net/socket_client.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/lua/lua_fixture.hpp"
 #include "platform/lua/platform_types_lua.hpp"
+#include "support/http_test_server.hpp"
 
 namespace {
 
@@ -92,7 +92,7 @@ TEST_F(NetScript, WebRequestTaskMembers) {
 }
 
 TEST_F(NetScript, PoolOfGameContentCallsScriptFunctionsInOrder) {
-  net_testing::HttpTestServer server;
+  testing_support::HttpTestServer server;
   engine::Engine engine;
   Run("order = {}; task = Zemra.Net.WebRequestTask.Get('" + server.Url("/ok") + "')" + R"(
     task.onComplete = function(code, text) order[#order + 1] = 'complete ' .. code .. ' ' .. text end

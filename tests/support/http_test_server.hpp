@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-namespace net_testing {
+namespace testing_support {
 
 // A cpp-httplib server on an ephemeral port of 127.0.0.1 with the answers the HTTP tests need:
 //   /ok      200 "hello"          /missing  404          /fail  500
@@ -41,4 +41,4 @@ class HttpTestServer {
   std::map<std::string, int> hits_;
 };
 
-}  // namespace net_testing
+}  // namespace testing_support

@@ -1,8 +1,8 @@
-#include "http_test_server.hpp"
+#include "support/http_test_server.hpp"
 
-#include "loopback_peer.hpp"
+#include "support/eventually.hpp"
 
-namespace net_testing {
+namespace testing_support {
 
 HttpTestServer::HttpTestServer() {
   server_.Get("/ok", [this](const httplib::Request& request, httplib::Response& response) {
@@ -60,4 +60,4 @@ void HttpTestServer::Count(const std::string& path) {
   ++hits_[path];
 }
 
-}  // namespace net_testing
+}  // namespace testing_support

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/assets/bundle_downloader.hpp"
+#include "platform/assets/catalog_store.hpp"
+#include "platform/assets/content_system.hpp"
+#include "platform/engine/routine.hpp"
+#include "platform/web/http_multi.hpp"
+
+namespace assets {
+
+class AssetBundle;
+
+// Everything behind ContentSystem. Operations are jobs: a step function polled once per frame
+// from the frame after the one that started it, until it says it is finished.
+class ContentSystemImpl {
+ public:
+  using Locators = std::vector<std::shared_ptr<const ResourceLocator>>;
+  using Locations = std::vector<ResourceLocationPtr>;
+
+  ContentSystemImpl(engine::Engine& engine, ContentSettings settings);
+  ~ContentSystemImpl();
+  ContentSystemImpl(const ContentSystemImpl&) = delete;
+  ContentSystemImpl& operator=(const ContentSystemImpl&) = delete;
+
+  const ContentSettings& settings() const noexcept { return settings_; }
+  const DownloadCache& cache() const noexcept { return cache_; }
+  std::filesystem::path DownloadedCatalogFolder() const { return store_.folder(); }
+
+  Handle<Locators> InitializeAsync();
+  Handle<std::vector<std::string>> CheckForCatalogUpdates();
+  Handle<Locators> UpdateCatalogs(std::vector<std::string> catalogIds);
+  const Locators& ResourceLocators() const noexcept { return locators_; }
+
+  Handle<Locations> LoadResourceLocationsAsync(std::vector<std::string> keys);
+  Handle<std::int64_t> GetDownloadSizeAsync(std::vector<std::string> keys);
+  Handle<bool> DownloadDependenciesAsync(std::function<Locations()> bundles);
+  Handle<std::shared_ptr<engine::Object>> LoadAssetAsync(const std::string& address,
+                                                         AssetType type);
+  Handle<engine::WeakRef<engine::GameObject>> InstantiateAsync(const std::string& address,
+                                                               engine::Transform* parent);
+  bool Release(const engine::Object* object);
+  bool ReleaseInstance(engine::GameObject* instance);
+
+  std::size_t LiveHandleCount() const noexcept { return liveHandles_; }
+  std::size_t LiveAssetCount() const noexcept { return assets_.size(); }
+  std::size_t LiveInstanceCount() const noexcept;
+  std::size_t LoadedBundleCount() const noexcept { return bundles_.size(); }
+
+  // The locations under any of the keys, each once (see ContentSystem).
+  Locations Locate(const std::vector<std::string>& keys) const;
+  // The bundles the locations are or depend on, each once, in order.
+  static Locations BundlesBehind(const Locations& locations);
+
+ private:
+  using State = std::shared_ptr<detail::OperationState>;
+  using Step = std::function<bool()>;
+  struct Job {
+    int startFrame;
+    Step step;
+  };
+  struct BundleRecord {
+    std::shared_ptr<AssetBundle> bundle;
+    int references = 0;
+  };
+  struct AssetRecord {
+    std::shared_ptr<engine::Object> asset;
+    std::vector<std::string> bundleKeys;
+    std::vector<std::weak_ptr<detail::OperationState>> handles;  // oldest first
+  };
+  struct InstanceRecord {
+    engine::WeakRef<engine::GameObject> instance;
+    std::weak_ptr<detail::OperationState> handle;
+  };
+  struct Fetches;
+  using AssetKey = std::pair<std::string, AssetType>;
+
+  State NewState(std::function<void()> onRelease = {});
+  static void Succeed(const State& state, std::any result);
+  static void Fail(const State& state, const std::string& error);
+  void Schedule(Step step);
+  void Tick();
+  engine::Routine FrameLoop();
+
+  // Reads the catalogs once, before the first operation that needs them; "" or the reason the
+  // packaged catalog is unusable.
+  const std::string& EnsureInitialized();
+  void TryPromotePending();
+  bool AllRequiredCached(const ResourceLocator& locator) const;
+  std::string HashUrl() const;
+  // Starts a GET of `url` (through the web-request hook) on the content system's multi.
+  std::shared_ptr<web::HttpRequest> Get(const std::string& url);
+
+  std::shared_ptr<Fetches> FetchMissing(const Locations& bundles);
+  std::filesystem::path PathOf(const ResourceLocation& bundle) const;
+  // Opens (or shares) the bundles; throws BundleError when one cannot be opened.
+  void AcquireBundles(const std::vector<std::string>& keys, const Locations& bundles);
+  void ReleaseBundles(const std::vector<std::string>& keys);
+  void DropAssetHandle(const AssetKey& key, const detail::OperationState* state);
+  void FinishLoad(const State& state, const AssetKey& key, const ResourceLocation& location);
+
+  engine::Engine& engine_;
+  ContentSettings settings_;
+  DownloadCache cache_;
+  CatalogStore store_;
+  BundleDownloader downloader_;
+  web::HttpMulti multi_;
+  std::shared_ptr<ContentSystemImpl*> self_;
+  engine::RoutineHandle routine_;
+  std::vector<Job> jobs_;
+
+  std::optional<std::string> initError_;
+  std::string mainId_;
+  std::string effectiveText_;  // the catalog in effect for mainId_, as published
+  Locators locators_;
+
+  std::map<std::string, BundleRecord, std::less<>> bundles_;
+  std::map<AssetKey, AssetRecord> assets_;
+  std::vector<InstanceRecord> instances_;
+  std::vector<std::weak_ptr<detail::OperationState>> states_;
+  std::size_t liveHandles_ = 0;
+};
+
+}  // namespace assets
