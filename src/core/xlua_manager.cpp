@@ -181,7 +181,7 @@ void XLuaManager::InitLuaEnv() {
 }
 
 void XLuaManager::ShowInterfaceRoot(engine::GameObject* instance) {
-  AddressablesLoader::assetList.emplace_back(instance);
+  AddressablesLoader::assetList->emplace_back(instance);
   if (auto* root = outVersionRoot.Get()) root->SetActive(false);
   instance->SetActive(true);
 }
