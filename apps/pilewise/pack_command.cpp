@@ -13,24 +13,36 @@ void AddPackCommand(CLI::App& app, CommandAction& chosen) {
   struct Options {
     std::string source;
     std::string out;
+    std::string remote;
   };
   auto options = std::make_shared<Options>();
-  auto* command =
-      app.add_subcommand("pack", "Build the script and data bundles of a content folder");
+  auto* command = app.add_subcommand("pack", "Build the content bundles and catalog of a folder");
   command->footer(
-      "Build the script bundle and the data bundle from a content folder.\n"
-      "Every file under SRC/Assets/LuaScripts/ goes into luascripts_assets_all_<md5>.bundle and\n"
-      "every file under SRC/Assets/Datas/ into datas_assets_all_<md5>.bundle, both written to\n"
-      "OUT/Android/; <md5> is the MD5 of the bundle file, and older bundles there are replaced.");
+      "Build bundles and their catalog from a content folder.\n"
+      "SRC/bundle_layout.json says which folders become which bundles; without it every file\n"
+      "under SRC/Assets/LuaScripts/ goes into luascripts_assets_all_<md5>.bundle, every file\n"
+      "under SRC/Assets/Datas/ into datas_assets_all_<md5>.bundle, and every other folder\n"
+      "SRC/Assets/<Name>/ into <name>_assets_all_<md5>.bundle; <md5> is the MD5 of the bundle\n"
+      "file, and older versions of a bundle are replaced.\n"
+      "A packaged build (what ships in the app) writes OUT/Android/*.bundle and OUT/catalog.json.\n"
+      "With --remote BASEURL a remote build (what is uploaded to BASEURL) writes OUT/*.bundle,\n"
+      "OUT/catalog.json pointing at BASEURL and OUT/catalog.hash.");
   command->add_option("SRC", options->source, "content source folder (holds Assets/)")->required();
-  command->add_option("OUT", options->out, "output folder (bundles go to OUT/Android/)")
-      ->required();
+  command->add_option("OUT", options->out, "output folder")->required();
+  command->add_option("--remote", options->remote,
+                      "build for the remote content address BASEURL (http or https)");
   command->callback([&chosen, options] {
     chosen = [options] {
-      const auto written = assets::ContentPacker::Pack(options->source, options->out);
+      const auto written = assets::ContentPacker::Pack(options->source, options->out,
+                                                       assets::PackOptions{options->remote});
       for (const auto& bundle : written) {
         fmt::print("wrote {} ({} {}, {} bytes)\n", bundle.path.string(), bundle.entries,
                    bundle.entries == 1 ? "entry" : "entries", bundle.size);
+      }
+      const std::filesystem::path out(options->out);
+      fmt::print("wrote {}\n", (out / assets::ContentPacker::kCatalogFile).string());
+      if (!options->remote.empty()) {
+        fmt::print("wrote {}\n", (out / assets::ContentPacker::kCatalogHashFile).string());
       }
       return 0;
     };

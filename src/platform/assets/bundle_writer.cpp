@@ -88,11 +88,21 @@ void WriteArchive(const fs::path& path, const std::vector<BundleEntry>& entries)
   if (zip_close(archive) != 0) fail("cannot write bundle file " + path.string());
 }
 
+// "<prefix><32 hex digits>.bundle": exactly the files this writer names, so that writing
+// "dlc_a_" never removes a bundle of "dlc_a_b_".
+bool IsVersionOf(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix) || !name.ends_with(".bundle")) return false;
+  const std::string_view hash = name.substr(prefix.size(), name.size() - prefix.size() - 7);
+  return hash.size() == 32 && std::all_of(hash.begin(), hash.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
 void RemoveOtherBundles(const fs::path& folder, std::string_view prefix, const fs::path& keep) {
   std::vector<fs::path> stale;
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with(prefix) && name.ends_with(".bundle") && entry.path() != keep) {
+    if (IsVersionOf(name, prefix) && entry.path() != keep) {
       stale.push_back(entry.path());
     }
   }
