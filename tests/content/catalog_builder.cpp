@@ -5,7 +5,10 @@
 
 namespace content_testing {
 
-std::string Hash(char digit) { return std::string(32, digit); }
+std::string Hash(char digit) {
+  std::string hash(32, digit);
+  return hash;
+}
 
 assets::ResourceLocationPtr BundleLocation(const std::string& name, const std::string& hash,
                                            const std::string& base, const std::string& sha256,

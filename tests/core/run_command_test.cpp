@@ -83,10 +83,18 @@ TEST_F(RunCommand, UnusableContentIsAClearErrorAndANonZeroExit) {
   std::filesystem::create_directories(folder / "packed/Android");
   const auto empty = RunPilewise("run --content " + Packed() + " --frames 1 --data " + Data());
   EXPECT_EQ(empty.exitCode, 1);
-  EXPECT_THAT(empty.output, HasSubstr("no luascripts_assets_all_*.bundle"));
+  EXPECT_THAT(empty.output, HasSubstr("no catalog in"));
 
-  std::ofstream(folder / "packed/Android/luascripts_assets_all_0.bundle") << "not a zip";
-  std::ofstream(folder / "packed/Android/datas_assets_all_0.bundle") << "not a zip";
+  std::ofstream(folder / "packed/catalog.json") << R"({"catalogId": "pilewise"})";
+  const auto unnamed = RunPilewise("run --content " + Packed() + " --frames 1 --data " + Data());
+  EXPECT_EQ(unnamed.exitCode, 1);
+  EXPECT_THAT(unnamed.output, HasSubstr("no luascripts_assets_all_*.bundle"));
+
+  Write("Assets/LuaScripts/global/Global.lua.txt", "return {}, {}, {}");
+  ASSERT_EQ(Pack().exitCode, 0);
+  for (const auto& entry : std::filesystem::directory_iterator(folder / "packed/Android")) {
+    std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << "not a zip";
+  }
   const auto broken = RunPilewise("run --content " + Packed() + " --frames 1 --data " + Data());
   EXPECT_EQ(broken.exitCode, 1);
   EXPECT_THAT(broken.output, HasSubstr("not a zip"));
