@@ -10,6 +10,7 @@
 using engine::Log;
 using loader_detail::Content;
 using loader_detail::RunCallback;
+using loader_detail::WhenDone;
 
 std::shared_ptr<ObjectMap> AddressablesLoader::pathToAsset = std::make_shared<ObjectMap>();
 std::shared_ptr<ObjectList> AddressablesLoader::assetList = std::make_shared<ObjectList>();
@@ -63,9 +64,9 @@ assets::LoadHandle AddressablesLoader::Load(const std::string& path, assets::Ass
   auto handle = Content().LoadAssetAsync(path, type);
   using Typed = decltype(handle);
   cacheHandle->push_back(handle);
-  handle.Completed([path, cast = std::move(cast),
-                    callback = std::move(callback)](const assets::LoadHandle& done) mutable {
-    const auto asset = Typed(done.state()).Result();
+  WhenDone(handle, [path, cast = std::move(cast),
+                    callback = std::move(callback)](const Typed& done) mutable {
+    const auto asset = done.Result();
     engine::Object* typed = asset ? cast(asset.get()) : nullptr;
     if (typed == nullptr) return;
     File(path, typed);
@@ -94,9 +95,9 @@ assets::LoadHandle AddressablesLoader::InstantiateAsync(const std::string& path,
   auto handle = Content().InstantiateAsync(path, parent);
   using Typed = decltype(handle);
   cacheHandle->push_back(handle);
-  handle.Completed([path, callback = std::move(callback)](const assets::LoadHandle& done) mutable {
+  WhenDone(handle, [path, callback = std::move(callback)](const Typed& done) mutable {
     auto call = std::exchange(callback, {});
-    engine::GameObject* instance = Typed(done.state()).Result().Get();
+    engine::GameObject* instance = done.Result().Get();
     if (instance == nullptr) {
       Log::Error("1");
       return;

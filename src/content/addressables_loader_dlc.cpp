@@ -15,14 +15,15 @@ using engine::Log;
 using loader_detail::Content;
 using loader_detail::ReleaseOnExit;
 using loader_detail::RunCallback;
+using loader_detail::WhenDone;
 
 assets::LoadHandle AddressablesLoader::CheckForCatalogUpdates(CatalogsChecked callback) {
   auto handle = Content().CheckForCatalogUpdates();
   using Typed = decltype(handle);
-  handle.Completed([callback = std::move(callback)](const assets::LoadHandle& done) mutable {
+  WhenDone(handle, [callback = std::move(callback)](const Typed& done) mutable {
     const ReleaseOnExit release{done};
     auto call = std::exchange(callback, {});
-    const auto updated = Typed(done.state()).Result();
+    const auto updated = done.Result();
     if (done.Status() == assets::OperationStatus::Failed) {
       Log::Error("CheckForCatalogUpdates failed: " + done.OperationException());
     }
@@ -47,7 +48,7 @@ void AddressablesLoader::DLC_CheckResNeedDownload(const std::vector<std::string>
                                                   LocationsFound callback) {
   auto handle = Content().LoadResourceLocationsAsync(paths);
   using Typed = decltype(handle);
-  handle.Completed([callback = std::move(callback)](const assets::LoadHandle& done) mutable {
+  WhenDone(handle, [callback = std::move(callback)](const Typed& done) mutable {
     const ReleaseOnExit release{done};
     auto call = std::exchange(callback, {});
     if (done.Status() != assets::OperationStatus::Succeeded) {
@@ -55,7 +56,7 @@ void AddressablesLoader::DLC_CheckResNeedDownload(const std::vector<std::string>
                  done.OperationException());
       return;
     }
-    const auto found = Typed(done.state()).Result();
+    const auto found = done.Result();
     std::unordered_set<assets::ResourceLocationPtr, IResourceLocationComparer,
                        IResourceLocationComparer>
         seen;
@@ -78,7 +79,7 @@ void AddressablesLoader::DLC_DownloadResAssetBundle(
   auto handle = Content().DownloadDependenciesAsync(iRes);
   using Typed = decltype(handle);
   S_DownloadHandlerList->push_back(handle);
-  handle.Completed([iRes, callback = std::move(callback)](const assets::LoadHandle& done) mutable {
+  WhenDone(handle, [iRes, callback = std::move(callback)](const Typed& done) mutable {
     auto call = std::exchange(callback, {});
     // Taken off the list and released however the callback ends.
     struct Finish {
@@ -89,8 +90,7 @@ void AddressablesLoader::DLC_DownloadResAssetBundle(
         handle.Release();
       }
     } finish{done};
-    const bool success =
-        done.Status() == assets::OperationStatus::Succeeded && Typed(done.state()).Result();
+    const bool success = done.Status() == assets::OperationStatus::Succeeded && done.Result();
     if (success) {
       for (const auto& location : iRes) {
         if (location) RecordDowload(*location);

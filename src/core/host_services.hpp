@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "platform/engine/routine.hpp"
@@ -10,9 +9,8 @@ class XLuaManager;
 
 // The points where the script host calls into subsystems that are built on their own: the
 // version check, the loading records and the script-table readers of the SDK start-up and the
-// advertising hub. Each starts as the stand-in
-// described beside it; the subsystem that owns the real behaviour installs its own. Process-wide,
-// main thread only.
+// advertising hub. Each starts as the stand-in described beside it; the subsystem that owns the
+// real behaviour installs its own. Process-wide, main thread only.
 struct HostServices {
   using Proceed = std::function<void()>;
   // Receives the application version and the code version the server named.

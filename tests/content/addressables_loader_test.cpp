@@ -207,6 +207,16 @@ TEST_F(AddressablesLoaderTest, ACatalogCheckWithoutARemoteCatalogFindsNoUpdates)
   EXPECT_EQ(content->LiveHandleCount(), 0U) << "the check is released once called back";
 }
 
+TEST_F(AddressablesLoaderTest, AFailedCatalogCheckIsLoggedAndCountsNoUpdates) {
+  StartContent(folder / "packed", "http://127.0.0.1:1/pilewise/Release/catalog.json");
+  std::vector<int> calls;
+  AddressablesLoader::CheckForCatalogUpdates([&calls](int count) { calls.push_back(count); });
+  for (int frame = 0; frame < 300 && calls.empty(); ++frame) Frames(1);
+  EXPECT_THAT(calls, ElementsAre(0));
+  EXPECT_EQ(log.Count(engine::LogType::Error, "CheckForCatalogUpdates failed: "), 1);
+  EXPECT_EQ(content->LiveHandleCount(), 0U);
+}
+
 TEST(AddressablesLoaderWithoutContentTest, LoadsNeedARunningContentSystemAndClearingDoesNot) {
   EXPECT_THROW(AddressablesLoader::LoadAsset("Assets/a.json", {}), std::logic_error);
   AddressablesLoader::assetList->emplace_back(nullptr);

@@ -55,10 +55,12 @@ void LoaderTest::Pack(const ContentFiles& files) {
   StartContent(packed);
 }
 
-void LoaderTest::StartContent(const std::filesystem::path& packagedContent) {
+void LoaderTest::StartContent(const std::filesystem::path& packagedContent,
+                              const std::string& remoteCatalogUrl) {
   content.reset();
   assets::ContentSettings settings;
   settings.packagedContent = packagedContent;
+  settings.remoteCatalogUrl = remoteCatalogUrl;
   settings.persistentData = folder / "data";
   content = std::make_unique<assets::ContentSystem>(engine, std::move(settings));
   auto initialized = content->InitializeAsync();

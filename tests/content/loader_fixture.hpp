@@ -27,8 +27,10 @@ class LoaderTest : public ::testing::Test {
   // Writes the files into one packaged bundle with a catalog that lists each as an asset, and
   // starts a content system on them.
   void Pack(const ContentFiles& files);
-  // Starts a content system on `packagedContent` as it is.
-  void StartContent(const std::filesystem::path& packagedContent);
+  // Starts a content system on `packagedContent` as it is, with updates published at
+  // `remoteCatalogUrl` (none when empty).
+  void StartContent(const std::filesystem::path& packagedContent,
+                    const std::string& remoteCatalogUrl = "");
   void Frames(int count = 3);
 
   testing_support::TempDir folder;
