@@ -47,6 +47,11 @@ void HostOptions::AddTo(CLI::App& command) {
   command.add_option("--content-base", contentBase,
                      "release content base address (overrides PILEWISE_CONTENT_BASE)");
   command
+      .add_option("--ca-file", caFile,
+                  "PEM file of certificate authorities to trust for HTTPS besides the system's "
+                  "(certificates are always checked)")
+      ->check(CLI::ExistingFile);
+  command
       .add_option("--lua-memory", luaMemory,
                   "MiB the script runtime may hold; a script allocation beyond it fails with a "
                   "script error")
@@ -68,6 +73,7 @@ ApplicationOptions HostOptions::ToApplicationOptions() const {
   if (!data.empty()) options.dataFolder = data;
   if (!server.empty()) options.serverAddress = server;
   if (!contentBase.empty()) options.contentBase = contentBase;
+  if (!caFile.empty()) options.caFile = caFile;
   options.luaMemoryMiB = luaMemory;
   options.scriptTimeoutSeconds = scriptTimeout;
   for (const auto& file : AppFolderFiles()) {

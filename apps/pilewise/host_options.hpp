@@ -18,6 +18,7 @@ struct HostOptions {
   std::string data;
   std::string server;
   std::string contentBase;
+  std::string caFile;
   std::size_t luaMemory = 1024;
   double scriptTimeout = 30;
 

@@ -21,6 +21,7 @@
 #include "platform/engine/log.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/lua/runtime.hpp"
+#include "platform/web/tls_trust.hpp"
 
 namespace {
 
@@ -114,6 +115,11 @@ int Application::Run() {
   AppConfig::ApplyEnvironment();
   if (options_.serverAddress) AppConfig::OverrideServerAddress(*options_.serverAddress);
   if (options_.contentBase) AppConfig::OverrideContentBase(*options_.contentBase);
+  try {
+    web::TlsTrust::SetExtraCaFile(options_.caFile.value_or(std::filesystem::path()));
+  } catch (const std::exception& error) {
+    throw ApplicationError(std::string("--ca-file: ") + error.what());
+  }
   try {
     engine::PlayerPrefs::Open(profile.persistentDataPath);
   } catch (const std::exception& error) {

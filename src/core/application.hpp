@@ -30,6 +30,8 @@ struct ApplicationOptions {
   // Overrides of the game server and content base addresses.
   std::optional<std::string> serverAddress;
   std::optional<std::string> contentBase;
+  // A PEM file of certificate authorities trusted for HTTPS besides the system's.
+  std::optional<std::filesystem::path> caFile;
   // The packaged app folder's scene documents, by scene name.
   std::map<std::string, nlohmann::json> scenes;
   // Limits of the script runtime: the memory it may hold, and how long one call from the host

@@ -15,9 +15,11 @@ namespace {
 using nlohmann::json;
 
 std::string StemOf(std::string_view address) {
-  std::string name = std::filesystem::path(address).filename().string();
+  const auto slash = address.rfind('/');
+  const std::string_view name =
+      slash == std::string_view::npos ? address : address.substr(slash + 1);
   const auto dot = name.find('.');
-  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+  return std::string(dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot));
 }
 
 json ParseDocument(std::string_view text, std::string_view address) {

@@ -124,8 +124,8 @@ ResourceLocationPtr ReadBundle(const json& entry, const std::string& where) {
   if (!DownloadCache::IsSafeName(request.hash)) {
     Fail(where, "bundle hash \"" + request.hash + "\" would leave the cache folder");
   }
-  if (!DownloadCache::IsSafeName(location->primaryKey)) {
-    Fail(where, "bundle key \"" + location->primaryKey + "\" is not a plain file name");
+  if (location->primaryKey != request.bundleName + "_" + request.hash + ".bundle") {
+    Fail(where, "bundle key \"" + location->primaryKey + "\" is not <bundleName>_<hash>.bundle");
   }
   const bool remote = location->internalId.starts_with("http");
   if (transport != (remote ? "http" : "file")) {
@@ -211,9 +211,9 @@ ordered_json AssetJson(const ResourceLocation& location) {
   return entry;
 }
 
-// The host finds its bundles by a text search of the catalog (see the format above); make
-// sure every bundle's name is found in its own entry, with its window telling remote from
-// packaged correctly.
+// The host finds its own two bundles by a text search of the catalog (see the format above);
+// make sure each name is found in its own entry, with its window telling remote from packaged
+// correctly.
 void CheckWindows(const std::string& text,
                   const std::vector<std::pair<std::size_t, const ResourceLocation*>>& entries) {
   for (const auto& [start, location] : entries) {
@@ -293,7 +293,7 @@ std::string ContentCatalog::Write(const ResourceLocator& locator) {
   std::string text = "{\"catalogId\":" + json(locator.LocatorId()).dump() + ",\"bundles\":[\n";
   std::vector<std::pair<std::size_t, const ResourceLocation*>> starts;
   for (std::size_t i = 0; i < bundles.size(); ++i) {
-    starts.emplace_back(text.size(), bundles[i]);
+    if (IsHostBundle(*bundles[i])) starts.emplace_back(text.size(), bundles[i]);
     text += BundleJson(*bundles[i]).dump();
     text += i + 1 < bundles.size() ? ",\n" : "\n";
   }

@@ -1,11 +1,11 @@
 #include "platform/assets/content_packer.hpp"
 
+#include <unistd.h>
 #include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 #include "platform/assets/bundle_error.hpp"
 #include "platform/assets/bundle_layout.hpp"
@@ -101,7 +101,8 @@ std::vector<WrittenBundle> ContentPacker::Pack(const fs::path& source, const fs:
     const fs::path folder = packaged ? out / kPlatformFolder : out;
     std::vector<std::string> addresses;
     for (const auto& entry : entries[i]) addresses.push_back(entry.address);
-    const WrittenBundle file = BundleWriter::Write(folder, bundle.name + "_", std::move(entries[i]));
+    const WrittenBundle file =
+        BundleWriter::Write(folder, bundle.name + "_", std::move(entries[i]));
     const std::string fileName = file.path.filename().string();
 
     auto location = std::make_shared<ResourceLocation>();

@@ -74,6 +74,8 @@ bool ContentSystem::ReleaseInstance(engine::GameObject* instance) {
   return impl_->ReleaseInstance(instance);
 }
 
+void ContentSystem::WaitForDownloads(int timeoutMs) { impl_->WaitForDownloads(timeoutMs); }
+
 std::size_t ContentSystem::LiveHandleCount() const noexcept { return impl_->LiveHandleCount(); }
 std::size_t ContentSystem::LiveAssetCount() const noexcept { return impl_->LiveAssetCount(); }
 std::size_t ContentSystem::LiveInstanceCount() const noexcept { return impl_->LiveInstanceCount(); }

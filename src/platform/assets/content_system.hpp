@@ -116,6 +116,10 @@ class ContentSystem {
   bool Release(const engine::Object* object);
   bool ReleaseInstance(engine::GameObject* instance);
 
+  // Blocks up to timeoutMs for network activity of a download in flight, so a tool or a
+  // benchmark that steps frames as fast as it can does not spin (never called from a frame).
+  void WaitForDownloads(int timeoutMs);
+
   // --- Counts, for leak checks
   std::size_t LiveHandleCount() const noexcept;
   std::size_t LiveAssetCount() const noexcept;

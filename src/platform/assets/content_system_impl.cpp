@@ -94,7 +94,11 @@ ContentSystemImpl::State ContentSystemImpl::NewState(std::function<void()> onRel
     --(*impl)->liveHandles_;
     if (onRelease) onRelease();
   };
-  std::erase_if(states_, [](const auto& weak) { return weak.expired(); });
+  // Pruned when it has doubled since the last time, so making a handle stays cheap.
+  if (states_.size() >= 2 * prunedSize_ + 16) {
+    std::erase_if(states_, [](const auto& weak) { return weak.expired(); });
+    prunedSize_ = states_.size();
+  }
   states_.push_back(state);
   return state;
 }
@@ -366,6 +370,15 @@ ContentSystemImpl::Locations ContentSystemImpl::Locate(const std::vector<std::st
   return found;
 }
 
+ResourceLocationPtr ContentSystemImpl::AssetLocation(const std::string& address) const {
+  for (const auto& locator : locators_) {
+    for (const auto& location : locator->Locate(address)) {
+      if (!location->data) return location;
+    }
+  }
+  return nullptr;
+}
+
 ContentSystemImpl::Locations ContentSystemImpl::BundlesBehind(const Locations& locations) {
   Locations bundles;
   std::set<std::string> seen;
@@ -416,11 +429,12 @@ Handle<std::int64_t> ContentSystemImpl::GetDownloadSizeAsync(std::vector<std::st
 
 std::shared_ptr<ContentSystemImpl::Fetches> ContentSystemImpl::FetchMissing(
     const Locations& bundles) {
-  auto fetches = std::make_shared<Fetches>();
+  std::shared_ptr<Fetches> fetches;
   for (const auto& bundle : bundles) {
     if (!bundle->IsRemoteBundle()) continue;
     const BundleRequest& request = *bundle->data;
     if (cache_.IsCached(request.bundleName, request.hash)) continue;
+    if (fetches == nullptr) fetches = std::make_shared<Fetches>();
     const auto size = static_cast<std::int64_t>(request.size);
     fetches->total += size;
     ++fetches->pending;
@@ -451,6 +465,7 @@ Handle<bool> ContentSystemImpl::DownloadDependenciesAsync(std::function<Location
         return true;
       }
       *fetches = FetchMissing(bundles());
+      if (*fetches == nullptr) *fetches = std::make_shared<Fetches>();
       state->download.TotalBytes = (*fetches)->total;
     }
     const Fetches& now = **fetches;
@@ -564,44 +579,51 @@ void ContentSystemImpl::FinishLoad(const State& state, const AssetKey& key,
 
 Handle<std::shared_ptr<engine::Object>> ContentSystemImpl::LoadAssetAsync(
     const std::string& address, AssetType type) {
-  auto state = NewState();
-  auto fetches = std::make_shared<std::shared_ptr<Fetches>>();
-  auto where = std::make_shared<ResourceLocationPtr>();
-  Schedule([this, state, fetches, where, address, type] {
-    if (*fetches == nullptr) {
+  // Everything one load keeps between frames, in one allocation.
+  struct Load {
+    State state;
+    AssetKey key;
+    ResourceLocationPtr where;
+    std::shared_ptr<Fetches> fetches;
+  };
+  auto load = std::make_shared<Load>(
+      Load{NewState(),
+           {address, type == AssetType::Any ? AssetReader::TypeOf(address) : type},
+           nullptr,
+           nullptr});
+  Schedule([this, load] {
+    const State& state = load->state;
+    const std::string& wanted = load->key.first;
+    if (load->where == nullptr) {
       if (const std::string& error = EnsureInitialized(); !error.empty()) {
         Fail(state, error);
         return true;
       }
-      for (const auto& location : Locate({address})) {
-        if (!location->data) {
-          *where = location;
-          break;
-        }
-      }
-      if (*where == nullptr) {
-        Fail(state, "no asset at " + address);
+      load->where = AssetLocation(wanted);
+      if (load->where == nullptr) {
+        Fail(state, "no asset at " + wanted);
         return true;
       }
-      *fetches = FetchMissing((*where)->dependencies);
+      load->fetches = FetchMissing(load->where->dependencies);
     }
-    const Fetches& now = **fetches;
-    state->download.TotalBytes = now.total;
-    state->download.DownloadedBytes = now.Downloaded();
-    if (now.pending > 0) return false;
-    if (!now.error.empty()) {
-      Fail(state, "cannot load " + address + ": " + now.error);
-      return true;
+    if (load->fetches != nullptr) {
+      const Fetches& now = *load->fetches;
+      state->download.TotalBytes = now.total;
+      state->download.DownloadedBytes = now.Downloaded();
+      if (now.pending > 0) return false;
+      if (!now.error.empty()) {
+        Fail(state, "cannot load " + wanted + ": " + now.error);
+        return true;
+      }
     }
     try {
-      FinishLoad(state, {address, type == AssetType::Any ? AssetReader::TypeOf(address) : type},
-                 **where);
+      FinishLoad(state, load->key, *load->where);
     } catch (const std::exception& error) {
-      Fail(state, "cannot load " + address + ": " + error.what());
+      Fail(state, "cannot load " + wanted + ": " + error.what());
     }
     return true;
   });
-  return Handle<std::shared_ptr<engine::Object>>(state);
+  return Handle<std::shared_ptr<engine::Object>>(load->state);
 }
 
 Handle<engine::WeakRef<engine::GameObject>> ContentSystemImpl::InstantiateAsync(

@@ -50,6 +50,8 @@ class ContentSystemImpl {
   bool Release(const engine::Object* object);
   bool ReleaseInstance(engine::GameObject* instance);
 
+  void WaitForDownloads(int timeoutMs) { downloader_.Wait(timeoutMs); }
+
   std::size_t LiveHandleCount() const noexcept { return liveHandles_; }
   std::size_t LiveAssetCount() const noexcept { return assets_.size(); }
   std::size_t LiveInstanceCount() const noexcept;
@@ -57,6 +59,8 @@ class ContentSystemImpl {
 
   // The locations under any of the keys, each once (see ContentSystem).
   Locations Locate(const std::vector<std::string>& keys) const;
+  // The first location of an asset (not a bundle) under `address`; null when none.
+  ResourceLocationPtr AssetLocation(const std::string& address) const;
   // The bundles the locations are or depend on, each once, in order.
   static Locations BundlesBehind(const Locations& locations);
 
@@ -99,6 +103,7 @@ class ContentSystemImpl {
   // Starts a GET of `url` (through the web-request hook) on the content system's multi.
   std::shared_ptr<web::HttpRequest> Get(const std::string& url);
 
+  // Starts the downloads of the remote bundles not yet cached; null when there are none.
   std::shared_ptr<Fetches> FetchMissing(const Locations& bundles);
   std::filesystem::path PathOf(const ResourceLocation& bundle) const;
   // Opens (or shares) the bundles; throws BundleError when one cannot be opened.
@@ -126,6 +131,7 @@ class ContentSystemImpl {
   std::map<AssetKey, AssetRecord> assets_;
   std::vector<InstanceRecord> instances_;
   std::vector<std::weak_ptr<detail::OperationState>> states_;
+  std::size_t prunedSize_ = 0;
   std::size_t liveHandles_ = 0;
 };
 

@@ -26,12 +26,13 @@ void CheckNames(std::string_view bundleName, std::string_view hash) {
   }
 }
 
-// Flushes a file or folder to disk, so a rename that follows cannot survive a power loss that
-// the data itself did not.
-bool Sync(const fs::path& path, int flags) {
-  const int descriptor = ::open(path.c_str(), flags | O_CLOEXEC);
+// Flushes a file's data to disk, so that the rename that follows cannot survive a power loss
+// that the data itself did not. The rename itself need not be durable: losing it only loses
+// the cached copy, which is then downloaded again.
+bool SyncData(const fs::path& path) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return false;
-  const bool synced = ::fsync(descriptor) == 0;
+  const bool synced = ::fdatasync(descriptor) == 0;
   ::close(descriptor);
   return synced;
 }
@@ -83,7 +84,7 @@ void DownloadCache::Enter(const fs::path& verified, std::string_view bundleName,
     throw std::runtime_error("cannot create cache folder " + target.parent_path().string() + ": " +
                              error.message());
   }
-  if (!Sync(verified, O_RDONLY)) {
+  if (!SyncData(verified)) {
     throw std::runtime_error("cannot flush " + verified.string() + " to disk");
   }
   fs::rename(verified, target, error);
@@ -91,7 +92,6 @@ void DownloadCache::Enter(const fs::path& verified, std::string_view bundleName,
     throw std::runtime_error("cannot move " + verified.string() +
                              " into the cache: " + error.message());
   }
-  Sync(target.parent_path(), O_RDONLY | O_DIRECTORY);
 }
 
 std::size_t DownloadCache::Clear() const {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/web/tls_trust.hpp"
+
 namespace web {
 namespace {
 
@@ -46,8 +48,7 @@ UrlReadResult ReadUrl(const std::string& url, std::size_t maxBytes) {
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  TlsTrust::Apply(e);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);

@@ -12,9 +12,9 @@
 
 namespace {
 
+using assets::OperationStatus;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-using assets::OperationStatus;
 using namespace assets_test;
 namespace fs = std::filesystem;
 
@@ -57,7 +57,9 @@ class ContentDownloadTest : public ContentTest {
     return locators.empty() ? nullptr : locators.front();
   }
 
-  std::vector<std::string> AllKeys(const assets::ResourceLocator& locator) { return locator.Keys(); }
+  std::vector<std::string> AllKeys(const assets::ResourceLocator& locator) {
+    return locator.Keys();
+  }
 
   // Every file below the cache whose path holds "__data", the way the host searches it.
   std::vector<fs::path> CachedDataFiles() const {
@@ -83,11 +85,11 @@ TEST_F(ContentDownloadTest, CatalogUpdateIsFoundDownloadedWithProgressAndApplied
 
   auto size = content.GetDownloadSizeAsync(AllKeys(*locator));
   Await(size);
-  const auto remoteBytes = static_cast<std::int64_t>(
-      fs::file_size(remote() / RemoteFile("luascripts_assets_all_")) +
-      fs::file_size(remote() / RemoteFile("datas_assets_all_")) +
-      fs::file_size(remote() / RemoteFile("ui_assets_all_")) +
-      fs::file_size(remote() / RemoteFile("dlc_forest_")));
+  const auto remoteBytes =
+      static_cast<std::int64_t>(fs::file_size(remote() / RemoteFile("luascripts_assets_all_")) +
+                                fs::file_size(remote() / RemoteFile("datas_assets_all_")) +
+                                fs::file_size(remote() / RemoteFile("ui_assets_all_")) +
+                                fs::file_size(remote() / RemoteFile("dlc_forest_")));
   EXPECT_EQ(size.Result(), remoteBytes);
 
   auto download = content.DownloadDependenciesAsync(AllKeys(*locator));
@@ -104,9 +106,9 @@ TEST_F(ContentDownloadTest, CatalogUpdateIsFoundDownloadedWithProgressAndApplied
   EXPECT_EQ(status.DownloadedBytes, remoteBytes);
   EXPECT_FLOAT_EQ(status.Percent(), 1.0F);
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-  EXPECT_TRUE(std::any_of(seen.begin(), seen.end(),
-                          [&](std::int64_t bytes) { return bytes > 0 && bytes < remoteBytes; }))
-      << "no figure between nothing and everything was ever seen";
+  EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](std::int64_t bytes) {
+    return bytes > 0 && bytes < remoteBytes;
+  })) << "no figure between nothing and everything was ever seen";
 
   EXPECT_TRUE(fs::exists(content.DownloadedCatalogFolder() / "pilewise.json"));
   EXPECT_EQ(CachedDataFiles().size(), 4U);
@@ -138,7 +140,7 @@ TEST_F(ContentDownloadTest, BitFlippedBundleIsRejectedAndNotCached) {
   EXPECT_THAT(download.GetDownloadStatus().Error, HasSubstr("SHA-256 mismatch"));
   EXPECT_THAT(download.OperationException(), HasSubstr("datas_assets_all"));
   EXPECT_THAT(CachedDataFiles(), IsEmpty());
-  EXPECT_FALSE(fs::exists(data() / "ContentCache" / "datas_assets_all"/ file.substr(17, 32) /
+  EXPECT_FALSE(fs::exists(data() / "ContentCache" / "datas_assets_all" / file.substr(17, 32) /
                           "download.part"))
       << "the damaged bytes are not kept for a resume";
   EXPECT_FALSE(fs::exists(content.DownloadedCatalogFolder() / "pilewise.json"));

@@ -11,6 +11,7 @@
 
 #include "platform/assets/asset_bundle.hpp"
 #include "platform/assets/bundle_error.hpp"
+#include "platform/assets/content_catalog.hpp"
 #include "platform/assets/content_hash.hpp"
 #include "platform/assets/find_bundle_by_prefix.hpp"
 #include "platform/assets/zip_fixture.hpp"
@@ -170,6 +171,88 @@ TEST_F(ContentPackerTest, FindBundleByPrefix) {
     const std::string text = error.what();
     EXPECT_THAT(text, HasSubstr(written[0].path.filename().string()));
     EXPECT_THAT(text, HasSubstr("luascripts_assets_all_second.bundle"));
+  }
+}
+
+TEST_F(ContentPackerTest, PackagedBuildWritesACatalogOfItsBundles) {
+  WriteFile(source() / "Assets/Art/UI/root.prefab", "{}");
+  const auto written = ContentPacker::Pack(source(), temp_ / "out");
+  ASSERT_EQ(written.size(), 3U) << "every other Assets/ folder is a bundle of its own";
+  EXPECT_THAT(written[2].path.filename().string(), ::testing::StartsWith("art_assets_all_"));
+  EXPECT_FALSE(fs::exists(temp_ / "out" / "catalog.hash"));
+
+  const auto catalog =
+      assets::ContentCatalog::Parse(assets_test::ReadFile(temp_ / "out" / "catalog.json"));
+  EXPECT_EQ(catalog->LocatorId(), "pilewise");
+  const auto& root = *catalog->Locate("Assets/Art/UI/root.prefab").at(0);
+  ASSERT_EQ(root.dependencies.size(), 1U);
+  const auto& art = *root.dependencies[0];
+  EXPECT_EQ(art.primaryKey, written[2].path.filename().string());
+  EXPECT_EQ(art.internalId, "{PackagedContent}/Android/" + art.primaryKey);
+  EXPECT_FALSE(art.IsRemoteBundle());
+  EXPECT_EQ(art.data->bundleName, "art_assets_all");
+  EXPECT_EQ(art.data->size, written[2].size);
+  EXPECT_EQ(art.data->sha256, assets::Sha256HexOfFile(written[2].path));
+  EXPECT_EQ(art.primaryKey, "art_assets_all_" + art.data->hash + ".bundle");
+}
+
+TEST_F(ContentPackerTest, LayoutFileMakesDlcGroupsAndRemoteBuildsPointAtTheBase) {
+  WriteFile(source() / "Assets/Art/UIPrefab/root.prefab", "{}");
+  WriteFile(source() / "Assets/Art/UIPrefab/Forest/tree.prefab", "{}");
+  WriteFile(source() / "Assets/Fonts/a.ttf", "font");
+  WriteFile(source() / "bundle_layout.json", R"({"bundles": [
+      {"name": "luascripts_assets_all", "folders": ["Assets/LuaScripts"]},
+      {"name": "datas_assets_all", "folders": ["Assets/Datas"]},
+      {"name": "ui_assets_all", "folders": ["Assets/Art/UIPrefab"]},
+      {"name": "dlc_forest", "folders": ["Assets/Art/UIPrefab/Forest"], "keys": ["trees"]},
+      {"name": "fonts_assets_all", "folders": ["Assets/Fonts"], "local": true}]})");
+  const auto out = temp_ / "remote";
+  const auto written =
+      ContentPacker::Pack(source(), out, assets::PackOptions{"https://cdn.example.com/r"});
+  ASSERT_EQ(written.size(), 5U);
+  const std::string text = assets_test::ReadFile(out / "catalog.json");
+  EXPECT_EQ(assets_test::ReadFile(out / "catalog.hash"),
+            assets::Sha256Hex(std::span<const std::uint8_t>(
+                reinterpret_cast<const std::uint8_t*>(text.data()), text.size())) +
+                "\n");
+  const auto catalog = assets::ContentCatalog::Parse(text);
+
+  const auto& tree = *catalog->Locate("Assets/Art/UIPrefab/Forest/tree.prefab").at(0);
+  EXPECT_EQ(tree.dependencies.at(0)->data->bundleName, "dlc_forest")
+      << "the longest folder decides";
+  EXPECT_EQ(catalog->Locate("dlc_forest").size(), 1U);
+  EXPECT_EQ(catalog->Locate("trees").size(), 1U);
+  const auto& forest = *tree.dependencies[0];
+  EXPECT_EQ(forest.internalId, "https://cdn.example.com/r/" + forest.primaryKey);
+  EXPECT_TRUE(fs::exists(out / forest.primaryKey));
+  const auto& font = *catalog->Locate("Assets/Fonts/a.ttf").at(0)->dependencies.at(0);
+  EXPECT_FALSE(font.IsRemoteBundle()) << "a local bundle stays in the package";
+  EXPECT_TRUE(fs::exists(out / "Android" / font.primaryKey));
+}
+
+TEST_F(ContentPackerTest, BadLayoutsAndBasesAreClearErrors) {
+  const std::vector<std::pair<std::string, const char*>> layouts = {
+      {"[1]", "is not a layout"},
+      {R"({"bundles": [{"name": "datas_assets_all", "folders": ["Assets/Datas"]}]})",
+       "has no luascripts_assets_all bundle"},
+      {R"({"bundles": [{"name": "../x", "folders": []}]})", "is not a plain file name"},
+      {R"({"bundles": [{"name": "luascripts_assets_all", "folders": ["../outside"]}]})",
+       "is not a relative path inside SRC"},
+      {R"({"bundles": [{"name": "luascripts_assets_all", "folders": ["A"]},
+                       {"name": "luascripts_assets_all", "folders": ["B"]}]})",
+       "is named twice"},
+  };
+  for (const auto& [layout, error] : layouts) {
+    SCOPED_TRACE(layout);
+    WriteFile(source() / "bundle_layout.json", layout);
+    EXPECT_THAT(PackError(source(), temp_ / "out"), HasSubstr(error));
+  }
+  fs::remove(source() / "bundle_layout.json");
+  try {
+    ContentPacker::Pack(source(), temp_ / "out", assets::PackOptions{"ftp://x/"});
+    ADD_FAILURE() << "accepted";
+  } catch (const BundleError& error) {
+    EXPECT_THAT(error.what(), HasSubstr("not a plain http(s) address"));
   }
 }
 

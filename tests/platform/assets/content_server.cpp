@@ -88,7 +88,8 @@ void ContentServer::Serve(const std::string& file, const std::string& range, voi
   // cpp-httplib answers a Range header itself by asking the provider for that part only.
   response.set_content_provider(
       size, "application/octet-stream",
-      [this, bytes, faults, delay](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+      [this, bytes, faults, delay](std::size_t offset, std::size_t length,
+                                   httplib::DataSink& sink) {
         const std::size_t end = offset + length;
         const std::size_t stallAt = faults.stall ? bytes->size() / 2 : end;
         const std::size_t cutAt =

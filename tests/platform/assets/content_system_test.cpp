@@ -11,9 +11,9 @@
 
 namespace {
 
-using ::testing::HasSubstr;
 using assets::AssetType;
 using assets::OperationStatus;
+using ::testing::HasSubstr;
 using namespace assets_test;
 
 class ContentSystemTest : public ContentTest {};

@@ -1,0 +1,303 @@
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <httplib.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/assets/content_catalog.hpp"
+#include "platform/assets/content_hash.hpp"
+#include "platform/assets/content_packer.hpp"
+#include "platform/assets/content_system.hpp"
+#include "platform/assets/find_bundle_by_prefix.hpp"
+#include "platform/engine/engine.hpp"
+#include "support/ratio_reporter.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTextAssets = 1000;
+constexpr std::size_t kTextBytes = 2048;
+constexpr int kBundles = 200;
+constexpr std::size_t kBundleBytes = std::size_t{256} * 1024;
+constexpr int kConcurrent = 6;
+
+fs::path Scratch() {
+  static const fs::path folder = [] {
+    auto path = fs::temp_directory_path() /
+                ("pilewise-bench-content-" + std::to_string(std::random_device{}()));
+    fs::create_directories(path);
+    return path;
+  }();
+  return folder;
+}
+
+void Write(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Address(int i) { return "Assets/LuaScripts/texts/t" + std::to_string(i) + ".lua.txt"; }
+
+// 1,000 texts of 2 KiB (script-like, so they compress as scripts do) packed as one bundle.
+const fs::path& TextContent() {
+  static const fs::path packaged = [] {
+    const fs::path source = Scratch() / "texts-src";
+    std::mt19937 random(1);
+    for (int i = 0; i < kTextAssets; ++i) {
+      std::string text;
+      while (text.size() < kTextBytes) {
+        text += "local v" + std::to_string(random() % 1000) + " = " +
+                std::to_string(random() % 100000) + "\n";
+      }
+      text.resize(kTextBytes);
+      Write(source / Address(i), text);
+    }
+    const fs::path out = Scratch() / "texts-app";
+    assets::ContentPacker::Pack(source, out);
+    return out;
+  }();
+  return packaged;
+}
+
+// The measured side: every text loaded through the content system, frames stepped until all
+// are in, then every load released (which unloads the bundle, so each pass opens it again).
+void BM_ContentLoadTexts(benchmark::State& state) {
+  engine::Engine engine;
+  assets::ContentSettings settings;
+  settings.packagedContent = TextContent();
+  settings.persistentData = Scratch() / "texts-data";
+  assets::ContentSystem content(engine, settings);
+  auto init = content.InitializeAsync();
+  while (!init.isDone()) engine.Step(0.0);
+  std::vector<std::string> addresses;
+  for (int i = 0; i < kTextAssets; ++i) addresses.push_back(Address(i));
+  std::vector<assets::Handle<std::shared_ptr<engine::Object>>> handles(kTextAssets);
+  for (auto _ : state) {
+    for (int i = 0; i < kTextAssets; ++i) {
+      handles[static_cast<std::size_t>(i)] =
+          content.LoadAssetAsync(addresses[static_cast<std::size_t>(i)]);
+    }
+    while (!handles.back().isDone()) engine.Step(0.0);
+    for (auto& handle : handles) {
+      if (handle.Status() != assets::OperationStatus::Succeeded) state.SkipWithError("load failed");
+      benchmark::DoNotOptimize(handle.Result().get());
+      handle.Release();
+    }
+  }
+}
+BENCHMARK(BM_ContentLoadTexts)
+    ->Repetitions(bench_support::kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// The baseline: the same bytes read with libzip by hand, the archive opened once per pass.
+void BM_LibzipReadTexts(benchmark::State& state) {
+  const auto bundle =
+      assets::FindBundleByPrefix(TextContent() / "Android", "luascripts_assets_all_");
+  std::vector<std::string> addresses;
+  for (int i = 0; i < kTextAssets; ++i) addresses.push_back(Address(i));
+  for (auto _ : state) {
+    int error = 0;
+    zip_t* archive = zip_open(bundle->c_str(), ZIP_RDONLY, &error);
+    for (const auto& address : addresses) {
+      const zip_int64_t index = zip_name_locate(archive, address.c_str(), 0);
+      zip_stat_t stat;
+      zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat);
+      // One spare byte, so the last read asks for more than the entry holds: only a read that
+      // meets the end makes libzip check the entry's CRC, which content from outside needs.
+      std::vector<std::uint8_t> bytes(stat.size + 1);
+      zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+      std::size_t filled = 0;
+      zip_int64_t got = 0;
+      while ((got = zip_fread(file, bytes.data() + filled, bytes.size() - filled)) > 0) {
+        filled += static_cast<std::size_t>(got);
+      }
+      if (got < 0 || filled != stat.size) state.SkipWithError("read failed");
+      zip_fclose(file);
+      benchmark::DoNotOptimize(bytes.data());
+    }
+    zip_discard(archive);
+  }
+}
+BENCHMARK(BM_LibzipReadTexts)
+    ->Repetitions(bench_support::kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// 200 bundles of 256 KiB of noise, served from memory by a loopback HTTP server.
+class BundleServer {
+ public:
+  BundleServer() {
+    std::mt19937 random(2);
+    for (int i = 0; i < kBundles; ++i) {
+      std::string bytes(kBundleBytes, '\0');
+      for (auto& byte : bytes) byte = static_cast<char>(random() & 0xFFU);
+      files_.push_back(std::move(bytes));
+    }
+    server_.Get(R"(/b/(\d+))",
+                [this](const httplib::Request& request, httplib::Response& response) {
+                  const auto& bytes = files_.at(std::stoul(request.matches[1]));
+                  response.set_content(bytes, "application/octet-stream");
+                });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~BundleServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string Url(int i) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/b/" + std::to_string(i);
+  }
+  const std::string& File(int i) const { return files_.at(static_cast<std::size_t>(i)); }
+
+ private:
+  std::vector<std::string> files_;
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+BundleServer& Server() {
+  static BundleServer server;
+  return server;
+}
+
+// A packaged catalog that names the 200 bundles as remote ones.
+const fs::path& RemoteCatalog() {
+  static const fs::path app = [] {
+    std::vector<assets::ResourceLocationPtr> locations;
+    for (int i = 0; i < kBundles; ++i) {
+      const std::string& bytes = Server().File(i);
+      const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                               bytes.size());
+      auto location = std::make_shared<assets::ResourceLocation>();
+      const std::string name = "b" + std::to_string(i);
+      const std::string hash = assets::Md5Hex(view);
+      location->primaryKey = name + "_" + hash + ".bundle";
+      location->internalId = Server().Url(i);
+      location->providerId = assets::kBundleProvider;
+      location->keys = {location->primaryKey, "all"};
+      location->data = assets::BundleRequest{name, hash, bytes.size(), assets::Sha256Hex(view)};
+      locations.push_back(std::move(location));
+    }
+    const fs::path folder = Scratch() / "remote-app";
+    Write(folder / "catalog.json",
+          assets::ContentCatalog::Write(assets::ResourceLocator("pilewise", locations)));
+    return folder;
+  }();
+  return app;
+}
+
+// The measured side: the 200 bundles downloaded into an empty cache, each checked against its
+// SHA-256 and moved into place, frames stepped until the download is done.
+void BM_ContentDownloadBundles(benchmark::State& state) {
+  engine::Engine engine;
+  assets::ContentSettings settings;
+  settings.packagedContent = RemoteCatalog();
+  settings.persistentData = Scratch() / "download-data";
+  settings.maxConcurrentDownloads = kConcurrent;
+  assets::ContentSystem content(engine, settings);
+  auto init = content.InitializeAsync();
+  while (!init.isDone()) engine.Step(0.0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    content.cache().Clear();
+    state.ResumeTiming();
+    auto download = content.DownloadDependenciesAsync(std::vector<std::string>{"all"});
+    while (!download.isDone()) {
+      engine.Step(0.0);
+      content.WaitForDownloads(50);
+    }
+    if (download.Status() != assets::OperationStatus::Succeeded) {
+      state.SkipWithError(download.OperationException().c_str());
+    }
+    download.Release();
+  }
+}
+BENCHMARK(BM_ContentDownloadBundles)
+    ->Repetitions(bench_support::kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+std::size_t ToFile(char* data, std::size_t size, std::size_t count, void* file) {
+  return std::fwrite(data, size, count, static_cast<std::FILE*>(file)) * size;
+}
+
+// The baseline: the same files fetched with curl's multi interface by hand, as many at once,
+// each written to a file of its own.
+void BM_PlainCurlDownload(benchmark::State& state) {
+  const fs::path folder = Scratch() / "plain-download";
+  fs::create_directories(folder);
+  for (auto _ : state) {
+    CURLM* multi = curl_multi_init();
+    curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(kConcurrent));
+    std::vector<CURL*> handles;
+    std::vector<std::FILE*> files;
+    for (int i = 0; i < kBundles; ++i) {
+      CURL* easy = curl_easy_init();
+      std::FILE* file = std::fopen((folder / std::to_string(i)).c_str(), "wb");
+      curl_easy_setopt(easy, CURLOPT_URL, Server().Url(i).c_str());
+      curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+      curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &ToFile);
+      curl_easy_setopt(easy, CURLOPT_WRITEDATA, file);
+      curl_multi_add_handle(multi, easy);
+      handles.push_back(easy);
+      files.push_back(file);
+    }
+    int running = 1;
+    int succeeded = 0;
+    while (running > 0) {
+      curl_multi_perform(multi, &running);
+      int left = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        long code = 0;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_RESPONSE_CODE, &code);
+        if (message->data.result == CURLE_OK && code == 200) ++succeeded;
+      }
+      if (running > 0) curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+    }
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+      curl_multi_remove_handle(multi, handles[i]);
+      curl_easy_cleanup(handles[i]);
+      std::fclose(files[i]);
+    }
+    curl_multi_cleanup(multi);
+    if (succeeded != kBundles) state.SkipWithError("a plain download failed");
+  }
+}
+BENCHMARK(BM_PlainCurlDownload)
+    ->Repetitions(bench_support::kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bench_support::RunAll(argc, argv);
+  using bench_support::Median;
+  bench_support::PrintRatio("content.load_overhead", Median("BM_ContentLoadTexts"),
+                            Median("BM_LibzipReadTexts"), 1.5);
+  const auto realTimeMedian = [](const std::string& name) {
+    return name + "/repeats:" + std::to_string(bench_support::kRepetitions) + "/real_time_median";
+  };
+  bench_support::PrintRatio("content.download_overhead",
+                            realTimeMedian("BM_ContentDownloadBundles"),
+                            realTimeMedian("BM_PlainCurlDownload"), 1.3);
+  std::error_code ignored;
+  fs::remove_all(Scratch(), ignored);
+  return 0;
+}
