@@ -143,3 +143,18 @@ TEST_F(RunCommand, AGlobalScriptWhoseHooksAreNotFunctionsEndsWithExitCodeThree) 
 }
 
 }  // namespace
+
+namespace {
+
+// The demo content ships its interface root in a bundle of its own; the demo's script reports
+// the boot screen gone.
+TEST(DemoCommand, TheInterfaceRootReplacesTheBootScreen) {
+  if (!testing_support::HasPilewise()) GTEST_SKIP() << "PILEWISE_BINARY is not set";
+  const auto run = testing_support::RunPilewise("demo --frames 30");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("packed ui_assets_all_"));
+  EXPECT_THAT(run.output,
+              ::testing::HasSubstr("[demo] the interface root UIRoot replaced the boot screen"));
+}
+
+}  // namespace
