@@ -35,11 +35,14 @@ struct EasyDeleter {
 
 UrlReadResult ReadUrl(const std::string& url, std::size_t maxBytes) {
   UrlReadResult result;
-  const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  // One handle per thread, reset for each read: a fresh handle costs curl a new internal
+  // multi handle with its wake-up sockets on every read, which start-up pays twice.
+  thread_local const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) {
     result.error = "curl_easy_init failed";
     return result;
   }
+  curl_easy_reset(easy.get());
   char errorBuffer[CURL_ERROR_SIZE] = {};
   Sink sink{&result.text, maxBytes};
   CURL* e = easy.get();
