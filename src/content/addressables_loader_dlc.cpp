@@ -1,4 +1,3 @@
-#include <stdexcept>
 #include <unordered_set>
 #include <utility>
 
@@ -27,8 +26,8 @@ assets::LoadHandle AddressablesLoader::CheckForCatalogUpdates(CatalogsChecked ca
     if (done.Status() == assets::OperationStatus::Failed) {
       Log::Error("CheckForCatalogUpdates failed: " + done.OperationException());
     }
-    if (call)
-      RunCallback("CheckForCatalogUpdates", [&] { call(static_cast<int>(updated.size())); });
+    if (!call) return;
+    RunCallback("CheckForCatalogUpdates", [&] { call(static_cast<int>(updated.size())); });
   });
   return handle;
 }
