@@ -2,6 +2,11 @@
 // time on the same levels. Targets: the 300-tile layout under 5 ms per generation on one core,
 // and growth from the small to the large layout no worse than quadratic.
 //
+// A designer's batch: 10,000 levels of the 300-tile layout with the check and 20 simulated plays
+// each, under a minute on the machine (target 60 s). Measured on 500 of those levels spread over
+// every processor (levelgen::RunLevels), the figure scaled to 10,000; the baseline is the same
+// 500 levels in a plain loop on one thread, and the ratio of the two says what the threads buy.
+//
 // Layouts are outside input, so a layout of 100,000 tiles must be checked and generated in
 // seconds and under 1 GB. Its overlap check and its cover graph are each compared with a plain
 // hand-written pass that computes the same thing (time, and peak bytes allocated, counted by
@@ -20,12 +25,16 @@
 #include <map>
 #include <new>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "levelgen/batch_tally.hpp"
 #include "levelgen/clearability_check.hpp"
+#include "levelgen/level_batch.hpp"
 #include "levelgen/level_files.hpp"
+#include "levelgen/level_run.hpp"
 #include "levelgen/strict_generate_new.hpp"
 #include "levelgen/tile_utils.hpp"
 #include "support/ratio_reporter.hpp"
@@ -36,6 +45,18 @@ namespace {
 // ResetPeak.
 std::atomic<std::size_t> liveBytes{0};
 std::atomic<std::size_t> peakBytes{0};
+// Off while the batches run: a count shared by fifteen threads would make every allocation
+// wait for the others, and the batches do not measure memory. Everything a batch allocates is
+// freed inside it, so the count stays true for what is measured after.
+std::atomic<bool> counting{true};
+
+class Uncounted {
+ public:
+  Uncounted() { counting = false; }
+  ~Uncounted() { counting = true; }
+  Uncounted(const Uncounted&) = delete;
+  Uncounted& operator=(const Uncounted&) = delete;
+};
 
 void ResetPeak() { peakBytes = liveBytes.load(); }
 
@@ -265,6 +286,44 @@ void BM_BigGenerate(benchmark::State& state) {
   }
 }
 
+constexpr std::size_t kBatchLevels = 500;
+constexpr std::size_t kDesignerBatch = 10000;
+
+levelgen::LevelRequest BatchLevel(std::size_t index) {
+  levelgen::LevelRequest request;
+  request.layout = Layout("large");
+  request.kinds = kKinds;
+  request.seed = static_cast<std::int32_t>(index + 1);
+  request.verify = true;
+  request.play = levelgen::PlayRequest{20, 1.0, {}};
+  return request;
+}
+
+unsigned Processors() { return std::max(1U, std::thread::hardware_concurrency()); }
+
+void BM_Batch(benchmark::State& state) {
+  Layout("large");  // fills the layout cache before the workers read it
+  const Uncounted uncounted;
+  for (auto _ : state) {
+    levelgen::BatchTally tally;
+    levelgen::RunLevels(kBatchLevels, Processors(), BatchLevel,
+                        [&tally](std::size_t, levelgen::LevelRun&& run) { tally.Add(run); });
+    benchmark::DoNotOptimize(tally.Summary().play->clearRate);
+  }
+}
+
+// By hand: one level after another on this thread.
+void BM_BatchOneThread(benchmark::State& state) {
+  Layout("large");
+  const Uncounted uncounted;
+  for (auto _ : state) {
+    levelgen::BatchTally tally;
+    for (std::size_t index = 0; index < kBatchLevels; ++index)
+      tally.Add(levelgen::RunLevel(BatchLevel(index)));
+    benchmark::DoNotOptimize(tally.Summary().play->clearRate);
+  }
+}
+
 double MedianMegabytes(const std::string& name) { return Median(Megabytes()[name]); }
 
 // Full name of a benchmark registered to run its iteration once per repetition.
@@ -277,6 +336,7 @@ std::string Once(const std::string& name) { return name + "/iterations:1"; }
 [[gnu::noinline]] void* CountedAlloc(std::size_t size) {
   void* block = std::malloc(size == 0 ? 1 : size);
   if (block == nullptr) throw std::bad_alloc();
+  if (!counting.load(std::memory_order_relaxed)) return block;
   const std::size_t live = liveBytes += malloc_usable_size(block);
   std::size_t peak = peakBytes.load();
   while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
@@ -286,7 +346,7 @@ std::string Once(const std::string& name) { return name + "/iterations:1"; }
 
 [[gnu::noinline]] void CountedFree(void* block) noexcept {
   if (block == nullptr) return;
-  liveBytes -= malloc_usable_size(block);
+  if (counting.load(std::memory_order_relaxed)) liveBytes -= malloc_usable_size(block);
   std::free(block);
 }
 
@@ -315,6 +375,8 @@ int main(int argc, char** argv) {
   once(benchmark::RegisterBenchmark("BM_BigCoverGraph", BM_BigCoverGraph));
   once(benchmark::RegisterBenchmark("BM_BigCoverGraphByHand", BM_BigCoverGraphByHand));
   once(benchmark::RegisterBenchmark("BM_BigGenerate", BM_BigGenerate));
+  once(benchmark::RegisterBenchmark("BM_Batch", BM_Batch));
+  once(benchmark::RegisterBenchmark("BM_BatchOneThread", BM_BatchOneThread));
   const auto& reporter = bench_support::RunAll(argc, argv);
 
   for (const char* name : kLayouts) {
@@ -348,6 +410,13 @@ int main(int argc, char** argv) {
       "s (target: seconds)");
   bench_support::PrintFigure("levelgen.generate_100k_peak_mb", MedianMegabytes("generate"),
                              "MB (target 1024)");
+  bench_support::PrintFigure("levelgen.batch_10k_verify_play20_s",
+                             reporter.NanosPerIteration(bench_support::Median(Once("BM_Batch"))) /
+                                 1e9 * static_cast<double>(kDesignerBatch) /
+                                 static_cast<double>(kBatchLevels),
+                             "s on " + std::to_string(Processors()) + " threads (target 60)");
+  bench_support::PrintRatio("levelgen.batch_threads", bench_support::Median(Once("BM_Batch")),
+                            bench_support::Median(Once("BM_BatchOneThread")), 0.25);
   // Time grows as size^k: k from the small and the large layout, measured in this run.
   const double small = Median(Samples()["pyramid_small"]);
   const double large = Median(Samples()["large"]);

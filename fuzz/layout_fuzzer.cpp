@@ -1,5 +1,6 @@
 // Layout files as `pilewise levelgen` takes them: read, checked, generated onto kinds, checked
-// for a way to clear, and dealt again. Any bytes end in a level or a refusal, within bounds.
+// for a way to clear, played by simulated players, and dealt again. Any bytes end in a level or a
+// refusal, within bounds.
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -24,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.kinds = 12;
     request.verify = true;
     request.verifyBudget = 2000;
+    request.play = levelgen::PlayRequest{2, 0.5, {1, 1, 1}};
     const auto first = levelgen::RunLevel(request);
     request.refresh = first.kinds;
     static_cast<void>(levelgen::RunLevel(request));

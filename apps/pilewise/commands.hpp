@@ -18,8 +18,4 @@ void AddReplayCommand(CLI::App& app, CommandAction& chosen);
 void AddPackCommand(CLI::App& app, CommandAction& chosen);
 void AddServeCommand(CLI::App& app, CommandAction& chosen);
 
-// A subcommand whose feature is not in this build: it is listed, and says so when run.
-void AddPendingCommand(CLI::App& app, CommandAction& chosen, const std::string& name,
-                       const std::string& description);
-
 }  // namespace pilewise_cli

@@ -46,6 +46,13 @@ void HostOptions::AddTo(CLI::App& command) {
                      "game server base address (overrides PILEWISE_SERVER and the build's)");
   command.add_option("--content-base", contentBase,
                      "release content base address (overrides PILEWISE_CONTENT_BASE)");
+  command.add_option("--analytics-base", analyticsBase,
+                     "analytics endpoint base address, scheme and host (overrides "
+                     "PILEWISE_ANALYTICS_BASE and the build's)");
+  command
+      .add_option("--sdk-config", sdkConfig,
+                  "the SDKs' identifiers and keys, a JSON object (PILEWISE_SDK_* override it)")
+      ->check(CLI::ExistingFile);
   command
       .add_option("--ca-file", caFile,
                   "PEM file of certificate authorities to trust for HTTPS besides the system's "
@@ -74,6 +81,8 @@ ApplicationOptions HostOptions::ToApplicationOptions() const {
   if (!server.empty()) options.serverAddress = server;
   if (!contentBase.empty()) options.contentBase = contentBase;
   if (!caFile.empty()) options.caFile = caFile;
+  if (!sdkConfig.empty()) options.sdkConfig = sdkConfig;
+  if (!analyticsBase.empty()) options.analyticsBase = analyticsBase;
   options.luaMemoryMiB = luaMemory;
   options.scriptTimeoutSeconds = scriptTimeout;
   for (const auto& file : AppFolderFiles()) {

@@ -19,6 +19,8 @@ struct HostOptions {
   std::string server;
   std::string contentBase;
   std::string caFile;
+  std::string sdkConfig;
+  std::string analyticsBase;
   std::size_t luaMemory = 1024;
   double scriptTimeout = 30;
 

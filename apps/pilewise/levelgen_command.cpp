@@ -1,15 +1,18 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "commands.hpp"
 #include "levelgen/level_files.hpp"
 #include "levelgen/level_picture.hpp"
 #include "levelgen/level_run.hpp"
+#include "levelgen_batch.hpp"
 
 namespace pilewise_cli {
 namespace {
@@ -19,13 +22,26 @@ struct LevelgenOptions {
   std::optional<std::int32_t> seed;
   std::optional<std::int32_t> kinds;
   std::string curve;
-  std::optional<int> hard;
+  std::string hard;
   std::string refresh;
   bool json = false;
   std::string png;
   bool verify = false;
   std::string seeds;
+  std::optional<std::int64_t> play;
+  std::optional<double> skill;
+  std::int64_t shuffles = 0;
+  std::int64_t recalls = 0;
+  std::int64_t magnets = 0;
+  std::optional<std::int64_t> jobs;
+  bool jsonl = false;
+  std::string report;
 };
+
+// Bounds on what one command may ask for, so that a typing slip cannot run for days.
+constexpr std::int64_t kMostPlays = 100000;
+constexpr std::int64_t kMostAids = 1000;
+constexpr std::int64_t kMostJobs = 256;
 
 std::int32_t ParseInt(std::string_view text, std::string_view what) {
   std::int32_t value = 0;
@@ -47,16 +63,36 @@ std::vector<std::int32_t> ParseKindList(const std::string& text) {
   return kinds;
 }
 
-std::pair<std::int32_t, std::int32_t> ParseSeedRange(const std::string& text) {
+std::pair<std::int32_t, std::int32_t> ParseRange(const std::string& text, std::string_view what) {
   const std::size_t dots = text.find("..");
   if (dots == std::string::npos)
-    throw levelgen::LevelInputError(fmt::format("--seeds: '{}' is not of the form A..B", text));
-  const auto first = ParseInt(std::string_view(text).substr(0, dots), "--seeds");
-  const auto last = ParseInt(std::string_view(text).substr(dots + 2), "--seeds");
-  if (last < first) throw levelgen::LevelInputError("--seeds: the range A..B needs A <= B");
+    throw levelgen::LevelInputError(fmt::format("{}: '{}' is not of the form A..B", what, text));
+  const auto first = ParseInt(std::string_view(text).substr(0, dots), what);
+  const auto last = ParseInt(std::string_view(text).substr(dots + 2), what);
+  if (last < first)
+    throw levelgen::LevelInputError(fmt::format("{}: the range A..B needs A <= B", what));
+  return {first, last};
+}
+
+std::pair<std::int32_t, std::int32_t> ParseSeedRange(const std::string& text) {
+  const auto [first, last] = ParseRange(text, "--seeds");
   if (static_cast<std::int64_t>(last) - first >= 1000000)
     throw levelgen::LevelInputError("--seeds: at most a million levels per batch");
   return {first, last};
+}
+
+// --hard H or, for batches, --hard A..B, as the range of levels asked for.
+std::optional<std::pair<int, int>> ParseHard(const LevelgenOptions& options) {
+  if (options.hard.empty()) return std::nullopt;
+  const bool range = options.hard.find("..") != std::string::npos;
+  if (range && options.seeds.empty())
+    throw levelgen::LevelInputError("--hard A..B spreads a batch: it needs --seeds");
+  const auto levels =
+      range ? ParseRange(options.hard, "--hard")
+            : std::pair{ParseInt(options.hard, "--hard"), ParseInt(options.hard, "--hard")};
+  if (levels.first < 0 || levels.second > 9)
+    throw levelgen::LevelInputError("--hard must be a level from 0 to 9");
+  return levels;
 }
 
 levelgen::LevelRequest BuildRequest(const LevelgenOptions& options) {
@@ -76,16 +112,31 @@ levelgen::LevelRequest BuildRequest(const LevelgenOptions& options) {
     request.kinds = *options.kinds;
   }
   if (!options.curve.empty()) request.curve = levelgen::ReadCurve(options.curve);
-  if (options.hard) {
-    if (*options.hard < 0 || *options.hard > 9)
-      throw levelgen::LevelInputError("--hard must be a level from 0 to 9");
-    // Half a level up, so that truncation after scaling lands on the level itself.
-    request.curve = engine::AnimationCurve::Constant(
-        std::min(1.0F, (static_cast<float>(*options.hard) + 0.5F) / 9.0F));
+  if (const auto hard = ParseHard(options)) {
+    if (hard->first == hard->second) request.curve = HardCurve(hard->first);
   }
   if (options.seed) request.seed = *options.seed;
   if (!options.refresh.empty()) request.refresh = ParseKindList(options.refresh);
   request.verify = options.verify;
+  if (options.play) {
+    if (*options.play < 1 || *options.play > kMostPlays)
+      throw levelgen::LevelInputError(fmt::format("--play must be from 1 to {}", kMostPlays));
+    levelgen::PlayRequest play;
+    play.plays = static_cast<std::size_t>(*options.play);
+    if (options.skill) {
+      if (!(*options.skill >= 0.0 && *options.skill <= 1.0))
+        throw levelgen::LevelInputError("--skill must lie from 0 to 1");
+      play.skill = *options.skill;
+    }
+    const auto aid = [](std::int64_t count, std::string_view what) {
+      if (count < 0 || count > kMostAids)
+        throw levelgen::LevelInputError(fmt::format("{} must be from 0 to {}", what, kMostAids));
+      return static_cast<int>(count);
+    };
+    play.aids = {aid(options.shuffles, "--shuffles"), aid(options.recalls, "--recalls"),
+                 aid(options.magnets, "--magnets")};
+    request.play = play;
+  }
   return request;
 }
 
@@ -100,34 +151,55 @@ void PrintRun(const levelgen::LevelRun& run, bool json) {
                ClearabilityCheck::ToString(run.verdict->result), run.verdict->picks.size(),
                run.verdict->states);
   }
+  if (run.play) {
+    fmt::print(stderr, "play: skill {:.2f}, {} plays, clear rate {:.3f}, mean tiles left {:.2f}\n",
+               run.play->skill, run.play->plays, run.play->clearRate(), run.play->meanTilesLeft);
+  }
   if (run.fallback)
     fmt::print(stderr, "fallback: no deal was found; the level is not guaranteed\n");
 }
 
-int RunBatch(levelgen::LevelRequest request, const std::string& range, bool json) {
-  const auto [first, last] = ParseSeedRange(range);
-  request.verify = true;
-  std::vector<levelgen::LevelRun> runs;
-  for (std::int64_t seed = first; seed <= last; ++seed) {
-    request.seed = static_cast<std::int32_t>(seed);
-    runs.push_back(levelgen::RunLevel(request));
+unsigned Jobs(const LevelgenOptions& options) {
+  if (!options.jobs) return std::max(1U, std::thread::hardware_concurrency());
+  if (*options.jobs < 1 || *options.jobs > kMostJobs)
+    throw levelgen::LevelInputError(fmt::format("--jobs must be from 1 to {}", kMostJobs));
+  return static_cast<unsigned>(*options.jobs);
+}
+
+int RunBatch(const levelgen::LevelRequest& request, const LevelgenOptions& options) {
+  LevelgenBatch batch;
+  batch.request = request;
+  batch.request.verify = true;
+  std::tie(batch.first, batch.last) = ParseSeedRange(options.seeds);
+  if (const auto hard = ParseHard(options); hard && hard->first != hard->second)
+    batch.hardRange = hard;
+  batch.jobs = Jobs(options);
+  batch.json = options.json;
+  batch.jsonl = options.jsonl;
+  batch.report = options.report;
+  if (!batch.report.empty() && !request.play)
+    throw levelgen::LevelInputError("--report needs --play: it shows how the levels play");
+  batch.title =
+      fmt::format("layout {}, seeds {}", std::filesystem::path(options.layout).filename().string(),
+                  options.seeds);
+  if (!options.hard.empty()) batch.title += ", difficulty " + options.hard;
+  if (!options.curve.empty())
+    batch.title += ", curve " + std::filesystem::path(options.curve).filename().string();
+  if (options.kinds) batch.title += fmt::format(", {} kinds", *options.kinds);
+  if (request.play) {
+    const auto& play = *request.play;
+    batch.title += fmt::format(", {} plays at skill {:.2f}", play.plays, play.skill);
+    if (play.aids.shuffle + play.aids.recall + play.aids.magnet > 0)
+      batch.title += fmt::format(" with {} shuffles, {} recalls, {} magnets", play.aids.shuffle,
+                                 play.aids.recall, play.aids.magnet);
   }
-  const auto summary = levelgen::Summarize(runs);
-  if (json) {
-    fmt::print("{}\n", levelgen::ToJson(summary).dump());
-    return 0;
-  }
-  fmt::print("count {}\nfallback rate {:.3f}\nclearable rate {:.3f}\n", summary.count,
-             summary.fallbackRate, summary.clearableRate);
-  fmt::print("mean difficulty asked {:.3f} used {:.3f}\ntime per level {:.3f} ms\n",
-             summary.meanAsked, summary.meanUsed, summary.msPerLevel);
-  return 0;
+  return RunLevelgenBatch(batch);
 }
 
 int RunLevelgen(const LevelgenOptions& options) {
   try {
     const auto request = BuildRequest(options);
-    if (!options.seeds.empty()) return RunBatch(request, options.seeds, options.json);
+    if (!options.seeds.empty()) return RunBatch(request, options);
     const auto run = levelgen::RunLevel(request);
     PrintRun(run, options.json);
     if (!options.png.empty()) LevelPicture::WritePng(options.png, request.layout, run.kinds);
@@ -156,8 +228,10 @@ void AddLevelgenCommand(CLI::App& app, CommandAction& chosen) {
   auto* curve = command->add_option(
       "--curve", options->curve,
       "Difficulty curve file: JSON list of [time, value, inTangent, outTangent]");
-  auto* hard =
-      command->add_option("--hard", options->hard, "Every triple at difficulty level H (0-9)");
+  auto* hard = command->add_option(
+      "--hard", options->hard,
+      "Every triple at difficulty level H (0-9); with --seeds also A..B: level n of the batch "
+      "at A + n mod (B - A + 1)");
   curve->excludes(hard);
   command->add_option(
       "--refresh", options->refresh,
@@ -165,7 +239,48 @@ void AddLevelgenCommand(CLI::App& app, CommandAction& chosen) {
   command->add_flag("--json", options->json, "Print the result as JSON");
   command->add_option("--png", options->png, "Draw the level into this PNG file");
   command->add_flag("--verify", options->verify, "Search for a way to clear the level");
-  command->add_option("--seeds", options->seeds, "Generate seeds A..B and print statistics");
+  auto* seeds =
+      command->add_option("--seeds", options->seeds, "Generate seeds A..B and print statistics");
+  auto* play = command->add_option(
+      "--play", options->play,
+      "Play each level N times with a simulated player that sees only the free tiles and the "
+      "tray; adds the clear rate and the mean tiles left (with --seeds: their distribution "
+      "and, per curve position, the asked and used level and the clear rate)");
+  command
+      ->add_option("--skill", options->skill,
+                   "Player skill from 0 (a free tile at random) to 1 (greedy with a short "
+                   "look-ahead); default 1")
+      ->needs(play);
+  command
+      ->add_option("--shuffles", options->shuffles,
+                   "Shuffles per play: used when a pick would fill the tray, re-deals the kinds "
+                   "on the board")
+      ->needs(play);
+  command
+      ->add_option("--recalls", options->recalls,
+                   "Recalls per play: used when a pick would fill the tray, puts the last picked "
+                   "tile back")
+      ->needs(play);
+  command
+      ->add_option("--magnets", options->magnets,
+                   "Magnets per play: used when a pick would fill the tray, finishes the triple "
+                   "of the kind with most tiles in the tray")
+      ->needs(play);
+  command
+      ->add_option("--jobs", options->jobs,
+                   "Threads for --seeds (default: the processors); results do not depend on it")
+      ->needs(seeds);
+  command
+      ->add_flag("--jsonl", options->jsonl,
+                 "With --seeds: one JSON line per level, then a line {\"summary\": ...}")
+      ->needs(seeds);
+  command
+      ->add_option(
+          "--report", options->report,
+          "With --seeds and --play: write DIR/index.html (figures, a plot of clear rate "
+          "against asked difficulty, pictures of the hardest and easiest level, summary.json)")
+      ->needs(seeds)
+      ->needs(play);
   command->callback([&chosen, options] { chosen = [options] { return RunLevelgen(*options); }; });
 }
 

@@ -6,7 +6,9 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 
+#include "analytics/analytics_endpoint.hpp"
 #include "core/app_config.hpp"
 #include "core/bundle_catalog_entry.hpp"
 #include "core/core_components.hpp"
@@ -22,6 +24,8 @@
 #include "platform/engine/player_prefs.hpp"
 #include "platform/lua/runtime.hpp"
 #include "platform/web/tls_trust.hpp"
+#include "services/sdk_config.hpp"
+#include "services/services_setup.hpp"
 
 namespace {
 
@@ -115,6 +119,20 @@ int Application::Run() {
   AppConfig::ApplyEnvironment();
   if (options_.serverAddress) AppConfig::OverrideServerAddress(*options_.serverAddress);
   if (options_.contentBase) AppConfig::OverrideContentBase(*options_.contentBase);
+  SDKConfig::Reset();
+  try {
+    if (options_.sdkConfig) SDKConfig::LoadFile(*options_.sdkConfig);
+    SDKConfig::ApplyEnvironment();
+  } catch (const SDKConfigError& error) {
+    throw ApplicationError(error.what());
+  }
+  try {
+    AnalyticsEndpoint::ResetToDefault();
+    AnalyticsEndpoint::ApplyEnvironment();
+    if (options_.analyticsBase) AnalyticsEndpoint::OverrideBase(*options_.analyticsBase);
+  } catch (const std::invalid_argument& error) {
+    throw ApplicationError(error.what());
+  }
   try {
     web::TlsTrust::SetExtraCaFile(options_.caFile.value_or(std::filesystem::path()));
   } catch (const std::exception& error) {
@@ -142,6 +160,7 @@ int Application::Run() {
   content.remoteCatalogUrl = AppConfig::DLC_Release_URL + "catalog.json";
   assets::ContentSystem contentSystem(engine, std::move(content));
   RegisterCoreComponents(engine.components());
+  InstallServices(HostServices::Current());
   for (const auto& [name, document] : options_.scenes) engine.sceneLibrary().Add(name, document);
   engine.LoadScene("Game");
 

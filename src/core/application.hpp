@@ -32,6 +32,10 @@ struct ApplicationOptions {
   std::optional<std::string> contentBase;
   // A PEM file of certificate authorities trusted for HTTPS besides the system's.
   std::optional<std::filesystem::path> caFile;
+  // The SDKs' identifiers and keys (a JSON object); the PILEWISE_SDK_* variables override it.
+  std::optional<std::filesystem::path> sdkConfig;
+  // Override of the analytics endpoint's base address.
+  std::optional<std::string> analyticsBase;
   // The packaged app folder's scene documents, by scene name.
   std::map<std::string, nlohmann::json> scenes;
   // Limits of the script runtime: the memory it may hold, and how long one call from the host

@@ -3,6 +3,9 @@
 #include <array>
 #include <vector>
 
+#include "analytics/analytics_lua.hpp"
+#include "analytics/bq_reporter.hpp"
+#include "analytics/log_collect.hpp"
 #include "content/addressables_loader.hpp"
 #include "content/content_lua.hpp"
 #include "content/loaded_objects.hpp"
@@ -24,18 +27,45 @@
 #include "platform/assets/load_handle.hpp"
 #include "platform/assets/resource_location.hpp"
 #include "platform/engine/animation_curve.hpp"
+#include "platform/engine/animator.hpp"
 #include "platform/engine/behaviour.hpp"
+#include "platform/engine/color.hpp"
 #include "platform/engine/component.hpp"
 #include "platform/engine/game_object.hpp"
+#include "platform/engine/gradient.hpp"
 #include "platform/engine/image.hpp"
+#include "platform/engine/material.hpp"
 #include "platform/engine/object.hpp"
+#include "platform/engine/pointer_event_data.hpp"
 #include "platform/engine/sprite.hpp"
+#include "platform/engine/text.hpp"
+#include "platform/engine/text_asset.hpp"
 #include "platform/engine/texture.hpp"
 #include "platform/engine/transform.hpp"
 #include "platform/engine/vector2.hpp"
+#include "platform/engine/vector3.hpp"
 #include "platform/engine/vector3_int.hpp"
 #include "platform/lua/platform_types_lua.hpp"
 #include "platform/lua/runtime_handle.hpp"
+#include "replay/replay_lua.hpp"
+#include "replay/replay_manager.hpp"
+#include "scriptbound/ani_event.hpp"
+#include "scriptbound/language_content.hpp"
+#include "scriptbound/language_image_content.hpp"
+#include "scriptbound/lua_behaviour.hpp"
+#include "scriptbound/lua_binding_cycle.hpp"
+#include "scriptbound/lua_unit_test.hpp"
+#include "scriptbound/lua_window.hpp"
+#include "scriptbound/particle_behaviour.hpp"
+#include "scriptbound/script_variable.hpp"
+#include "scriptbound/scriptbound_lua.hpp"
+#include "scriptbound/ui_drag_helper.hpp"
+#include "services/ad_util.hpp"
+#include "services/app_flyer_behaviour.hpp"
+#include "services/handheld.hpp"
+#include "services/sdk_config.hpp"
+#include "services/sdk_manager.hpp"
+#include "services/services_lua.hpp"
 #include "startup/out_version_window.hpp"
 #include "startup/out_version_window_lua.hpp"
 
@@ -49,6 +79,10 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::AnimationCurve>(&lua::RegisterAnimationCurve, "AnimationCurve"),
       Bind<engine::Vector2>(&lua::RegisterVector2, "Vector2"),
       Bind<engine::Rect>(&lua::RegisterRect, "Rect"),
+      Bind<engine::Vector3>(&lua::RegisterVector3, "Vector3"),
+      Bind<engine::Color>(&lua::RegisterColor, "Color"),
+      Bind<engine::Gradient>(&lua::RegisterGradient, "Gradient"),
+      Bind<engine::PointerEventData>(&lua::RegisterPointerEventData, "PointerEventData"),
       Bind<engine::Object>(&lua::RegisterObject, "Object"),
       Bind<engine::Component>(&lua::RegisterComponent, "Component"),
       Bind<engine::Behaviour>(&lua::RegisterBehaviour, "Behaviour"),
@@ -57,6 +91,10 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Texture2D>(&lua::RegisterTexture2D, "Texture2D"),
       Bind<engine::Sprite>(&lua::RegisterSprite, "Sprite"),
       Bind<engine::Image>(&lua::RegisterImage, "Image"),
+      Bind<engine::TextAsset>(&lua::RegisterTextAsset, "TextAsset"),
+      Bind<engine::Material>(&lua::RegisterMaterial, "Material"),
+      Bind<engine::Animator>(&lua::RegisterAnimator, "Animator"),
+      Bind<engine::Text>(&lua::RegisterText, "Text"),
       Bind<assets::AssetBundle>(&assets::RegisterAssetBundle, "AssetBundle"),
       Bind<assets::LoadHandle>(&assets::RegisterLoadHandle, "LoadHandle"),
       Bind<std::vector<assets::LoadHandle>>(&assets::RegisterLoadHandleList, "LoadHandleList"),
@@ -79,6 +117,30 @@ std::span<const lua::Binding> BindingSurface() {
                                                          "HttpRequest WebRequestTask Zemra"),
       Bind<zemra::net::HttpPool>(&RegisterHttpPool, "HttpPool Zemra"),
       Bind<zemra::GameContent>(&RegisterGameContent, "GameContent Zemra"),
+      Bind<ScriptVariable, std::vector<ScriptVariable>>(&RegisterScriptVariable,
+                                                        "ScriptVariable ScriptVariableList"),
+      Bind<LuaBehaviour>(&RegisterLuaBehaviour, "LuaBehaviour"),
+      Bind<LuaWindow>(&RegisterLuaWindow, "LuaWindow"),
+      Bind<LuaBindingCycle>(&RegisterLuaBindingCycle, "LuaBindingCycle"),
+      Bind<LuaUnitTest>(&RegisterLuaUnitTest, "LuaUnitTest"),
+      Bind<UIDragHelper>(&RegisterUIDragHelper, "UIDragHelper"),
+      Bind<AniEvent>(&RegisterAniEvent, "AniEvent"),
+      Bind<LanguageContent, LanguageImageContent>(&RegisterLanguageContent,
+                                                  "LanguageContent LanguageImageContent"),
+      Bind<ParticleBehaviour>(&RegisterParticleBehaviour, "ParticleBehaviour"),
+      Bind<ReplayManager, ReplayManager::BehavioralData, ReplayManager::FailedData,
+           ReplayManager::LogRecallData, ReplayManager::LogShuffleData,
+           ReplayManager::LogMagnetData>(
+          &RegisterReplayManager,
+          "ReplayManager BehavioralData FailedData LogRecallData LogShuffleData LogMagnetData"),
+      Bind<web::WWWForm, engine::Routine, BQReporter>(&RegisterBQReporter,
+                                                      "WWWForm IEnumerator BQReporter"),
+      Bind<engine::GUISkin, LogCollect>(&RegisterLogCollect, "GUISkin LogCollect"),
+      Bind<ADUtil>(&RegisterADUtil, "ADUtil"),
+      Bind<Handheld>(&RegisterHandheld, "Handheld"),
+      Bind<SdkManager>(&RegisterSdkManager, "SdkManager"),
+      Bind<SDKConfig>(&RegisterSDKConfig, "SDKConfig"),
+      Bind<AppFlyerBehaviour>(&RegisterAppFlyerBehaviour, "AppFlyerBehaviour"),
       // Reached through the members of the classes above
       Bind<OutVersionWindow>(&RegisterOutVersionWindow, "OutVersionWindow"),
   });

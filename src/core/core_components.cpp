@@ -1,15 +1,19 @@
 #include "core/core_components.hpp"
 
-#include "core/host_starter.hpp"
 #include "core/xlua_manager.hpp"
 #include "platform/engine/component_registry.hpp"
 #include "platform/engine/image.hpp"
+#include "platform/engine/interface_components.hpp"
+#include "scriptbound/scriptbound_components.hpp"
+#include "services/services_setup.hpp"
 #include "startup/out_version_window.hpp"
 
 void RegisterCoreComponents(engine::ComponentRegistry& registry) {
   registry.Register<engine::Image>("Image");
+  engine::RegisterInterfaceComponents(registry);
+  RegisterScriptboundComponents(registry);
+  RegisterServiceComponents(registry);
   registry.Register<OutVersionWindow>("OutVersionWindow");
-  registry.Register<HostStarter>("HostStarter");
   registry.Register<XLuaManager>("XLuaManager")
       .Field("scriptPath", &XLuaManager::scriptPath)
       .Reference("outVersionWindow", &XLuaManager::outVersionWindow)

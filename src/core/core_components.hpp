@@ -4,6 +4,6 @@ namespace engine {
 class ComponentRegistry;
 }
 
-// Registers the component types the app's scene documents use: the script host, its boot
-// screen parts and the start-up stand-in.
+// Registers the component types the app's scene documents use: the script host, its boot screen
+// parts, the interface components, the script-bound components and the platform services'.
 void RegisterCoreComponents(engine::ComponentRegistry& registry);

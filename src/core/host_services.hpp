@@ -18,7 +18,7 @@ struct HostServices {
 
   // The version check, run as a routine on the host. Stand-in: proceeds at once.
   std::function<engine::Routine(Proceed proceed, OutOfDate outOfDate)> versionCheck;
-  // Analytics: the loading record of a stage, and today's load count. Stand-ins: none.
+  // Analytics: the loading record of a stage, and today's load count (BQReporter's own).
   std::function<void(int stage)> recordLoading;
   std::function<void()> countLoad;
   // Lets the SDK start-up and the advertising hub read their script tables, and the attribution

@@ -1,7 +1,10 @@
 #include "levelgen/clearability_check.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -33,13 +36,12 @@ class Search {
         above_(layout.size()),
         kind_(layout.size()),
         mark_(layout.size(), 0) {
-    std::map<std::int32_t, std::size_t> kindIndex;
     for (std::size_t i = 0; i < count_; ++i) {
-      kind_[i] = kindIndex.try_emplace(kinds[i], kindIndex.size()).first->second;
+      kind_[i] = kindIndex_.try_emplace(kinds[i], kindIndex_.size()).first->second;
       remaining_[i / 64] |= std::uint64_t{1} << (i % 64);
     }
-    tray_.assign(kindIndex.size(), 0);
-    total_.assign(kindIndex.size(), 0);
+    tray_.assign(kindIndex_.size(), 0);
+    total_.assign(kindIndex_.size(), 0);
     for (std::size_t i = 0; i < count_; ++i) ++total_[kind_[i]];
     // Tiles that can overlap lie in the nine cells around a tile's own: found through a cell
     // index, in layout order, so the set-up follows the overlaps, not the square of the layout.
@@ -99,7 +101,97 @@ class Search {
     return verdict;
   }
 
+  ClearabilityCheck::Replayed Replay(const std::vector<PlayMove>& moves) {
+    ClearabilityCheck::Replayed replayed;
+    bool lastPickInTray = false;
+    for (std::size_t n = 0; n < moves.size() && replayed.legal; ++n) {
+      const std::string fault =
+          replayed.lost ? "a move after the tray filled" : Apply(moves[n], lastPickInTray);
+      if (fault.empty()) {
+        if (moves[n].type == PlayMove::Type::Pick && traySize_ >= ClearabilityCheck::kTraySize)
+          replayed.lost = true;
+        continue;
+      }
+      replayed.legal = false;
+      replayed.fault = fmt::format("move {}: {}", n, fault);
+    }
+    replayed.tilesLeft = count_ - path_.size() + static_cast<std::size_t>(traySize_);
+    replayed.cleared = replayed.legal && !replayed.lost && path_.size() == count_ && traySize_ == 0;
+    return replayed;
+  }
+
  private:
+  // One replayed move; the broken rule, or empty when it kept them. A pick that fills the tray
+  // is made (the tray then holds kTraySize) so that the play's end can be checked.
+  std::string Apply(const PlayMove& move, bool& lastPickInTray) {
+    const auto tileOk = [&](std::int32_t tile) {
+      return tile >= 0 && static_cast<std::size_t>(tile) < count_ &&
+             Remaining(static_cast<std::size_t>(tile));
+    };
+    switch (move.type) {
+      case PlayMove::Type::Pick: {
+        if (move.tiles.size() != 1 || !tileOk(move.tiles[0]))
+          return "a pick of no tile on the board";
+        const auto tile = static_cast<std::size_t>(move.tiles[0]);
+        if (blockers_[tile] != 0) return fmt::format("tile {} is covered", tile);
+        const std::size_t k = kind_[tile];
+        const int next = (tray_[k] + 1) % 3;
+        traySize_ += next == 0 ? -2 : 1;
+        tray_[k] = next;
+        Take(tile);
+        lastPickInTray = next != 0;
+        return {};
+      }
+      case PlayMove::Type::Recall: {
+        if (!lastPickInTray || move.tiles.size() != 1 || path_.empty() ||
+            move.tiles[0] != path_.back())
+          return "a recall of a tile that is not the last picked, in the tray";
+        Unpick();
+        lastPickInTray = false;
+        return {};
+      }
+      case PlayMove::Type::Magnet: {
+        if (move.tiles.empty() || !std::all_of(move.tiles.begin(), move.tiles.end(), tileOk))
+          return "a magnet of tiles not on the board";
+        const std::size_t k = kind_[static_cast<std::size_t>(move.tiles[0])];
+        for (const std::int32_t tile : move.tiles)
+          if (kind_[static_cast<std::size_t>(tile)] != k) return "a magnet of mixed kinds";
+        if (static_cast<int>(move.tiles.size()) != 3 - tray_[k] ||
+            std::set<std::int32_t>(move.tiles.begin(), move.tiles.end()).size() !=
+                move.tiles.size())
+          return "a magnet that does not finish its kind's triple";
+        for (const std::int32_t tile : move.tiles) Take(static_cast<std::size_t>(tile));
+        traySize_ -= tray_[k];
+        tray_[k] = 0;
+        lastPickInTray = false;
+        return {};
+      }
+      case PlayMove::Type::Shuffle: {
+        std::vector<std::int32_t> board;
+        for (std::size_t i = 0; i < count_; ++i)
+          if (Remaining(i)) board.push_back(static_cast<std::int32_t>(i));
+        if (move.tiles != board || move.kinds.size() != board.size())
+          return "a shuffle that is not of every tile on the board";
+        std::vector<std::size_t> before, after;
+        for (std::size_t n = 0; n < board.size(); ++n) {
+          const auto found = kindIndex_.find(move.kinds[n]);
+          if (found == kindIndex_.end()) return "a shuffle to a kind the level does not have";
+          before.push_back(kind_[static_cast<std::size_t>(board[n])]);
+          after.push_back(found->second);
+        }
+        std::vector<std::size_t> sortedAfter = after;
+        std::sort(before.begin(), before.end());
+        std::sort(sortedAfter.begin(), sortedAfter.end());
+        if (before != sortedAfter) return "a shuffle that changes the board's kinds";
+        for (std::size_t n = 0; n < board.size(); ++n)
+          kind_[static_cast<std::size_t>(board[n])] = after[n];
+        lastPickInTray = false;
+        return {};
+      }
+    }
+    return "an unknown move";
+  }
+
   bool Remaining(std::size_t i) const { return (remaining_[i / 64] >> (i % 64)) & 1U; }
 
   // Picks that finish a triple first, then ones that pair with the tray, then new kinds that
@@ -302,6 +394,7 @@ class Search {
   std::vector<int> blockers_;                     // remaining tiles above and overlapping
   std::vector<std::vector<std::size_t>> covers_;  // tiles each one lies over
   std::vector<std::vector<std::size_t>> above_;   // tiles lying over each one
+  std::map<std::int32_t, std::size_t> kindIndex_;
   std::vector<std::size_t> kind_;
   std::vector<int> tray_;   // per kind, tiles of it in the tray
   std::vector<int> total_;  // per kind, tiles of it in the level
@@ -326,6 +419,14 @@ ClearabilityCheck::Verdict ClearabilityCheck::Check(const engine::Vector3IntList
   if (layout.size() != kinds.size())
     throw std::invalid_argument("ClearabilityCheck: one kind per position is needed");
   return Search(layout, kinds, budget_).Run();
+}
+
+ClearabilityCheck::Replayed ClearabilityCheck::Replay(const engine::Vector3IntList& layout,
+                                                      const std::vector<std::int32_t>& kinds,
+                                                      const std::vector<PlayMove>& moves) {
+  if (layout.size() != kinds.size())
+    throw std::invalid_argument("ClearabilityCheck: one kind per position is needed");
+  return Search(layout, kinds, 0).Replay(moves);
 }
 
 std::string_view ClearabilityCheck::ToString(Result result) {

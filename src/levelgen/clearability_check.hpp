@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "levelgen/play_move.hpp"
 #include "platform/engine/vector3_int.hpp"
 
 // Searches for an order of picks that clears a level with a seven-place tray, as a player would
@@ -37,6 +39,24 @@ class ClearabilityCheck {
   Verdict Check(const engine::Vector3IntList& layout, const std::vector<std::int32_t>& kinds) const;
 
   static std::string_view ToString(Result result);
+
+  // What a replayed play came to under the rules the search plays by.
+  struct Replayed {
+    bool legal = true;  // every move kept the rules
+    bool lost = false;  // a pick filled the tray, and the play ended there
+    bool cleared = false;
+    std::size_t tilesLeft = 0;  // on the board and in the tray
+    std::string fault;          // the first rule broken, with the move's number
+  };
+
+  // Referees a play (a simulated player's, say) through this check's own tray simulation. A
+  // pick must take a free tile; a recall must take back the tile picked last, still in the
+  // tray; a magnet must take, of one kind, the tiles its triple lacks; a shuffle must deal the
+  // board's own kinds among every tile on it; nothing may follow a pick that filled the tray.
+  // Throws std::invalid_argument when `layout` and `kinds` differ in length.
+  static Replayed Replay(const engine::Vector3IntList& layout,
+                         const std::vector<std::int32_t>& kinds,
+                         const std::vector<PlayMove>& moves);
 
  private:
   std::size_t budget_;

@@ -6,10 +6,33 @@
 #include <stdexcept>
 
 #include "levelgen/level_files.hpp"
+#include "levelgen/play_table.hpp"
 #include "levelgen/strict_generate_new.hpp"
 
 namespace levelgen {
 namespace {
+
+LevelPlays Play(const PlayRequest& request, const engine::Vector3IntList& layout,
+                const LevelRun& run) {
+  const SimulatedPlayer player(request.skill, request.aids);
+  const PlayTable table(layout, run.kinds);
+  LevelPlays plays;
+  plays.skill = request.skill;
+  plays.aids = request.aids;
+  plays.plays = request.plays;
+  std::size_t tilesLeft = 0;
+  for (std::size_t n = 0; n < request.plays; ++n) {
+    const auto outcome = player.Play(table, SimulatedPlayer::PlaySeed(run.seed, n));
+    if (outcome.cleared) ++plays.cleared;
+    tilesLeft += outcome.tilesLeft;
+    if (plays.endedAfter.size() <= outcome.triplesCleared)
+      plays.endedAfter.resize(outcome.triplesCleared + 1);
+    ++plays.endedAfter[outcome.triplesCleared];
+  }
+  if (request.plays > 0)
+    plays.meanTilesLeft = static_cast<double>(tilesLeft) / static_cast<double>(request.plays);
+  return plays;
+}
 
 LevelRun Generate(const LevelRequest& request) {
   StrictGenerateNew generator(request.layout, request.curve ? &*request.curve : nullptr);
@@ -31,8 +54,10 @@ LevelRun Generate(const LevelRequest& request) {
   run.fallback = generator.FellBack();
   run.hards = generator.RecordHards;
   run.offsetHards = generator.RecordOffsetHard;
+  run.curve = generator.HardCurve;
   if (request.verify)
     run.verdict = ClearabilityCheck(request.verifyBudget).Check(request.layout, run.kinds);
+  if (request.play) run.play = Play(*request.play, request.layout, run);
   return run;
 }
 
@@ -51,31 +76,16 @@ LevelRun RunLevel(const LevelRequest& request) {
   }
 }
 
-BatchSummary Summarize(const std::vector<LevelRun>& runs) {
-  BatchSummary summary;
-  summary.count = runs.size();
-  if (runs.empty()) return summary;
-  std::size_t fallbacks = 0, checked = 0, clearable = 0, triples = 0;
-  double asked = 0, used = 0, ms = 0;
-  for (const auto& run : runs) {
-    if (run.fallback) ++fallbacks;
-    if (run.verdict) {
-      ++checked;
-      if (run.verdict->result == ClearabilityCheck::Result::Clearable) ++clearable;
-    }
-    for (const auto h : run.offsetHards) asked += h;
-    for (const auto h : run.hards) used += h;
-    triples += run.hards.size();
-    ms += run.generationMs;
-  }
-  const auto n = static_cast<double>(runs.size());
-  summary.fallbackRate = static_cast<double>(fallbacks) / n;
-  summary.clearableRate =
-      checked == 0 ? 0 : static_cast<double>(clearable) / static_cast<double>(checked);
-  summary.meanAsked = triples == 0 ? 0 : asked / static_cast<double>(triples);
-  summary.meanUsed = triples == 0 ? 0 : used / static_cast<double>(triples);
-  summary.msPerLevel = ms / n;
-  return summary;
+nlohmann::ordered_json ToJson(const LevelPlays& plays) {
+  nlohmann::ordered_json out;
+  out["skill"] = plays.skill;
+  out["plays"] = plays.plays;
+  out["clearRate"] = plays.clearRate();
+  out["meanTilesLeft"] = plays.meanTilesLeft;
+  const PlayAids& aids = plays.aids;
+  if (aids.shuffle > 0 || aids.recall > 0 || aids.magnet > 0)
+    out["aids"] = {{"shuffle", aids.shuffle}, {"recall", aids.recall}, {"magnet", aids.magnet}};
+  return out;
 }
 
 nlohmann::ordered_json ToJson(const LevelRun& run) {
@@ -89,17 +99,7 @@ nlohmann::ordered_json ToJson(const LevelRun& run) {
     out["verify"] = {{"result", ClearabilityCheck::ToString(run.verdict->result)},
                      {"picks", run.verdict->picks}};
   }
-  return out;
-}
-
-nlohmann::ordered_json ToJson(const BatchSummary& summary) {
-  nlohmann::ordered_json out;
-  out["count"] = summary.count;
-  out["fallbackRate"] = summary.fallbackRate;
-  out["clearableRate"] = summary.clearableRate;
-  out["meanAskedHard"] = summary.meanAsked;
-  out["meanUsedHard"] = summary.meanUsed;
-  out["msPerLevel"] = summary.msPerLevel;
+  if (run.play) out["play"] = ToJson(*run.play);
   return out;
 }
 

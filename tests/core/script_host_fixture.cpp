@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "analytics/analytics_endpoint.hpp"
 #include "content/addressables_loader.hpp"
 #include "core/app_config.hpp"
 #include "core/core_components.hpp"
@@ -14,6 +15,8 @@ namespace core_testing {
 
 ScriptHostTest::ScriptHostTest() {
   AppConfig::ResetToDefaults();
+  // The host's loading rows go to a closed loopback port rather than the build's endpoint.
+  AnalyticsEndpoint::OverrideBase("http://127.0.0.1:9/");
   engine::PlayerPrefs::OpenInMemory();
   XLuaManager::ennn.reset();
   XLuaManager::TextAssetList = std::make_shared<std::vector<assets::LoadHandle>>();
@@ -25,6 +28,7 @@ ScriptHostTest::ScriptHostTest() {
 
 ScriptHostTest::~ScriptHostTest() {
   HostServices::Current() = HostServices::StandIns();
+  AnalyticsEndpoint::ResetToDefault();
   XLuaManager::ennn.reset();
 }
 

@@ -34,6 +34,14 @@ ProgramResult RunShell(const std::string& command) {
 
 }  // namespace
 
+ProgramResult RunShellCommand(const std::string& commandLine) {
+  return RunShell(commandLine + " 2>&1");
+}
+
+bool HasProgram(const std::string& program) {
+  return RunShell("command -v " + ShellQuote(program) + " >/dev/null 2>&1").exitCode == 0;
+}
+
 ProgramResult RunPilewise(const std::string& arguments, Capture capture) {
   const char* binary = std::getenv("PILEWISE_BINARY");
   if (binary == nullptr) return {};

@@ -24,6 +24,13 @@ ProgramResult RunPilewise(const std::string& arguments, Capture capture = Captur
 ProgramResult RunPilewiseThenSignal(const std::string& arguments, double seconds,
                                     const std::string& signal);
 
+// Runs a command line through the shell (quote paths in it) and collects its stdout and stderr;
+// for tests that check the program's output with another tool.
+ProgramResult RunShellCommand(const std::string& commandLine);
+
+// Whether `program` is found on the PATH.
+bool HasProgram(const std::string& program);
+
 // Single-quotes text for the shell.
 std::string ShellQuote(const std::string& text);
 

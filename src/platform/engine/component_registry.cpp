@@ -25,6 +25,10 @@ Component& ComponentRegistry::Add(GameObject& object, std::string_view typeName)
   return Find(typeName).factory(object);
 }
 
+Component* ComponentRegistry::Get(const GameObject& object, std::string_view typeName) const {
+  return Find(typeName).getter(object);
+}
+
 GameObject* DocumentContext::Find(std::string_view path) const {
   if (path.empty()) return &root_;
   Transform* found = root_.transform().Find(path);
@@ -62,8 +66,8 @@ void ComponentRegistry::SetField(Component& component, std::string_view typeName
   }
 }
 
-void ComponentRegistry::AddType(const std::string& typeName, Factory factory) {
-  if (!types_.emplace(typeName, Type{std::move(factory), {}}).second)
+void ComponentRegistry::AddType(const std::string& typeName, Factory factory, Getter getter) {
+  if (!types_.emplace(typeName, Type{std::move(factory), std::move(getter), {}}).second)
     throw std::logic_error("component type '" + typeName + "' is registered twice");
 }
 

@@ -60,6 +60,18 @@ class ComponentRegistry {
           });
       return *this;
     }
+    // A setter that also resolves references to objects of the document.
+    TypeEntry& Field(
+        std::string name,
+        std::function<void(T&, const nlohmann::json&, const DocumentContext&)> setter) {
+      registry_.AddField(
+          typeName_, std::move(name),
+          [setter = std::move(setter)](Component& component, const nlohmann::json& value,
+                                       const DocumentContext& document) {
+            setter(static_cast<T&>(component), value, document);
+          });
+      return *this;
+    }
     template <class U>
     TypeEntry& Reference(std::string name, WeakRef<U> T::*member) {
       registry_.AddField(typeName_, std::move(name),
@@ -82,13 +94,18 @@ class ComponentRegistry {
   // Throws std::logic_error when the name is taken.
   template <class T>
   TypeEntry<T> Register(std::string typeName) {
-    AddType(typeName, [](GameObject& object) -> Component& { return object.AddComponent<T>(); });
+    AddType(
+        typeName, [](GameObject& object) -> Component& { return object.AddComponent<T>(); },
+        [](const GameObject& object) -> Component* { return object.GetComponent<T>(); });
     return TypeEntry<T>(*this, std::move(typeName));
   }
 
   bool Contains(std::string_view typeName) const;
   // Adds a component of the named type; throws DocumentError for an unknown type.
   Component& Add(GameObject& object, std::string_view typeName) const;
+  // The object's first live component of the named type (or of a type derived from it), or
+  // null; throws DocumentError for an unknown type.
+  Component* Get(const GameObject& object, std::string_view typeName) const;
   // Throws DocumentError for an unknown field or a value its setter refuses.
   void SetField(Component& component, std::string_view typeName, std::string_view field,
                 const nlohmann::json& value, const DocumentContext& document) const;
@@ -101,12 +118,14 @@ class ComponentRegistry {
 
  private:
   using Factory = std::function<Component&(GameObject&)>;
+  using Getter = std::function<Component*(const GameObject&)>;
   struct Type {
     Factory factory;
+    Getter getter;
     std::map<std::string, FieldSetter, std::less<>> fields;
   };
   [[noreturn]] static void MissingComponent(const GameObject& target);
-  void AddType(const std::string& typeName, Factory factory);
+  void AddType(const std::string& typeName, Factory factory, Getter getter);
   void AddField(const std::string& typeName, std::string field, FieldSetter setter);
   const Type& Find(std::string_view typeName) const;
 

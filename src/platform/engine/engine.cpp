@@ -117,6 +117,7 @@ void Engine::Step(double deltaTime) {
 
   const int interval = renderFrameInterval_ < 1 ? 1 : renderFrameInterval_;
   if (time_.frameCount % interval == 0) {
+    canvasUpdates_.PerformUpdate();
     world_.RunGUI();
     if (renderHook_) detail::GuardedCall(renderHook_);
     ++renderedFrameCount_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/async_operation.hpp"
+#include "platform/engine/canvas_update_registry.hpp"
 #include "platform/engine/component_registry.hpp"
 #include "platform/engine/routine_scheduler.hpp"
 #include "platform/engine/scene.hpp"
@@ -60,6 +61,8 @@ class Engine {
   // --- Documents and scenes
   ComponentRegistry& components() noexcept { return components_; }
   SceneLibrary& sceneLibrary() noexcept { return sceneLibrary_; }
+  // The interface's rebuild queues, emptied on each rendered frame before OnGUI.
+  CanvasUpdateRegistry& canvasUpdates() noexcept { return canvasUpdates_; }
   // Makes the objects of a template document under `parent` (a root of the active scene when
   // null) and activates them as the document says. Throws DocumentError for a bad document.
   GameObject& Instantiate(const nlohmann::json& document, Transform* parent = nullptr);
@@ -115,6 +118,7 @@ class Engine {
   RoutineScheduler routines_{routineClock_};
   World world_{*this, routines_};
   ComponentRegistry components_;
+  CanvasUpdateRegistry canvasUpdates_;
   SceneLibrary sceneLibrary_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* activeScene_ = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/engine/log.hpp"
 
+#include "platform/engine/object.hpp"
+
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -47,21 +49,15 @@ std::string_view ToString(LogType type) {
   return "unknown";
 }
 
-void Log::Info(std::string_view message) { Write(LogType::Info, message); }
-void Log::Warning(std::string_view message) { Write(LogType::Warning, message); }
-void Log::Error(std::string_view message) { Write(LogType::Error, message); }
-void Log::Exception(std::string_view message, std::string_view stackTrace) {
-  Write(LogType::Exception, message, stackTrace);
-}
+namespace {
 
-void Log::Write(LogType type, std::string_view message, std::string_view stackTrace) {
-  LogEntry entry{type, std::string(message), std::string(stackTrace)};
+void Publish(const LogEntry& entry) {
   std::vector<std::shared_ptr<ListenerSlot>> listeners;
   {
     auto& state = State();
     std::lock_guard lock(state.mutex);
     if (state.echo != nullptr) {
-      *state.echo << '[' << ToString(type) << "] " << entry.message << '\n';
+      *state.echo << '[' << ToString(entry.type) << "] " << entry.message << '\n';
       if (!entry.stackTrace.empty()) *state.echo << entry.stackTrace << '\n';
       state.echo->flush();
     }
@@ -71,6 +67,22 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
     const std::lock_guard calling(slot->calling);
     if (!slot->removed) slot->listener(entry);
   }
+}
+
+}  // namespace
+
+void Log::Info(std::string_view message) { Write(LogType::Info, message); }
+void Log::Info(std::string_view message, const Object& context) {
+  Publish(LogEntry{LogType::Info, std::string(message), {}, context.GetInstanceID()});
+}
+void Log::Warning(std::string_view message) { Write(LogType::Warning, message); }
+void Log::Error(std::string_view message) { Write(LogType::Error, message); }
+void Log::Exception(std::string_view message, std::string_view stackTrace) {
+  Write(LogType::Exception, message, stackTrace);
+}
+
+void Log::Write(LogType type, std::string_view message, std::string_view stackTrace) {
+  Publish(LogEntry{type, std::string(message), std::string(stackTrace)});
 }
 
 Log::ListenerId Log::AddListener(Listener listener) {

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class Object;
+
 enum class LogType { Info, Warning, Error, Exception };
 
 std::string_view ToString(LogType type);
@@ -15,6 +17,7 @@ struct LogEntry {
   LogType type;
   std::string message;
   std::string stackTrace;  // empty when the source had none
+  int contextId = 0;       // instance id of the object the line is about, 0 for none
 };
 
 // The engine log: one per process, as on a phone. Safe to write from any thread; listeners run
@@ -25,6 +28,8 @@ class Log {
   using ListenerId = int;
 
   static void Info(std::string_view message);
+  // A line about one object, which a reader of the log can then find.
+  static void Info(std::string_view message, const Object& context);
   static void Warning(std::string_view message);
   static void Error(std::string_view message);
   static void Exception(std::string_view message, std::string_view stackTrace = {});

@@ -27,7 +27,7 @@ float Xorshift128::value() noexcept { return static_cast<float>(Next() & 0x7FFFF
 float Xorshift128::Range(float min, float max) noexcept { return min + (max - min) * value(); }
 
 Xorshift128& Random::Global() noexcept {
-  static Xorshift128 generator;
+  thread_local Xorshift128 generator;
   return generator;
 }
 

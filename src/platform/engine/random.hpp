@@ -29,7 +29,10 @@ class Xorshift128 {
   std::array<std::uint32_t, 4> s_{};
 };
 
-// The engine's one global generator, as scripts and the level generator see it.
+// The engine's global generator, as scripts and the level generator see it. Each thread has its
+// own: the engine, its scripts and a single generation draw on one thread as before, and level
+// batches spread over worker threads get one sequence per worker, each the same as it would be
+// alone.
 class Random {
  public:
   static void InitState(int seed) noexcept { Global().InitState(seed); }

@@ -15,7 +15,7 @@ class Registry;
 // globals, the first handle of one of its types, or when a class derived from one of them is
 // bound.
 struct Binding {
-  static constexpr std::size_t kMaxTypes = 4;
+  static constexpr std::size_t kMaxTypes = 6;
 
   void (*bind)(Registry&) = nullptr;
   std::string_view globals;

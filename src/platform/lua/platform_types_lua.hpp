@@ -13,6 +13,11 @@ void RegisterVector3IntList(Registry& registry);
 void RegisterAnimationCurve(Registry& registry);
 void RegisterVector2(Registry& registry);
 void RegisterRect(Registry& registry);
+void RegisterVector3(Registry& registry);
+void RegisterColor(Registry& registry);
+void RegisterGradient(Registry& registry);
+// A copy of each pointer event, for the input hooks of scripts.
+void RegisterPointerEventData(Registry& registry);
 // Engine objects: handles read as absent (IsNull) once the object is destroyed.
 void RegisterObject(Registry& registry);
 void RegisterComponent(Registry& registry);
@@ -22,6 +27,10 @@ void RegisterGameObject(Registry& registry);
 void RegisterTexture2D(Registry& registry);
 void RegisterSprite(Registry& registry);
 void RegisterImage(Registry& registry);
+void RegisterTextAsset(Registry& registry);
+void RegisterMaterial(Registry& registry);
+void RegisterAnimator(Registry& registry);
+void RegisterText(Registry& registry);
 // The runtime itself, as LuaEnv (Global, NewTable, DoString, Tick, FullGc).
 void RegisterLuaEnv(Registry& registry);
 

@@ -1,0 +1,124 @@
+#include "levelgen_batch.hpp"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "levelgen/batch_report.hpp"
+#include "levelgen/batch_tally.hpp"
+#include "levelgen/level_batch.hpp"
+
+namespace pilewise_cli {
+namespace {
+
+// A bar on stderr, drawn only when stderr is a terminal, and redrawn at most ten times a
+// second so that it costs nothing beside the levels.
+class ProgressBar {
+ public:
+  explicit ProgressBar(std::size_t total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {}
+
+  void Update(std::size_t done) {
+    if (!shown_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (done != total_ && now - drawn_ < std::chrono::milliseconds(100)) return;
+    drawn_ = now;
+    constexpr std::size_t kWidth = 40;
+    const std::size_t filled = total_ == 0 ? kWidth : done * kWidth / total_;
+    fmt::print(stderr, "\r[{}{}] {}/{} levels", std::string(filled, '#'),
+               std::string(kWidth - filled, '.'), done, total_);
+    if (done == total_) fmt::print(stderr, "\n");
+    std::fflush(stderr);
+  }
+
+ private:
+  std::size_t total_;
+  bool shown_;
+  std::chrono::steady_clock::time_point drawn_{};
+};
+
+levelgen::LevelRequest LevelAt(const LevelgenBatch& batch, std::size_t index) {
+  levelgen::LevelRequest request = batch.request;
+  request.seed = static_cast<std::int32_t>(batch.first + static_cast<std::int64_t>(index));
+  if (batch.hardRange) {
+    const auto [low, high] = *batch.hardRange;
+    request.curve =
+        HardCurve(low + static_cast<int>(index % static_cast<std::size_t>(high - low + 1)));
+  }
+  return request;
+}
+
+void PrintPlain(const levelgen::BatchSummary& summary) {
+  fmt::print("count {}\nfallback rate {:.3f}\nclearable rate {:.3f}\n", summary.count,
+             summary.fallbackRate, summary.clearableRate);
+  fmt::print("mean difficulty asked {:.3f} used {:.3f}\ntime per level {:.3f} ms\n",
+             summary.meanAsked, summary.meanUsed, summary.msPerLevel);
+  if (!summary.play) return;
+  const auto& play = *summary.play;
+  fmt::print("play skill {:.2f} plays {} clear rate {:.3f} mean tiles left {:.2f}\n", play.skill,
+             play.plays, play.clearRate, play.meanTilesLeft);
+  fmt::print("levels by clear rate (tenths, 0-0.1 first) {}\n", fmt::join(play.distribution, " "));
+  fmt::print("rank correlation of asked difficulty and clear rate {}\n",
+             play.spearman ? fmt::format("{:.3f}", *play.spearman) : std::string("none"));
+  fmt::print("position asked used clear rate\n");
+  for (std::size_t p = 0; p < summary.curve.size(); ++p) {
+    const auto& at = summary.curve[p];
+    fmt::print("{} {:.2f} {:.2f} {:.3f}\n", p, at.asked, at.used, at.clearRate());
+  }
+}
+
+levelgen::ReportLevel Redeal(const LevelgenBatch& batch, const levelgen::LevelFigure& figure) {
+  levelgen::LevelRequest request = LevelAt(batch, figure.index);
+  request.verify = false;
+  request.play.reset();
+  return {figure, levelgen::RunLevel(request).kinds};
+}
+
+}  // namespace
+
+engine::AnimationCurve HardCurve(int hard) {
+  // Half a level up, so that truncation after scaling lands on the level itself.
+  return engine::AnimationCurve::Constant(std::min(1.0F, (static_cast<float>(hard) + 0.5F) / 9.0F));
+}
+
+int RunLevelgenBatch(const LevelgenBatch& batch) {
+  const auto count =
+      static_cast<std::size_t>(static_cast<std::int64_t>(batch.last) - batch.first + 1);
+  levelgen::BatchTally tally;
+  ProgressBar progress(count);
+  levelgen::RunLevels(
+      count, batch.jobs, [&batch](std::size_t index) { return LevelAt(batch, index); },
+      [&](std::size_t index, levelgen::LevelRun&& run) {
+        if (batch.jsonl) fmt::print("{}\n", levelgen::ToJson(run).dump());
+        tally.Add(run);
+        progress.Update(index + 1);
+      });
+  const auto summary = tally.Summary();
+  if (batch.jsonl) {
+    nlohmann::ordered_json line;
+    line["summary"] = levelgen::ToJson(summary);
+    fmt::print("{}\n", line.dump());
+  } else if (batch.json) {
+    fmt::print("{}\n", levelgen::ToJson(summary).dump());
+  } else {
+    PrintPlain(summary);
+  }
+  if (!batch.report.empty()) {
+    const auto& levels = tally.Levels();
+    levelgen::BatchReport report;
+    report.title = batch.title;
+    report.summary = summary;
+    report.levels = levels;
+    report.layout = batch.request.layout;
+    report.hardest = Redeal(batch, levels[levelgen::HardestLevel(levels)]);
+    report.easiest = Redeal(batch, levels[levelgen::EasiestLevel(levels)]);
+    levelgen::WriteBatchReport(batch.report, report);
+    fmt::print(stderr, "report: {}/index.html\n", batch.report);
+  }
+  return 0;
+}
+
+}  // namespace pilewise_cli

@@ -1,0 +1,70 @@
+#include <fmt/format.h>
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analytics/analytics_lua.hpp"
+#include "analytics/log_collect.hpp"
+#include "platform/engine/behaviour.hpp"
+#include "platform/engine/gui_layout.hpp"
+#include "platform/lua/class_binding.hpp"
+#include "platform/lua/error.hpp"
+#include "platform/lua/value.hpp"
+
+namespace {
+
+// The text form of one logged value; an absent one cannot have any.
+std::string TextForm(const lua::Value& value) {
+  switch (value.type()) {
+    case lua::Value::Type::Nil:
+      throw lua::Error("LogCollect.Log: an absent value has no text");
+    case lua::Value::Type::Boolean:
+      return value.AsBoolean() ? "true" : "false";
+    case lua::Value::Type::Integer:
+      return std::to_string(value.AsInteger());
+    case lua::Value::Type::Number:
+      return fmt::format("{}", value.AsNumber());
+    case lua::Value::Type::String:
+      return value.AsString();
+    default:
+      return std::string(value.TypeName());
+  }
+}
+
+template <class... V>
+void LogValues(const V&... values) {
+  LogCollect::Log(std::vector<std::string>{TextForm(values)...});
+}
+
+template <std::size_t>
+using ValueArgument = const lua::Value&;
+
+template <std::size_t... K>
+auto LogOf(std::index_sequence<K...> /*arguments*/) {
+  return [](ValueArgument<K>... values) { LogValues(values...); };
+}
+
+// Scripts pass the values as separate arguments, as to a variadic call; one overload per count.
+template <std::size_t... Count>
+void AddLogOverloads(lua::ClassBinding<LogCollect, engine::Behaviour>& binding,
+                     std::index_sequence<Count...> /*counts*/) {
+  (binding.StaticMethod("Log", LogOf(std::make_index_sequence<Count>{})), ...);
+}
+
+}  // namespace
+
+void RegisterLogCollect(lua::Registry& registry) {
+  lua::ClassBinding<engine::GUISkin>(registry, "GUISkin")
+      .Factory([] { return std::make_shared<engine::GUISkin>(); })
+      .Field("name", &engine::GUISkin::name);
+  lua::ClassBinding<LogCollect, engine::Behaviour> binding(registry, "LogCollect");
+  AddLogOverloads(binding, std::make_index_sequence<9>{});
+  binding.StaticField("isDebug", &LogCollect::isDebug)
+      .StaticField("isDebugShow", &LogCollect::isDebugShow)
+      .Field("guiSkin", &LogCollect::guiSkin)
+      .Field("scrollPosition", &LogCollect::scrollPosition);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/behaviour.hpp"
+
+namespace engine {
+
+// A call that a clip makes at a moment of its playback: the method named functionName of the
+// components on the animator's object, with stringParameter as its argument.
+struct AnimationEvent {
+  double time = 0;
+  std::string functionName;
+  std::string stringParameter;
+};
+
+// A named animation of known length (seconds), with its events sorted by time.
+struct AnimationClip {
+  std::string name;
+  double length = 0;
+  std::vector<AnimationEvent> events;
+};
+
+// The clips an animator can play.
+struct RuntimeAnimatorController {
+  std::vector<AnimationClip> animationClips;
+};
+
+// Components that take animation events implement this; a receiver that has no method of that
+// name returns false.
+class IAnimationEventReceiver {
+ public:
+  virtual bool OnAnimationEvent(std::string_view functionName, const std::string& parameter) = 0;
+
+ protected:
+  ~IAnimationEventReceiver() = default;
+};
+
+// Plays the clips of its controller and keeps boolean parameters for whoever drives it. A clip
+// being played advances with the frame's time and fires each of its events once, when the
+// playback passes the event's time; the clip then stays on its last frame.
+class Animator : public Behaviour {
+ public:
+  std::shared_ptr<RuntimeAnimatorController> runtimeAnimatorController;
+
+  void SetBool(const std::string& name, bool value) { parameters_[name] = value; }
+  // False for a parameter never set.
+  bool GetBool(const std::string& name) const;
+
+  // Starts the named clip of the controller from its beginning; false when there is none.
+  bool Play(const std::string& clipName);
+  // The clip being played, or null.
+  const AnimationClip* playing() const noexcept;
+  double playbackTime() const noexcept { return playbackTime_; }
+
+  // Fires one event at once, as the clip would: every receiver on this object is offered it;
+  // when none has the method, an error is logged.
+  void FireEvent(const AnimationEvent& event);
+
+  void Update() override;
+
+ private:
+  std::map<std::string, bool, std::less<>> parameters_;
+  std::string playing_;
+  double playbackTime_ = 0;
+  std::size_t nextEvent_ = 0;
+};
+
+// {"animationClips": [{"name": "Window_Off", "length": 0.25, "events": [{"time": 0.1,
+// "functionName": "AniFunc", "stringParameter": "hit"}]}]}
+void from_json(const nlohmann::json& json, RuntimeAnimatorController& value);
+
+}  // namespace engine

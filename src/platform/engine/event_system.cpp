@@ -1,0 +1,62 @@
+#include "platform/engine/event_system.hpp"
+
+#include <vector>
+
+#include "platform/engine/game_object.hpp"
+#include "platform/engine/guarded_call.hpp"
+
+namespace engine {
+namespace {
+
+bool ShouldReceive(const Component& component) {
+  if (!component.IsAlive() || !component.gameObject().activeInHierarchy()) return false;
+  const auto* behaviour = dynamic_cast<const Behaviour*>(&component);
+  return behaviour == nullptr || behaviour->isActiveAndEnabled();
+}
+
+template <class Handler, class Call>
+GameObject* Execute(GameObject& target, const Call& call) {
+  for (Transform* at = &target.transform(); at != nullptr; at = at->parent()) {
+    GameObject& object = at->gameObject();
+    if (!object.IsAlive()) return nullptr;
+    // Collected first: a handler may add or destroy components of the object.
+    std::vector<WeakRef<Component>> receivers;
+    for (Component* component : object.GetComponents<Component>()) {
+      if (dynamic_cast<Handler*>(component) != nullptr && ShouldReceive(*component)) {
+        receivers.emplace_back(component);
+      }
+    }
+    if (receivers.empty()) continue;
+    for (const auto& receiver : receivers) {
+      Component* component = receiver.Get();
+      if (component == nullptr || !ShouldReceive(*component)) continue;
+      detail::GuardedCall([&] { call(*dynamic_cast<Handler*>(component)); });
+    }
+    return &object;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+GameObject* EventSystem::Send(GameObject& target, PointerEventKind kind,
+                              const PointerEventData& eventData) {
+  switch (kind) {
+    case PointerEventKind::Down:
+      return Execute<IPointerDownHandler>(
+          target, [&](IPointerDownHandler& h) { h.OnPointerDown(eventData); });
+    case PointerEventKind::Up:
+      return Execute<IPointerUpHandler>(target,
+                                        [&](IPointerUpHandler& h) { h.OnPointerUp(eventData); });
+    case PointerEventKind::BeginDrag:
+      return Execute<IBeginDragHandler>(target,
+                                        [&](IBeginDragHandler& h) { h.OnBeginDrag(eventData); });
+    case PointerEventKind::Drag:
+      return Execute<IDragHandler>(target, [&](IDragHandler& h) { h.OnDrag(eventData); });
+    case PointerEventKind::EndDrag:
+      return Execute<IEndDragHandler>(target, [&](IEndDragHandler& h) { h.OnEndDrag(eventData); });
+  }
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#include "scriptbound/script_bound_services.hpp"
+
+#include "core/xlua_manager.hpp"
+
+ScriptBoundServices& ScriptBoundServices::Current() {
+  static ScriptBoundServices services = Defaults();
+  return services;
+}
+
+ScriptBoundServices ScriptBoundServices::Defaults() {
+  ScriptBoundServices services;
+  services.runtime = []() -> lua::Runtime* {
+    XLuaManager* host = XLuaManager::FindInstance();
+    return host != nullptr ? host->GetLuaEnv() : nullptr;
+  };
+  services.loadLua = [](std::string& path) { return XLuaManager::LoadLua(path); };
+  return services;
+}

@@ -1,0 +1,230 @@
+#include "devserver/dev_server.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "devserver/analytics_rows.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+using testing::HasSubstr;
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string RandomBytes(std::size_t count) {
+  std::mt19937 random(7);
+  std::string bytes(count, '\0');
+  for (auto& byte : bytes) byte = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+class DevServerTest : public testing::Test {
+ protected:
+  void Start(devserver::DevServerOptions options) {
+    server_ = std::make_unique<devserver::DevServer>(std::move(options));
+    base_ = server_->Start();
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->Port());
+  }
+  devserver::DevServerOptions ContentOptions() {
+    devserver::DevServerOptions options;
+    options.content = folder_ / "remote";
+    WriteFile(folder_ / "remote" / "catalog.json", R"({"entries":[]})");
+    WriteFile(folder_ / "remote" / "Android" / "data_0123.bundle", bundle_);
+    WriteFile(folder_ / "outside.txt", "secret");
+    std::filesystem::create_symlink(folder_ / "outside.txt", folder_ / "remote" / "link.txt");
+    return options;
+  }
+
+  testing_support::TempDir folder_;
+  std::string bundle_ = RandomBytes(300'000);
+  std::unique_ptr<devserver::DevServer> server_;
+  std::unique_ptr<httplib::Client> client_;
+  std::string base_;
+};
+
+TEST_F(DevServerTest, AnswersTheVersionFileAsItIsAtEachRequest) {
+  devserver::DevServerOptions options;
+  options.versions = folder_ / "versions.json";
+  WriteFile(options.versions, R"({"code":0,"curVersioncode":"1.0.0"})");
+  Start(options);
+  EXPECT_THAT(base_, testing::MatchesRegex("http://127\\.0\\.0\\.1:[0-9]+/"));
+
+  auto first = client_->Post("/getVersionInfo", "{}", "application/json");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->status, 200);
+  EXPECT_EQ(first->body, R"({"code":0,"curVersioncode":"1.0.0"})");
+
+  // Not even checked to be JSON: a test may want the host to see a broken answer.
+  WriteFile(options.versions, "not json");
+  auto second = client_->Post("/getVersionInfo", "{}", "application/json");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->body, "not json");
+
+  std::filesystem::remove(options.versions);
+  auto gone = client_->Post("/getVersionInfo", "{}", "application/json");
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(gone->status, 500);
+}
+
+TEST_F(DevServerTest, WithoutAVersionFileTheCheckIsNotFound) {
+  Start({});
+  auto answer = client_->Post("/getVersionInfo", "{}", "application/json");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 404);
+  EXPECT_THAT(answer->body, HasSubstr("--versions"));
+}
+
+TEST_F(DevServerTest, HoldsTheVersionAnswerBackForTheDelay) {
+  devserver::DevServerOptions options;
+  options.versions = folder_ / "versions.json";
+  options.delayVersionSeconds = 0.4;
+  WriteFile(options.versions, R"({"code":0})");
+  Start(options);
+  const auto begin = std::chrono::steady_clock::now();
+  auto answer = client_->Post("/getVersionInfo", "{}", "application/json");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(400));
+}
+
+TEST_F(DevServerTest, ServesTheRemoteBuildWithRanges) {
+  Start(ContentOptions());
+  auto whole = client_->Get("/pilewise/Release/Android/data_0123.bundle");
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->status, 200);
+  EXPECT_TRUE(whole->body == bundle_);
+
+  auto tail =
+      client_->Get("/pilewise/Release/Android/data_0123.bundle", {{"Range", "bytes=123456-"}});
+  ASSERT_TRUE(tail);
+  EXPECT_EQ(tail->status, 206);
+  EXPECT_TRUE(tail->body == bundle_.substr(123456));
+
+  auto catalog = client_->Get("/pilewise/Release/catalog.json");
+  ASSERT_TRUE(catalog);
+  EXPECT_EQ(catalog->get_header_value("Content-Type"), "application/json");
+}
+
+TEST_F(DevServerTest, NothingOutsideTheRemoteBuildIsServed) {
+  Start(ContentOptions());
+  for (const char* path :
+       {"/pilewise/Release/../outside.txt", "/pilewise/Release/%2e%2e/outside.txt",
+        "/pilewise/Release/link.txt", "/pilewise/Release//etc/passwd", "/pilewise/Release/Android",
+        "/pilewise/Release/missing.bundle", "/outside.txt"}) {
+    auto answer = client_->Get(path);
+    ASSERT_TRUE(answer) << path;
+    EXPECT_EQ(answer->status, 404) << path;
+    EXPECT_THAT(answer->body, testing::Not(HasSubstr("secret"))) << path;
+  }
+}
+
+TEST_F(DevServerTest, TheCutSwitchDropsEachAnswerAfterItsBytesSoARangeResumes) {
+  auto options = ContentOptions();
+  options.cutAfterBytes = 100'000;
+  Start(options);
+  std::string received;
+  for (int attempt = 0; attempt < 5 && received.size() < bundle_.size(); ++attempt) {
+    httplib::Headers headers;
+    if (!received.empty())
+      headers.emplace("Range", "bytes=" + std::to_string(received.size()) + "-");
+    std::string part;
+    client_->Get("/pilewise/Release/Android/data_0123.bundle", headers,
+                 [&](const char* data, std::size_t length) {
+                   part.append(data, length);
+                   return true;
+                 });
+    EXPECT_LE(part.size(), 100'000U);
+    received += part;
+  }
+  EXPECT_EQ(received.size(), bundle_.size());
+  EXPECT_TRUE(received == bundle_);
+}
+
+TEST_F(DevServerTest, TheCorruptSwitchFlipsOneByteOfBundlesOnly) {
+  auto options = ContentOptions();
+  options.corruptBundles = true;
+  Start(options);
+  auto bundle = client_->Get("/pilewise/Release/Android/data_0123.bundle");
+  ASSERT_TRUE(bundle);
+  ASSERT_EQ(bundle->body.size(), bundle_.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < bundle_.size(); ++i) differing += bundle->body[i] != bundle_[i];
+  EXPECT_EQ(differing, 1U);
+  EXPECT_NE(bundle->body[bundle_.size() / 2], bundle_[bundle_.size() / 2]);
+
+  auto catalog = client_->Get("/pilewise/Release/catalog.json");
+  ASSERT_TRUE(catalog);
+  EXPECT_EQ(catalog->body, R"({"entries":[]})");
+}
+
+TEST_F(DevServerTest, KeepsEveryAnalyticsRowInSqlite) {
+  devserver::DevServerOptions options;
+  options.analyticsDb = folder_ / "rows.db";
+  Start(options);
+  const std::string hostile = R"({"name":"x'); DROP TABLE rows; --"})";
+  auto form = client_->Post("/bqdata-bquploadPilewise", httplib::Params{{"row", hostile}});
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->status, 200);
+  auto multipart = client_->Post("/bqdata-bquploadPilewise",
+                                 httplib::MultipartFormDataItems{{"row", R"({"b":2})", "", ""}});
+  ASSERT_TRUE(multipart);
+  EXPECT_EQ(multipart->status, 200);
+
+  struct Refused {
+    httplib::Params form;
+    const char* why;
+  };
+  for (const auto& refused : {Refused{{{"row", "not json"}}, "not a JSON object"},
+                              Refused{{{"row", "[1,2]"}}, "not a JSON object"},
+                              Refused{{{"other", "{}"}}, "no field \"row\""}}) {
+    auto answer = client_->Post("/bqdata-bquploadPilewise", refused.form);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 400);
+    EXPECT_THAT(answer->body, HasSubstr(refused.why));
+  }
+  server_->Stop();
+
+  devserver::AnalyticsRows stored(folder_ / "rows.db");
+  EXPECT_THAT(stored.All(), testing::ElementsAre(hostile, R"({"b":2})"));
+}
+
+TEST(DevServerStart, ReportsWhatCannotBeUsed) {
+  testing_support::TempDir folder;
+  struct Case {
+    devserver::DevServerOptions options;
+    const char* error;
+  };
+  devserver::DevServerOptions keyOnly;
+  keyOnly.tlsKey = folder / "key.pem";
+  devserver::DevServerOptions badTls;
+  badTls.tlsCertificate = folder / "missing.pem";
+  badTls.tlsKey = folder / "missing.pem";
+  devserver::DevServerOptions noContent;
+  noContent.content = folder / "nowhere";
+  devserver::DevServerOptions badDb;
+  badDb.analyticsDb = folder / "no" / "such" / "rows.db";
+  for (auto& [options, error] : std::vector<Case>{{keyOnly, "both --tls-cert and --tls-key"},
+                                                  {badTls, "cannot load the TLS certificate"},
+                                                  {noContent, "is not a folder"},
+                                                  {badDb, "cannot open the analytics store"}}) {
+    devserver::DevServer server(options);
+    try {
+      server.Start();
+      ADD_FAILURE() << "started despite: " << error;
+    } catch (const std::runtime_error& thrown) {
+      EXPECT_THAT(thrown.what(), HasSubstr(error));
+    }
+  }
+}
+
+}  // namespace
