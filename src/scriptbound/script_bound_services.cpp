@@ -1,5 +1,6 @@
 #include "scriptbound/script_bound_services.hpp"
 
+#include "content/addressables_loader.hpp"
 #include "core/xlua_manager.hpp"
 
 ScriptBoundServices& ScriptBoundServices::Current() {
@@ -14,5 +15,8 @@ ScriptBoundServices ScriptBoundServices::Defaults() {
     return host != nullptr ? host->GetLuaEnv() : nullptr;
   };
   services.loadLua = [](std::string& path) { return XLuaManager::LoadLua(path); };
+  services.releasePrefab = [](const std::string& address) {
+    AddressablesLoader::ReleasePrefab(address);
+  };
   return services;
 }
