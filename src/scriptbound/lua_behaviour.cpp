@@ -1,7 +1,5 @@
 #include "scriptbound/lua_behaviour.hpp"
 
-#include "platform/engine/engine.hpp"
-#include "platform/engine/game_object.hpp"
 #include "platform/engine/guarded_call.hpp"
 #include "scriptbound/script_bound_services.hpp"
 
@@ -11,21 +9,6 @@ void LuaBehaviour::Initialize() {
               ScriptBinding::kStart, ScriptBinding::kUpdate, ScriptBinding::kPreDestroy,
               ScriptBinding::kDestroy, ScriptBinding::kDismiss});
 }
-
-void LuaBehaviour::Dismiss() {
-  binding_.Call(ScriptBinding::kDismiss);
-  engine().Destroy(&gameObject());
-}
-
-void LuaBehaviour::Awake() {
-  Initialize();
-  binding_.Call(ScriptBinding::kAwake);
-}
-
-void LuaBehaviour::OnEnable() { binding_.Call(ScriptBinding::kEnable); }
-void LuaBehaviour::OnDisable() { binding_.Call(ScriptBinding::kDisable); }
-void LuaBehaviour::Start() { binding_.Call(ScriptBinding::kStart); }
-void LuaBehaviour::Update() { binding_.Call(ScriptBinding::kUpdate); }
 
 // The handles and the template go even when a hook fails: the failure still reaches the
 // engine, but nothing of the script outlives the component.

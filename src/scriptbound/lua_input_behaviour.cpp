@@ -4,7 +4,6 @@
 
 #include <stdexcept>
 
-#include "platform/engine/engine.hpp"
 #include "platform/engine/game_object.hpp"
 
 void LuaInputBehaviour::Initialize() {
@@ -27,21 +26,6 @@ void LuaInputBehaviour::Initialize() {
     throw;
   }
 }
-
-void LuaInputBehaviour::Dismiss() {
-  binding_.Call(ScriptBinding::kDismiss);
-  engine().Destroy(&gameObject());
-}
-
-void LuaInputBehaviour::Awake() {
-  Initialize();
-  binding_.Call(ScriptBinding::kAwake);
-}
-
-void LuaInputBehaviour::OnEnable() { binding_.Call(ScriptBinding::kEnable); }
-void LuaInputBehaviour::OnDisable() { binding_.Call(ScriptBinding::kDisable); }
-void LuaInputBehaviour::Start() { binding_.Call(ScriptBinding::kStart); }
-void LuaInputBehaviour::Update() { binding_.Call(ScriptBinding::kUpdate); }
 
 void LuaInputBehaviour::OnPointerDown(const engine::PointerEventData& eventData) {
   binding_.CallWithEvent(pointerDown_, eventData);

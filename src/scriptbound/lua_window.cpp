@@ -24,11 +24,6 @@ void LuaWindow::Initialize() {
   }
 }
 
-void LuaWindow::Awake() {
-  Initialize();
-  binding_.Call(ScriptBinding::kAwake);
-}
-
 void LuaWindow::OnEnable() {
   if (openAnimator && mAnimator) mAnimator->SetBool(kOnParameter, true);
   binding_.Call(ScriptBinding::kEnable);
@@ -39,9 +34,6 @@ void LuaWindow::OnDisable() {
   // A window hidden during its close animation finishes closing at once.
   if (closeCallBack) FinishClose(std::exchange(closeCallBack, nullptr));
 }
-
-void LuaWindow::Start() { binding_.Call(ScriptBinding::kStart); }
-void LuaWindow::Update() { binding_.Call(ScriptBinding::kUpdate); }
 
 double LuaWindow::CloseClipLength() const {
   if (!closeAnimator || !mAnimator || !mAnimator->runtimeAnimatorController) return 0;

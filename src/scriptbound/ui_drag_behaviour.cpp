@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "platform/engine/engine.hpp"
 #include "platform/engine/game_object.hpp"
 
 using engine::InputButton;
@@ -26,21 +25,6 @@ void UIDragBehaviour::Initialize() {
     throw;
   }
 }
-
-void UIDragBehaviour::Dismiss() {
-  binding_.Call(ScriptBinding::kDismiss);
-  engine().Destroy(&gameObject());
-}
-
-void UIDragBehaviour::Awake() {
-  Initialize();
-  binding_.Call(ScriptBinding::kAwake);
-}
-
-void UIDragBehaviour::OnEnable() { binding_.Call(ScriptBinding::kEnable); }
-void UIDragBehaviour::OnDisable() { binding_.Call(ScriptBinding::kDisable); }
-void UIDragBehaviour::Start() { binding_.Call(ScriptBinding::kStart); }
-void UIDragBehaviour::Update() { binding_.Call(ScriptBinding::kUpdate); }
 
 void UIDragBehaviour::OnBeginDrag(const engine::PointerEventData& eventData) {
   if (eventData.button != InputButton::Left || !IsActive()) return;
