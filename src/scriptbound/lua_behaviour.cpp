@@ -4,10 +4,7 @@
 #include "scriptbound/script_bound_services.hpp"
 
 void LuaBehaviour::Initialize() {
-  BindLogged(binding_, *this, scriptPath, variables,
-             {ScriptBinding::kAwake, ScriptBinding::kEnable, ScriptBinding::kDisable,
-              ScriptBinding::kStart, ScriptBinding::kUpdate, ScriptBinding::kPreDestroy,
-              ScriptBinding::kDestroy, ScriptBinding::kDismiss});
+  BindLogged(binding_, *this, scriptPath, variables, ScriptBinding::kEveryHook);
 }
 
 // The handles and the template go even when a hook fails: the failure still reaches the

@@ -12,9 +12,7 @@ void LuaInputBehaviour::Initialize() {
     binding_.Run(*this, script->text(),
                  fmt::format("{0}({1})", "LuaInputBehaviour", gameObject().name()));
     binding_.CopyVariables(variables, "_Mono_");
-    binding_.TakeHooks({ScriptBinding::kAwake, ScriptBinding::kEnable, ScriptBinding::kDisable,
-                        ScriptBinding::kStart, ScriptBinding::kUpdate, ScriptBinding::kPreDestroy,
-                        ScriptBinding::kDestroy, ScriptBinding::kDismiss});
+    binding_.TakeHooks(ScriptBinding::kEveryHook);
     pointerDown_ = binding_.Member("pointerDown");
     pointerUp_ = binding_.Member("pointerUp");
     drag_ = binding_.Member("drag");

@@ -15,9 +15,7 @@ void LuaWindow::Initialize() {
   try {
     binding_.RunAsset(*this, scriptPath, fmt::format("{0}({1})", "LuaWindow", gameObject().name()));
     binding_.CopyVariables(variables, "");
-    binding_.TakeHooks({ScriptBinding::kAwake, ScriptBinding::kEnable, ScriptBinding::kDisable,
-                        ScriptBinding::kStart, ScriptBinding::kUpdate, ScriptBinding::kPreDestroy,
-                        ScriptBinding::kDestroy, ScriptBinding::kDismiss});
+    binding_.TakeHooks(ScriptBinding::kEveryHook);
   } catch (const std::exception& error) {
     binding_.Release();
     engine::Log::Error(fmt::format("LuaWindow Initialize:{0}", error.what()));

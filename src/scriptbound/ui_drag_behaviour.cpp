@@ -11,9 +11,7 @@ void UIDragBehaviour::Initialize() {
     binding_.RunAsset(*this, scriptPath,
                       fmt::format("{0}({1})", "UIDragBehaviour", gameObject().name()));
     binding_.CopyVariables(variables, "");
-    binding_.TakeHooks({ScriptBinding::kAwake, ScriptBinding::kEnable, ScriptBinding::kDisable,
-                        ScriptBinding::kStart, ScriptBinding::kUpdate, ScriptBinding::kPreDestroy,
-                        ScriptBinding::kDestroy, ScriptBinding::kDismiss});
+    binding_.TakeHooks(ScriptBinding::kEveryHook);
     beginDrag_ = binding_.Member("beginDrag");
     endDrag_ = binding_.Member("endDrag");
     drag_ = binding_.Member("drag");
