@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/device/phone.hpp"
+#include "platform/engine/device_profile.hpp"
 #include "platform/engine/engine.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
@@ -39,5 +40,8 @@ class ServicesTest : public ::testing::Test {
   testing_support::LogCapture log;
   engine::Engine engine;
 };
+
+// An iPhone on iOS 17.2, where the Apple-only services run.
+engine::DeviceProfile Iphone();
 
 }  // namespace services_testing
