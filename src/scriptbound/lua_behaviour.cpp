@@ -1,6 +1,5 @@
 #include "scriptbound/lua_behaviour.hpp"
 
-#include "platform/engine/guarded_call.hpp"
 #include "scriptbound/script_bound_services.hpp"
 
 void LuaBehaviour::Initialize() {
@@ -14,9 +13,7 @@ void LuaBehaviour::OnDestroy() {
     LuaBehaviour& self;
     ~Cleanup() {
       self.binding_.Release();
-      if (self.resPath.empty()) return;
-      const auto& release = ScriptBoundServices::Current().releasePrefab;
-      if (release) engine::detail::GuardedCall([&] { release(self.resPath); });
+      ScriptBoundServices::ReleaseTemplate(self.resPath);
     }
   } cleanup{*this};
   binding_.Call(ScriptBinding::kPreDestroy);

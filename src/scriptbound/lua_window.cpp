@@ -7,7 +7,6 @@
 
 #include "platform/engine/engine.hpp"
 #include "platform/engine/game_object.hpp"
-#include "platform/engine/guarded_call.hpp"
 #include "platform/engine/log.hpp"
 #include "scriptbound/script_bound_services.hpp"
 
@@ -70,9 +69,7 @@ void LuaWindow::OnDestroy() {
     ~Cleanup() {
       self.closeCallBack = nullptr;
       self.binding_.Release();
-      if (self.resPath.empty()) return;
-      const auto& release = ScriptBoundServices::Current().releasePrefab;
-      if (release) engine::detail::GuardedCall([&] { release(self.resPath); });
+      ScriptBoundServices::ReleaseTemplate(self.resPath);
     }
   } cleanup{*this};
   binding_.Call(ScriptBinding::kPreDestroy);

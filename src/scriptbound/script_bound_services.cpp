@@ -1,6 +1,7 @@
 #include "scriptbound/script_bound_services.hpp"
 
 #include "core/xlua_manager.hpp"
+#include "platform/engine/guarded_call.hpp"
 
 ScriptBoundServices& ScriptBoundServices::Current() {
   static ScriptBoundServices services = Defaults();
@@ -15,4 +16,10 @@ ScriptBoundServices ScriptBoundServices::Defaults() {
   };
   services.loadLua = [](std::string& path) { return XLuaManager::LoadLua(path); };
   return services;
+}
+
+void ScriptBoundServices::ReleaseTemplate(const std::string& address) {
+  if (address.empty()) return;
+  const auto& release = Current().releasePrefab;
+  if (release) engine::detail::GuardedCall([&] { release(address); });
 }
