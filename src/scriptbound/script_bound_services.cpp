@@ -2,6 +2,7 @@
 
 #include "content/addressables_loader.hpp"
 #include "core/xlua_manager.hpp"
+#include "platform/engine/guarded_call.hpp"
 
 ScriptBoundServices& ScriptBoundServices::Current() {
   static ScriptBoundServices services = Defaults();
@@ -19,4 +20,10 @@ ScriptBoundServices ScriptBoundServices::Defaults() {
     AddressablesLoader::ReleasePrefab(address);
   };
   return services;
+}
+
+void ScriptBoundServices::ReleaseTemplate(const std::string& address) {
+  if (address.empty()) return;
+  const auto& release = Current().releasePrefab;
+  if (release) engine::detail::GuardedCall([&] { release(address); });
 }

@@ -23,4 +23,9 @@ struct ScriptBoundServices {
 
   static ScriptBoundServices& Current();
   static ScriptBoundServices Defaults();
+
+  // What a component made from a template does as it goes: releases the template's load at
+  // `address` through the current releasePrefab, unless the address is empty or none is
+  // installed. A failure of the release is logged like a failed hook, not thrown.
+  static void ReleaseTemplate(const std::string& address);
 };
