@@ -30,7 +30,4 @@ class LuaBehaviour : public ScriptBoundBehaviour<engine::Behaviour> {
   const lua::Table& scriptEnv() const noexcept { return binding_.env(); }
 
   void OnDestroy() override;
-
- protected:
-  ScriptBinding& binding() noexcept { return binding_; }
 };
