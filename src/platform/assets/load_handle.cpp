@@ -48,7 +48,12 @@ engine::AsyncOperation LoadHandle::operation() const {
 
 void LoadHandle::Completed(std::function<void(const LoadHandle&)> callback) const {
   if (state_ == nullptr) return;
-  state_->operation.OnCompleted([self = *this, callback = std::move(callback)] { callback(self); });
+  // Held weakly: the state holds its operation's callbacks, so a strong hold here would keep an
+  // operation that never completes alive for ever. Whatever completes it holds it meanwhile.
+  state_->operation.OnCompleted(
+      [weak = std::weak_ptr<detail::OperationState>(state_), callback = std::move(callback)] {
+        if (auto state = weak.lock()) callback(LoadHandle(std::move(state)));
+      });
 }
 
 void LoadHandle::Release() {
