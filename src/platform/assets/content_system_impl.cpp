@@ -598,6 +598,12 @@ Handle<std::shared_ptr<engine::Object>> ContentSystemImpl::LoadAssetAsync(
   Schedule([this, load] {
     const State& state = load->state;
     const std::string& wanted = load->key.first;
+    // Nothing is taken for a load given back before it got anything; its downloads go on into
+    // the cache regardless.
+    if (state->released) {
+      Fail(state, "cannot load " + wanted + ": it was released before it completed");
+      return true;
+    }
     if (load->where == nullptr) {
       if (const std::string& error = EnsureInitialized(); !error.empty()) {
         Fail(state, error);
@@ -671,24 +677,30 @@ Handle<engine::WeakRef<engine::GameObject>> ContentSystemImpl::InstantiateAsync(
 Handle<std::string> ContentSystemImpl::LoadSceneAsync(const std::string& address) {
   auto document = LoadAssetAsync(address, AssetType::Template);
   auto state = NewState([document]() mutable { document.Release(); });
-  auto loading = std::make_shared<std::optional<engine::AsyncOperation>>();
-  Schedule([this, state, document, loading, address] {
-    if (!loading->has_value()) {
+  // The name is kept apart from the document, which a release in the middle takes away.
+  struct SceneLoad {
+    std::optional<engine::AsyncOperation> loading;
+    std::string name;
+  };
+  auto scene = std::make_shared<SceneLoad>();
+  Schedule([this, state, document, scene, address] {
+    if (!scene->loading.has_value()) {
       if (!document.isDone()) return false;
-      const auto scene = std::dynamic_pointer_cast<ObjectTemplate>(document.Result());
-      if (scene == nullptr) {
+      const auto loaded = std::dynamic_pointer_cast<ObjectTemplate>(document.Result());
+      if (loaded == nullptr) {
         Fail(state, document.OperationException());
         return true;
       }
-      engine_.sceneLibrary().Add(scene->name(), scene->document());
-      *loading = engine_.LoadScene(scene->name());
+      scene->name = loaded->name();
+      engine_.sceneLibrary().Add(scene->name, loaded->document());
+      scene->loading = engine_.LoadScene(scene->name);
       return false;
     }
-    if (!(*loading)->isDone()) return false;
-    if (engine_.activeScene().name() != document.Result()->name()) {
+    if (!scene->loading->isDone()) return false;
+    if (engine_.activeScene().name() != scene->name) {
       Fail(state, "the scene " + address + " did not load (see the log)");
     } else {
-      Succeed(state, document.Result()->name());
+      Succeed(state, scene->name);
     }
     return true;
   });
