@@ -534,8 +534,8 @@ void ContentSystemImpl::DropAssetHandle(const AssetKey& key, const detail::Opera
   const auto found = assets_.find(key);
   if (found == assets_.end()) return;
   auto& handles = found->second.handles;
-  std::erase_if(handles, [state](const auto& weak) {
-    const auto held = weak.lock();
+  std::erase_if(handles, [state](const AssetHolder& holder) {
+    const auto held = holder.state.lock();
     return held == nullptr || held.get() == state || held->released;
   });
   if (!handles.empty()) return;
@@ -545,7 +545,7 @@ void ContentSystemImpl::DropAssetHandle(const AssetKey& key, const detail::Opera
 }
 
 void ContentSystemImpl::FinishLoad(const State& state, const AssetKey& key,
-                                   const ResourceLocation& location) {
+                                   const ResourceLocation& location, bool byCaller) {
   auto found = assets_.find(key);
   if (found == assets_.end()) {
     std::vector<std::string> bundleKeys;
@@ -573,7 +573,7 @@ void ContentSystemImpl::FinishLoad(const State& state, const AssetKey& key,
     }
     found = assets_.emplace(key, AssetRecord{std::move(asset), std::move(bundleKeys), {}}).first;
   }
-  found->second.handles.push_back(state);
+  found->second.handles.push_back({state, byCaller});
   state->onRelease = [previous = std::move(state->onRelease), this, key, raw = state.get()] {
     if (previous) previous();
     DropAssetHandle(key, raw);
@@ -583,18 +583,26 @@ void ContentSystemImpl::FinishLoad(const State& state, const AssetKey& key,
 
 Handle<std::shared_ptr<engine::Object>> ContentSystemImpl::LoadAssetAsync(
     const std::string& address, AssetType type) {
+  return StartLoad(address, type, true);
+}
+
+Handle<std::shared_ptr<engine::Object>> ContentSystemImpl::StartLoad(const std::string& address,
+                                                                     AssetType type,
+                                                                     bool byCaller) {
   // Everything one load keeps between frames, in one allocation.
   struct Load {
     State state;
     AssetKey key;
     ResourceLocationPtr where;
     std::shared_ptr<Fetches> fetches;
+    bool byCaller;
   };
   auto load = std::make_shared<Load>(
       Load{NewState(),
            {address, type == AssetType::Any ? AssetReader::TypeOf(address) : type},
            nullptr,
-           nullptr});
+           nullptr,
+           byCaller});
   Schedule([this, load] {
     const State& state = load->state;
     const std::string& wanted = load->key.first;
@@ -627,7 +635,7 @@ Handle<std::shared_ptr<engine::Object>> ContentSystemImpl::LoadAssetAsync(
       }
     }
     try {
-      FinishLoad(state, load->key, *load->where);
+      FinishLoad(state, load->key, *load->where, load->byCaller);
     } catch (const std::exception& error) {
       Fail(state, "cannot load " + wanted + ": " + error.what());
     }
@@ -638,7 +646,7 @@ Handle<std::shared_ptr<engine::Object>> ContentSystemImpl::LoadAssetAsync(
 
 Handle<engine::WeakRef<engine::GameObject>> ContentSystemImpl::InstantiateAsync(
     const std::string& address, engine::Transform* parent) {
-  auto templateLoad = LoadAssetAsync(address, AssetType::Template);
+  auto templateLoad = StartLoad(address, AssetType::Template, false);
   auto instance = std::make_shared<engine::WeakRef<engine::GameObject>>();
   auto state = NewState([this, templateLoad, instance]() mutable {
     // Reads as null once the engine has torn the instance down, whoever did it.
@@ -675,7 +683,7 @@ Handle<engine::WeakRef<engine::GameObject>> ContentSystemImpl::InstantiateAsync(
 }
 
 Handle<std::string> ContentSystemImpl::LoadSceneAsync(const std::string& address) {
-  auto document = LoadAssetAsync(address, AssetType::Template);
+  auto document = StartLoad(address, AssetType::Template, false);
   auto state = NewState([document]() mutable { document.Release(); });
   // The name is kept apart from the document, which a release in the middle takes away.
   struct SceneLoad {
@@ -712,7 +720,8 @@ bool ContentSystemImpl::Release(const engine::Object* object) {
   for (auto& [key, record] : assets_) {
     if (record.asset.get() != object) continue;
     for (auto it = record.handles.rbegin(); it != record.handles.rend(); ++it) {
-      if (const auto state = it->lock(); state != nullptr && !state->released) {
+      if (!it->byCaller) continue;
+      if (const auto state = it->state.lock(); state != nullptr && !state->released) {
         LoadHandle(state).Release();
         return true;
       }

@@ -53,6 +53,45 @@ TEST_F(ContentReleaseTest, AnInstantiationReleasedInFlightMakesNoInstance) {
   EXPECT_EQ(content.LiveHandleCount(), 0U);
 }
 
+TEST_F(ContentReleaseTest, ReleasingAnAssetGivesBackTheCallersLoadNotAnInstancesTemplate) {
+  auto& content = Start();
+  auto load = content.LoadAssetAsync(kRootTemplate);
+  Await(load);
+  auto made = content.InstantiateAsync(kRootTemplate, nullptr);
+  Await(made);
+  ASSERT_NE(made.Result().Get(), nullptr) << made.OperationException();
+  const engine::Object* asset = load.Result().get();
+
+  EXPECT_TRUE(content.Release(asset));
+  EXPECT_FALSE(load.IsValid());
+  EXPECT_TRUE(made.IsValid());
+  EXPECT_NE(made.Result().Get(), nullptr);
+  EXPECT_EQ(content.LiveAssetCount(), 1U) << "the instance still holds its template";
+  EXPECT_FALSE(content.Release(asset)) << "what is left belongs to the instance";
+  EXPECT_TRUE(made.IsValid());
+
+  EXPECT_TRUE(content.Release(made.Result().Get()));
+  EXPECT_EQ(content.LiveAssetCount(), 0U);
+  EXPECT_EQ(content.LoadedBundleCount(), 0U);
+  EXPECT_EQ(content.LiveHandleCount(), 0U);
+}
+
+TEST_F(ContentReleaseTest, InstancesReleasedBeforeTheirAssetsStillLeaveNothing) {
+  auto& content = Start();
+  auto made = content.InstantiateAsync(kRootTemplate, nullptr);
+  auto load = content.LoadAssetAsync(kRootTemplate);
+  Await(made);
+  Await(load);
+  const engine::Object* asset = load.Result().get();
+  EXPECT_TRUE(content.Release(made.Result().Get()));
+  EXPECT_TRUE(load.IsValid());
+  EXPECT_TRUE(content.Release(asset));
+  EXPECT_FALSE(load.IsValid());
+  EXPECT_EQ(content.LiveAssetCount(), 0U);
+  EXPECT_EQ(content.LoadedBundleCount(), 0U);
+  EXPECT_EQ(content.LiveHandleCount(), 0U);
+}
+
 TEST_F(ContentReleaseTest, ASceneReleasedAtAnyPointOfItsLoadEndsHoldingNothing) {
   auto& content = Start();
   for (int frames = 0; frames < 6; ++frames) {
