@@ -105,7 +105,8 @@ ContentSystemImpl::State ContentSystemImpl::NewState(std::function<void()> onRel
 
 void ContentSystemImpl::Succeed(const State& state, std::any result) {
   state->status = OperationStatus::Succeeded;
-  state->result = std::move(result);
+  // A released handle holds no result, whenever its operation ends.
+  if (!state->released) state->result = std::move(result);
   state->download.IsDone = true;
   state->operation.Complete();
 }

@@ -61,6 +61,8 @@ void LoadHandle::Release() {
   state_->released = true;
   auto release = std::exchange(state_->onRelease, {});
   if (release) release();
+  // Every copy shares the state, so this is where the result stops being held for all of them.
+  state_->result.reset();
 }
 
 }  // namespace assets

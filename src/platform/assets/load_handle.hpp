@@ -41,7 +41,8 @@ class LoadHandle {
   void Completed(std::function<void(const LoadHandle&)> callback) const;
   // Gives back what the operation holds: the asset reference of a load (the asset is unloaded
   // when no handle holds it any more), the instance of an instantiation (destroyed), the result
-  // of the others. Later calls, and calls on an invalid handle, do nothing.
+  // of the others; no copy of the handle holds the result any more. Later calls, and calls on an
+  // invalid handle, do nothing.
   void Release();
 
   friend bool operator==(const LoadHandle& a, const LoadHandle& b) noexcept {

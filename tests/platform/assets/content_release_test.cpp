@@ -107,4 +107,26 @@ TEST_F(ContentReleaseTest, ASceneReleasedAtAnyPointOfItsLoadEndsHoldingNothing) 
   }
 }
 
+TEST_F(ContentReleaseTest, ReleaseDropsTheResultForEveryCopyOfTheHandle) {
+  auto& content = Start();
+  auto load = content.LoadAssetAsync(kLevels);
+  Await(load);
+  const auto copy = load;
+  const std::weak_ptr<engine::Object> asset = load.Result();
+  ASSERT_FALSE(asset.expired());
+  load.Release();
+  EXPECT_TRUE(asset.expired()) << "a copy of the released handle kept its asset alive";
+  EXPECT_FALSE(copy.state()->result.has_value());
+}
+
+TEST_F(ContentReleaseTest, AnOperationReleasedBeforeItSucceedsKeepsNoResult) {
+  auto& content = Start();
+  auto size = content.GetDownloadSizeAsync({kLevels});
+  const auto copy = size;
+  size.Release();
+  Await(copy);
+  EXPECT_FALSE(copy.state()->result.has_value());
+  EXPECT_EQ(content.LiveHandleCount(), 0U);
+}
+
 }  // namespace
