@@ -10,7 +10,6 @@
 using engine::Log;
 using loader_detail::Content;
 using loader_detail::RunCallback;
-using loader_detail::WhenDone;
 
 std::shared_ptr<ObjectMap> AddressablesLoader::pathToAsset = std::make_shared<ObjectMap>();
 std::shared_ptr<ObjectList> AddressablesLoader::assetList = std::make_shared<ObjectList>();
@@ -64,16 +63,16 @@ assets::LoadHandle AddressablesLoader::Load(const std::string& path, assets::Ass
   auto handle = Content().LoadAssetAsync(path, type);
   using Typed = decltype(handle);
   cacheHandle->push_back(handle);
-  WhenDone(handle, [path, cast = std::move(cast),
-                    callback = std::move(callback)](const Typed& done) mutable {
-    const auto asset = done.Result();
-    engine::Object* typed = asset ? cast(asset.get()) : nullptr;
-    if (typed == nullptr) return;
-    File(path, typed);
-    if (!callback) return;
-    auto call = std::exchange(callback, {});
-    RunCallback("LoadAsset", [&] { call(typed); });
-  });
+  handle.Completed(
+      [path, cast = std::move(cast), callback = std::move(callback)](const Typed& done) mutable {
+        const auto asset = done.Result();
+        engine::Object* typed = asset ? cast(asset.get()) : nullptr;
+        if (typed == nullptr) return;
+        File(path, typed);
+        if (!callback) return;
+        auto call = std::exchange(callback, {});
+        RunCallback("LoadAsset", [&] { call(typed); });
+      });
   return handle;
 }
 
@@ -95,7 +94,7 @@ assets::LoadHandle AddressablesLoader::InstantiateAsync(const std::string& path,
   auto handle = Content().InstantiateAsync(path, parent);
   using Typed = decltype(handle);
   cacheHandle->push_back(handle);
-  WhenDone(handle, [path, callback = std::move(callback)](const Typed& done) mutable {
+  handle.Completed([path, callback = std::move(callback)](const Typed& done) mutable {
     auto call = std::exchange(callback, {});
     engine::GameObject* instance = done.Result().Get();
     if (instance == nullptr) {

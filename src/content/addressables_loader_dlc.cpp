@@ -14,12 +14,11 @@ using engine::Log;
 using loader_detail::Content;
 using loader_detail::ReleaseOnExit;
 using loader_detail::RunCallback;
-using loader_detail::WhenDone;
 
 assets::LoadHandle AddressablesLoader::CheckForCatalogUpdates(CatalogsChecked callback) {
   auto handle = Content().CheckForCatalogUpdates();
   using Typed = decltype(handle);
-  WhenDone(handle, [callback = std::move(callback)](const Typed& done) mutable {
+  handle.Completed([callback = std::move(callback)](const Typed& done) mutable {
     const ReleaseOnExit release{done};
     auto call = std::exchange(callback, {});
     const auto updated = done.Result();
@@ -47,7 +46,7 @@ void AddressablesLoader::DLC_CheckResNeedDownload(const std::vector<std::string>
                                                   LocationsFound callback) {
   auto handle = Content().LoadResourceLocationsAsync(paths);
   using Typed = decltype(handle);
-  WhenDone(handle, [callback = std::move(callback)](const Typed& done) mutable {
+  handle.Completed([callback = std::move(callback)](const Typed& done) mutable {
     const ReleaseOnExit release{done};
     auto call = std::exchange(callback, {});
     if (done.Status() != assets::OperationStatus::Succeeded) {
@@ -78,7 +77,7 @@ void AddressablesLoader::DLC_DownloadResAssetBundle(
   auto handle = Content().DownloadDependenciesAsync(iRes);
   using Typed = decltype(handle);
   S_DownloadHandlerList->push_back(handle);
-  WhenDone(handle, [iRes, callback = std::move(callback)](const Typed& done) mutable {
+  handle.Completed([iRes, callback = std::move(callback)](const Typed& done) mutable {
     auto call = std::exchange(callback, {});
     // Taken off the list and released however the callback ends.
     struct Finish {

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <exception>
-#include <memory>
 #include <stdexcept>
 #include <string>
-#include <utility>
 
 #include "platform/assets/content_system.hpp"
 #include "platform/engine/log.hpp"
@@ -27,17 +25,6 @@ void RunCallback(const char* operation, Call&& call) {
   } catch (const std::exception& error) {
     engine::Log::Error(std::string(operation) + " callback failed: " + error.what());
   }
-}
-
-// Runs onDone(handle) once the operation completes. Unlike LoadHandle::Completed it holds the
-// operation only weakly while waiting, so an operation that never completes (its content system
-// went first) is not kept alive by its own completion.
-template <class Handle, class OnDone>
-void WhenDone(const Handle& handle, OnDone onDone) {
-  const std::weak_ptr<assets::detail::OperationState> weak = handle.state();
-  handle.operation().OnCompleted([weak, onDone = std::move(onDone)]() mutable {
-    if (auto state = weak.lock()) onDone(Handle(std::move(state)));
-  });
 }
 
 // Releases a handle at the end of a completion, whatever the callback did.

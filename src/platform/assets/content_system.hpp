@@ -126,8 +126,10 @@ class ContentSystem {
   // it as the engine loads scenes (replacing the active one). Result: the scene name, once the
   // scene is loaded. The handle holds the document loaded until it is released.
   Handle<std::string> LoadSceneAsync(const std::string& address);
-  // Gives back one load of `asset` (the latest one not yet released), or destroys `instance`
-  // and releases its instantiation. False when the object came from no live operation here.
+  // Gives back one load of `asset` (the latest one made by LoadAssetAsync and not yet
+  // released; the loads instantiations and scenes hold for themselves go only with them), or
+  // destroys `instance` and releases its instantiation. False when the object came from no live
+  // operation here.
   bool Release(const engine::Object* object);
   bool ReleaseInstance(engine::GameObject* instance);
 

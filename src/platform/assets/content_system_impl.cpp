@@ -105,7 +105,8 @@ ContentSystemImpl::State ContentSystemImpl::NewState(std::function<void()> onRel
 
 void ContentSystemImpl::Succeed(const State& state, std::any result) {
   state->status = OperationStatus::Succeeded;
-  state->result = std::move(result);
+  // A released handle holds no result, whenever its operation ends.
+  if (!state->released) state->result = std::move(result);
   state->download.IsDone = true;
   state->operation.Complete();
 }
@@ -534,8 +535,8 @@ void ContentSystemImpl::DropAssetHandle(const AssetKey& key, const detail::Opera
   const auto found = assets_.find(key);
   if (found == assets_.end()) return;
   auto& handles = found->second.handles;
-  std::erase_if(handles, [state](const auto& weak) {
-    const auto held = weak.lock();
+  std::erase_if(handles, [state](const AssetHolder& holder) {
+    const auto held = holder.state.lock();
     return held == nullptr || held.get() == state || held->released;
   });
   if (!handles.empty()) return;
@@ -545,7 +546,7 @@ void ContentSystemImpl::DropAssetHandle(const AssetKey& key, const detail::Opera
 }
 
 void ContentSystemImpl::FinishLoad(const State& state, const AssetKey& key,
-                                   const ResourceLocation& location) {
+                                   const ResourceLocation& location, bool byCaller) {
   auto found = assets_.find(key);
   if (found == assets_.end()) {
     std::vector<std::string> bundleKeys;
@@ -573,7 +574,7 @@ void ContentSystemImpl::FinishLoad(const State& state, const AssetKey& key,
     }
     found = assets_.emplace(key, AssetRecord{std::move(asset), std::move(bundleKeys), {}}).first;
   }
-  found->second.handles.push_back(state);
+  found->second.handles.push_back({state, byCaller});
   state->onRelease = [previous = std::move(state->onRelease), this, key, raw = state.get()] {
     if (previous) previous();
     DropAssetHandle(key, raw);
@@ -583,21 +584,35 @@ void ContentSystemImpl::FinishLoad(const State& state, const AssetKey& key,
 
 Handle<std::shared_ptr<engine::Object>> ContentSystemImpl::LoadAssetAsync(
     const std::string& address, AssetType type) {
+  return StartLoad(address, type, true);
+}
+
+Handle<std::shared_ptr<engine::Object>> ContentSystemImpl::StartLoad(const std::string& address,
+                                                                     AssetType type,
+                                                                     bool byCaller) {
   // Everything one load keeps between frames, in one allocation.
   struct Load {
     State state;
     AssetKey key;
     ResourceLocationPtr where;
     std::shared_ptr<Fetches> fetches;
+    bool byCaller;
   };
   auto load = std::make_shared<Load>(
       Load{NewState(),
            {address, type == AssetType::Any ? AssetReader::TypeOf(address) : type},
            nullptr,
-           nullptr});
+           nullptr,
+           byCaller});
   Schedule([this, load] {
     const State& state = load->state;
     const std::string& wanted = load->key.first;
+    // Nothing is taken for a load given back before it got anything; its downloads go on into
+    // the cache regardless.
+    if (state->released) {
+      Fail(state, "cannot load " + wanted + ": it was released before it completed");
+      return true;
+    }
     if (load->where == nullptr) {
       if (const std::string& error = EnsureInitialized(); !error.empty()) {
         Fail(state, error);
@@ -621,7 +636,7 @@ Handle<std::shared_ptr<engine::Object>> ContentSystemImpl::LoadAssetAsync(
       }
     }
     try {
-      FinishLoad(state, load->key, *load->where);
+      FinishLoad(state, load->key, *load->where, load->byCaller);
     } catch (const std::exception& error) {
       Fail(state, "cannot load " + wanted + ": " + error.what());
     }
@@ -632,7 +647,7 @@ Handle<std::shared_ptr<engine::Object>> ContentSystemImpl::LoadAssetAsync(
 
 Handle<engine::WeakRef<engine::GameObject>> ContentSystemImpl::InstantiateAsync(
     const std::string& address, engine::Transform* parent) {
-  auto templateLoad = LoadAssetAsync(address, AssetType::Template);
+  auto templateLoad = StartLoad(address, AssetType::Template, false);
   auto instance = std::make_shared<engine::WeakRef<engine::GameObject>>();
   auto state = NewState([this, templateLoad, instance]() mutable {
     // Reads as null once the engine has torn the instance down, whoever did it.
@@ -669,26 +684,32 @@ Handle<engine::WeakRef<engine::GameObject>> ContentSystemImpl::InstantiateAsync(
 }
 
 Handle<std::string> ContentSystemImpl::LoadSceneAsync(const std::string& address) {
-  auto document = LoadAssetAsync(address, AssetType::Template);
+  auto document = StartLoad(address, AssetType::Template, false);
   auto state = NewState([document]() mutable { document.Release(); });
-  auto loading = std::make_shared<std::optional<engine::AsyncOperation>>();
-  Schedule([this, state, document, loading, address] {
-    if (!loading->has_value()) {
+  // The name is kept apart from the document, which a release in the middle takes away.
+  struct SceneLoad {
+    std::optional<engine::AsyncOperation> loading;
+    std::string name;
+  };
+  auto scene = std::make_shared<SceneLoad>();
+  Schedule([this, state, document, scene, address] {
+    if (!scene->loading.has_value()) {
       if (!document.isDone()) return false;
-      const auto scene = std::dynamic_pointer_cast<ObjectTemplate>(document.Result());
-      if (scene == nullptr) {
+      const auto loaded = std::dynamic_pointer_cast<ObjectTemplate>(document.Result());
+      if (loaded == nullptr) {
         Fail(state, document.OperationException());
         return true;
       }
-      engine_.sceneLibrary().Add(scene->name(), scene->document());
-      *loading = engine_.LoadScene(scene->name());
+      scene->name = loaded->name();
+      engine_.sceneLibrary().Add(scene->name, loaded->document());
+      scene->loading = engine_.LoadScene(scene->name);
       return false;
     }
-    if (!(*loading)->isDone()) return false;
-    if (engine_.activeScene().name() != document.Result()->name()) {
+    if (!scene->loading->isDone()) return false;
+    if (engine_.activeScene().name() != scene->name) {
       Fail(state, "the scene " + address + " did not load (see the log)");
     } else {
-      Succeed(state, document.Result()->name());
+      Succeed(state, scene->name);
     }
     return true;
   });
@@ -700,7 +721,8 @@ bool ContentSystemImpl::Release(const engine::Object* object) {
   for (auto& [key, record] : assets_) {
     if (record.asset.get() != object) continue;
     for (auto it = record.handles.rbegin(); it != record.handles.rend(); ++it) {
-      if (const auto state = it->lock(); state != nullptr && !state->released) {
+      if (!it->byCaller) continue;
+      if (const auto state = it->state.lock(); state != nullptr && !state->released) {
         LoadHandle(state).Release();
         return true;
       }

@@ -77,10 +77,16 @@ class ContentSystemImpl {
     std::shared_ptr<AssetBundle> bundle;
     int references = 0;
   };
+  struct AssetHolder {
+    std::weak_ptr<detail::OperationState> state;
+    // A caller's own load, rather than one an instantiation or a scene holds for itself: only
+    // those are given back by releasing the asset.
+    bool byCaller;
+  };
   struct AssetRecord {
     std::shared_ptr<engine::Object> asset;
     std::vector<std::string> bundleKeys;
-    std::vector<std::weak_ptr<detail::OperationState>> handles;  // oldest first
+    std::vector<AssetHolder> handles;  // oldest first
   };
   struct InstanceRecord {
     engine::WeakRef<engine::GameObject> instance;
@@ -112,7 +118,10 @@ class ContentSystemImpl {
   void AcquireBundles(const std::vector<std::string>& keys, const Locations& bundles);
   void ReleaseBundles(const std::vector<std::string>& keys);
   void DropAssetHandle(const AssetKey& key, const detail::OperationState* state);
-  void FinishLoad(const State& state, const AssetKey& key, const ResourceLocation& location);
+  void FinishLoad(const State& state, const AssetKey& key, const ResourceLocation& location,
+                  bool byCaller);
+  Handle<std::shared_ptr<engine::Object>> StartLoad(const std::string& address, AssetType type,
+                                                    bool byCaller);
 
   engine::Engine& engine_;
   ContentSettings settings_;

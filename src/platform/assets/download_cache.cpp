@@ -97,8 +97,25 @@ std::size_t DownloadCache::Clear() const {
 
 bool DownloadCache::ClearBundle(std::string_view bundleName) const {
   if (!IsSafeName(bundleName)) return false;
+  const fs::path folder = root_ / bundleName;
   std::error_code error;
-  return fs::remove_all(root_ / bundleName, error) > 0;
+  if (!fs::is_directory(folder, error)) return false;
+  bool removed = false;
+  for (const auto& version : fs::directory_iterator(folder, error)) {
+    std::error_code ignored;
+    if (!version.is_directory(ignored)) {
+      removed = fs::remove(version.path(), ignored) || removed;
+      continue;
+    }
+    // The download that usually follows a clearing resumes from its partial file.
+    for (const auto& entry : fs::directory_iterator(version.path(), ignored)) {
+      if (entry.path().filename() == kPartialFileName) continue;
+      removed = fs::remove_all(entry.path(), ignored) > 0 || removed;
+    }
+    fs::remove(version.path(), ignored);  // only once nothing is left in it
+  }
+  fs::remove(folder, error);
+  return removed;
 }
 
 }  // namespace assets

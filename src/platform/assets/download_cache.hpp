@@ -53,8 +53,9 @@ class DownloadCache {
   // Removes every cached bundle and every partial download; the root folder stays. Returns how
   // many bundle names went.
   std::size_t Clear() const;
-  // Removes every cached version (and partial download) of one bundle name; false when there
-  // was none or the name is not safe.
+  // Removes every cached version of one bundle name, keeping the partial files of its downloads
+  // (a download right after resumes from its own); false when there was no cached version or
+  // the name is not safe.
   bool ClearBundle(std::string_view bundleName) const;
 
  private:

@@ -48,7 +48,12 @@ engine::AsyncOperation LoadHandle::operation() const {
 
 void LoadHandle::Completed(std::function<void(const LoadHandle&)> callback) const {
   if (state_ == nullptr) return;
-  state_->operation.OnCompleted([self = *this, callback = std::move(callback)] { callback(self); });
+  // Held weakly: the state holds its operation's callbacks, so a strong hold here would keep an
+  // operation that never completes alive for ever. Whatever completes it holds it meanwhile.
+  state_->operation.OnCompleted(
+      [weak = std::weak_ptr<detail::OperationState>(state_), callback = std::move(callback)] {
+        if (auto state = weak.lock()) callback(LoadHandle(std::move(state)));
+      });
 }
 
 void LoadHandle::Release() {
@@ -56,6 +61,8 @@ void LoadHandle::Release() {
   state_->released = true;
   auto release = std::exchange(state_->onRelease, {});
   if (release) release();
+  // Every copy shares the state, so this is where the result stops being held for all of them.
+  state_->result.reset();
 }
 
 }  // namespace assets

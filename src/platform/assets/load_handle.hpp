@@ -36,11 +36,13 @@ class LoadHandle {
   // already done.
   engine::AsyncOperation operation() const;
   // Runs `callback` once the operation completes (at once when it already has). Nothing runs
-  // for an invalid handle.
+  // for an invalid handle. Waiting does not keep the operation alive: one that never completes
+  // is freed with its last handle, and its callback never runs.
   void Completed(std::function<void(const LoadHandle&)> callback) const;
   // Gives back what the operation holds: the asset reference of a load (the asset is unloaded
   // when no handle holds it any more), the instance of an instantiation (destroyed), the result
-  // of the others. Later calls, and calls on an invalid handle, do nothing.
+  // of the others; no copy of the handle holds the result any more. Later calls, and calls on an
+  // invalid handle, do nothing.
   void Release();
 
   friend bool operator==(const LoadHandle& a, const LoadHandle& b) noexcept {
@@ -61,6 +63,13 @@ class Handle : public LoadHandle {
  public:
   Handle() = default;
   explicit Handle(std::shared_ptr<detail::OperationState> state) : LoadHandle(std::move(state)) {}
+
+  // Completed with the handle typed as this one.
+  void Completed(std::function<void(const Handle&)> callback) const {
+    LoadHandle::Completed([callback = std::move(callback)](const LoadHandle& done) {
+      callback(Handle(done.state()));
+    });
+  }
 
   // The result once the operation succeeded; a default T before, on failure and after release.
   T Result() const {

@@ -189,6 +189,39 @@ TEST_F(ContentDownloadTest, DownloadCutAtARandomByteResumesFromThere) {
   EXPECT_EQ(assets::Sha256HexOfFile(cached[0]), assets::Sha256HexOfFile(remote() / file));
 }
 
+// The DLC check clears the older versions of a bundle right before downloading it.
+TEST_F(ContentDownloadTest, ClearingCachedVersionsBeforeADownloadKeepsItsResume) {
+  const std::string file = RemoteFile("datas_assets_all_");
+  const auto size = static_cast<std::int64_t>(fs::file_size(remote() / file));
+  const std::int64_t cut = size / 3;
+  server_.CutOnceAfter(file, cut);
+
+  auto& content = StartRemote();
+  Update(content);
+  auto first = content.DownloadDependenciesAsync({kNoise});
+  Await(first);
+  ASSERT_EQ(first.Status(), OperationStatus::Failed);
+  auto where = content.LoadResourceLocationsAsync({kNoise});
+  Await(where);
+  ASSERT_FALSE(where.Result().empty());
+  ASSERT_EQ(where.Result()[0]->dependencies.size(), 1U) << "the update's location comes first";
+  const std::string bundle = where.Result()[0]->dependencies[0]->data->bundleName;
+  const fs::path old = content.cache().PartialPath(bundle, "00000000000000000000000000000000");
+  WriteFile(old, "an older version");
+  content.cache().Enter(old, bundle, "00000000000000000000000000000000");
+
+  EXPECT_TRUE(content.cache().ClearBundle(bundle));
+  auto second = content.DownloadDependenciesAsync({kNoise});
+  Await(second);
+  ASSERT_EQ(second.Status(), OperationStatus::Succeeded) << second.OperationException();
+  const auto ranges = server_.Ranges(file);
+  ASSERT_EQ(ranges.size(), 2U);
+  EXPECT_EQ(ranges[1], "bytes=" + std::to_string(cut) + "-");
+  const auto cached = CachedDataFiles();
+  ASSERT_EQ(cached.size(), 1U);
+  EXPECT_EQ(assets::Sha256HexOfFile(cached[0]), assets::Sha256HexOfFile(remote() / file));
+}
+
 TEST_F(ContentDownloadTest, PartialFileTheServerCannotContinueIsDropped) {
   const std::string file = RemoteFile("datas_assets_all_");
   const std::string whole = ReadFile(remote() / file);

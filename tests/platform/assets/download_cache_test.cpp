@@ -46,6 +46,25 @@ TEST(DownloadCacheTest, ClearsOneBundleNameOrEverything) {
   EXPECT_TRUE(fs::is_directory(temp / "cache"));
 }
 
+TEST(DownloadCacheTest, ClearingABundleKeepsTheResumeDataOfItsDownloads) {
+  testing_support::TempDir temp;
+  const DownloadCache cache(temp / "cache");
+  const std::string newer = "ffffffffffffffffffffffffffffffff";
+  assets_test::WriteFile(cache.PartialPath("a", kHash), "old version");
+  cache.Enter(cache.PartialPath("a", kHash), "a", kHash);
+  assets_test::WriteFile(cache.PartialPath("a", newer), "half of the new");
+
+  EXPECT_TRUE(cache.ClearBundle("a"));
+  EXPECT_FALSE(cache.IsCached("a", kHash));
+  EXPECT_FALSE(fs::exists(temp / "cache" / "a" / kHash));
+  EXPECT_EQ(assets_test::ReadFile(cache.PartialPath("a", newer)), "half of the new");
+  EXPECT_FALSE(cache.ClearBundle("a")) << "a partial download is no cached version";
+  EXPECT_TRUE(fs::exists(cache.PartialPath("a", newer)));
+
+  EXPECT_EQ(cache.Clear(), 1U);
+  EXPECT_FALSE(fs::exists(cache.PartialPath("a", newer))) << "clearing everything takes it";
+}
+
 TEST(DownloadCacheTest, NamesThatWouldLeaveTheCacheAreRefused) {
   testing_support::TempDir temp;
   const DownloadCache cache(temp / "cache");
