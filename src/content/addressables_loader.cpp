@@ -114,16 +114,8 @@ assets::LoadHandle AddressablesLoader::InstantiateAsync(const std::string& path,
 void AddressablesLoader::ReleaseAll(ObjectList objects) {
   assets::ContentSystem* content = assets::ContentSystem::Current();
   if (content == nullptr) return;
-  // Instances first: each holds a load of its template, and a released template gives back its
-  // latest load, which must be the one this list recorded rather than one an instance holds.
-  for (const bool instances : {true, false}) {
-    for (const auto& object : objects) {
-      engine::Object* alive = object.Get();
-      if (alive == nullptr || (dynamic_cast<engine::GameObject*>(alive) != nullptr) != instances) {
-        continue;
-      }
-      content->Release(alive);
-    }
+  for (const auto& object : objects) {
+    if (engine::Object* alive = object.Get()) content->Release(alive);
   }
 }
 
