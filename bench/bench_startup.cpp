@@ -11,7 +11,9 @@
 #include "core/xlua_manager.hpp"
 #include "platform/assets/asset_bundle.hpp"
 #include "platform/assets/content_packer.hpp"
+#include "platform/assets/content_system.hpp"
 #include "platform/assets/find_bundle_by_prefix.hpp"
+#include "platform/engine/device_profile.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "support/plain_script_host.hpp"
@@ -106,10 +108,14 @@ BENCHMARK(BM_PlainStartMinimalScript)
 // update, which ticks the runtime and calls the hook.
 void ColdStartToFirstUpdate(benchmark::State& state, const PackedContent& content) {
   engine::PlayerPrefs::OpenInMemory();
-  HostServices::Current() = HostServices::StandIns(content.folder().string());
+  HostServices::Current() = HostServices::StandIns();
   for (auto _ : state) {
     {
       engine::Engine engine;
+      assets::ContentSettings settings;
+      settings.packagedContent = content.folder();
+      settings.persistentData = engine::Device::Current().persistentDataPath;
+      const assets::ContentSystem contentSystem(engine, std::move(settings));
       RegisterCoreComponents(engine.components());
       engine.sceneLibrary().Add("Game", GameScene());
       engine.LoadScene("Game");

@@ -284,7 +284,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   FuzzedDataProvider data(bytes, size);
   AppConfig::ResetToDefaults();
-  HostServices::Current() = HostServices::StandIns({});
+  HostServices::Current() = HostServices::StandIns();
   {
     engine::Engine engine;
     XLuaManager& host = engine.CreateGameObject("XLuaManager").AddComponent<XLuaManager>();

@@ -10,12 +10,14 @@
 
 #include "analytics/analytics_endpoint.hpp"
 #include "core/app_config.hpp"
+#include "core/bundle_catalog_entry.hpp"
 #include "core/core_components.hpp"
 #include "core/host_services.hpp"
 #include "core/xlua_manager.hpp"
 #include "levelgen/hard_config.hpp"
 #include "platform/assets/asset_bundle.hpp"
 #include "platform/assets/content_packer.hpp"
+#include "platform/assets/content_system.hpp"
 #include "platform/engine/device_profile.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
@@ -75,20 +77,23 @@ void Application::CheckContent() const {
   if (!std::filesystem::is_directory(folder)) {
     throw ApplicationError("content folder " + folder.string() + " does not exist");
   }
-  // The same path rule the script host will use, so what is checked is what it opens.
-  const auto& bundlePath = HostServices::Current().bundlePath;
+  const auto catalog = folder / "catalog.json";
+  const std::string writesOne = " (pilewise pack SRC " + folder.string() + " writes one)";
+  const std::string text = XLuaManager::GetStreamingPathStr(catalog.string());
+  if (text.empty()) throw ApplicationError("no catalog in " + catalog.string() + writesOne);
+  // The packaged copies by the host's own path rule, so that what is checked is what it opens
+  // when no content was downloaded.
   for (const auto prefix : {assets::kScriptBundlePrefix, assets::kDataBundlePrefix}) {
-    std::string found;
     try {
-      found = bundlePath(std::string(prefix));
-      if (!found.empty()) assets::AssetBundle::LoadFromFile(found)->Unload(true);
+      const auto entry = BundleCatalogEntry::Find(text, prefix);
+      if (entry.remote) continue;
+      assets::AssetBundle::LoadFromFile(folder / assets::kPlatformFolder / entry.fileName)
+          ->Unload(true);
+    } catch (const CatalogEntryError& error) {
+      throw ApplicationError("no " + std::string(prefix) + "*.bundle in " + catalog.string() +
+                             ": " + error.what() + writesOne);
     } catch (const std::exception& error) {
       throw ApplicationError(error.what());
-    }
-    if (found.empty()) {
-      throw ApplicationError("no " + std::string(prefix) + "*.bundle in " +
-                             (folder / assets::kPlatformFolder).string() + " (pilewise pack SRC " +
-                             folder.string() + " writes one)");
     }
   }
 }
@@ -106,7 +111,7 @@ int Application::Run() {
   }
   if (options_.dataFolder) profile.persistentDataPath = options_.dataFolder->string();
   engine::Device::Scope device(profile);
-  HostServices::Current() = HostServices::StandIns(options_.contentFolder.string());
+  HostServices::Current() = HostServices::StandIns();
   CheckContent();
 
   HardConfig::RunningAsGame = true;
@@ -149,6 +154,11 @@ int Application::Run() {
 
   StopSignals signals;
   engine::Engine engine;
+  assets::ContentSettings content;
+  content.packagedContent = options_.contentFolder;
+  content.persistentData = profile.persistentDataPath;
+  content.remoteCatalogUrl = AppConfig::DLC_Release_URL + "catalog.json";
+  assets::ContentSystem contentSystem(engine, std::move(content));
   RegisterCoreComponents(engine.components());
   InstallServices(HostServices::Current());
   for (const auto& [name, document] : options_.scenes) engine.sceneLibrary().Add(name, document);

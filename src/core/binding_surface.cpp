@@ -6,6 +6,9 @@
 #include "analytics/analytics_lua.hpp"
 #include "analytics/bq_reporter.hpp"
 #include "analytics/log_collect.hpp"
+#include "content/addressables_loader.hpp"
+#include "content/content_lua.hpp"
+#include "content/loaded_objects.hpp"
 #include "core/app_config.hpp"
 #include "core/app_config_lua.hpp"
 #include "core/xlua_manager.hpp"
@@ -22,6 +25,7 @@
 #include "platform/assets/asset_bundle.hpp"
 #include "platform/assets/assets_lua.hpp"
 #include "platform/assets/load_handle.hpp"
+#include "platform/assets/resource_location.hpp"
 #include "platform/engine/animation_curve.hpp"
 #include "platform/engine/animator.hpp"
 #include "platform/engine/behaviour.hpp"
@@ -95,11 +99,17 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<assets::LoadHandle>(&assets::RegisterLoadHandle, "LoadHandle"),
       Bind<std::vector<assets::LoadHandle>>(&assets::RegisterLoadHandleList, "LoadHandleList"),
       Bind<lua::RuntimeHandle>(&lua::RegisterLuaEnv, "LuaEnv"),
+      Bind<ObjectList, ObjectMap, ObjectListMap, HandleMap>(
+          &RegisterLoaderContainers, "ObjectList ObjectMap ObjectListMap LoadHandleMap"),
+      Bind<assets::ResourceLocation, std::vector<assets::ResourceLocationPtr>>(
+          &RegisterResourceLocation, "ResourceLocation ResourceLocationList"),
       // The host's classes
       Bind<XLuaManager>(&RegisterXLuaManager, "XLuaManager"),
       Bind<AppConfig>(&RegisterAppConfig, "AppConfig"),
       Bind<StrictGenerateNewForLua>(&RegisterStrictGenerateNewForLua, "StrictGenerateNewForLua"),
       Bind<ScriptRandom, RandomManager>(&RegisterRandomManager, "System Random RandomManager"),
+      Bind<AddressablesLoader, AddressablesLoader::NeedDownload>(&RegisterAddressablesLoader,
+                                                                 "AddressablesLoader NeedDownload"),
       Bind<SocketClient>(&RegisterSocketClient, "SocketClient"),
       Bind<zemra::net::ScriptSocket, zemra::net::SocketForLua>(&RegisterSocketForLua,
                                                                "ScriptSocket SocketForLua Zemra"),

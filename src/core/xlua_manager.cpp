@@ -61,11 +61,16 @@ bool XLuaManager::CanChangeBg() const {
 
 engine::Routine XLuaManager::TryChangeBg() {
   if (!CanChangeBg()) co_return;
-  const auto& loadSprite = HostServices::Current().loadSprite;
-  if (!loadSprite) co_return;
-  if (auto sprite = loadSprite(kSpecialBgAddress); sprite && bg) bg->set_sprite(sprite);
-  co_await engine::NextFrame{};
-  if (auto sprite = loadSprite(kSpecialLogoAddress); sprite && Logo) Logo->set_sprite(sprite);
+  // One after the other, each waited for, as the boot screen shows them.
+  for (auto [address, image] :
+       {std::pair{kSpecialBgAddress, &bg}, std::pair{kSpecialLogoAddress, &Logo}}) {
+    const assets::LoadHandle load = AddressablesLoader::LoadAssetT<engine::Sprite>(address, {});
+    co_await load.operation();
+    const auto asset = assets::Handle<std::shared_ptr<engine::Object>>(load.state()).Result();
+    if (auto sprite = std::dynamic_pointer_cast<engine::Sprite>(asset); sprite && *image) {
+      (*image)->set_sprite(std::move(sprite));
+    }
+  }
 }
 
 std::string XLuaManager::EditWebRequestURL(const std::string& url) {
@@ -127,8 +132,7 @@ void XLuaManager::LoadBundles() {
 }
 
 std::shared_ptr<assets::AssetBundle> XLuaManager::OpenBundle(const std::string& prefix) {
-  const auto& bundlePath = HostServices::Current().bundlePath;
-  const std::string path = bundlePath ? bundlePath(prefix) : std::string();
+  const std::string path = GetBundlePath(prefix);
   if (path.empty()) {
     Log::Error("no content bundle named " + prefix + "*.bundle");
     return nullptr;
@@ -171,17 +175,17 @@ void XLuaManager::InitLuaEnv() {
   if (services.bindAttribution) services.bindAttribution(*this);
   OnInit();
 
-  if (!services.instantiateAsync) return;
   auto self = engine::WeakRef<XLuaManager>(this);
-  services.instantiateAsync(*this, kUiRootAddress, [self](engine::GameObject* instance) {
-    if (XLuaManager* host = self.Get(); host != nullptr && instance != nullptr) {
-      host->ShowInterfaceRoot(instance);
-    }
-  });
+  AddressablesLoader::InstantiateAsync(
+      kUiRootAddress, nullptr, [self](engine::GameObject* instance) {
+        if (XLuaManager* host = self.Get(); host != nullptr && instance != nullptr) {
+          host->ShowInterfaceRoot(instance);
+        }
+      });
 }
 
 void XLuaManager::ShowInterfaceRoot(engine::GameObject* instance) {
-  AddressablesLoader::assetList.emplace_back(instance);
+  AddressablesLoader::assetList->emplace_back(instance);
   if (auto* root = outVersionRoot.Get()) root->SetActive(false);
   instance->SetActive(true);
 }

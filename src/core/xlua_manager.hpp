@@ -86,6 +86,24 @@ class XLuaManager : public MonoSingleton<XLuaManager> {
   static void ClearLuaResource();
   static void ClearDLC();
 
+  // The bundle path rule: the file of the host bundle `name` (a prefix of readNames) by the
+  // catalog in use (the downloaded one once content was downloaded, else the packaged one): the
+  // packaged copy for a local catalog entry, the verified copy in the content cache for a
+  // remote one. "" with an error logged when the catalog does not name the bundle or its copy
+  // is missing.
+  std::string GetBundlePath(const std::string& name);
+  std::string GetCatalogText();
+  // The text of the last ".json" file, in name order, of the downloaded-catalog folder.
+  static std::string GetPersiPathCatalogData();
+  static std::string GetCatalogTextFromAA();
+  // Reads a path or URL through the HTTP client; the caller blocks. "" on any failure.
+  static std::string GetStreamingPathStr(const std::string& path);
+  // The cached bundle data file whose path holds `hash`, or "".
+  std::string GetBundlePathFromChche(const std::string& hash);
+  // Depth first, files before subfolders, each in name order: the first file whose path holds
+  // `hash` and "__data" goes to cacheBundlePath.
+  void Ergodic(const std::string& path, const std::string& hash);
+
   // The debug-address rewrite the content system applies to each of its web requests.
   static std::string EditWebRequestURL(const std::string& url);
   bool CanChangeBg() const;

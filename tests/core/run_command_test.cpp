@@ -83,10 +83,18 @@ TEST_F(RunCommand, UnusableContentIsAClearErrorAndANonZeroExit) {
   std::filesystem::create_directories(folder / "packed/Android");
   const auto empty = RunPilewise("run --content " + Packed() + " --frames 1 --data " + Data());
   EXPECT_EQ(empty.exitCode, 1);
-  EXPECT_THAT(empty.output, HasSubstr("no luascripts_assets_all_*.bundle"));
+  EXPECT_THAT(empty.output, HasSubstr("no catalog in"));
 
-  std::ofstream(folder / "packed/Android/luascripts_assets_all_0.bundle") << "not a zip";
-  std::ofstream(folder / "packed/Android/datas_assets_all_0.bundle") << "not a zip";
+  std::ofstream(folder / "packed/catalog.json") << R"({"catalogId": "pilewise"})";
+  const auto unnamed = RunPilewise("run --content " + Packed() + " --frames 1 --data " + Data());
+  EXPECT_EQ(unnamed.exitCode, 1);
+  EXPECT_THAT(unnamed.output, HasSubstr("no luascripts_assets_all_*.bundle"));
+
+  Write("Assets/LuaScripts/global/Global.lua.txt", "return {}, {}, {}");
+  ASSERT_EQ(Pack().exitCode, 0);
+  for (const auto& entry : std::filesystem::directory_iterator(folder / "packed/Android")) {
+    std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << "not a zip";
+  }
   const auto broken = RunPilewise("run --content " + Packed() + " --frames 1 --data " + Data());
   EXPECT_EQ(broken.exitCode, 1);
   EXPECT_THAT(broken.output, HasSubstr("not a zip"));
@@ -132,6 +140,21 @@ TEST_F(RunCommand, AGlobalScriptWhoseHooksAreNotFunctionsEndsWithExitCodeThree) 
   EXPECT_THAT(run.output, HasSubstr("_OnUpdate is a number, not a function"));
   EXPECT_THAT(run.output, HasSubstr("the script side did not start"));
   EXPECT_THAT(run.output, Not(HasSubstr("exit hook ran")));
+}
+
+}  // namespace
+
+namespace {
+
+// The demo content ships its interface root in a bundle of its own; the demo's script reports
+// the boot screen gone.
+TEST(DemoCommand, TheInterfaceRootReplacesTheBootScreen) {
+  if (!testing_support::HasPilewise()) GTEST_SKIP() << "PILEWISE_BINARY is not set";
+  const auto run = testing_support::RunPilewise("demo --frames 30");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("packed ui_assets_all_"));
+  EXPECT_THAT(run.output,
+              ::testing::HasSubstr("[demo] the interface root UIRoot replaced the boot screen"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/app_config.hpp"
 #include "core/core_components.hpp"
 #include "platform/assets/content_packer.hpp"
+#include "platform/engine/device_profile.hpp"
 #include "platform/engine/player_prefs.hpp"
 
 namespace core_testing {
@@ -26,7 +27,7 @@ ScriptHostTest::ScriptHostTest() {
 }
 
 ScriptHostTest::~ScriptHostTest() {
-  HostServices::Current() = HostServices::StandIns({});
+  HostServices::Current() = HostServices::StandIns();
   AnalyticsEndpoint::ResetToDefault();
   XLuaManager::ennn.reset();
 }
@@ -40,7 +41,11 @@ void ScriptHostTest::Pack(const ContentFiles& files) {
     std::ofstream(path, std::ios::binary) << text;
   }
   assets::ContentPacker::Pack(source, folder / "packed");
-  HostServices::Current() = HostServices::StandIns((folder / "packed").string());
+  content.reset();
+  assets::ContentSettings settings;
+  settings.packagedContent = folder / "packed";
+  settings.persistentData = engine::Device::Current().persistentDataPath;
+  content = std::make_unique<assets::ContentSystem>(engine, std::move(settings));
 }
 
 XLuaManager* ScriptHostTest::StartGame(int frames) {

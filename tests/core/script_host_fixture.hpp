@@ -5,8 +5,11 @@
 #include <map>
 #include <string>
 
+#include <memory>
+
 #include "core/host_services.hpp"
 #include "core/xlua_manager.hpp"
+#include "platform/assets/content_system.hpp"
 #include "platform/engine/engine.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
@@ -24,14 +27,15 @@ inline const char* const kCountingGlobal = R"(
   return App, {}, {}
 )";
 
-// Packs content into a temporary folder, installs the stand-in services on it, and runs the
-// "Game" scene of the app folder on a fresh engine with a log capture.
+// Packs content into a temporary folder, runs a content system on it, and runs the "Game"
+// scene of the app folder on a fresh engine with a log capture.
 class ScriptHostTest : public ::testing::Test {
  protected:
   ScriptHostTest();
   ~ScriptHostTest() override;
 
-  // Writes and packs the files, then points the bundle path rule at them.
+  // Writes and packs the files, then starts a content system on them (the packaged content
+  // of the bundle path rule).
   void Pack(const ContentFiles& files);
   // Loads "Game" and runs frames until the host has a runtime (or `frames` ran).
   XLuaManager* StartGame(int frames = 2);
@@ -41,6 +45,7 @@ class ScriptHostTest : public ::testing::Test {
   testing_support::TempDir folder;
   testing_support::LogCapture log;
   engine::Engine engine;
+  std::unique_ptr<assets::ContentSystem> content;
 };
 
 }  // namespace core_testing

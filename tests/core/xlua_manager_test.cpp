@@ -210,16 +210,26 @@ TEST_F(ScriptHostTest, ClearAllResRestartsTheScriptSideAndKeepsProcessState) {
 }
 
 TEST_F(ScriptHostTest, ClearAllResNoRegameWithoutAHostStillEmptiesTheBookkeeping) {
-  engine::GameObject& loaded = engine.CreateGameObject("Loaded");
-  AddressablesLoader::assetList.emplace_back(&loaded);
-  bool released = false;
-  XLuaManager::TextAssetList->emplace_back([&released] { released = true; });
+  constexpr const char* kTemplate = "Assets/Art/UIPrefab/Loaded.prefab";
+  Pack({{kGlobal, "return {}, {}, {}"},
+        {kTemplate, R"({"name": "Loaded"})"},
+        {"Assets/Art/Tables/note.json", "{}"}});
+  engine::WeakRef<engine::GameObject> loaded;
+  AddressablesLoader::InstantiateAsync(
+      kTemplate, nullptr, [&loaded](engine::GameObject* instance) { loaded = instance; });
+  // A text asset a script keeps, as scripts keep them.
+  XLuaManager::TextAssetList->push_back(
+      AddressablesLoader::LoadAsset("Assets/Art/Tables/note.json", {}));
+  Frames(3);
+  ASSERT_NE(loaded.Get(), nullptr);
 
   XLuaManager::ClearAllResNoRegame();
-  EXPECT_TRUE(released);
   EXPECT_TRUE(XLuaManager::TextAssetList->empty());
-  EXPECT_TRUE(AddressablesLoader::assetList.empty());
-  EXPECT_FALSE(loaded.IsAlive());
+  EXPECT_TRUE(AddressablesLoader::assetList->empty());
+  EXPECT_TRUE(AddressablesLoader::prefabPathList->empty());
+  EXPECT_EQ(loaded.Get(), nullptr);
+  EXPECT_EQ(content->LiveHandleCount(), 0U);
+  EXPECT_EQ(content->LiveAssetCount(), 0U);
 }
 
 TEST_F(ScriptHostTest, OutOfDateShowsTheWindowAndDoesNotStartTheGame) {
@@ -341,7 +351,13 @@ TEST_F(ScriptHostTest, TheSpecialBootBackgroundShowsOnlyWhenAllowed) {
   };
   const Case cases[] = {
       {1, 1, false, true}, {1, 0, true, true}, {1, 0, false, false}, {0, 1, true, false}};
-  Pack({{kGlobal, "return {}, {}, {}"}});
+  const std::string png = [] {
+    const auto bytes = engine::Texture2D(2, 2).EncodeToPNG();
+    return std::string(bytes.begin(), bytes.end());
+  }();
+  Pack({{kGlobal, "return {}, {}, {}"},
+        {XLuaManager::kSpecialBgAddress, png},
+        {XLuaManager::kSpecialLogoAddress, png}});
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.canShow << c.allDownloaded << c.editor);
     engine::PlayerPrefs::SetInt(settings_keys::kDlcSpecialCanShow, c.canShow);
@@ -349,26 +365,56 @@ TEST_F(ScriptHostTest, TheSpecialBootBackgroundShowsOnlyWhenAllowed) {
     engine::DeviceProfile profile;
     profile.isEditor = c.editor;
     engine::Device::Scope device(profile);
-    std::vector<std::string> asked;
-    HostServices::Current().loadSprite = [&asked](const std::string& address) {
-      asked.push_back(address);
-      return XLuaManager::LoadImage(
-          [] {
-            const auto png = engine::Texture2D(2, 2).EncodeToPNG();
-            return std::string(png.begin(), png.end());
-          }(),
-          2, 2);
-    };
     XLuaManager* host = StartGame();
     ASSERT_NE(host, nullptr);
-    Frames(2);
+    Frames(6);
     EXPECT_EQ(host->bg->sprite() != nullptr, c.shown);
     EXPECT_EQ(host->Logo->sprite() != nullptr, c.shown);
-    if (c.shown) {
-      EXPECT_EQ(asked, (std::vector<std::string>{XLuaManager::kSpecialBgAddress,
-                                                 XLuaManager::kSpecialLogoAddress}));
-    }
+    // Loaded through the asset loader, so a restart releases them.
+    EXPECT_EQ(AddressablesLoader::pathToAsset->count(XLuaManager::kSpecialBgAddress),
+              c.shown ? 1U : 0U);
+    EXPECT_EQ(AddressablesLoader::pathToAsset->count(XLuaManager::kSpecialLogoAddress),
+              c.shown ? 1U : 0U);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The interface root comes from its template through the asset loader: it replaces the boot
+// screen once made, and the restart's clear releases it with everything else.
+TEST_F(ScriptHostTest, TheInterfaceRootReplacesTheBootScreenAndTheClearReleasesIt) {
+  Pack({{kGlobal, "return {}, {}, {}"},
+        {XLuaManager::kUiRootAddress, R"({"name": "UIRoot", "children": [{"name": "Panel"}]})"}});
+  XLuaManager* host = StartGame();
+  ASSERT_NE(host, nullptr);
+  ASSERT_NE(host->outVersionRoot.Get(), nullptr);
+  Frames(3);
+  EXPECT_FALSE(host->outVersionRoot->activeSelf());
+  ASSERT_EQ(AddressablesLoader::assetList->size(), 1U);
+  auto* root = dynamic_cast<engine::GameObject*>(AddressablesLoader::assetList->front().Get());
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->name(), "UIRoot");
+  EXPECT_TRUE(root->activeSelf());
+  EXPECT_EQ(AddressablesLoader::prefabPathList->count(XLuaManager::kUiRootAddress), 1U);
+  EXPECT_EQ(content->LiveInstanceCount(), 1U);
+
+  XLuaManager::ClearAllResNoRegame();
+  EXPECT_EQ(content->LiveInstanceCount(), 0U);
+  EXPECT_EQ(content->LiveAssetCount(), 0U);
+  EXPECT_EQ(content->LiveHandleCount(), 0U);
+}
+
+TEST_F(ScriptHostTest, WithoutAnInterfaceRootTheBootScreenStaysAndTheFailureIsLogged) {
+  Pack({{kGlobal, "return {}, {}, {}"}});
+  XLuaManager* host = StartGame();
+  ASSERT_NE(host, nullptr);
+  Frames(3);
+  ASSERT_NE(host->outVersionRoot.Get(), nullptr);
+  EXPECT_TRUE(host->outVersionRoot->activeSelf());
+  EXPECT_TRUE(host->ScriptSideStarted());
+  EXPECT_EQ(log.Count(LogType::Error, "1"), 1);
 }
 
 }  // namespace

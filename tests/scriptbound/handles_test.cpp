@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "content/addressables_loader.hpp"
 #include "core/app_config.hpp"
@@ -10,6 +11,7 @@
 #include "core/host_services.hpp"
 #include "core/xlua_manager.hpp"
 #include "platform/assets/content_packer.hpp"
+#include "platform/assets/content_system.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/player_prefs.hpp"
@@ -30,6 +32,8 @@ using ::testing::IsEmpty;
 // close callback.
 const std::map<std::string, std::string> kScripts = {
     {"Assets/LuaScripts/global/Global.lua.txt", "return { _OnUpdate = function() end }, {}, {}"},
+    // The interface root the host makes once the global script ran.
+    {"Assets/Art/UIPrefab/UIRoot/UIRoot.prefab", R"({"name": "UIRoot"})"},
     {"Assets/LuaScripts/ui/panel.lua.txt", R"(
       local M = {}
       function M.awake(self)
@@ -108,7 +112,11 @@ class HandlesTest : public ::testing::Test {
       std::ofstream(source / address, std::ios::binary) << text;
     }
     assets::ContentPacker::Pack(source, folder / "packed");
-    HostServices::Current() = HostServices::StandIns((folder / "packed").string());
+    assets::ContentSettings settings;
+    settings.packagedContent = folder / "packed";
+    settings.persistentData = folder / "data";
+    content = std::make_unique<assets::ContentSystem>(engine, std::move(settings));
+    HostServices::Current() = HostServices::StandIns();
     // Everything bound up front, so that the counts see only the handles hosts and
     // components hold; the count of a runtime that nobody holds anything of yet.
     HostServices::Current().bindAttribution = [this](XLuaManager& host) {
@@ -119,7 +127,7 @@ class HandlesTest : public ::testing::Test {
     for (int i = 0; i < 3 && Runtime() == nullptr; ++i) engine.Step(1.0 / 60);
   }
   ~HandlesTest() override {
-    HostServices::Current() = HostServices::StandIns({});
+    HostServices::Current() = HostServices::StandIns();
     XLuaManager::ennn.reset();
   }
   static lua::Runtime* Runtime() {
@@ -142,6 +150,7 @@ class HandlesTest : public ::testing::Test {
   testing_support::TempDir folder;
   testing_support::LogCapture log;
   engine::Engine engine;
+  std::unique_ptr<assets::ContentSystem> content;
   int unheld = -1;
 };
 

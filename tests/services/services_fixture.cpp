@@ -33,7 +33,7 @@ ServicesTest::ServicesTest() {
 }
 
 ServicesTest::~ServicesTest() {
-  HostServices::Current() = HostServices::StandIns({});
+  HostServices::Current() = HostServices::StandIns();
   AppFlyerBehaviour::sendInstallRow = &BQReporter::PutBaseData;
   BQReporter::SetDeviceIdSource(nullptr);
   XLuaManager::ennn.reset();
@@ -50,8 +50,12 @@ void ServicesTest::StartGame(const std::string& global, const std::string& attri
     std::ofstream(path, std::ios::binary) << text;
   }
   assets::ContentPacker::Pack(source, folder / "packed");
+  assets::ContentSettings settings;
+  settings.packagedContent = folder / "packed";
+  settings.persistentData = folder / "data";
+  content = std::make_unique<assets::ContentSystem>(engine, std::move(settings));
   HostServices& services = HostServices::Current();
-  services = HostServices::StandIns((folder / "packed").string());
+  services = HostServices::StandIns();
   InstallServices(services);
   services.recordLoading = [](int stage) {
     phone().record.Add(device::Call{"BQReporter", "PutRecordLoading", {std::to_string(stage)}});

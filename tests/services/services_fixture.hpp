@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/assets/content_system.hpp"
 #include "platform/device/phone.hpp"
 #include "platform/engine/engine.hpp"
 #include "support/log_capture.hpp"
@@ -38,6 +40,7 @@ class ServicesTest : public ::testing::Test {
   testing_support::TempDir folder;
   testing_support::LogCapture log;
   engine::Engine engine;
+  std::unique_ptr<assets::ContentSystem> content;
 };
 
 }  // namespace services_testing
