@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <asio.hpp>
-
 #include "core/app_config.hpp"
 #include "hotfix_flow_fixture.hpp"
 #include "platform/engine/animator.hpp"
@@ -28,19 +26,6 @@ constexpr const char* kUpdated = "print('updated')\n";
 
 int DownloadAsset() { return PlayerPrefs::GetInt(settings_keys::kDownloadAsset, 1); }
 int NeedHotFix() { return PlayerPrefs::GetInt(settings_keys::kNeedHotFix); }
-
-// A TCP port that takes connections and never answers: a server that stopped sending.
-class SilentServer {
- public:
-  SilentServer() : acceptor_(io_, {asio::ip::address_v4::loopback(), 0}) {}
-  std::string Base() const {
-    return "http://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()) + "/";
-  }
-
- private:
-  asio::io_context io_;
-  asio::ip::tcp::acceptor acceptor_;
-};
 
 class HotFixBehaviourTest : public HotfixFlowTest {
  protected:

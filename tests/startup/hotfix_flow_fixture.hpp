@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <asio.hpp>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,6 +24,19 @@ class HotFixBehaviour;
 namespace startup_test {
 
 inline constexpr const char* kGlobalScript = "Assets/LuaScripts/global/Global.lua.txt";
+
+// A TCP port that takes connections and never answers: a server that stopped sending.
+class SilentServer {
+ public:
+  SilentServer() : acceptor_(io_, {asio::ip::address_v4::loopback(), 0}) {}
+  std::string Base() const {
+    return "http://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()) + "/";
+  }
+
+ private:
+  asio::io_context io_;
+  asio::ip::tcp::acceptor acceptor_;
+};
 
 // A device with packaged content (scripts, 600 KiB of data, interface art with the special
 // background, a DLC group "dlc_forest"), the real "Hotfix" scene document, a bare "Game" scene
