@@ -14,6 +14,8 @@ struct LoginCase {
   const char* shown;
 };
 
+void PrintTo(const LoginCase& value, std::ostream* out) { *out << value.culture; }
+
 class GameLoginTest : public testing::TestWithParam<LoginCase> {};
 
 TEST_P(GameLoginTest, TheBootLineFollowsTheCultureName) {

@@ -216,6 +216,8 @@ struct LanguageCase {
   int shownTitle;  // 0 English, 1 German, 2 Japanese
 };
 
+void PrintTo(const LanguageCase& value, std::ostream* out) { *out << value.culture; }
+
 class HotFixLanguageTest : public HotFixBehaviourTest,
                            public testing::WithParamInterface<LanguageCase> {};
 

@@ -123,6 +123,10 @@ struct TimeoutCase {
   bool timeoutAndNotForced;
 };
 
+void PrintTo(const TimeoutCase& value, std::ostream* out) {
+  *out << "forced " << value.forced << ", DownloadAsset " << value.downloadAsset;
+}
+
 class HotfixTimeoutTest : public HotfixFlowTest, public testing::WithParamInterface<TimeoutCase> {};
 
 TEST_P(HotfixTimeoutTest, TheWaitExpiresIntoTheFailureWindow) {
