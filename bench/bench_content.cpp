@@ -18,6 +18,7 @@
 #include "platform/assets/content_system.hpp"
 #include "platform/assets/find_bundle_by_prefix.hpp"
 #include "platform/engine/engine.hpp"
+#include "support/curl_multi_run.hpp"
 #include "support/ratio_reporter.hpp"
 
 namespace {
@@ -262,18 +263,7 @@ void BM_PlainCurlDownload(benchmark::State& state) {
       handles.push_back(easy);
       files.push_back(file);
     }
-    int running = 1;
-    int succeeded = 0;
-    while (running > 0) {
-      curl_multi_perform(multi, &running);
-      int left = 0;
-      while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-        long code = 0;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_RESPONSE_CODE, &code);
-        if (message->data.result == CURLE_OK && code == 200) ++succeeded;
-      }
-      if (running > 0) curl_multi_poll(multi, nullptr, 0, 50, nullptr);
-    }
+    const int succeeded = bench_support::PerformAll(multi, 50);
     for (std::size_t i = 0; i < handles.size(); ++i) {
       curl_multi_remove_handle(multi, handles[i]);
       curl_easy_cleanup(handles[i]);
@@ -296,12 +286,9 @@ int main(int argc, char** argv) {
   using bench_support::Median;
   bench_support::PrintRatio("content.load_overhead", Median("BM_ContentLoadTexts"),
                             Median("BM_LibzipReadTexts"), 1.5);
-  const auto realTimeMedian = [](const std::string& name) {
-    return name + "/repeats:" + std::to_string(bench_support::kRepetitions) + "/real_time_median";
-  };
   bench_support::PrintRatio("content.download_overhead",
-                            realTimeMedian("BM_ContentDownloadBundles"),
-                            realTimeMedian("BM_PlainCurlDownload"), 1.3);
+                            bench_support::RealTimeMedian("BM_ContentDownloadBundles"),
+                            bench_support::RealTimeMedian("BM_PlainCurlDownload"), 1.3);
   std::error_code ignored;
   fs::remove_all(Scratch(), ignored);
   return 0;

@@ -22,6 +22,7 @@
 #include "net/web_request_task.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/web/http_multi.hpp"
+#include "support/curl_multi_run.hpp"
 #include "support/ratio_reporter.hpp"
 
 // Every allocation of the process is counted, so that the frame pool's steady state can be shown
@@ -234,18 +235,7 @@ void BM_PlainCurlMulti(benchmark::State& state) {
       curl_multi_add_handle(multi, easy);
       handles[static_cast<std::size_t>(i)] = easy;
     }
-    int running = 1;
-    int succeeded = 0;
-    while (running > 0) {
-      curl_multi_perform(multi, &running);
-      int left = 0;
-      while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-        long code = 0;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_RESPONSE_CODE, &code);
-        if (message->data.result == CURLE_OK && code == 200) ++succeeded;
-      }
-      if (running > 0) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
-    }
+    const int succeeded = bench_support::PerformAll(multi, 100);
     for (CURL* easy : handles) {
       curl_multi_remove_handle(multi, easy);
       curl_easy_cleanup(easy);
@@ -306,11 +296,7 @@ int main(int argc, char** argv) {
     bench_support::PrintFigure("net.frame_pool_steady_allocations",
                                static_cast<double>(steadyAllocations), "allocations");
   }
-  // Benchmarks timed in real time carry that in their names.
-  const auto realTimeMedian = [](const std::string& name) {
-    return name + "/repeats:" + std::to_string(bench_support::kRepetitions) + "/real_time_median";
-  };
-  bench_support::PrintRatio("net.http_pool_overhead", realTimeMedian("BM_HttpPool"),
-                            realTimeMedian("BM_PlainCurlMulti"), 1.2);
+  bench_support::PrintRatio("net.http_pool_overhead", bench_support::RealTimeMedian("BM_HttpPool"),
+                            bench_support::RealTimeMedian("BM_PlainCurlMulti"), 1.2);
   return 0;
 }

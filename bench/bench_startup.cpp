@@ -2,17 +2,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 
+#include "analytics/analytics_endpoint.hpp"
 #include "core/core_components.hpp"
 #include "core/host_services.hpp"
 #include "core/xlua_manager.hpp"
 #include "platform/assets/asset_bundle.hpp"
 #include "platform/assets/content_packer.hpp"
 #include "platform/assets/content_system.hpp"
-#include "platform/assets/find_bundle_by_prefix.hpp"
 #include "platform/engine/device_profile.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/player_prefs.hpp"
@@ -37,10 +38,12 @@ class PackedContent {
   PackedContent& operator=(const PackedContent&) = delete;
 
   const std::filesystem::path& folder() const { return folder_; }
-  std::filesystem::path Bundle(std::string_view prefix) const {
-    const auto found = assets::FindBundleByPrefix(folder_ / assets::kPlatformFolder, prefix);
-    if (!found) throw std::runtime_error("the demo content did not pack");
-    return *found;
+  // The packaged bundle whose file name the catalog text gives after `prefix` (its name, the
+  // 32-digit hash and ".bundle"), as a host without a content system would find it.
+  std::filesystem::path Bundle(const std::string& catalog, std::string_view prefix) const {
+    const auto at = catalog.find(prefix);
+    if (at == std::string::npos) throw std::runtime_error("the demo content did not pack");
+    return folder_ / assets::kPlatformFolder / catalog.substr(at, prefix.size() + 39);
   }
 
  private:
@@ -82,9 +85,12 @@ void PlainStart(benchmark::State& state, const PackedContent& content) {
   engine::PlayerPrefs::OpenInMemory();
   for (auto _ : state) {
     {
-      // Found by their prefix on every start, as the host finds them.
-      bench_support::PlainScriptHost host(content.Bundle(assets::kScriptBundlePrefix),
-                                          content.Bundle(assets::kDataBundlePrefix));
+      // The host works out both bundle paths from the packaged catalog on every start; so
+      // does the baseline, with one plain read of the catalog file.
+      std::ifstream file(content.folder() / "catalog.json", std::ios::binary);
+      const std::string catalog{std::istreambuf_iterator<char>(file), {}};
+      bench_support::PlainScriptHost host(content.Bundle(catalog, assets::kScriptBundlePrefix),
+                                          content.Bundle(catalog, assets::kDataBundlePrefix));
       host.RunGlobalScript();
       state.PauseTiming();
     }
@@ -147,6 +153,9 @@ BENCHMARK(BM_ColdStartMinimalScript)
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The host's loading row is posted on every start; it goes to a closed loopback port, so that
+  // no start waits on a name lookup of the build's analytics host.
+  AnalyticsEndpoint::OverrideBase("http://127.0.0.1:9/");
   bench_support::RunAll(argc, argv);
   bench_support::PrintRatio("startup.cold_start",
                             bench_support::Median("BM_ColdStartToFirstUpdate"),

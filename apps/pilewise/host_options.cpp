@@ -12,19 +12,21 @@ namespace {
 
 constexpr std::string_view kSceneSuffix = ".scene.json";
 
-// A number of seconds, 0 or more; unlike CLI11's own check it also refuses nan and inf.
-const CLI::Validator kSeconds(
-    [](const std::string& text) -> std::string {
-      char* end = nullptr;
-      const double seconds = std::strtod(text.c_str(), &end);
-      if (end == text.c_str() || *end != '\0' || !std::isfinite(seconds) || seconds < 0) {
-        return "Value " + text + " is not a number of seconds, 0 or more";
-      }
-      return {};
-    },
-    "NONNEGATIVE");
-
 }  // namespace
+
+const CLI::Validator& SecondsValidator() {
+  static const CLI::Validator validator(
+      [](const std::string& text) -> std::string {
+        char* end = nullptr;
+        const double seconds = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() || *end != '\0' || !std::isfinite(seconds) || seconds < 0) {
+          return "Value " + text + " is not a number of seconds, 0 or more";
+        }
+        return {};
+      },
+      "NONNEGATIVE");
+  return validator;
+}
 
 void HostOptions::AddTo(CLI::App& command) {
   command.add_option("--device", device, "device profile (JSON); default: an Android phone");
@@ -37,7 +39,7 @@ void HostOptions::AddTo(CLI::App& command) {
   command
       .add_option("--seconds", seconds,
                   "run in real time for S seconds, then exit cleanly (exit hook, settings saved)")
-      ->check(kSeconds)
+      ->check(SecondsValidator())
       ->excludes(framesOption);
   command.add_option("--data", data,
                      "persistent data folder (settings store, download cache); default: "
@@ -69,7 +71,7 @@ void HostOptions::AddTo(CLI::App& command) {
                   "seconds one call from the host into a script may run before it is stopped "
                   "with a script error (0: no limit)")
       ->capture_default_str()
-      ->check(kSeconds);
+      ->check(SecondsValidator());
 }
 
 ApplicationOptions HostOptions::ToApplicationOptions() const {

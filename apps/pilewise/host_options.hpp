@@ -10,6 +10,9 @@
 
 namespace pilewise_cli {
 
+// A number of seconds, 0 or more; unlike CLI11's own check it also refuses nan and inf.
+const CLI::Validator& SecondsValidator();
+
 // The options `run` and `demo` share, read into an ApplicationOptions.
 struct HostOptions {
   std::string device;

@@ -1,31 +1,18 @@
 #include <fmt/format.h>
 
-#include <cmath>
 #include <csignal>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "commands.hpp"
+#include "host_options.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/lua/runtime.hpp"
 #include "replay/replay_analysis.hpp"
 
 namespace pilewise_cli {
 namespace {
-
-// A number of seconds, 0 or more and finite (CLI11's own check lets nan and inf through).
-const CLI::Validator kSeconds(
-    [](const std::string& text) -> std::string {
-      char* end = nullptr;
-      const double seconds = std::strtod(text.c_str(), &end);
-      if (end == text.c_str() || *end != '\0' || !std::isfinite(seconds) || seconds < 0) {
-        return "Value " + text + " is not a number of seconds, 0 or more";
-      }
-      return {};
-    },
-    "NONNEGATIVE");
 
 extern "C" void StopScript(int /*signal*/) { lua::Runtime::InterruptRunningCalls(); }
 
@@ -144,7 +131,7 @@ void AddReplayCommand(CLI::App& app, CommandAction& chosen) {
                    "seconds the analysis script may run before it is stopped with a script "
                    "error (0: no limit)")
       ->capture_default_str()
-      ->check(kSeconds);
+      ->check(SecondsValidator());
   command->callback([&chosen, options] { chosen = [options] { return RunReplay(*options); }; });
 }
 

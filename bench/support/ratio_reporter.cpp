@@ -29,6 +29,10 @@ std::string Median(const std::string& name) {
   return name + "/repeats:" + std::to_string(kRepetitions) + "_median";
 }
 
+std::string RealTimeMedian(const std::string& name) {
+  return name + "/repeats:" + std::to_string(kRepetitions) + "/real_time_median";
+}
+
 RatioReporter& RunAll(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks(&Reporter());

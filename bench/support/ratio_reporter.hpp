@@ -29,6 +29,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 inline constexpr int kRepetitions = 5;
 // The name of a benchmark's median row.
 std::string Median(const std::string& name);
+// The same for a benchmark timed with ->UseRealTime(), which carries that in its name.
+std::string RealTimeMedian(const std::string& name);
 
 // Runs everything given on the command line (`--benchmark_filter` and friends) and returns the
 // reporter for reading the times.

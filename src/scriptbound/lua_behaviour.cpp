@@ -1,31 +1,10 @@
 #include "scriptbound/lua_behaviour.hpp"
 
-#include "platform/engine/engine.hpp"
-#include "platform/engine/game_object.hpp"
-#include "platform/engine/guarded_call.hpp"
 #include "scriptbound/script_bound_services.hpp"
 
 void LuaBehaviour::Initialize() {
-  BindLogged(binding_, *this, scriptPath, variables,
-             {ScriptBinding::kAwake, ScriptBinding::kEnable, ScriptBinding::kDisable,
-              ScriptBinding::kStart, ScriptBinding::kUpdate, ScriptBinding::kPreDestroy,
-              ScriptBinding::kDestroy, ScriptBinding::kDismiss});
+  BindLogged(binding_, *this, scriptPath, variables, ScriptBinding::kEveryHook);
 }
-
-void LuaBehaviour::Dismiss() {
-  binding_.Call(ScriptBinding::kDismiss);
-  engine().Destroy(&gameObject());
-}
-
-void LuaBehaviour::Awake() {
-  Initialize();
-  binding_.Call(ScriptBinding::kAwake);
-}
-
-void LuaBehaviour::OnEnable() { binding_.Call(ScriptBinding::kEnable); }
-void LuaBehaviour::OnDisable() { binding_.Call(ScriptBinding::kDisable); }
-void LuaBehaviour::Start() { binding_.Call(ScriptBinding::kStart); }
-void LuaBehaviour::Update() { binding_.Call(ScriptBinding::kUpdate); }
 
 // The handles and the template go even when a hook fails: the failure still reaches the
 // engine, but nothing of the script outlives the component.
@@ -34,9 +13,7 @@ void LuaBehaviour::OnDestroy() {
     LuaBehaviour& self;
     ~Cleanup() {
       self.binding_.Release();
-      if (self.resPath.empty()) return;
-      const auto& release = ScriptBoundServices::Current().releasePrefab;
-      if (release) engine::detail::GuardedCall([&] { release(self.resPath); });
+      ScriptBoundServices::ReleaseTemplate(self.resPath);
     }
   } cleanup{*this};
   binding_.Call(ScriptBinding::kPreDestroy);

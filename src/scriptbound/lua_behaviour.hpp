@@ -5,7 +5,7 @@
 
 #include "platform/engine/behaviour.hpp"
 #include "platform/lua/table.hpp"
-#include "scriptbound/script_binding.hpp"
+#include "scriptbound/script_bound_behaviour.hpp"
 #include "scriptbound/script_variable.hpp"
 
 // Connects a scene object to its script: when created it runs the script of `scriptPath` in a
@@ -16,33 +16,18 @@
 //
 // Subclasses may replace Initialize (to take further hooks after the base binding), Awake (to
 // bind later, once the runtime exists) and extend OnDestroy.
-class LuaBehaviour : public engine::Behaviour {
+class LuaBehaviour : public ScriptBoundBehaviour<engine::Behaviour> {
  public:
   std::string scriptPath;
   std::vector<ScriptVariable> variables;
   // The address of the object template this object was made from; released at destruction.
   std::string resPath;
 
-  // The table the script returned (empty while unbound).
-  virtual const lua::Table& GetMetatable() const { return binding_.table(); }
   // Binds afresh (also after scriptPath changed). A failure is logged, not thrown.
-  virtual void Initialize();
+  void Initialize() override;
   void SetResPath(const std::string& path) { resPath = path; }
-  // Calls "dismiss", then destroys the scene object.
-  void Dismiss();
 
   const lua::Table& scriptEnv() const noexcept { return binding_.env(); }
 
-  void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void Start() override;
-  void Update() override;
   void OnDestroy() override;
-
- protected:
-  ScriptBinding& binding() noexcept { return binding_; }
-
- private:
-  ScriptBinding binding_;
 };

@@ -4,7 +4,6 @@
 
 #include <stdexcept>
 
-#include "platform/engine/engine.hpp"
 #include "platform/engine/game_object.hpp"
 
 void LuaInputBehaviour::Initialize() {
@@ -13,9 +12,7 @@ void LuaInputBehaviour::Initialize() {
     binding_.Run(*this, script->text(),
                  fmt::format("{0}({1})", "LuaInputBehaviour", gameObject().name()));
     binding_.CopyVariables(variables, "_Mono_");
-    binding_.TakeHooks({ScriptBinding::kAwake, ScriptBinding::kEnable, ScriptBinding::kDisable,
-                        ScriptBinding::kStart, ScriptBinding::kUpdate, ScriptBinding::kPreDestroy,
-                        ScriptBinding::kDestroy, ScriptBinding::kDismiss});
+    binding_.TakeHooks(ScriptBinding::kEveryHook);
     pointerDown_ = binding_.Member("pointerDown");
     pointerUp_ = binding_.Member("pointerUp");
     drag_ = binding_.Member("drag");
@@ -27,21 +24,6 @@ void LuaInputBehaviour::Initialize() {
     throw;
   }
 }
-
-void LuaInputBehaviour::Dismiss() {
-  binding_.Call(ScriptBinding::kDismiss);
-  engine().Destroy(&gameObject());
-}
-
-void LuaInputBehaviour::Awake() {
-  Initialize();
-  binding_.Call(ScriptBinding::kAwake);
-}
-
-void LuaInputBehaviour::OnEnable() { binding_.Call(ScriptBinding::kEnable); }
-void LuaInputBehaviour::OnDisable() { binding_.Call(ScriptBinding::kDisable); }
-void LuaInputBehaviour::Start() { binding_.Call(ScriptBinding::kStart); }
-void LuaInputBehaviour::Update() { binding_.Call(ScriptBinding::kUpdate); }
 
 void LuaInputBehaviour::OnPointerDown(const engine::PointerEventData& eventData) {
   binding_.CallWithEvent(pointerDown_, eventData);

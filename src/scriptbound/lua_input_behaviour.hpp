@@ -6,14 +6,14 @@
 #include "platform/engine/behaviour.hpp"
 #include "platform/engine/pointer_event_data.hpp"
 #include "platform/engine/text_asset.hpp"
-#include "scriptbound/script_binding.hpp"
+#include "scriptbound/script_bound_behaviour.hpp"
 #include "scriptbound/script_variable.hpp"
 
 // A script-bound component whose script is the text asset `script`, with pointer hooks
 // ("pointerDown", "pointerUp", "drag") called for every press, release and drag over the
 // object, whatever the button. Its variables are stored as "_Mono_" + name. A failed binding
 // is not caught: it reaches the engine, and the component stays inert.
-class LuaInputBehaviour : public engine::Behaviour,
+class LuaInputBehaviour : public ScriptBoundBehaviour<engine::Behaviour>,
                           public engine::IPointerDownHandler,
                           public engine::IPointerUpHandler,
                           public engine::IDragHandler {
@@ -21,22 +21,13 @@ class LuaInputBehaviour : public engine::Behaviour,
   std::shared_ptr<engine::TextAsset> script;
   std::vector<ScriptVariable> variables;
 
-  const lua::Table& GetMetatable() const { return binding_.table(); }
-  void Dismiss();
-
-  void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void Start() override;
-  void Update() override;
   void OnDestroy() override;
   void OnPointerDown(const engine::PointerEventData& eventData) override;
   void OnPointerUp(const engine::PointerEventData& eventData) override;
   void OnDrag(const engine::PointerEventData& eventData) override;
 
  private:
-  void Initialize();
+  void Initialize() override;
 
-  ScriptBinding binding_;
   lua::Function pointerDown_, pointerUp_, drag_;
 };

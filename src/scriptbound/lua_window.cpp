@@ -7,7 +7,6 @@
 
 #include "platform/engine/engine.hpp"
 #include "platform/engine/game_object.hpp"
-#include "platform/engine/guarded_call.hpp"
 #include "platform/engine/log.hpp"
 #include "scriptbound/script_bound_services.hpp"
 
@@ -15,18 +14,11 @@ void LuaWindow::Initialize() {
   try {
     binding_.RunAsset(*this, scriptPath, fmt::format("{0}({1})", "LuaWindow", gameObject().name()));
     binding_.CopyVariables(variables, "");
-    binding_.TakeHooks({ScriptBinding::kAwake, ScriptBinding::kEnable, ScriptBinding::kDisable,
-                        ScriptBinding::kStart, ScriptBinding::kUpdate, ScriptBinding::kPreDestroy,
-                        ScriptBinding::kDestroy, ScriptBinding::kDismiss});
+    binding_.TakeHooks(ScriptBinding::kEveryHook);
   } catch (const std::exception& error) {
     binding_.Release();
     engine::Log::Error(fmt::format("LuaWindow Initialize:{0}", error.what()));
   }
-}
-
-void LuaWindow::Awake() {
-  Initialize();
-  binding_.Call(ScriptBinding::kAwake);
 }
 
 void LuaWindow::OnEnable() {
@@ -39,9 +31,6 @@ void LuaWindow::OnDisable() {
   // A window hidden during its close animation finishes closing at once.
   if (closeCallBack) FinishClose(std::exchange(closeCallBack, nullptr));
 }
-
-void LuaWindow::Start() { binding_.Call(ScriptBinding::kStart); }
-void LuaWindow::Update() { binding_.Call(ScriptBinding::kUpdate); }
 
 double LuaWindow::CloseClipLength() const {
   if (!closeAnimator || !mAnimator || !mAnimator->runtimeAnimatorController) return 0;
@@ -80,9 +69,7 @@ void LuaWindow::OnDestroy() {
     ~Cleanup() {
       self.closeCallBack = nullptr;
       self.binding_.Release();
-      if (self.resPath.empty()) return;
-      const auto& release = ScriptBoundServices::Current().releasePrefab;
-      if (release) engine::detail::GuardedCall([&] { release(self.resPath); });
+      ScriptBoundServices::ReleaseTemplate(self.resPath);
     }
   } cleanup{*this};
   binding_.Call(ScriptBinding::kPreDestroy);

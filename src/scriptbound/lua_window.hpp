@@ -8,13 +8,13 @@
 #include "platform/engine/behaviour.hpp"
 #include "platform/engine/routine.hpp"
 #include "platform/lua/table.hpp"
-#include "scriptbound/script_binding.hpp"
+#include "scriptbound/script_bound_behaviour.hpp"
 #include "scriptbound/script_variable.hpp"
 
 // A window driven by its script, like LuaBehaviour, that opens and closes with its animator:
 // enabling sets the animator's "On" parameter, and Dismiss(callback) plays the close
 // ("Window_Off") before the window goes. A failed binding logs one line and leaves it inert.
-class LuaWindow : public engine::Behaviour {
+class LuaWindow : public ScriptBoundBehaviour<engine::Behaviour> {
  public:
   static constexpr const char* kCloseClip = "Window_Off";
   static constexpr const char* kOnParameter = "On";
@@ -28,7 +28,6 @@ class LuaWindow : public engine::Behaviour {
   std::function<void()> closeCallBack;
   std::string resPath;
 
-  const lua::Table& GetMetatable() const { return binding_.table(); }
   void SetResPath(const std::string& path) { resPath = path; }
   // Closes with the close animation when there is one to play (the window active, a
   // "Window_Off" clip longer than 0), else at once: "dismiss", the callback, then the object
@@ -37,19 +36,14 @@ class LuaWindow : public engine::Behaviour {
 
   const lua::Table& scriptEnv() const noexcept { return binding_.env(); }
 
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-  void Start() override;
-  void Update() override;
   void OnDestroy() override;
 
  private:
-  void Initialize();
+  void Initialize() override;
   double CloseClipLength() const;
   engine::Routine CloseWindow(double seconds);
   // "dismiss", then the pending callback (taken first, so it runs once), then the destruction.
   void FinishClose(std::function<void()> callback);
-
-  ScriptBinding binding_;
 };

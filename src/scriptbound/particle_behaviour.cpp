@@ -5,7 +5,6 @@
 #include <exception>
 #include <stdexcept>
 
-#include "platform/engine/engine.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/log.hpp"
 #include "scriptbound/script_values.hpp"
@@ -152,21 +151,6 @@ void ParticleBehaviour::Restart() {
   binding_.Call(destroy);
   binding_.Call(restart);
 }
-
-void ParticleBehaviour::Dismiss() {
-  binding_.Call(ScriptBinding::kDismiss);
-  engine().Destroy(&gameObject());
-}
-
-void ParticleBehaviour::Awake() {
-  Initialize();
-  binding_.Call(ScriptBinding::kAwake);
-}
-
-void ParticleBehaviour::OnEnable() { binding_.Call(ScriptBinding::kEnable); }
-void ParticleBehaviour::OnDisable() { binding_.Call(ScriptBinding::kDisable); }
-void ParticleBehaviour::Start() { binding_.Call(ScriptBinding::kStart); }
-void ParticleBehaviour::Update() { binding_.Call(ScriptBinding::kUpdate); }
 
 void ParticleBehaviour::OnDestroy() {
   struct Cleanup {

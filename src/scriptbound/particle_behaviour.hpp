@@ -9,13 +9,13 @@
 #include "platform/engine/behaviour.hpp"
 #include "platform/engine/gradient.hpp"
 #include "platform/engine/material.hpp"
-#include "scriptbound/script_binding.hpp"
+#include "scriptbound/script_bound_behaviour.hpp"
 
 // Feeds a particle emitter made by its script: once bound it hands the script its settings as
 // the member "data" of the script's table (each of PsdNames with its number of `Variables`,
 // the gradient, the material and the burst lists). Its chunk name is `scriptPath` without the
 // script folder; a failed binding logs one line. It has no "__destroy" hook.
-class ParticleBehaviour : public engine::Behaviour {
+class ParticleBehaviour : public ScriptBoundBehaviour<engine::Behaviour> {
  public:
   static constexpr std::size_t kNameCount = 56;
   static const std::array<std::string_view, kNameCount> PsdNames;
@@ -31,22 +31,13 @@ class ParticleBehaviour : public engine::Behaviour {
   std::shared_ptr<engine::Material> Material;
   std::string scriptPath = kDefaultScriptPath;
 
-  const lua::Table& GetMetatable() const { return binding_.table(); }
-  void Dismiss();
   // Builds "data" again, then calls the script's "destroy" and then its "restart" with the
   // component; throws when the script is unbound or lacks either of them.
   void Restart();
 
-  void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void Start() override;
-  void Update() override;
   void OnDestroy() override;
 
  private:
-  void Initialize();
+  void Initialize() override;
   void BuildData();
-
-  ScriptBinding binding_;
 };

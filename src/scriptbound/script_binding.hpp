@@ -38,6 +38,9 @@ class ScriptBinding {
   // The members of the script's table the hooks are taken from, by Hook.
   static constexpr std::array<std::string_view, kHookCount> kHookNames{
       "awake", "enable", "disable", "start", "update", "__destroy", "destroy", "dismiss"};
+  // Every hook, for the components whose scripts may have any of them.
+  static constexpr std::initializer_list<Hook> kEveryHook{kAwake,  kEnable,     kDisable, kStart,
+                                                          kUpdate, kPreDestroy, kDestroy, kDismiss};
 
   // Runs the script in a new private environment and keeps the table it returned; whatever
   // was bound before goes first. Throws when there is no runtime, when the script fails, or

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "platform/engine/engine.hpp"
 #include "platform/engine/game_object.hpp"
 
 using engine::InputButton;
@@ -12,9 +11,7 @@ void UIDragBehaviour::Initialize() {
     binding_.RunAsset(*this, scriptPath,
                       fmt::format("{0}({1})", "UIDragBehaviour", gameObject().name()));
     binding_.CopyVariables(variables, "");
-    binding_.TakeHooks({ScriptBinding::kAwake, ScriptBinding::kEnable, ScriptBinding::kDisable,
-                        ScriptBinding::kStart, ScriptBinding::kUpdate, ScriptBinding::kPreDestroy,
-                        ScriptBinding::kDestroy, ScriptBinding::kDismiss});
+    binding_.TakeHooks(ScriptBinding::kEveryHook);
     beginDrag_ = binding_.Member("beginDrag");
     endDrag_ = binding_.Member("endDrag");
     drag_ = binding_.Member("drag");
@@ -26,21 +23,6 @@ void UIDragBehaviour::Initialize() {
     throw;
   }
 }
-
-void UIDragBehaviour::Dismiss() {
-  binding_.Call(ScriptBinding::kDismiss);
-  engine().Destroy(&gameObject());
-}
-
-void UIDragBehaviour::Awake() {
-  Initialize();
-  binding_.Call(ScriptBinding::kAwake);
-}
-
-void UIDragBehaviour::OnEnable() { binding_.Call(ScriptBinding::kEnable); }
-void UIDragBehaviour::OnDisable() { binding_.Call(ScriptBinding::kDisable); }
-void UIDragBehaviour::Start() { binding_.Call(ScriptBinding::kStart); }
-void UIDragBehaviour::Update() { binding_.Call(ScriptBinding::kUpdate); }
 
 void UIDragBehaviour::OnBeginDrag(const engine::PointerEventData& eventData) {
   if (eventData.button != InputButton::Left || !IsActive()) return;

@@ -147,14 +147,20 @@ TEST_F(RunCommand, AGlobalScriptWhoseHooksAreNotFunctionsEndsWithExitCodeThree) 
 namespace {
 
 // The demo content ships its interface root in a bundle of its own; the demo's script reports
-// the boot screen gone.
-TEST(DemoCommand, TheInterfaceRootReplacesTheBootScreen) {
+// the boot screen gone, then opens a window of script-bound objects that closes itself.
+TEST(DemoCommand, TheInterfaceRootReplacesTheBootScreenAndScriptsDriveAWindow) {
   if (!testing_support::HasPilewise()) GTEST_SKIP() << "PILEWISE_BINARY is not set";
-  const auto run = testing_support::RunPilewise("demo --frames 30");
+  const auto run = testing_support::RunPilewise("demo --frames 150");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, ::testing::HasSubstr("packed ui_assets_all_"));
   EXPECT_THAT(run.output,
               ::testing::HasSubstr("[demo] the interface root UIRoot replaced the boot screen"));
+  for (const char* line :
+       {"[demo] window \"Daily reward\" opens (animator On = true)", "[demo] window fades",
+        "[demo] window closed", "[demo] window destroyed"}) {
+    EXPECT_THAT(run.output, ::testing::HasSubstr(line));
+  }
+  EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("[exception]")));
 }
 
 }  // namespace

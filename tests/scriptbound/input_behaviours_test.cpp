@@ -34,12 +34,6 @@ constexpr const char* kPointerScript = R"(
 
 class InputBehavioursTest : public ScriptboundTest {
  protected:
-  std::vector<std::string> Journal() {
-    std::vector<std::string> lines;
-    const lua::Table journal = runtime->GetGlobal("Journal").AsTable();
-    for (std::int64_t i = 1; i <= journal.Length(); ++i) lines.push_back(journal.Get(i).AsString());
-    return lines;
-  }
   static PointerEventData Event(InputButton button, float x) {
     PointerEventData data;
     data.button = button;

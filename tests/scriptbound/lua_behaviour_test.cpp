@@ -20,15 +20,7 @@ json BehaviourTemplate(const std::string& name, json fields = json::object()) {
   return {{"name", name}, {"components", {{{"type", "LuaBehaviour"}, {"fields", fields}}}}};
 }
 
-class LuaBehaviourTest : public ScriptboundTest {
- protected:
-  std::vector<std::string> Journal() {
-    std::vector<std::string> lines;
-    const lua::Table journal = runtime->GetGlobal("Journal").AsTable();
-    for (std::int64_t i = 1; i <= journal.Length(); ++i) lines.push_back(journal.Get(i).AsString());
-    return lines;
-  }
-};
+class LuaBehaviourTest : public ScriptboundTest {};
 
 TEST_F(LuaBehaviourTest, HooksFollowTheWholeLifeOfTheObjectInTheEnginesOrder) {
   scripts[kPath] = JournalScript("Panel");

@@ -54,12 +54,6 @@ class LuaWindowTest : public ScriptboundTest {
           "note");
     });
   }
-  std::vector<std::string> Journal() {
-    std::vector<std::string> lines;
-    const lua::Table journal = runtime->GetGlobal("Journal").AsTable();
-    for (std::int64_t i = 1; i <= journal.Length(); ++i) lines.push_back(journal.Get(i).AsString());
-    return lines;
-  }
 };
 
 TEST_F(LuaWindowTest, EnablingOpensTheAnimator) {

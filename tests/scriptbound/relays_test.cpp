@@ -72,12 +72,6 @@ class RelaysTest : public ScriptboundTest {
     data.button = button;
     return data;
   }
-  std::vector<std::string> Journal() {
-    std::vector<std::string> lines;
-    const lua::Table journal = runtime->GetGlobal("Journal").AsTable();
-    for (std::int64_t i = 1; i <= journal.Length(); ++i) lines.push_back(journal.Get(i).AsString());
-    return lines;
-  }
   void Drag(engine::GameObject& target, InputButton button = InputButton::Left) {
     EventSystem::Send(target, PointerEventKind::BeginDrag, Event(button));
     EventSystem::Send(target, PointerEventKind::Drag, Event(button));

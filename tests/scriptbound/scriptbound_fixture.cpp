@@ -2,9 +2,12 @@
 
 #include <lua.hpp>
 
+#include <cstdint>
+
 #include "core/binding_surface.hpp"
 #include "core/core_components.hpp"
 #include "platform/lua/registry.hpp"
+#include "platform/lua/table.hpp"
 #include "scriptbound/script_values.hpp"
 
 namespace scriptbound_testing {
@@ -69,6 +72,13 @@ std::vector<std::string> ScriptboundTest::Errors() const {
     if (entry.type == engine::LogType::Error) errors.push_back(entry.message);
   }
   return errors;
+}
+
+std::vector<std::string> ScriptboundTest::Journal() const {
+  std::vector<std::string> lines;
+  const lua::Table journal = runtime->GetGlobal("Journal").AsTable();
+  for (std::int64_t i = 1; i <= journal.Length(); ++i) lines.push_back(journal.Get(i).AsString());
+  return lines;
 }
 
 std::string JournalScript(const std::string& name) {

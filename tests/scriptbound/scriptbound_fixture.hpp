@@ -37,6 +37,8 @@ class ScriptboundTest : public ::testing::Test {
   lua::Value Handle(engine::Behaviour& component);
   // Every message of the log, for matchers.
   std::vector<std::string> Errors() const;
+  // The global list Journal the scripts append to, in order.
+  std::vector<std::string> Journal() const;
 
   testing_support::LogCapture log;
   engine::Engine engine;

@@ -16,16 +16,10 @@ using device::AuthorizationError;
 using device::AuthorizationErrorCode;
 using device::CredentialState;
 using engine::LogType;
+using services_testing::Iphone;
 using services_testing::ServicesTest;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-engine::DeviceProfile Iphone() {
-  engine::DeviceProfile profile;
-  profile.platform = engine::RuntimePlatform::IPhonePlayer;
-  profile.operatingSystem = "iOS 17.2";
-  return profile;
-}
 
 class AppleLoginTest : public ServicesTest {
  protected:

@@ -14,17 +14,11 @@
 namespace {
 
 using engine::LogType;
+using services_testing::Iphone;
 using services_testing::ServicesTest;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-engine::DeviceProfile Iphone() {
-  engine::DeviceProfile profile;
-  profile.platform = engine::RuntimePlatform::IPhonePlayer;
-  profile.operatingSystem = "iOS 17.2";
-  return profile;
-}
 
 using PlatformDifferenceTest = ServicesTest;
 

@@ -72,4 +72,11 @@ std::vector<std::string> ServicesTest::Calls(std::string_view target) {
   return phone().record.Texts(target);
 }
 
+engine::DeviceProfile Iphone() {
+  engine::DeviceProfile profile;
+  profile.platform = engine::RuntimePlatform::IPhonePlayer;
+  profile.operatingSystem = "iOS 17.2";
+  return profile;
+}
+
 }  // namespace services_testing

@@ -9,6 +9,7 @@
 
 #include "platform/assets/content_system.hpp"
 #include "platform/device/phone.hpp"
+#include "platform/engine/device_profile.hpp"
 #include "platform/engine/engine.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
@@ -42,5 +43,8 @@ class ServicesTest : public ::testing::Test {
   engine::Engine engine;
   std::unique_ptr<assets::ContentSystem> content;
 };
+
+// An iPhone on iOS 17.2, where the Apple-only services run.
+engine::DeviceProfile Iphone();
 
 }  // namespace services_testing
