@@ -6,14 +6,14 @@
 #include "platform/engine/interface_components.hpp"
 #include "scriptbound/scriptbound_components.hpp"
 #include "services/services_setup.hpp"
-#include "startup/out_version_window.hpp"
+#include "startup/startup_components.hpp"
 
 void RegisterCoreComponents(engine::ComponentRegistry& registry) {
   registry.Register<engine::Image>("Image");
   engine::RegisterInterfaceComponents(registry);
   RegisterScriptboundComponents(registry);
   RegisterServiceComponents(registry);
-  registry.Register<OutVersionWindow>("OutVersionWindow");
+  RegisterStartupComponents(registry);
   registry.Register<XLuaManager>("XLuaManager")
       .Field("scriptPath", &XLuaManager::scriptPath)
       .Reference("outVersionWindow", &XLuaManager::outVersionWindow)

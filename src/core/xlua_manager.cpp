@@ -53,7 +53,7 @@ void XLuaManager::Awake() {
   StartCoroutine(TryChangeBg());
 }
 
-bool XLuaManager::CanChangeBg() const {
+bool XLuaManager::CanChangeBg() {
   if (engine::PlayerPrefs::GetInt(settings_keys::kDlcSpecialCanShow) != 1) return false;
   return engine::Device::Current().isEditor ||
          engine::PlayerPrefs::GetInt(settings_keys::kAllDlcDownloaded) == 1;

@@ -106,7 +106,8 @@ class XLuaManager : public MonoSingleton<XLuaManager> {
 
   // The debug-address rewrite the content system applies to each of its web requests.
   static std::string EditWebRequestURL(const std::string& url);
-  bool CanChangeBg() const;
+  // The special DLC background may replace the boot images.
+  static bool CanChangeBg();
 
   // The host's own creation handler: it does not register itself (the first Instance request
   // finds it).

@@ -83,6 +83,9 @@ std::string DevServer::Start() {
     throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(options_.port));
   }
   thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // httplib's stop() does nothing before the listen loop runs, so a Stop() right after Start()
+  // would wait for that loop for ever.
+  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + "/";
 }
 

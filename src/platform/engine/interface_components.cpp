@@ -4,9 +4,11 @@
 #include <stdexcept>
 
 #include "platform/engine/animator.hpp"
+#include "platform/engine/button.hpp"
 #include "platform/engine/canvas.hpp"
 #include "platform/engine/component_registry.hpp"
 #include "platform/engine/graphic.hpp"
+#include "platform/engine/slider.hpp"
 #include "platform/engine/text.hpp"
 
 namespace engine {
@@ -20,6 +22,10 @@ void RegisterInterfaceComponents(ComponentRegistry& registry) {
       .Field("font", [](Text& text, const nlohmann::json& value) {
         text.set_font(value.get<std::string>());
       });
+  registry.Register<Slider>("Slider").Field(
+      "value",
+      [](Slider& slider, const nlohmann::json& value) { slider.set_value(value.get<float>()); });
+  registry.Register<Button>("Button").Field("interactable", &Button::interactable);
   registry.Register<Animator>("Animator")
       .Field("controller",
              [](Animator& animator, const nlohmann::json& value) {
