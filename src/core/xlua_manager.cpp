@@ -50,7 +50,7 @@ void XLuaManager::Awake() {
   Log::Info(
       fmt::format("Xluamanager appconfig : {} versioncode : {} lan : {}", debug, codeVersion, lan));
   if (auto* window = outVersionWindow.Get()) window->gameObject().SetActive(false);
-  StartCoroutine(TryChangeBg());
+  StartCoroutine(TryChangeBg(bg, Logo));
 }
 
 bool XLuaManager::CanChangeBg() {
@@ -59,11 +59,12 @@ bool XLuaManager::CanChangeBg() {
          engine::PlayerPrefs::GetInt(settings_keys::kAllDlcDownloaded) == 1;
 }
 
-engine::Routine XLuaManager::TryChangeBg() {
+engine::Routine XLuaManager::TryChangeBg(engine::WeakRef<engine::Image>& background,
+                                         engine::WeakRef<engine::Image>& logo) {
   if (!CanChangeBg()) co_return;
   // One after the other, each waited for, as the boot screen shows them.
   for (auto [address, image] :
-       {std::pair{kSpecialBgAddress, &bg}, std::pair{kSpecialLogoAddress, &Logo}}) {
+       {std::pair{kSpecialBgAddress, &background}, std::pair{kSpecialLogoAddress, &logo}}) {
     const assets::LoadHandle load = AddressablesLoader::LoadAssetT<engine::Sprite>(address, {});
     co_await load.operation();
     const auto asset = assets::Handle<std::shared_ptr<engine::Object>>(load.state()).Result();

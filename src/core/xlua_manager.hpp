@@ -108,6 +108,10 @@ class XLuaManager : public MonoSingleton<XLuaManager> {
   static std::string EditWebRequestURL(const std::string& url);
   // The special DLC background may replace the boot images.
   static bool CanChangeBg();
+  // When CanChangeBg allows it, loads the special background and logo one after the other, each
+  // waited for, and shows them in `background` and `logo` (both scenes' boot images).
+  static engine::Routine TryChangeBg(engine::WeakRef<engine::Image>& background,
+                                     engine::WeakRef<engine::Image>& logo);
 
   // The host's own creation handler: it does not register itself (the first Instance request
   // finds it).
@@ -121,7 +125,6 @@ class XLuaManager : public MonoSingleton<XLuaManager> {
  private:
   void OnInit();
   void DropHooks();
-  engine::Routine TryChangeBg();
   std::shared_ptr<assets::AssetBundle> OpenBundle(const std::string& prefix);
   void ShowInterfaceRoot(engine::GameObject* instance);
 

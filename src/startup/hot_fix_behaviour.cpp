@@ -85,7 +85,7 @@ std::string HotFixBehaviour::Figures(double amount, double total, int stallCount
 }
 
 void HotFixBehaviour::Awake() {
-  StartCoroutine(TryChangeBg());
+  StartCoroutine(XLuaManager::TryChangeBg(Bg, Logo));
   timeoutAndNotForced = false;
   if (internetTipWindow) windowAnimation = internetTipWindow->GetComponent<engine::Animator>();
   SetActive(internetTipWindow.Get(), false);
@@ -104,19 +104,6 @@ void HotFixBehaviour::Awake() {
   SetActive(loadingTextImage.Get(), country == 0);
   SetActive(loadingTextImageGerman.Get(), country == 1);
   SetActive(loadingTextImageJapan.Get(), country == 2);
-}
-
-engine::Routine HotFixBehaviour::TryChangeBg() {
-  if (!XLuaManager::CanChangeBg()) co_return;
-  for (auto [address, image] :
-       {std::pair{kSpecialBgAddress, &Bg}, std::pair{kSpecialLogoAddress, &Logo}}) {
-    const assets::LoadHandle load = AddressablesLoader::LoadAssetT<engine::Sprite>(address, {});
-    co_await load.operation();
-    const auto asset = assets::Handle<std::shared_ptr<engine::Object>>(load.state()).Result();
-    if (auto sprite = std::dynamic_pointer_cast<engine::Sprite>(asset); sprite && *image) {
-      (*image)->set_sprite(std::move(sprite));
-    }
-  }
 }
 
 void HotFixBehaviour::Start() {

@@ -43,9 +43,6 @@ class HotFixBehaviour : public engine::Behaviour {
   // without asking the server again.
   static bool curHotfixHadDone;
 
-  // The sprites shown instead of the scene's own when the special background is allowed.
-  static constexpr const char* kSpecialBgAddress = "Assets/Art/DLCBundle/LoadingBg__Special.jpg";
-  static constexpr const char* kSpecialLogoAddress = "Assets/Art/DLCBundle/Logo__Special.png";
   // A download whose shown amount stays the same this many frames is given up.
   static constexpr int kStallFrames = 601;
 
@@ -104,7 +101,6 @@ class HotFixBehaviour : public engine::Behaviour {
   static double RoundMegabytes(double value);
 
  private:
-  engine::Routine TryChangeBg();
   void ShowTimeoutWindow(int forced, int downloadAsset);
   // Gives back the handles of this pass after a failed or stalled download, then loads "Game".
   void GiveUp(assets::LoadHandle& download);

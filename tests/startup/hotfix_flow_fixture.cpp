@@ -8,6 +8,7 @@
 
 #include "core/app_config.hpp"
 #include "core/core_components.hpp"
+#include "core/xlua_manager.hpp"
 #include "platform/assets/content_packer.hpp"
 #include "platform/assets/text_asset.hpp"
 #include "platform/engine/game_object.hpp"
@@ -58,8 +59,8 @@ HotfixFlowTest::HotfixFlowTest()
   for (auto& byte : bytes) byte = static_cast<char>(noise() & 0xFFU);
   WriteFile(source() / "Assets/Datas/noise.bin", bytes);
   // A PNG under a .jpg name: the decoder goes by the bytes.
-  WriteFile(source() / HotFixBehaviour::kSpecialBgAddress, Png({10, 20, 30, 255}));
-  WriteFile(source() / HotFixBehaviour::kSpecialLogoAddress, Png({200, 0, 0, 255}));
+  WriteFile(source() / XLuaManager::kSpecialBgAddress, Png({10, 20, 30, 255}));
+  WriteFile(source() / XLuaManager::kSpecialLogoAddress, Png({200, 0, 0, 255}));
   WriteFile(source() / "Assets/DLC/Forest/bg.png", Png({0, 128, 0, 255}));
   WriteFile(source() / "bundle_layout.json", R"({"bundles": [
       {"name": "luascripts_assets_all", "folders": ["Assets/LuaScripts"]},
