@@ -8,6 +8,7 @@
 #include "core/binding_surface.hpp"
 #include "platform/engine/device_profile.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/lua/private_environment.hpp"
 #include "replay/replay_csv_file.hpp"
 #include "replay/replay_lua.hpp"
 #include "replay/replay_rows.hpp"
@@ -95,13 +96,7 @@ void ReplayManager::InitLuaEnv() {
   scriptFileFolder_ = folder;
 
   lua::Runtime& env = *luaEnv_;
-  scriptEnv = env.NewTable();
-  {
-    lua::Table meta = env.NewTable();
-    meta.Set("__index", env.Globals());
-    scriptEnv.SetMetatable(meta);
-  }
-  scriptEnv.Set("target", ScriptHandle(env, *this));
+  scriptEnv = lua::NewPrivateEnvironment(env, ScriptHandle(env, *this));
   if (!script) {
     throw std::runtime_error("ReplayManager.script is not set: there is no analysis script to run");
   }
