@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/binding_surface.hpp"
+#include "core/xlua_manager.hpp"
 #include "platform/engine/device_profile.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/lua/private_environment.hpp"
@@ -29,6 +30,16 @@ std::string ModuleAddress(std::string name) {
     if (c == '.') c = '/';
   }
   return ReplayManager::luaScriptsFolder + name + ".lua.txt";
+}
+
+// In the game the modules are the game's own, in the script bundle its script host opened: a
+// read from that bundle ends at once, as a require needs, where every load of the content system
+// ends on a later frame. The host's own missing-script lines are not written here; the loader
+// writes its own.
+std::optional<std::string> GameScriptText(std::string_view address) {
+  const XLuaManager* host = XLuaManager::FindInstance();
+  if (host == nullptr || !host->Lua_Bundle) return std::nullopt;
+  return host->Lua_Bundle->LoadText(address);
 }
 
 }  // namespace
@@ -117,8 +128,8 @@ std::optional<std::string> ReplayManager::CustomLoader(std::string& filepath) {
     return std::nullopt;
   }
   filepath = ModuleAddress(std::move(filepath));
-  std::optional<std::string> text;
-  if (textAssets) text = textAssets(filepath);
+  const std::optional<std::string> text =
+      textAssets ? textAssets(filepath) : GameScriptText(filepath);
   if (!text) Log::Error("CustomLoader Null:" + filepath);
   return text;
 }
