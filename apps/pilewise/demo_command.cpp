@@ -104,10 +104,10 @@ std::vector<std::string> GivenHostArguments(const CLI::App& command) {
   return arguments;
 }
 
-std::optional<std::string> FirstRunProblem(const DemoRunLog& log, int exitCode) {
-  if (exitCode != 0) return fmt::format("the first run ended with exit code {}", exitCode);
+// The first stage of the first run that did not happen; none when it all did.
+std::optional<std::string> FirstRunMissing(const DemoRunLog& log) {
   if (log.Saw(Stage::CheckTimedOut)) return "the version check got no answer in time";
-  if (!log.Saw(Stage::UpdatePending)) return "the version check did not find the update";
+  if (!log.Saw(Stage::UpdatePending)) return "the version check did not record a pending update";
   if (!log.Saw(Stage::HotfixScene)) return "the Hotfix scene did not start";
   if (log.Saw(Stage::DownloadFailed)) return "a download of the update failed";
   if (!log.Saw(Stage::UpdateComplete)) return "the update did not finish within the run's frames";
@@ -116,16 +116,23 @@ std::optional<std::string> FirstRunProblem(const DemoRunLog& log, int exitCode) 
   return std::nullopt;
 }
 
-std::optional<std::string> SecondRunProblem(const DemoRunLog& log, int exitCode) {
-  if (exitCode != 0) return fmt::format("the second run ended with exit code {}", exitCode);
+std::optional<std::string> SecondRunMissing(const DemoRunLog& log) {
   if (log.Saw(Stage::HotfixScene)) return "the second run entered the Hotfix scene again";
   if (log.Saw(Stage::PackagedScripts)) return "the second run ran the packaged scripts";
   if (!log.Saw(Stage::UpdatedScripts)) return "the second run did not start the updated scripts";
   return std::nullopt;
 }
 
+// What went wrong in a run, with its exit code when that is not 0.
+std::optional<std::string> Problem(std::optional<std::string> missing, int exitCode,
+                                   const char* run) {
+  if (exitCode == 0) return missing;
+  const std::string code = fmt::format("the {} run ended with exit code {}", run, exitCode);
+  return missing ? *missing + " (" + code + ")" : code;
+}
+
 int Fail(const std::string& reason) {
-  fmt::print(stderr, "demo: FAILED: {} (the log above shows how far it got)\n", reason);
+  fmt::print(stderr, "demo: FAILED: {}; the log above shows how far it got\n", reason);
   return 1;
 }
 
@@ -184,7 +191,7 @@ int RunDemo(const Options& options, const CLI::App& command) {
   fmt::print(stderr, "demo: first run: {}\n", fmt::join(arguments, " "));
   DemoRunLog first(kUpdateCodeVersion);
   const int firstCode = HostProcess::Run(arguments, [&first](auto line) { first.Read(line); });
-  if (auto problem = FirstRunProblem(first, firstCode)) return Fail(*problem);
+  if (auto problem = Problem(FirstRunMissing(first), firstCode, "first")) return Fail(*problem);
   fmt::print(stderr, "demo: first run: updated to code version {} ({} bundles downloaded)\n",
              kUpdateCodeVersion, first.bundlesQueued());
 
@@ -192,7 +199,7 @@ int RunDemo(const Options& options, const CLI::App& command) {
   DemoRunLog second(kUpdateCodeVersion);
   const int secondCode = HostProcess::Run(arguments, [&second](auto line) { second.Read(line); });
   server.Stop();
-  if (auto problem = SecondRunProblem(second, secondCode)) return Fail(*problem);
+  if (auto problem = Problem(SecondRunMissing(second), secondCode, "second")) return Fail(*problem);
 
   fmt::print(stderr,
              "demo: done: the first run found code version {} on the backend, downloaded {} "
