@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands.hpp"
+#include "core/app_config.hpp"
 #include "demo_run_log.hpp"
 #include "devserver/dev_server.hpp"
 #include "embedded_files.hpp"
@@ -46,7 +47,7 @@ class WorkFolder {
   ~WorkFolder() {
     std::error_code ignored;
     if (keep_) {
-      fmt::print(stderr, "demo: work folder {}\n", path_.string());
+      fmt::print(stderr, "demo: kept the work folder {}\n", path_.string());
     } else {
       fs::remove_all(path_, ignored);
     }
@@ -156,8 +157,12 @@ int RunDemo(const Options& options, const CLI::App& command) {
   WriteEmbeddedFiles(DemoContentFiles(), update);
   WriteEmbeddedFiles(DemoUpdateFiles(), update);
 
-  fmt::print(stderr, "demo: packaged build (what the application ships with) in {}:\n",
-             packed.string());
+  fmt::print(stderr, "demo: work folder {}{}\n", work.path().string(),
+             options.keep ? "" : " (removed at the end; --keep keeps it)");
+  fmt::print(stderr,
+             "demo: packaged build in packed/ (what the application ships with, code version "
+             "{}):\n",
+             AppConfig::kDefaultCodeVersion);
   PrintBundles(assets::ContentPacker::Pack(source, packed));
 
   fs::create_directories(remote);
@@ -169,14 +174,15 @@ int RunDemo(const Options& options, const CLI::App& command) {
   const std::string base = server.Start();
   const std::string contentBase = base + "pilewise/Release/";
   fmt::print(stderr,
-             "demo: backend on {}: POST getVersionInfo answers from {}, the update is served "
-             "at {}, analytics rows go to {}\n",
-             base, versions.string(), contentBase, serverOptions.analyticsDb.string());
-  fmt::print(stderr, "demo: remote build (the update, code version {}) in {}:\n",
-             kUpdateCodeVersion, remote.string());
+             "demo: backend on {} (pilewise serve in-process): the version check answers from "
+             "versions.json, pilewise/Release/ serves remote/, analytics rows go to "
+             "analytics.sqlite\n",
+             base);
+  fmt::print(stderr, "demo: remote build in remote/ (the update, code version {}), for {}:\n",
+             kUpdateCodeVersion, contentBase);
   PrintBundles(assets::ContentPacker::Pack(update, remote, assets::PackOptions{contentBase}));
   std::ofstream(versions) << VersionAnswer(device.applicationVersion);
-  fmt::print(stderr, "demo: the version answer offers code version {} for application {}\n",
+  fmt::print(stderr, "demo: versions.json offers code version {} to application {}\n",
              kUpdateCodeVersion, device.applicationVersion);
 
   std::vector<std::string> arguments{"run", "--content",      packed.string(), "--server",
@@ -188,14 +194,14 @@ int RunDemo(const Options& options, const CLI::App& command) {
   }
   for (auto& argument : GivenHostArguments(command)) arguments.push_back(std::move(argument));
 
-  fmt::print(stderr, "demo: first run: {}\n", fmt::join(arguments, " "));
+  fmt::print(stderr, "demo: first run: pilewise {}\n", fmt::join(arguments, " "));
   DemoRunLog first(kUpdateCodeVersion);
   const int firstCode = HostProcess::Run(arguments, [&first](auto line) { first.Read(line); });
   if (auto problem = Problem(FirstRunMissing(first), firstCode, "first")) return Fail(*problem);
   fmt::print(stderr, "demo: first run: updated to code version {} ({} bundles downloaded)\n",
              kUpdateCodeVersion, first.bundlesQueued());
 
-  fmt::print(stderr, "demo: second run, the same data folder: no update expected\n");
+  fmt::print(stderr, "demo: second run, the same command on the same data folder\n");
   DemoRunLog second(kUpdateCodeVersion);
   const int secondCode = HostProcess::Run(arguments, [&second](auto line) { second.Read(line); });
   server.Stop();
@@ -218,7 +224,7 @@ void AddDemoCommand(CLI::App& app, CommandAction& chosen) {
   command->footer(fmt::format(
       "Show a content update end to end, on the demo content built into the program, in a work\n"
       "folder under the temporary folder:\n"
-      "  1. packs the demo content as the packaged build (code version 24060400) and a changed\n"
+      "  1. packs the demo content as the packaged build (code version {2}) and a changed\n"
       "     copy as a remote build (code version {0}), as `pilewise pack` and\n"
       "     `pilewise pack --remote` would;\n"
       "  2. starts the development backend of `pilewise serve` on a free port of 127.0.0.1,\n"
@@ -230,9 +236,16 @@ void AddDemoCommand(CLI::App& app, CommandAction& chosen) {
       "Exits with 1, naming the stage, when any of it did not happen. The demo points --server,\n"
       "--content-base and --analytics-base at its backend; --data must name a new or empty\n"
       "folder.",
-      kUpdateCodeVersion, kDefaultFrames));
+      kUpdateCodeVersion, kDefaultFrames, AppConfig::kDefaultCodeVersion));
   options->host.AddTo(*command);
   for (const char* name : kBackendOptions) command->remove_option(command->get_option(name));
+  command->get_option("--frames")
+      ->description(
+          fmt::format("run N frames on the virtual clock, each run (default: {})", kDefaultFrames));
+  command->get_option("--seconds")->description("run each run in real time for S seconds");
+  command->get_option("--data")->description(
+      "persistent data folder of both runs, new or empty (default: data/ in the "
+      "work folder)");
   command->add_flag("--keep", options->keep, "keep the work folder and say where it is");
   command->callback([&chosen, options, command] {
     chosen = [options, command] {

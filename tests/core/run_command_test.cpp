@@ -232,6 +232,22 @@ TEST(DemoCommand, TheFirstRunUpdatesThroughTheHotfixSceneAndTheSecondStartsFromT
   EXPECT_EQ(cachedScriptBundles, 1);
 }
 
+// The version answer names the application version and system of the device the runs use.
+TEST(DemoCommand, TheUpdateIsOfferedToTheApplicationVersionOfTheGivenDevice) {
+  if (!testing_support::HasPilewise()) GTEST_SKIP() << "PILEWISE_BINARY is not set";
+  testing_support::TempDir folder;
+  std::ofstream(folder / "phone.json")
+      << R"({"platform": "IPhonePlayer", "operatingSystem": "iOS 17.2", "applicationVersion": "2.0.1"})";
+  const auto run = testing_support::RunPilewise(
+      "demo --device " + testing_support::ShellQuote((folder / "phone.json").string()));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  for (const char* line : {"demo: versions.json offers code version 24060500 to application 2.0.1",
+                           "CheckHotFix bodyJsonString {\"version\":\"2.0.1\",\"os\":1",
+                           "HotFixBehaviour CheckHotFix hotfix complete", "demo: done: "}) {
+    EXPECT_THAT(run.output, HasSubstr(line));
+  }
+}
+
 // A stage that does not happen is a failure that says which; so is a demo that cannot start.
 TEST(DemoCommand, AMissingStageOrAnUnusableSettingEndsWithANonZeroExitAndTheReason) {
   if (!testing_support::HasPilewise()) GTEST_SKIP() << "PILEWISE_BINARY is not set";
