@@ -14,8 +14,6 @@
 #include <stdexcept>
 #include <system_error>
 
-extern char** environ;
-
 namespace pilewise_cli {
 namespace {
 

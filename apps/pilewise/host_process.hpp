@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@ namespace pilewise_cli {
 class HostProcess {
  public:
   using LineHandler = std::function<void(std::string_view line)>;
-  static constexpr std::size_t kMaxLineBytes = 64 * 1024;
+  static constexpr std::size_t kMaxLineBytes = std::size_t{64} * 1024;
 
   static int Run(const std::vector<std::string>& arguments, const LineHandler& onLine);
 };

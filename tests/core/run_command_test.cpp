@@ -194,28 +194,29 @@ TEST(DemoCommand, TheFirstRunUpdatesThroughTheHotfixSceneAndTheSecondStartsFromT
   const auto run =
       testing_support::RunPilewise("demo --data " + testing_support::ShellQuote(data.string()));
   ASSERT_EQ(run.exitCode, 0) << run.output;
+  constexpr const char* kUpdatedScriptsDownloaded =
+      "[demo] running the updated scripts (code version 24060500): downloaded over code version "
+      "24060400";
+  constexpr const char* kUpdatedScriptsFromCache =
+      "[demo] running the updated scripts (code version 24060500): started from the cache";
   const auto split = run.output.find("demo: second run");
   ASSERT_NE(split, std::string::npos) << run.output;
   const std::string first = run.output.substr(0, split);
   const std::string second = run.output.substr(split);
 
-  const auto order = Positions(
-      first,
-      {"CheckHotFix luaConfigCodeVerison : 24060400",
-       "CheckHotFix versionHotFixList: serverVersion : 24060500", "[info] NeedHotfixKey",
-       "HotFixBehaviour HotFixBehaviour, Start",
-       "HotFixBehaviour downLoadLocation  http://127.0.0.1:",
-       "HotFixBehaviour CheckHotFix download complete!",
-       "HotFixBehaviour CheckHotFix hotfix complete", "CheckHotFix  xluamanager curHotfixHadDone",
-       "[demo] running the updated scripts (code version 24060500): downloaded over code "
-       "version 24060400",
-       "[demo] window destroyed"});
+  const auto order =
+      Positions(first, {"CheckHotFix luaConfigCodeVerison : 24060400",
+                        "CheckHotFix versionHotFixList: serverVersion : 24060500",
+                        "[info] NeedHotfixKey", "HotFixBehaviour HotFixBehaviour, Start",
+                        "HotFixBehaviour downLoadLocation  http://127.0.0.1:",
+                        "HotFixBehaviour CheckHotFix download complete!",
+                        "HotFixBehaviour CheckHotFix hotfix complete",
+                        "CheckHotFix  xluamanager curHotfixHadDone", kUpdatedScriptsDownloaded,
+                        "[demo] window destroyed"});
   EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << first;
   EXPECT_THAT(first, Not(HasSubstr("[demo] running the packaged scripts")));
 
-  Positions(second, {"CheckHotFix luaConfigCodeVerison : 24060500",
-                     "[demo] running the updated scripts (code version 24060500): started from "
-                     "the cache",
+  Positions(second, {"CheckHotFix luaConfigCodeVerison : 24060500", kUpdatedScriptsFromCache,
                      "[demo] window destroyed", "demo: done: "});
   for (const char* absent : {"HotFixBehaviour HotFixBehaviour, Start", "NeedHotfixKey",
                              "HotFixBehaviour downLoadLocation", "[demo] running the packaged"}) {
