@@ -28,7 +28,7 @@ using Stage = DemoRunLog::Stage;
 
 // The code version of the update the demo's backend offers; the updated scripts in
 // content/demo-update set the same one, and the runs are checked for it.
-constexpr const char* kUpdateCodeVersion = "24060500";
+constexpr int kUpdateCodeVersion = 24060500;
 // Per run. The update pass over the loopback takes a few dozen frames; the demo window of the
 // scripts closes itself after about 150 more.
 constexpr int kDefaultFrames = 600;
@@ -72,14 +72,14 @@ std::string VersionAnswer(const std::string& applicationVersion) {
   auto entries = nlohmann::ordered_json::array();
   for (const int os : {0, 1}) {
     entries.push_back({{"versioncode", applicationVersion},
-                       {"hotfixcode", std::atoi(kUpdateCodeVersion)},
+                       {"hotfixcode", kUpdateCodeVersion},
                        {"forcedupdate", 0},
                        {"isdebug", 0},
                        {"os", os}});
   }
   const nlohmann::ordered_json answer{{"code", 0},
                                       {"curVersioncode", applicationVersion},
-                                      {"curHotfixcode", std::atoi(kUpdateCodeVersion)},
+                                      {"curHotfixcode", kUpdateCodeVersion},
                                       {"hotfixcodeList", entries}};
   return answer.dump(2) + "\n";
 }
@@ -195,14 +195,14 @@ int RunDemo(const Options& options, const CLI::App& command) {
   for (auto& argument : GivenHostArguments(command)) arguments.push_back(std::move(argument));
 
   fmt::print(stderr, "demo: first run: pilewise {}\n", fmt::join(arguments, " "));
-  DemoRunLog first(kUpdateCodeVersion);
+  DemoRunLog first(std::to_string(kUpdateCodeVersion));
   const int firstCode = HostProcess::Run(arguments, [&first](auto line) { first.Read(line); });
   if (auto problem = Problem(FirstRunMissing(first), firstCode, "first")) return Fail(*problem);
   fmt::print(stderr, "demo: first run: updated to code version {} ({} bundles downloaded)\n",
              kUpdateCodeVersion, first.bundlesQueued());
 
   fmt::print(stderr, "demo: second run, the same command on the same data folder\n");
-  DemoRunLog second(kUpdateCodeVersion);
+  DemoRunLog second(std::to_string(kUpdateCodeVersion));
   const int secondCode = HostProcess::Run(arguments, [&second](auto line) { second.Read(line); });
   server.Stop();
   if (auto problem = Problem(SecondRunMissing(second), secondCode, "second")) return Fail(*problem);
