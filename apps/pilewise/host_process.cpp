@@ -33,6 +33,7 @@ class OutputChannel {
       if (openpty(&read_, &write_, nullptr, nullptr, sized ? &size : nullptr) == 0) {
         fcntl(read_, F_SETFD, FD_CLOEXEC);
         fcntl(write_, F_SETFD, FD_CLOEXEC);
+        terminal_ = true;
         return;
       }
     }
@@ -48,6 +49,7 @@ class OutputChannel {
   OutputChannel(const OutputChannel&) = delete;
   OutputChannel& operator=(const OutputChannel&) = delete;
 
+  bool terminal() const { return terminal_; }
   int readEnd() const { return read_; }
   int writeEnd() const { return write_; }
   // Once the child has its copy: the reader then sees the end when the child's copy closes.
@@ -59,6 +61,7 @@ class OutputChannel {
  private:
   int read_ = -1;
   int write_ = -1;
+  bool terminal_ = false;
 };
 
 // Ctrl-C on the terminal reaches the child as well, which ends its run cleanly; we stay to
@@ -123,8 +126,9 @@ int HostProcess::Run(const std::vector<std::string>& arguments, const LineHandle
   const pid_t pid = Spawn(arguments, channel.writeEnd());
   channel.CloseWriteEnd();
 
-  // Copied on in whole lines (a carriage return ends one too, for progress bars), so that what
-  // others write to our stderr meanwhile falls between lines rather than inside one.
+  // Into a pipe, copied on in whole lines, so that what others write to our stderr meanwhile
+  // falls between lines rather than inside one. On a terminal at once: a line redrawn in place
+  // (a progress bar) has no line end to wait for.
   std::string unechoed;
   std::string line;
   char buffer[4096];
@@ -134,12 +138,13 @@ int HostProcess::Run(const std::vector<std::string>& arguments, const LineHandle
     // End of file; a terminal pair reports EIO instead once the child's side is closed.
     if (got <= 0) break;
     unechoed.append(buffer, static_cast<std::size_t>(got));
-    const auto end = unechoed.find_last_of("\r\n");
-    if (end != std::string::npos || unechoed.size() >= kMaxLineBytes) {
-      const std::size_t count = end == std::string::npos ? unechoed.size() : end + 1;
-      std::fwrite(unechoed.data(), 1, count, stderr);
-      unechoed.erase(0, count);
+    std::size_t count = unechoed.size();
+    if (!channel.terminal() && count < kMaxLineBytes) {
+      const auto end = unechoed.find_last_of('\n');
+      count = end == std::string::npos ? 0 : end + 1;
     }
+    std::fwrite(unechoed.data(), 1, count, stderr);
+    unechoed.erase(0, count);
     for (ssize_t i = 0; i < got; ++i) {
       const char c = buffer[i];
       if (c == '\n') {
