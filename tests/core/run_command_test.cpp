@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -245,6 +246,22 @@ TEST(DemoCommand, TheUpdateIsOfferedToTheApplicationVersionOfTheGivenDevice) {
   for (const char* line : {"demo: versions.json offers code version 24060500 to application 2.0.1",
                            "CheckHotFix bodyJsonString {\"version\":\"2.0.1\",\"os\":1",
                            "HotFixBehaviour CheckHotFix hotfix complete", "demo: done: "}) {
+    EXPECT_THAT(run.output, HasSubstr(line));
+  }
+}
+
+// With stderr on a terminal the runs get a terminal of their own; their lines still reach the
+// demo, which reads the same stages from them.
+TEST(DemoCommand, OnATerminalTheRunsAreFollowedAsThroughAPipe) {
+  if (!testing_support::HasPilewise()) GTEST_SKIP() << "PILEWISE_BINARY is not set";
+  if (!testing_support::HasProgram("script")) GTEST_SKIP() << "no script(1) to give a terminal";
+  const std::string demo = testing_support::ShellQuote(std::getenv("PILEWISE_BINARY")) + " demo";
+  const auto run = testing_support::RunShellCommand(
+      "script -qec " + testing_support::ShellQuote(demo) + " /dev/null");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  for (const char* line :
+       {"demo: the Hotfix scene updates the catalog from the server",
+        "[demo] running the updated scripts (code version 24060500)", "demo: done: "}) {
     EXPECT_THAT(run.output, HasSubstr(line));
   }
 }
