@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -72,6 +74,13 @@ void HostOptions::AddTo(CLI::App& command) {
                   "with a script error (0: no limit)")
       ->capture_default_str()
       ->check(SecondsValidator());
+  command
+      .add_option("--progress", progress,
+                  "how the update scene shows its progress on stderr: bar (one line under the "
+                  "log, redrawn in place), log (log lines only) or auto (bar when stderr is a "
+                  "terminal)")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"auto", "bar", "log"}));
 }
 
 ApplicationOptions HostOptions::ToApplicationOptions() const {
@@ -87,6 +96,7 @@ ApplicationOptions HostOptions::ToApplicationOptions() const {
   if (!analyticsBase.empty()) options.analyticsBase = analyticsBase;
   options.luaMemoryMiB = luaMemory;
   options.scriptTimeoutSeconds = scriptTimeout;
+  options.progressBar = progress == "bar" || (progress == "auto" && isatty(STDERR_FILENO) == 1);
   for (const auto& file : AppFolderFiles()) {
     const std::string_view path = file.path;
     const auto slash = path.rfind('/');

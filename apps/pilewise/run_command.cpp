@@ -14,7 +14,8 @@ void AddRunCommand(CLI::App& app, CommandAction& chosen) {
   auto* command = app.add_subcommand("run", "Start the host on packed content");
   command->footer(
       "Start the host on packed content: the \"Game\" scene, the script host, the global\n"
-      "script, one frame after another at the target frame rate. The log goes to stderr.\n"
+      "script, one frame after another at the target frame rate. The log goes to stderr; on a\n"
+      "terminal the update scene's progress is one line under it (--progress).\n"
       "Scripts run in a sandbox: modules only from the script bundle, files only below the\n"
       "data folder, no processes, memory and call time limited (--lua-memory,\n"
       "--script-timeout). SIGINT and SIGTERM stop a script call under way, then exit cleanly.\n"
