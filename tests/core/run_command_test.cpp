@@ -9,6 +9,7 @@
 
 namespace {
 
+using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using testing_support::RunPilewise;
@@ -49,13 +50,16 @@ TEST_F(RunCommand, PackThenRunFiveFramesShowsTheHostStartingAndTheScriptTicking)
   const auto packed = Pack();
   ASSERT_EQ(packed.exitCode, 0) << packed.output;
 
-  const auto run = RunPilewise("run --content " + Packed() + " --frames 5 --data " + Data());
+  // The scripts start once the version check has its answer (here: no server), a few frames in.
+  const auto run = RunPilewise("run --content " + Packed() + " --frames 12 --data " + Data());
   EXPECT_EQ(run.exitCode, 0) << run.output;
   for (const char* line :
        {"Device Level：3", "Xluamanager appconfig : 0 versioncode : 24060400 lan : 0",
-        "scriptPath is null", "hello from a module {\"note\": 1}", "script saw 5 frames"}) {
+        "CheckHotFix request.result ConnectionError", "scriptPath is null",
+        "hello from a module {\"note\": 1}"}) {
     EXPECT_THAT(run.output, HasSubstr(line));
   }
+  EXPECT_THAT(run.output, ContainsRegex("script saw [1-9][0-9]* frames"));
 }
 
 TEST_F(RunCommand, SecondsRunsInRealTimeThenExitsCleanly) {
@@ -106,7 +110,7 @@ TEST_F(RunCommand, ADamagedSettingsStoreIsReportedOnStderrAndMovedAside) {
   std::filesystem::create_directories(folder / "data");
   std::ofstream(folder / "data/settings.sqlite") << "these bytes are not an SQLite database";
 
-  const auto run = RunPilewise("run --content " + Packed() + " --frames 1 --data " + Data(),
+  const auto run = RunPilewise("run --content " + Packed() + " --frames 10 --data " + Data(),
                                testing_support::Capture::StderrOnly);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output,
@@ -135,7 +139,7 @@ TEST_F(RunCommand, AGlobalScriptWhoseHooksAreNotFunctionsEndsWithExitCodeThree) 
     function App._OnApplicationExit() print("exit hook ran") end
     return App, {}, {})");
   ASSERT_EQ(Pack().exitCode, 0);
-  const auto run = RunPilewise("run --content " + Packed() + " --frames 3 --data " + Data());
+  const auto run = RunPilewise("run --content " + Packed() + " --frames 10 --data " + Data());
   EXPECT_EQ(run.exitCode, 3) << run.output;
   EXPECT_THAT(run.output, HasSubstr("_OnUpdate is a number, not a function"));
   EXPECT_THAT(run.output, HasSubstr("the script side did not start"));

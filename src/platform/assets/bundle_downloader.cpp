@@ -137,9 +137,11 @@ BundleDownloader::BundleDownloader(const DownloadCache& cache, int maxConcurrent
   static CurlGlobal global;
   multi_ = curl_multi_init();
   if (multi_ == nullptr) throw std::runtime_error("curl_multi_init failed");
+  activity_.emplace(multi_, [this] { return !active_.empty(); });
 }
 
 BundleDownloader::~BundleDownloader() {
+  activity_.reset();
   for (auto& [easy, transfer] : active_) curl_multi_remove_handle(multi_, easy);
   active_.clear();
   queued_.clear();

@@ -5,10 +5,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/assets/download_cache.hpp"
 #include "platform/assets/resource_location.hpp"
+#include "platform/web/transfer_activity.hpp"
 
 namespace assets {
 
@@ -52,6 +54,7 @@ class BundleDownloader {
   std::map<std::string, std::shared_ptr<Transfer>> byBundle_;  // "<name>/<hash>"
   std::deque<std::shared_ptr<Transfer>> queued_;
   std::map<void*, std::shared_ptr<Transfer>> active_;  // by curl easy handle
+  std::optional<web::TransferActivity::Registration> activity_;
 };
 
 }  // namespace assets
