@@ -125,6 +125,12 @@ void HotFixBehaviour::ShowDownProgress(const std::string& info, const std::strin
   ReportProgress();
 }
 
+void HotFixBehaviour::SetBar(float value) {
+  if (!loadingSlider) return;
+  loadingSlider->set_value(value);
+  ReportProgress();
+}
+
 void HotFixBehaviour::ReportProgress() const {
   if (!HotfixProgress::Listening()) return;
   HotfixProgress progress;

@@ -107,6 +107,8 @@ class HotFixBehaviour : public engine::Behaviour {
  private:
   // Hands what the scene shows (status, figures, bar) to the HotfixProgress listener.
   void ReportProgress() const;
+  // Moves the progress bar, and reports it.
+  void SetBar(float value);
   void ShowTimeoutWindow(int forced, int downloadAsset);
   // Gives back the handles of this pass after a failed or stalled download, then loads "Game".
   void GiveUp(assets::LoadHandle& download);

@@ -31,7 +31,7 @@ engine::Routine HotFixBehaviour::StartCheck() {
   gaveUp_ = false;
   SetActive(outVersionWindow, false);
   openUpdateFill = true;
-  if (loadingSlider) loadingSlider->set_value(0);
+  SetBar(0);
   // A wait left from an earlier pass would otherwise expire inside this one.
   StopCoroutine(waitRoutine_);
   waitRoutine_ = StartCoroutine(WaitHandle5s());
@@ -109,7 +109,7 @@ engine::Routine HotFixBehaviour::StartCheck() {
 
 engine::Routine HotFixBehaviour::UpdateFill() {
   openUpdateFill = false;
-  if (loadingSlider) loadingSlider->set_value(0.99F);
+  SetBar(0.99F);
   co_await engine::NextFrame{};
 }
 

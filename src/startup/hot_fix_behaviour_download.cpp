@@ -51,7 +51,7 @@ engine::Routine HotFixBehaviour::DownloadAsset(Locations Keys) {
     const double total = RoundMegabytes(static_cast<double>(status.TotalBytes) / 1024.0 / 1024.0);
     const double temp = RoundMegabytes(static_cast<double>(status.Percent()) * total);
     ShowDownProgress(languages[2], Figures(temp, total, monitorCount));
-    if (loadingSlider) loadingSlider->set_value(status.Percent());
+    SetBar(status.Percent());
     if (temp != preTemp) {
       monitorCount = 0;
     } else {
