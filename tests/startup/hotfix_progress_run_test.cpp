@@ -23,6 +23,7 @@ using namespace startup_test;
 using namespace std::chrono_literals;
 
 constexpr const char* kErase = "\r\x1b[2K";
+constexpr std::size_t kPiece = std::size_t{16} * 1024;
 
 // The remote build's files at <base>pilewise/Release/, sent in small pieces with pauses, so
 // that a download lasts long enough on loopback for its figures to be seen.
@@ -59,7 +60,7 @@ class SlowFiles {
         bytes->size(), "application/octet-stream",
         [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
           std::this_thread::sleep_for(10ms);
-          return sink.write(bytes->data() + offset, std::min<std::size_t>(length, 16 * 1024));
+          return sink.write(bytes->data() + offset, std::min(length, kPiece));
         });
   }
 
