@@ -14,6 +14,12 @@ namespace {
 
 constexpr std::string_view kSceneSuffix = ".scene.json";
 
+// A terminal that takes the carriage return and erase-line a line redrawn in place needs.
+bool StderrDrawsInPlace() {
+  const char* term = std::getenv("TERM");
+  return isatty(STDERR_FILENO) == 1 && (term == nullptr || std::string_view(term) != "dumb");
+}
+
 }  // namespace
 
 const CLI::Validator& SecondsValidator() {
@@ -79,7 +85,7 @@ void HostOptions::AddTo(CLI::App& command) {
       .add_option("--progress", progress,
                   "how the update scene shows its progress on stderr: bar (one line under the "
                   "log, redrawn in place), log (log lines only) or auto (bar when stderr is a "
-                  "terminal)")
+                  "terminal, unless TERM is dumb)")
       ->capture_default_str()
       ->check(CLI::IsMember({"auto", "bar", "log"}));
 }
@@ -97,7 +103,7 @@ ApplicationOptions HostOptions::ToApplicationOptions() const {
   if (!analyticsBase.empty()) options.analyticsBase = analyticsBase;
   options.luaMemoryMiB = luaMemory;
   options.scriptTimeoutSeconds = scriptTimeout;
-  options.progressBar = progress == "bar" || (progress == "auto" && isatty(STDERR_FILENO) == 1);
+  options.progressBar = progress == "bar" || (progress == "auto" && StderrDrawsInPlace());
   for (const auto& file : AppFolderFiles()) {
     const std::string_view path = file.path;
     const auto slash = path.rfind('/');

@@ -72,13 +72,16 @@ class SlowFiles {
 
 struct ProgressCase {
   const char* progress;
+  bool onTerminal;  // stderr on a pseudo-terminal, else on a pipe
   bool bar;
 };
 
-void PrintTo(const ProgressCase& value, std::ostream* out) { *out << value.progress; }
+void PrintTo(const ProgressCase& value, std::ostream* out) {
+  *out << value.progress << (value.onTerminal ? " on a terminal" : " on a pipe");
+}
 
-// The real program on a terminal, sent to the "Hotfix" scene by the version check, downloading
-// the update from the backend and starting the new scripts.
+// The real program, its stderr on a terminal or a pipe, sent to the "Hotfix" scene by the version
+// check, downloading the update from the backend and starting the new scripts.
 class HotfixProgressRunTest : public HotfixFlowTest,
                               public testing::WithParamInterface<ProgressCase> {
  protected:
@@ -87,7 +90,7 @@ class HotfixProgressRunTest : public HotfixFlowTest,
   }
 };
 
-TEST_P(HotfixProgressRunTest, TheUpdateShowsItsProgressOnTheTerminal) {
+TEST_P(HotfixProgressRunTest, TheUpdateShowsItsProgressAsBarOrLogLines) {
   versions_ = temp_ / "versions.json";
   std::ofstream(versions_) << R"({"code":0,"curVersioncode":"1.2.0","curHotfixcode":24060401,
       "hotfixcodeList":[{"versioncode":"1.2.0","hotfixcode":24060401,"forcedupdate":0,
@@ -100,11 +103,27 @@ TEST_P(HotfixProgressRunTest, TheUpdateShowsItsProgressOnTheTerminal) {
     return App, {}, {})",
              slow.Base() + "pilewise/Release/");
 
-  const auto run = testing_support::RunPilewiseOnTerminal(
-      {"run", "--content", (temp_ / "app").string(), "--data", (temp_ / "run-data").string(),
-       "--server", base_, "--content-base", base_ + "pilewise/Release/", "--seconds", "60",
-       "--progress", GetParam().progress},
-      100, 90);
+  const std::vector<std::string> arguments{"run",
+                                           "--content",
+                                           (temp_ / "app").string(),
+                                           "--data",
+                                           (temp_ / "run-data").string(),
+                                           "--server",
+                                           base_,
+                                           "--content-base",
+                                           base_ + "pilewise/Release/",
+                                           "--seconds",
+                                           "60",
+                                           "--progress",
+                                           GetParam().progress};
+  testing_support::ProgramResult run;
+  if (GetParam().onTerminal) {
+    run = testing_support::RunPilewiseOnTerminal(arguments, 100, 90);
+  } else {
+    std::string line;
+    for (const auto& argument : arguments) line += testing_support::ShellQuote(argument) + " ";
+    run = testing_support::RunPilewise(line);
+  }
   const std::string& out = run.output;
   ASSERT_EQ(run.exitCode, 0) << out;
   EXPECT_THAT(out, HasSubstr("[info] HotFixBehaviour CheckHotFix download complete!"));
@@ -136,6 +155,9 @@ TEST_P(HotfixProgressRunTest, TheUpdateShowsItsProgressOnTheTerminal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, HotfixProgressRunTest,
-                         testing::Values(ProgressCase{"auto", true}, ProgressCase{"log", false}));
+                         testing::Values(ProgressCase{"auto", true, true},
+                                         ProgressCase{"log", true, false},
+                                         ProgressCase{"auto", false, false},
+                                         ProgressCase{"bar", false, true}));
 
 }  // namespace

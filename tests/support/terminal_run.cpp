@@ -31,6 +31,7 @@ ProgramResult RunPilewiseOnTerminal(const std::vector<std::string>& arguments, i
   const pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
   if (pid < 0) return result;
   if (pid == 0) {
+    setenv("TERM", "xterm", 1);
     execv(binary, argv.data());
     _exit(127);
   }
