@@ -72,13 +72,28 @@ class SlowFiles {
 
 struct ProgressCase {
   const char* progress;
-  bool onTerminal;  // stderr on a pseudo-terminal, else on a pipe
+  int columns;  // of the pseudo-terminal stderr is on; 0: a pipe
   bool bar;
 };
 
 void PrintTo(const ProgressCase& value, std::ostream* out) {
-  *out << value.progress << (value.onTerminal ? " on a terminal" : " on a pipe");
+  *out << value.progress;
+  if (value.columns > 0) {
+    *out << " on a terminal of " << value.columns << " columns";
+  } else {
+    *out << " on a pipe";
+  }
 }
+
+// Columns of a text of one-column characters (the English texts and figures).
+std::size_t Columns(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+  }));
+}
+
+// "  [", the 20 cells, "] " and the percent: what the bar keeps whole.
+constexpr std::size_t kTailColumns = 29;
 
 // The real program, its stderr on a terminal or a pipe, sent to the "Hotfix" scene by the version
 // check, downloading the update from the backend and starting the new scripts.
@@ -117,8 +132,8 @@ TEST_P(HotfixProgressRunTest, TheUpdateShowsItsProgressAsBarOrLogLines) {
                                            "--progress",
                                            GetParam().progress};
   testing_support::ProgramResult run;
-  if (GetParam().onTerminal) {
-    run = testing_support::RunPilewiseOnTerminal(arguments, 100, 90);
+  if (GetParam().columns > 0) {
+    run = testing_support::RunPilewiseOnTerminal(arguments, GetParam().columns, 90);
   } else {
     std::string line;
     for (const auto& argument : arguments) line += testing_support::ShellQuote(argument) + " ";
@@ -145,6 +160,14 @@ TEST_P(HotfixProgressRunTest, TheUpdateShowsItsProgressAsBarOrLogLines) {
     EXPECT_THAT(out, HasSubstr("[info] HotFixBehaviour Hotfix DownloadAsset preTemp : "));
     return;
   }
+  if (GetParam().columns > 0 && GetParam().columns < 80) {
+    // The text gives way to the bar, and the last column stays free.
+    const auto room = static_cast<std::size_t>(GetParam().columns) - 1 - kTailColumns;
+    for (const auto& text : texts) EXPECT_LE(Columns(text), room) << text;
+    EXPECT_THAT(texts,
+                testing::Contains(std::string("Loading resource updates… 0").substr(0, room)));
+    return;
+  }
   EXPECT_THAT(texts, testing::Contains("Checking for resource updates…"));
   EXPECT_THAT(
       texts,
@@ -155,9 +178,10 @@ TEST_P(HotfixProgressRunTest, TheUpdateShowsItsProgressAsBarOrLogLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, HotfixProgressRunTest,
-                         testing::Values(ProgressCase{"auto", true, true},
-                                         ProgressCase{"log", true, false},
-                                         ProgressCase{"auto", false, false},
-                                         ProgressCase{"bar", false, true}));
+                         testing::Values(ProgressCase{"auto", 100, true},
+                                         ProgressCase{"auto", 48, true},
+                                         ProgressCase{"log", 100, false},
+                                         ProgressCase{"auto", 0, false},
+                                         ProgressCase{"bar", 0, true}));
 
 }  // namespace
