@@ -17,8 +17,8 @@ namespace engine {
 // scrolls above the line. The line is drawn with a carriage return and the terminal's
 // erase-line sequence, clipped to the terminal's width (one column spare, so that no terminal
 // wraps it). Its text is drawn as plain characters: line breaks and other control characters in
-// it are shown as spaces. Show may come from the main thread while the log is written from
-// others.
+// it are shown as spaces, bytes that are not UTF-8 as "?". Show may come from the main thread
+// while the log is written from others.
 class LogStatusLine {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -32,7 +32,7 @@ class LogStatusLine {
 
   explicit LogStatusLine(std::ostream& out, Columns columns = StderrColumns,
                          Clock clock = std::chrono::steady_clock::now);
-  // Erases the line and gives the echo back to none.
+  // Erases the line and gives the echo back to the log's plain echo stream.
   ~LogStatusLine();
   LogStatusLine(const LogStatusLine&) = delete;
   LogStatusLine& operator=(const LogStatusLine&) = delete;
@@ -45,7 +45,8 @@ class LogStatusLine {
   // Erases the line; entries are echoed plainly until the next Show.
   void Clear();
   // Entries for which `hidden` holds are not echoed while the line is shown (lines that would
-  // repeat every frame what the line already shows).
+  // repeat every frame what the line already shows). It runs under the log's lock: it must not
+  // write to the log.
   void HideWhileShown(Filter hidden);
 
   // The width of the terminal on stderr (TIOCGWINSZ), kDefaultColumns when it is unknown.
