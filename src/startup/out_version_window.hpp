@@ -59,7 +59,6 @@ class OutVersionWindow : public engine::Behaviour {
   Action SetCancelCallback;
 
   void Awake() override;
-  void Start() override;
 
   // Fills the texts and shows the window: the hot-fix failure text followed by `fromStr` when
   // `hotfixTimeout`, else the out-of-date text naming `version` and `hotfixcode`.
