@@ -170,6 +170,7 @@ int RunDemo(const Options& options, const CLI::App& command) {
   serverOptions.content = remote;
   serverOptions.versions = versions;
   serverOptions.analyticsDb = work.path() / "analytics.sqlite";
+  serverOptions.requestLog = [](const std::string& line) { HostProcess::WriteLine(line); };
   devserver::DevServer server(serverOptions);
   const std::string base = server.Start();
   const std::string contentBase = base + "pilewise/Release/";

@@ -1,6 +1,8 @@
 #include "demo_run_log.hpp"
 
-#include <fmt/format.h>
+#include <string>
+
+#include "host_process.hpp"
 
 namespace pilewise_cli {
 
@@ -33,7 +35,9 @@ void DemoRunLog::Read(std::string_view line) {
     if (line.find(marker.text) == std::string_view::npos) continue;
     const auto index = static_cast<std::size_t>(marker.stage);
     if (marker.stage == Stage::BundleQueued) ++bundlesQueued_;
-    if (!seen_.test(index) && marker.note != nullptr) fmt::print(stderr, "demo: {}\n", marker.note);
+    if (!seen_.test(index) && marker.note != nullptr) {
+      HostProcess::WriteLine(std::string("demo: ") + marker.note);
+    }
     seen_.set(index);
   }
 }

@@ -11,11 +11,60 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
 namespace pilewise_cli {
 namespace {
+
+// Our stderr, shared by the child's copied output and our own lines.
+struct SharedStderr {
+  std::mutex mutex;
+  bool terminal = false;  // a child is running on a terminal of its own
+  std::string drawing;    // what that child wrote after its last line end
+};
+
+SharedStderr& Stderr() {
+  static SharedStderr shared;
+  return shared;
+}
+
+// Copies a child's output to our stderr and remembers its unfinished last line.
+void CopyOut(std::string_view bytes) {
+  SharedStderr& shared = Stderr();
+  const std::lock_guard lock(shared.mutex);
+  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+  std::fflush(stderr);
+  if (!shared.terminal) return;
+  const auto end = bytes.find_last_of('\n');
+  if (end == std::string_view::npos) {
+    shared.drawing.append(bytes);
+  } else {
+    shared.drawing.assign(bytes.substr(end + 1));
+  }
+  // A child that never ends a line only loses the start of what is redrawn around our lines.
+  if (shared.drawing.size() > HostProcess::kMaxLineBytes) {
+    shared.drawing.erase(0, shared.drawing.size() - HostProcess::kMaxLineBytes);
+  }
+}
+
+// While it lives, the child writes to a terminal of its own, whose last line may be in place.
+class TerminalCopy {
+ public:
+  explicit TerminalCopy(bool terminal) {
+    const std::lock_guard lock(Stderr().mutex);
+    Stderr().terminal = terminal;
+    Stderr().drawing.clear();
+  }
+  ~TerminalCopy() {
+    const std::lock_guard lock(Stderr().mutex);
+    Stderr().terminal = false;
+    Stderr().drawing.clear();
+  }
+  TerminalCopy(const TerminalCopy&) = delete;
+  TerminalCopy& operator=(const TerminalCopy&) = delete;
+};
 
 [[noreturn]] void ThrowErrno(const char* what) {
   throw std::system_error(errno, std::generic_category(), what);
@@ -123,6 +172,7 @@ int WaitFor(pid_t pid) {
 int HostProcess::Run(const std::vector<std::string>& arguments, const LineHandler& onLine) {
   IgnoreInterrupts interrupts;
   OutputChannel channel;
+  const TerminalCopy copy(channel.terminal());
   const pid_t pid = Spawn(arguments, channel.writeEnd());
   channel.CloseWriteEnd();
 
@@ -143,7 +193,7 @@ int HostProcess::Run(const std::vector<std::string>& arguments, const LineHandle
       const auto end = unechoed.find_last_of('\n');
       count = end == std::string::npos ? 0 : end + 1;
     }
-    std::fwrite(unechoed.data(), 1, count, stderr);
+    CopyOut(std::string_view(unechoed).substr(0, count));
     unechoed.erase(0, count);
     for (ssize_t i = 0; i < got; ++i) {
       const char c = buffer[i];
@@ -156,9 +206,22 @@ int HostProcess::Run(const std::vector<std::string>& arguments, const LineHandle
       }
     }
   }
-  std::fwrite(unechoed.data(), 1, unechoed.size(), stderr);
+  CopyOut(unechoed);
   if (!line.empty()) onLine(line);
   return WaitFor(pid);
+}
+
+void HostProcess::WriteLine(std::string_view line) {
+  SharedStderr& shared = Stderr();
+  const std::lock_guard lock(shared.mutex);
+  const bool redraw = shared.terminal && !shared.drawing.empty();
+  std::string text;
+  if (redraw) text += "\r\x1b[K";
+  text.append(line);
+  text += '\n';
+  if (redraw) text += shared.drawing;
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
 }
 
 }  // namespace pilewise_cli

@@ -20,6 +20,11 @@ class HostProcess {
   static constexpr std::size_t kMaxLineBytes = std::size_t{64} * 1024;
 
   static int Run(const std::vector<std::string>& arguments, const LineHandler& onLine);
+
+  // Writes one line of our own to stderr, whole, between what a running child writes; on a
+  // terminal the line the child is drawing in place (a progress bar) is erased first and drawn
+  // again after it. Any thread.
+  static void WriteLine(std::string_view line);
 };
 
 }  // namespace pilewise_cli

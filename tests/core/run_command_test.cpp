@@ -264,6 +264,11 @@ TEST(DemoCommand, OnATerminalTheRunsAreFollowedAsThroughAPipe) {
         "[demo] running the updated scripts (code version 24060500)", "demo: done: "}) {
     EXPECT_THAT(run.output, HasSubstr(line));
   }
+  // The demo's own lines and the backend's request lines never run on from the progress bar
+  // drawn on the terminal's last line (which ends in its percent).
+  for (const char* glued : {"%demo: ", "%POST ", "%GET "}) {
+    EXPECT_THAT(run.output, Not(HasSubstr(glued)));
+  }
 }
 
 // A stage that does not happen is a failure that says which; so is a demo that cannot start.
