@@ -114,9 +114,9 @@ TEST_F(AnalyticsLuaTest, AScriptStartsPostFormTaskOnABehaviourAndItsCallbackRuns
        "coroutine.yield(task) Got = Got .. ' then after' end))",
        "/echo", "response row=started then after"},
   };
-  for (const auto& [start, path, got] : cases) {
-    SCOPED_TRACE(std::string(start) + " " + path);
-    runtime.SetGlobal("url", web.Url(path));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " " + c.path);
+    runtime.SetGlobal("url", web.Url(c.path));
     Run(std::string(R"(
       Got = nil
       local form = WWWForm()
@@ -124,10 +124,10 @@ TEST_F(AnalyticsLuaTest, AScriptStartsPostFormTaskOnABehaviourAndItsCallbackRuns
       task = BQReporter.PostFormTask(url, form, function(text) Got = "response " .. text end,
                                      function(text) Got = "error " .. text end, 5)
     )") +
-        start);
+        c.start);
     ASSERT_TRUE(FramesUntil([&] {
       const lua::Value value = runtime.GetGlobal("Got");
-      return !value.IsNil() && value.AsString().starts_with(got);
+      return !value.IsNil() && value.AsString().starts_with(c.got);
     })) << (runtime.GetGlobal("Got").IsNil() ? "nil" : runtime.GetGlobal("Got").AsString());
   }
   EXPECT_EQ(web.Hits("/echo"), 2);

@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/engine/log.hpp"
+#include "platform/engine/routine_scheduler.hpp"
 #include "platform/lua/box.hpp"
 #include "platform/lua/error.hpp"
 #include "platform/lua/protect.hpp"
@@ -148,22 +150,77 @@ Step ResumeOnce(const Function& body, Reference& thread) {
   return step;
 }
 
+// The started routine a frame runs on, without suspending it.
+struct TaskOf {
+  engine::detail::RoutineTask* task = nullptr;
+  bool await_ready() const noexcept { return false; }
+  bool await_suspend(engine::Routine::Handle handle) noexcept {
+    task = handle.promise().task;
+    return false;
+  }
+  engine::detail::RoutineTask* await_resume() const noexcept { return task; }
+};
+
+// Script routines that wait on one another form one chain per started routine, and a script
+// could lengthen its chain without end inside a single frame (each level yields a new routine
+// at its first step); the chain is cut at this length.
+constexpr int kMaxNesting = 200;
+
+// Counts the script routines running on one started routine: those of its chain.
+class Nesting {
+ public:
+  explicit Nesting(const engine::detail::RoutineTask* task) : task_(task) {
+    depth_ = ++Depths()[task_];
+  }
+  ~Nesting() {
+    auto& depths = Depths();
+    if (--depths[task_] == 0) depths.erase(task_);
+  }
+  Nesting(const Nesting&) = delete;
+  Nesting& operator=(const Nesting&) = delete;
+
+  int depth() const noexcept { return depth_; }
+
+ private:
+  // Main thread only, like every routine. Never destroyed: frames may outlive static storage.
+  static std::unordered_map<const void*, int>& Depths() {
+    static auto* const depths = new std::unordered_map<const void*, int>;
+    return *depths;
+  }
+
+  const engine::detail::RoutineTask* task_;
+  int depth_ = 0;
+};
+
+void LogFailure(const Step& step) {
+  if (step.error) {
+    engine::Log::Write(engine::LogType::Error, "Lua routine error: " + step.error->message(),
+                       step.error->traceback());
+  } else {
+    engine::Log::Error("Lua routine error: (out of memory while reporting it)");
+  }
+}
+
 }  // namespace
 
 engine::Routine ScriptRoutine(Function body) {
+  engine::detail::RoutineTask* const task = co_await TaskOf{};
+  const Nesting nesting(task);
+  if (nesting.depth() > kMaxNesting) {
+    engine::Log::Error("Lua routine error: routines wait on one another more than " +
+                       std::to_string(kMaxNesting) + " deep");
+    co_return;
+  }
+  const engine::RoutineClock& clock = task->scheduler->clock();
   Reference thread;
   for (;;) {
+    const int frame = clock.frameCount;
     Step step = ResumeOnce(body, thread);
     switch (step.kind) {
       case Step::Kind::Ended:
         co_return;
       case Step::Kind::Failed:
-        if (step.error) {
-          engine::Log::Write(engine::LogType::Error, "Lua routine error: " + step.error->message(),
-                             step.error->traceback());
-        } else {
-          engine::Log::Error("Lua routine error: (out of memory while reporting it)");
-        }
+        LogFailure(step);
         co_return;
       case Step::Kind::NextFrame:
         co_await engine::NextFrame{};
@@ -181,6 +238,9 @@ engine::Routine ScriptRoutine(Function body) {
         break;
       }
     }
+    // A routine or handle that had ended by the frame it was yielded in would otherwise let the
+    // script step again at once, and again, without the frame ever ending.
+    if (clock.frameCount == frame) co_await engine::NextFrame{};
   }
 }
 

@@ -292,6 +292,45 @@ TEST_F(ScriptRoutineTest, ARoutineNeverStartedGoesWithItsValue) {
   EXPECT_THAT(log_.messages(), ElementsAre());
 }
 
+// Scripts that would otherwise step without end inside one frame: each routine steps once a
+// frame, and a chain of routines waiting on new ones is cut.
+TEST_F(ScriptRoutineTest, WaitsForWhatHasAlreadyEndedTakeAFrameEach) {
+  Run(R"(
+    steps = { quick = 0, handle = 0 }
+    owner:StartCoroutine(Routine.FromFunction(function()
+      while true do
+        steps.quick = steps.quick + 1
+        coroutine.yield(Routine.FromFunction(function() end))
+      end
+    end))
+    local ended = owner:StartCoroutine(Routine.FromFunction(function() end))
+    owner:StartCoroutine(Routine.FromFunction(function()
+      while true do steps.handle = steps.handle + 1 coroutine.yield(ended) end
+    end))
+  )");
+  Frames(3);
+  EXPECT_EQ(Text("return steps.quick .. ' ' .. steps.handle"), "4 4");
+}
+
+TEST_F(ScriptRoutineTest, AChainOfRoutinesWaitingOnNewOnesIsCut) {
+  Run(R"(
+    depth = 0
+    local function deeper()
+      return Routine.FromFunction(function()
+        depth = depth + 1
+        coroutine.yield(deeper())
+      end)
+    end
+    owner:StartCoroutine(deeper())
+  )");
+  EXPECT_EQ(Text("return tostring(depth)"), "200");
+  EXPECT_EQ(log_.Count(engine::LogType::Error,
+                       "Lua routine error: routines wait on one another more than 200 deep"),
+            1);
+  Frames(1);
+  EXPECT_EQ(Running(), 0U);
+}
+
 TEST_F(ScriptRoutineTest, FromFunctionNeedsAFunction) {
   const std::string message = Text(R"(
     local ok, nothing = pcall(Routine.FromFunction)
