@@ -331,6 +331,29 @@ TEST_F(ScriptRoutineTest, AChainOfRoutinesWaitingOnNewOnesIsCut) {
   EXPECT_EQ(Running(), 0U);
 }
 
+// Every way a script routine can end gives back the registry slots its body and coroutine held:
+// rounds of them leave the registry as long as the first round did.
+TEST_F(ScriptRoutineTest, EndedRoutinesGiveBackTheirRegistrySlots) {
+  const auto round = [&] {
+    Run(R"(
+      for i = 1, 10 do
+        owner:StartCoroutine(Routine.FromFunction(function() coroutine.yield() end))
+        owner:StartCoroutine(Routine.FromFunction(function() coroutine.yield() error("x") end))
+        owner:StartCoroutine(Routine.FromFunction(function() coroutine.yield(Host.Wait(0)) end))
+        local never = Routine.FromFunction(function() end)
+        stopped = owner:StartCoroutine(Routine.FromFunction(function() coroutine.yield(9) end))
+        owner:StopCoroutine(stopped)
+      end
+    )");
+    Frames(3);
+    Run("stopped = nil collectgarbage() collectgarbage()");
+    return lua_rawlen(runtime_.state(), LUA_REGISTRYINDEX);
+  };
+  const auto first = round();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(round(), first);
+  EXPECT_EQ(Running(), 0U);
+}
+
 TEST_F(ScriptRoutineTest, FromFunctionNeedsAFunction) {
   const std::string message = Text(R"(
     local ok, nothing = pcall(Routine.FromFunction)
