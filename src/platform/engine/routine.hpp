@@ -87,7 +87,7 @@ class Routine {
   Routine& operator=(const Routine&) = delete;
   ~Routine();
 
-  // False once started, awaited or moved from: what is left then is an empty shell.
+  // False once moved from (a start moves the routine into the scheduler): an empty shell.
   explicit operator bool() const noexcept { return static_cast<bool>(handle_); }
 
   // The awaited routine's frame stays owned by this object, which lives in the awaiting frame.
