@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kGlobalScript = "Assets/LuaScripts/global/Global.lua.txt";
 constexpr int kFilesPerBundle = 4;
+// The packaged build is small: none of it is downloaded.
+constexpr std::size_t kPackagedBundleBytes = std::size_t{64} * 1024;
 
 // The packaged scripts return hooks that do nothing; the new ones count their updates, so that
 // the first update of the new scripts can be told from anything the old ones do.
@@ -92,7 +94,7 @@ UpdateBuilds::UpdateBuilds()
 
   const fs::path source = scratch_ / "source";
   packaged_ = scratch_ / "packaged";
-  WriteSource(source, kOldScript, 64 * 1024, 1);
+  WriteSource(source, kOldScript, kPackagedBundleBytes, 1);
   assets::ContentPacker::Pack(source, packaged_);
   WriteSource(source, kNewScript, kBundleBytes, 2);
   assets::ContentPacker::Pack(source, remote, assets::PackOptions{contentBase()});
