@@ -189,6 +189,9 @@ BENCHMARK(BM_UpdatePass)
 
 // The baseline: the same files fetched from the same server by hand with libcurl, as many at
 // once as the content system allows, into an emptied folder, each checked against the catalog.
+// What the pass does beyond that is the host's to pay for: the version request, the scenes, the
+// settings records (each save a synced SQLite commit), the catalog's synced store, and starting
+// the scripts.
 void BM_PlainUpdateDownload(benchmark::State& state) {
   const auto& builds = Update();
   const int concurrent = assets::ContentSettings{}.maxConcurrentDownloads;
