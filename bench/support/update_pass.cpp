@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "core/app_config.hpp"
 #include "core/core_components.hpp"
@@ -25,12 +27,15 @@ namespace {
 constexpr int kMaxFrames = 20000;
 constexpr double kFrameSeconds = 1.0 / 60;
 
-const nlohmann::json& Scene(const char* file) {
-  static const nlohmann::json game =
-      nlohmann::json::parse(std::ifstream(PILEWISE_APP_DIR "/Scenes/Game.scene.json"));
-  static const nlohmann::json hotfix =
-      nlohmann::json::parse(std::ifstream(PILEWISE_APP_DIR "/Scenes/Hotfix.scene.json"));
-  return std::string_view(file) == "Game" ? game : hotfix;
+// A scene document of the host's application folder, read once.
+const nlohmann::json& SceneDocument(const std::string& name) {
+  static std::map<std::string, nlohmann::json> documents;
+  auto found = documents.find(name);
+  if (found == documents.end()) {
+    std::ifstream file(std::string(PILEWISE_APP_DIR "/Scenes/") + name + ".scene.json");
+    found = documents.emplace(name, nlohmann::json::parse(file)).first;
+  }
+  return found->second;
 }
 
 engine::DeviceProfile Device(const std::filesystem::path& data) {
@@ -72,8 +77,8 @@ UpdatePass::UpdatePass(const UpdateBuilds& builds, const std::filesystem::path& 
   RegisterCoreComponents(engine_->components());
   InstallServices(HostServices::Current());
   InstallVersionCheck(HostServices::Current());
-  engine_->sceneLibrary().Add("Game", Scene("Game"));
-  engine_->sceneLibrary().Add("Hotfix", Scene("Hotfix"));
+  for (const char* scene : {"Game", "Hotfix"})
+    engine_->sceneLibrary().Add(scene, SceneDocument(scene));
 }
 
 UpdatePass::~UpdatePass() {
