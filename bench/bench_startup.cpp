@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -18,7 +19,10 @@
 #include "platform/engine/engine.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "support/plain_script_host.hpp"
+#include "support/plain_update_download.hpp"
 #include "support/ratio_reporter.hpp"
+#include "support/update_builds.hpp"
+#include "support/update_pass.hpp"
 
 namespace {
 
@@ -150,6 +154,66 @@ BENCHMARK(BM_ColdStartMinimalScript)
     ->Repetitions(bench_support::kRepetitions)
     ->ReportAggregatesOnly(true);
 
+const bench_support::UpdateBuilds& Update() {
+  static const bench_support::UpdateBuilds builds;
+  return builds;
+}
+
+// A whole update pass of the 20 MiB remote build on a device that has only its packaged
+// content: from loading "Game" (whose version check finds the hot fix) to the first _OnUpdate of
+// the downloaded scripts. Each pass starts on an empty data folder; making it, the engine, the
+// scenes and the content system happen before the clock runs, the teardown after it stops.
+void BM_UpdatePass(benchmark::State& state) {
+  const auto& builds = Update();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto pass =
+        std::make_unique<bench_support::UpdatePass>(builds, builds.FreshFolder("pass-data"));
+    state.ResumeTiming();
+    const std::string error = pass->Run();
+    state.PauseTiming();
+    pass.reset();
+    state.ResumeTiming();
+    if (!error.empty()) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(builds.remoteBytes()));
+}
+BENCHMARK(BM_UpdatePass)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(bench_support::kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+
+// The baseline: the same files fetched from the same server by hand with libcurl, as many at
+// once as the content system allows, into an emptied folder, each checked against the catalog.
+// What the pass does beyond that is the host's to pay for: the version request, the scenes, the
+// settings records (each save a synced SQLite commit), the catalog's synced store, and starting
+// the scripts.
+void BM_PlainUpdateDownload(benchmark::State& state) {
+  const auto& builds = Update();
+  const int concurrent = assets::ContentSettings{}.maxConcurrentDownloads;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto folder = builds.FreshFolder("plain-data");
+    state.ResumeTiming();
+    const std::string error =
+        bench_support::PlainUpdateDownload(builds.contentBase(), folder, concurrent);
+    if (!error.empty()) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(builds.remoteBytes()));
+}
+BENCHMARK(BM_PlainUpdateDownload)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(bench_support::kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,5 +229,8 @@ int main(int argc, char** argv) {
   bench_support::PrintRatio("startup.cold_start_host_only",
                             bench_support::Median("BM_ColdStartMinimalScript"),
                             bench_support::Median("BM_PlainStartMinimalScript"), 1.5);
+  bench_support::PrintRatio("startup.update_overhead",
+                            bench_support::RealTimeMedian("BM_UpdatePass"),
+                            bench_support::RealTimeMedian("BM_PlainUpdateDownload"), 1.3);
   return 0;
 }

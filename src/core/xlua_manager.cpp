@@ -129,12 +129,16 @@ void XLuaManager::DealFpsWithDeviceLevel() {
 
 void XLuaManager::LoadBundles() {
   hadHotfix = engine::PlayerPrefs::GetInt(AppConfig::HadHotFixKey()) == 1;
-  LoadDatasBundle();
-  LoadLuaBundle();
+  // Both bundles by the same catalog: a catalog replaced between two reads could otherwise pair
+  // the scripts of one build with the data of another.
+  std::optional<std::string> catalog;
+  Datas_Bundle = OpenBundle(readNames[1], catalog);
+  Lua_Bundle = OpenBundle(readNames[0], catalog);
 }
 
-std::shared_ptr<assets::AssetBundle> XLuaManager::OpenBundle(const std::string& prefix) {
-  const std::string path = GetBundlePath(prefix);
+std::shared_ptr<assets::AssetBundle> XLuaManager::OpenBundle(const std::string& prefix,
+                                                             std::optional<std::string>& catalog) {
+  const std::string path = GetBundlePath(prefix, catalog);
   if (path.empty()) {
     Log::Error("no content bundle named " + prefix + "*.bundle");
     return nullptr;
@@ -142,8 +146,14 @@ std::shared_ptr<assets::AssetBundle> XLuaManager::OpenBundle(const std::string& 
   return assets::AssetBundle::LoadFromFile(path);
 }
 
-void XLuaManager::LoadLuaBundle() { Lua_Bundle = OpenBundle(readNames[0]); }
-void XLuaManager::LoadDatasBundle() { Datas_Bundle = OpenBundle(readNames[1]); }
+void XLuaManager::LoadLuaBundle() {
+  std::optional<std::string> catalog;
+  Lua_Bundle = OpenBundle(readNames[0], catalog);
+}
+void XLuaManager::LoadDatasBundle() {
+  std::optional<std::string> catalog;
+  Datas_Bundle = OpenBundle(readNames[1], catalog);
+}
 
 // The global script runs inside InitLuaEnv; were it to ask for a runtime of its own there, each
 // new runtime would start another global script inside the last, without end.

@@ -92,6 +92,9 @@ class XLuaManager : public MonoSingleton<XLuaManager> {
   // remote one. "" with an error logged when the catalog does not name the bundle or its copy
   // is missing.
   std::string GetBundlePath(const std::string& name);
+  // The same over `catalog`, which holds the catalog text once a call has read it: the calls
+  // of one pass then see one catalog, read once. Each call logs the "hadHotfix" line.
+  std::string GetBundlePath(const std::string& name, std::optional<std::string>& catalog);
   std::string GetCatalogText();
   // The text of the last ".json" file, in name order, of the downloaded-catalog folder.
   static std::string GetPersiPathCatalogData();
@@ -125,7 +128,9 @@ class XLuaManager : public MonoSingleton<XLuaManager> {
  private:
   void OnInit();
   void DropHooks();
-  std::shared_ptr<assets::AssetBundle> OpenBundle(const std::string& prefix);
+  void LogHadHotfix() const;
+  std::shared_ptr<assets::AssetBundle> OpenBundle(const std::string& prefix,
+                                                  std::optional<std::string>& catalog);
   void ShowInterfaceRoot(engine::GameObject* instance);
 
   std::unique_ptr<lua::Runtime> luaEnv_;

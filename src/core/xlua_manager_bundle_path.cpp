@@ -45,10 +45,20 @@ const assets::ContentSystem* Content() {
 }  // namespace
 
 std::string XLuaManager::GetBundlePath(const std::string& name) {
-  const std::string catalog = GetCatalogText();
+  std::optional<std::string> catalog;
+  return GetBundlePath(name, catalog);
+}
+
+std::string XLuaManager::GetBundlePath(const std::string& name,
+                                       std::optional<std::string>& catalog) {
+  if (catalog) {
+    LogHadHotfix();
+  } else {
+    catalog = GetCatalogText();
+  }
   BundleCatalogEntry entry;
   try {
-    entry = BundleCatalogEntry::Find(catalog, name);
+    entry = BundleCatalogEntry::Find(*catalog, name);
   } catch (const CatalogEntryError& error) {
     Log::Error(std::string("BundlePath : ") + error.what());
     return "";
@@ -71,8 +81,12 @@ std::string XLuaManager::GetBundlePath(const std::string& name) {
   return path;
 }
 
-std::string XLuaManager::GetCatalogText() {
+void XLuaManager::LogHadHotfix() const {
   Log::Info(std::string("hadHotfix : ") + (hadHotfix ? "True" : "False"));
+}
+
+std::string XLuaManager::GetCatalogText() {
+  LogHadHotfix();
   return hadHotfix ? GetPersiPathCatalogData() : GetCatalogTextFromAA();
 }
 

@@ -111,6 +111,10 @@ void DevServer::Route() {
     const int yes = 1;
     setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
+  // Headers and body go out as separate writes; with Nagle's algorithm the body of an answer
+  // on a kept-alive connection then waits for the client's delayed acknowledgement (40 ms on
+  // Linux), once per request.
+  server_->set_tcp_nodelay(true);
   server_->set_payload_max_length(kMaxRequestBody);
   // An idle kept-alive connection holds a worker, and Stop() waits for every worker.
   server_->set_keep_alive_timeout(1);

@@ -120,6 +120,18 @@ TEST_F(BundlePathTest, AMissingPackagedCatalogIsLoggedAndGivesNothing) {
   EXPECT_EQ(log.Count(engine::LogType::Error, "bundle  catalogText is null"), 1);
 }
 
+// Both bundles of a pass come from one read of the catalog; each look-up still says which
+// catalog it uses.
+TEST_F(BundlePathTest, LoadingBothBundlesReadsTheCatalogOnceAndLogsEachLookUp) {
+  std::filesystem::remove(Packaged() / "catalog.json");
+  host->LoadBundles();
+  EXPECT_EQ(log.Count(engine::LogType::Info, "hadHotfix : False"), 2);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "bundle  catalogText is null"), 1);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "no content bundle named "), 2);
+  EXPECT_EQ(host->Lua_Bundle, nullptr);
+  EXPECT_EQ(host->Datas_Bundle, nullptr);
+}
+
 TEST_F(BundlePathTest, ErgodicSearchesFilesBeforeSubfoldersAndStopsAtTheFirstMatch) {
   const std::string hash = Hash('5');
   const auto root = folder / "tree";
