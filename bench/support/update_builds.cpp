@@ -89,6 +89,8 @@ UpdateBuilds::UpdateBuilds()
   devserver::DevServerOptions options;
   options.content = remote;
   options.versions = scratch_ / "versions.json";
+  // The benchmark prints its figures, not a line per request.
+  options.requestLog = [](const std::string& /*line*/) {};
   server_ = std::make_unique<devserver::DevServer>(options);
   base_ = server_->Start();
 
