@@ -61,6 +61,7 @@ bool NetworkReachable() {
 bool HotFixBehaviour::waitHandling = true;
 bool HotFixBehaviour::timeoutAndNotForced = false;
 bool HotFixBehaviour::curHotfixHadDone = false;
+bool HotFixBehaviour::downloadGaveUp = false;
 
 const std::array<std::string, 4>& HotFixBehaviour::LanguageTexts(int language) {
   static const std::array<std::array<std::string, 4>, 3> kTexts{{
@@ -323,6 +324,7 @@ engine::Routine HotFixBehaviour::DownloadAsset(Locations Keys) {
 
 void HotFixBehaviour::GiveUp(assets::LoadHandle& download) {
   gaveUp_ = true;
+  downloadGaveUp = true;
   ReleaseLogged(download, "HotFixBehaviour downloadHandle Error:{0}");
   if (downloadAsset1) ReleaseLogged(updateHandle, "HotFixBehaviour updateHandle Error:{0}");
   ReleaseLogged(checkHandle, "HotFixBehaviour checkHandle Error:{0}");
