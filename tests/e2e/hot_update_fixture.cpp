@@ -130,8 +130,8 @@ fs::path HotUpdateEndToEnd::RemoteDataBundle() const {
   return {};
 }
 
-fs::path HotUpdateEndToEnd::DataBundlePartial() const {
-  // The cache keeps `<bundle name>/<hash>/download.part`; the file name ends in the hash.
+fs::path HotUpdateEndToEnd::DataBundleCacheFolder() const {
+  // The cache keeps `<bundle name>/<hash>/`; the served file's name ends in the hash.
   static const std::regex name(R"((datas_assets_all)_([0-9a-f]{32})\.bundle)");
   const std::string file = RemoteDataBundle().filename().string();
   std::smatch found;
@@ -139,7 +139,7 @@ fs::path HotUpdateEndToEnd::DataBundlePartial() const {
     ADD_FAILURE() << "unexpected data bundle name " << file;
     return {};
   }
-  return path("data") / "ContentCache" / found[1].str() / found[2].str() / "download.part";
+  return path("data") / "ContentCache" / found[1].str() / found[2].str();
 }
 
 std::vector<fs::path> HotUpdateEndToEnd::PartialDownloads() const {

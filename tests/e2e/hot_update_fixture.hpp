@@ -54,10 +54,14 @@ class HotUpdateEndToEnd : public testing::Test {
   // The same command line as words, for a run in the background.
   std::vector<std::string> RunArguments(const std::string& base, int frames = kFrames) const;
 
-  // The remote data bundle (the large one), where the device keeps its download while it is
-  // unfinished, and the device's partial downloads of any bundle.
+  // The remote data bundle (the large one); where the device keeps its download while it is
+  // unfinished, and its verified copy; and the device's partial downloads of any bundle.
   std::filesystem::path RemoteDataBundle() const;
-  std::filesystem::path DataBundlePartial() const;
+  std::filesystem::path DataBundleCacheFolder() const;
+  std::filesystem::path DataBundlePartial() const {
+    return DataBundleCacheFolder() / "download.part";
+  }
+  std::filesystem::path DataBundleCached() const { return DataBundleCacheFolder() / "__data"; }
   std::vector<std::filesystem::path> PartialDownloads() const;
 
   std::filesystem::path path(const std::string& child) const { return temp_ / child; }

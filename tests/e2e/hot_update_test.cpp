@@ -47,6 +47,8 @@ TEST_F(HotUpdateEndToEnd, AnUpdateIsDownloadedVerifiedAndStartedThenUsedFromTheC
   EXPECT_THAT(GameStarts(first.output), ElementsAre("v2/v2")) << first.output;
   const std::string bundle = RemoteDataBundle().filename().string();
   EXPECT_EQ(CountRequests(serve->RequestLog(), bundle), 1);
+  EXPECT_EQ(testing_support::ReadTextFile(DataBundleCached()),
+            testing_support::ReadTextFile(RemoteDataBundle()));
 
   const auto second = Run(serve->base());
   EXPECT_EQ(second.exitCode, 0) << second.output;
@@ -147,6 +149,7 @@ TEST_F(HotUpdateEndToEnd, ACorruptedBundleIsRefusedAndTheUpdateCompletedAtALater
   // Whatever arrived whole of the new build stays unused while the rest is missing.
   EXPECT_THAT(GameStarts(refused.output), ElementsAre("v1/v1")) << refused.output;
   EXPECT_THAT(PartialDownloads(), IsEmpty()) << "a refused download is not kept to resume from";
+  EXPECT_FALSE(fs::exists(DataBundleCached()));
   EXPECT_EQ(CountRequests(corrupting->RequestLog(), RemoteDataBundle().filename().string()), 1)
       << "one download per start, not one after another";
 
