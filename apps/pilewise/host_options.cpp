@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -11,6 +13,12 @@ namespace pilewise_cli {
 namespace {
 
 constexpr std::string_view kSceneSuffix = ".scene.json";
+
+// A terminal that takes the carriage return and erase-line a line redrawn in place needs.
+bool StderrDrawsInPlace() {
+  const char* term = std::getenv("TERM");
+  return isatty(STDERR_FILENO) == 1 && (term == nullptr || std::string_view(term) != "dumb");
+}
 
 }  // namespace
 
@@ -73,6 +81,13 @@ void HostOptions::AddTo(CLI::App& command) {
                   "with a script error (0: no limit)")
       ->capture_default_str()
       ->check(SecondsValidator());
+  command
+      .add_option("--progress", progress,
+                  "how the update scene shows its progress on stderr: bar (one line under the "
+                  "log, redrawn in place), log (log lines only) or auto (bar when stderr is a "
+                  "terminal, unless TERM is dumb)")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"auto", "bar", "log"}));
 }
 
 ApplicationOptions HostOptions::ToApplicationOptions() const {
@@ -88,6 +103,7 @@ ApplicationOptions HostOptions::ToApplicationOptions() const {
   if (!analyticsBase.empty()) options.analyticsBase = analyticsBase;
   options.luaMemoryMiB = luaMemory;
   options.scriptTimeoutSeconds = scriptTimeout;
+  options.progressBar = progress == "bar" || (progress == "auto" && StderrDrawsInPlace());
   for (const auto& file : AppFolderFiles()) {
     const std::string_view path = file.path;
     const auto slash = path.rfind('/');

@@ -26,6 +26,7 @@ struct HostOptions {
   std::string analyticsBase;
   std::size_t luaMemory = 1024;
   double scriptTimeout = 30;
+  std::string progress = "auto";
 
   void AddTo(CLI::App& command);
   // Fills the options the command line gave, with the scenes of the packaged app folder.

@@ -9,7 +9,6 @@ void RegisterBQReporter(lua::Registry& registry) {
   lua::ClassBinding<web::WWWForm>(registry, "WWWForm")
       .Constructor<>()
       .Method("AddField", &web::WWWForm::AddField);
-  lua::ClassBinding<engine::Routine>(registry, "IEnumerator");
   lua::ClassBinding<BQReporter>(registry, "BQReporter")
       .StaticMethod("PutTamselLog", &BQReporter::PutTamselLog)
       .StaticMethod("PutBaseData", &BQReporter::PutBaseData)

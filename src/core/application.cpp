@@ -13,6 +13,7 @@
 #include "core/bundle_catalog_entry.hpp"
 #include "core/core_components.hpp"
 #include "core/host_services.hpp"
+#include "core/hotfix_progress_bar.hpp"
 #include "core/xlua_manager.hpp"
 #include "levelgen/hard_config.hpp"
 #include "platform/assets/asset_bundle.hpp"
@@ -103,6 +104,8 @@ void Application::CheckContent() const {
 int Application::Run() {
   // First, so that what set-up logs (a damaged settings store moved aside) is seen.
   LogToStderr echo;
+  std::optional<HotfixProgressBar> progressBar;
+  if (options_.progressBar) progressBar.emplace(std::cerr);
   engine::DeviceProfile profile;
   if (options_.deviceProfile) {
     try {

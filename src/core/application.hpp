@@ -43,6 +43,9 @@ struct ApplicationOptions {
   // into a script may run (0: no limit).
   std::size_t luaMemoryMiB = 1024;
   double scriptTimeoutSeconds = 30;
+  // Shows the "Hotfix" scene's progress as a one-line bar at the foot of the log on stderr (for
+  // a terminal) instead of only the log lines.
+  bool progressBar = false;
 };
 
 // The application as the phone would start it: device, settings and scenes set up, the "Game"

@@ -66,6 +66,9 @@
 #include "services/sdk_config.hpp"
 #include "services/sdk_manager.hpp"
 #include "services/services_lua.hpp"
+#include "startup/check_hotfix.hpp"
+#include "startup/check_hotfix_lua.hpp"
+#include "startup/hotfix_records.hpp"
 #include "startup/out_version_window.hpp"
 #include "startup/out_version_window_lua.hpp"
 
@@ -85,6 +88,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::PointerEventData>(&lua::RegisterPointerEventData, "PointerEventData"),
       Bind<engine::Object>(&lua::RegisterObject, "Object"),
       Bind<engine::Component>(&lua::RegisterComponent, "Component"),
+      Bind<engine::Routine, engine::RoutineHandle>(&lua::RegisterRoutine, "Routine RoutineHandle"),
       Bind<engine::Behaviour>(&lua::RegisterBehaviour, "Behaviour"),
       Bind<engine::Transform>(&lua::RegisterTransform, "Transform"),
       Bind<engine::GameObject>(&lua::RegisterGameObject, "GameObject"),
@@ -108,6 +112,10 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<AppConfig>(&RegisterAppConfig, "AppConfig"),
       Bind<StrictGenerateNewForLua>(&RegisterStrictGenerateNewForLua, "StrictGenerateNewForLua"),
       Bind<ScriptRandom, RandomManager>(&RegisterRandomManager, "System Random RandomManager"),
+      Bind<VersionCompareType, HotfixcodeList, std::vector<HotfixcodeList>, ServerHotFixConfig,
+           CheckHotfix>(&RegisterCheckHotfix,
+                        "VersionCompareType HotfixcodeList HotfixcodeListList ServerHotFixConfig "
+                        "CheckHotfix"),
       Bind<AddressablesLoader, AddressablesLoader::NeedDownload>(&RegisterAddressablesLoader,
                                                                  "AddressablesLoader NeedDownload"),
       Bind<SocketClient>(&RegisterSocketClient, "SocketClient"),
@@ -133,8 +141,7 @@ std::span<const lua::Binding> BindingSurface() {
            ReplayManager::LogMagnetData>(
           &RegisterReplayManager,
           "ReplayManager BehavioralData FailedData LogRecallData LogShuffleData LogMagnetData"),
-      Bind<web::WWWForm, engine::Routine, BQReporter>(&RegisterBQReporter,
-                                                      "WWWForm IEnumerator BQReporter"),
+      Bind<web::WWWForm, BQReporter>(&RegisterBQReporter, "WWWForm BQReporter"),
       Bind<engine::GUISkin, LogCollect>(&RegisterLogCollect, "GUISkin LogCollect"),
       Bind<ADUtil>(&RegisterADUtil, "ADUtil"),
       Bind<Handheld>(&RegisterHandheld, "Handheld"),

@@ -114,12 +114,17 @@ void DevServer::Route() {
   server_->set_payload_max_length(kMaxRequestBody);
   // An idle kept-alive connection holds a worker, and Stop() waits for every worker.
   server_->set_keep_alive_timeout(1);
-  server_->set_logger([](const httplib::Request& request, const httplib::Response& response) {
+  server_->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
     std::ostringstream line;
     line << request.method << ' ' << request.path;
     if (request.has_header("Range")) line << " (" << request.get_header_value("Range") << ')';
-    line << " -> " << response.status << '\n';
-    std::cerr << line.str() << std::flush;
+    line << " -> " << response.status;
+    if (options_.requestLog) {
+      options_.requestLog(line.str());
+    } else {
+      line << '\n';
+      std::cerr << line.str() << std::flush;
+    }
   });
 
   server_->Post("/getVersionInfo", [this](const httplib::Request&, httplib::Response& response) {

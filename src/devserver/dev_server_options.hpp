@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace devserver {
 
@@ -23,6 +25,10 @@ struct DevServerOptions {
   double delayVersionSeconds = 0;              // answer the version check this late
   std::optional<std::uint64_t> cutAfterBytes;  // drop each content answer after so many bytes
   bool corruptBundles = false;                 // flip one byte in every .bundle sent
+
+  // Receives the request log, one line per request without its line end (from the server's
+  // threads); stderr when empty.
+  std::function<void(const std::string& line)> requestLog;
 };
 
 }  // namespace devserver

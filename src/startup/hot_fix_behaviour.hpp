@@ -50,6 +50,9 @@ class HotFixBehaviour : public engine::Behaviour {
 
   // A download whose shown amount stays the same this many frames is given up.
   static constexpr int kStallFrames = 601;
+  // How the info line that a download writes every frame begins.
+  static constexpr std::string_view kDownloadFrameLine =
+      "HotFixBehaviour Hotfix DownloadAsset preTemp : ";
 
   // --- Scene settings
   engine::WeakRef<engine::Text> UpdateText;
@@ -81,6 +84,7 @@ class HotFixBehaviour : public engine::Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
   void ShowInfo(const std::string& info);
   void ShowDownProgress(const std::string& info, const std::string& progress);
@@ -106,6 +110,10 @@ class HotFixBehaviour : public engine::Behaviour {
   static double RoundMegabytes(double value);
 
  private:
+  // Hands what the scene shows (status, figures, bar) to the HotfixProgress listener.
+  void ReportProgress() const;
+  // Moves the progress bar, and reports it.
+  void SetBar(float value);
   void ShowTimeoutWindow(int forced, int downloadAsset);
   // Gives back the handles of this pass after a failed or stalled download, then loads "Game".
   void GiveUp(assets::LoadHandle& download);

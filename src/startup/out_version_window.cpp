@@ -62,11 +62,10 @@ std::string AbsoluteUri(const std::string& address) {
 
 }  // namespace
 
+// The buttons are wired here, once, rather than before the first frame: the window is often
+// shown by a caller in the middle of a frame, and a tap must work from that moment on.
 void OutVersionWindow::Awake() {
   if (cancelBtn) cancelBtn->gameObject().SetActive(false);
-}
-
-void OutVersionWindow::Start() {
   auto self = engine::WeakRef<OutVersionWindow>(this);
   const auto connect = [&self](const engine::WeakRef<engine::Button>& button,
                                void (OutVersionWindow::*handler)()) {

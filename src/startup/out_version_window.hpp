@@ -20,10 +20,10 @@ class OutVersionWindow : public engine::Behaviour {
  public:
   using Action = std::function<void()>;
 
-  // Build settings: where the support mail goes and the application's store page.
-  static constexpr const char* kSupportMail = "support@glimmora.example";
-  static constexpr const char* kStorePage =
-      "https://play.google.com/store/apps/details?id=com.pilewise.game";
+  // Build settings (PILEWISE_SUPPORT_MAIL, PILEWISE_STORE_PAGE): where the support mail goes
+  // and the application's store page.
+  static constexpr const char* kSupportMail = PILEWISE_SUPPORT_MAIL;
+  static constexpr const char* kStorePage = PILEWISE_STORE_PAGE;
 
   std::string outVersionDesEn =
       "Your current game version is lower than the historical game version. Please update to "
@@ -59,7 +59,6 @@ class OutVersionWindow : public engine::Behaviour {
   Action SetCancelCallback;
 
   void Awake() override;
-  void Start() override;
 
   // Fills the texts and shows the window: the hot-fix failure text followed by `fromStr` when
   // `hotfixTimeout`, else the out-of-date text naming `version` and `hotfixcode`.

@@ -9,12 +9,14 @@
 #include "analytics_fixture.hpp"
 #include "core/app_config.hpp"
 #include "core/binding_surface.hpp"
+#include "platform/engine/behaviour.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/lua/error.hpp"
 #include "platform/lua/runtime.hpp"
 #include "platform/lua/stack.hpp"
 #include "row_server.hpp"
+#include "support/http_test_server.hpp"
 
 namespace analytics_testing {
 namespace {
@@ -89,6 +91,46 @@ TEST_F(AnalyticsLuaTest, PostFormTaskHandsBackAnUnstartedRoutine) {
   EXPECT_EQ(values.at(0).AsString(), "userdata");
   FramesFor(100);
   EXPECT_EQ(server.Requests(), 0);
+}
+
+class Runner : public engine::Behaviour {};
+
+// Started by the script itself, and waited for by a routine the script wrote: either way the
+// answer reaches the callback that fits it.
+TEST_F(AnalyticsLuaTest, AScriptStartsPostFormTaskOnABehaviourAndItsCallbackRuns) {
+  testing_support::HttpTestServer web;
+  auto& runner = engine.CreateGameObject("Runner").AddComponent<Runner>();
+  runtime.SetGlobal("runner",
+                    lua::ObjectValue(runtime.state(), static_cast<engine::Behaviour*>(&runner)));
+  struct Case {
+    const char* start;
+    const char* path;
+    const char* got;
+  };
+  const Case cases[] = {
+      {"runner:StartCoroutine(task)", "/echo", "response row=started"},
+      {"runner:StartCoroutine(task)", "/nowhere", "error HTTP/1.1 404"},
+      {"runner:StartCoroutine(Routine.FromFunction(function() "
+       "coroutine.yield(task) Got = Got .. ' then after' end))",
+       "/echo", "response row=started then after"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " " + c.path);
+    runtime.SetGlobal("url", web.Url(c.path));
+    Run(std::string(R"(
+      Got = nil
+      local form = WWWForm()
+      form:AddField("row", "started")
+      task = BQReporter.PostFormTask(url, form, function(text) Got = "response " .. text end,
+                                     function(text) Got = "error " .. text end, 5)
+    )") +
+        c.start);
+    ASSERT_TRUE(FramesUntil([&] {
+      const lua::Value value = runtime.GetGlobal("Got");
+      return !value.IsNil() && value.AsString().starts_with(c.got);
+    })) << (runtime.GetGlobal("Got").IsNil() ? "nil" : runtime.GetGlobal("Got").AsString());
+  }
+  EXPECT_EQ(web.Hits("/echo"), 2);
 }
 
 TEST_F(AnalyticsLuaTest, MalformedConversionDataIsAScriptError) {

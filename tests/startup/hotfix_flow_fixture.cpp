@@ -91,6 +91,7 @@ void HotfixFlowTest::Serve(std::optional<std::uint64_t> cutAfterBytes, bool corr
   devserver::DevServerOptions options;
   options.port = port_;
   options.content = remote();
+  options.versions = versions_;
   options.cutAfterBytes = cutAfterBytes;
   options.corruptBundles = corruptBundles;
   server_ = std::make_unique<devserver::DevServer>(options);

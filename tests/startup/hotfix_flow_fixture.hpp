@@ -78,6 +78,8 @@ class HotfixFlowTest : public testing::Test {
   std::vector<int> loadingStages_;
   engine::Engine engine_;
   std::unique_ptr<devserver::DevServer> server_;
+  // The version answer file the backend serves, from the next Serve on; none when empty.
+  std::filesystem::path versions_;
   int port_ = 0;
   std::string base_;
   std::unique_ptr<assets::ContentSystem> content_;

@@ -172,6 +172,30 @@ TEST_F(HotfixFlowTest, CancellingTheTimeOutStartsTheGameAndTryAgainChecksAnew) {
   EXPECT_EQ(PlayerPrefs::GetInt(settings_keys::kNeedHotFix), 1) << "the update stays pending";
 }
 
+TEST_F(HotfixFlowTest, TheTimeOutWindowTakesATapInTheFrameThatShowedIt) {
+  SilentServer silent;
+  StartContent(true, silent.Base() + "pilewise/Release/catalog.json");
+  RecordPendingUpdate();
+  HotFixBehaviour* flow = EnterHotfix();
+  ASSERT_NE(flow, nullptr);
+  OutVersionWindow* window = flow->outVersionWindow.Get();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(StepUntil([window] { return window->gameObject().activeSelf(); }, 0.5, 200));
+
+  ASSERT_TRUE(window->updateBtn->Click());
+  EXPECT_TRUE(log_.Contains("HotFixBehaviour CheckHotFix tryagain"));
+  EXPECT_FALSE(window->gameObject().activeSelf()) << "a new check hides the window";
+
+  // Frames after the window first showed up must not wire its buttons a second time.
+  ASSERT_TRUE(StepUntil([window] { return window->gameObject().activeSelf(); }, 0.5, 200));
+  Frames(2);
+  int pressed = 0;
+  window->SetUpdataCallBack([&pressed] { ++pressed; });
+  ASSERT_TRUE(window->updateBtn->Click());
+  EXPECT_EQ(pressed, 1);
+  flow->StopAllCoroutines();  // the check in flight is the silent server's
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Forms, HotfixTimeoutTest,
     testing::Values(TimeoutCase{0, 1, "Failed to fetch hotfix resources.", true, true},

@@ -26,6 +26,7 @@ struct LogState {
   std::vector<std::shared_ptr<ListenerSlot>> listeners;
   Log::ListenerId nextId = 1;
   std::ostream* echo = nullptr;
+  Log::EchoSink echoSink;
 };
 
 LogState& State() {
@@ -49,6 +50,14 @@ std::string_view ToString(LogType type) {
   return "unknown";
 }
 
+std::string EchoText(const LogEntry& entry) {
+  std::string text;
+  text.reserve(entry.message.size() + entry.stackTrace.size() + 16);
+  text.append("[").append(ToString(entry.type)).append("] ").append(entry.message).append("\n");
+  if (!entry.stackTrace.empty()) text.append(entry.stackTrace).append("\n");
+  return text;
+}
+
 namespace {
 
 void Publish(const LogEntry& entry) {
@@ -56,9 +65,10 @@ void Publish(const LogEntry& entry) {
   {
     auto& state = State();
     std::lock_guard lock(state.mutex);
-    if (state.echo != nullptr) {
-      *state.echo << '[' << ToString(entry.type) << "] " << entry.message << '\n';
-      if (!entry.stackTrace.empty()) *state.echo << entry.stackTrace << '\n';
+    if (state.echoSink) {
+      state.echoSink(entry);
+    } else if (state.echo != nullptr) {
+      *state.echo << EchoText(entry);
       state.echo->flush();
     }
     listeners = state.listeners;
@@ -115,6 +125,12 @@ void Log::SetEcho(std::ostream* stream) {
   auto& state = State();
   std::lock_guard lock(state.mutex);
   state.echo = stream;
+}
+
+void Log::SetEchoSink(EchoSink sink) {
+  auto& state = State();
+  std::lock_guard lock(state.mutex);
+  state.echoSink = std::move(sink);
 }
 
 }  // namespace engine

@@ -20,6 +20,10 @@ struct LogEntry {
   int contextId = 0;       // instance id of the object the line is about, 0 for none
 };
 
+// The text the echo prints for an entry: "[kind] message" and, on the lines after it, the stack
+// trace; each line ends in a line break.
+std::string EchoText(const LogEntry& entry);
+
 // The engine log: one per process, as on a phone. Safe to write from any thread; listeners run
 // on the writing thread, outside the log's lock, in the order they were added.
 class Log {
@@ -40,8 +44,13 @@ class Log {
   // whatever the listener uses may go right after.
   static void RemoveListener(ListenerId id);
 
-  // Every entry is also printed here as "[kind] message" (and its stack trace); null for none.
+  // Every entry is also printed here as EchoText gives it; null for none.
   static void SetEcho(std::ostream* stream);
+  // Takes the echo over from the stream while set (a display that keeps a status line under the
+  // echoed lines): receives every entry in order, under the log's lock, so it must not write to
+  // the log. Once it is replaced or cleared, no call of it is under way. Empty for none.
+  using EchoSink = std::function<void(const LogEntry&)>;
+  static void SetEchoSink(EchoSink sink);
 };
 
 }  // namespace engine

@@ -87,6 +87,9 @@ class Routine {
   Routine& operator=(const Routine&) = delete;
   ~Routine();
 
+  // False once moved from (a start moves the routine into the scheduler): an empty shell.
+  explicit operator bool() const noexcept { return static_cast<bool>(handle_); }
+
   // The awaited routine's frame stays owned by this object, which lives in the awaiting frame.
   ChildAwaiter operator co_await() & noexcept { return {handle_}; }
   ChildAwaiter operator co_await() && noexcept { return {handle_}; }

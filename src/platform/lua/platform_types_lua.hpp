@@ -21,6 +21,10 @@ void RegisterPointerEventData(Registry& registry);
 // Engine objects: handles read as absent (IsNull) once the object is destroyed.
 void RegisterObject(Registry& registry);
 void RegisterComponent(Registry& registry);
+// Routines as values: Routine (made by host functions, or from a script function with
+// Routine.FromFunction) and RoutineHandle (a started one). Bound before Behaviour, which starts
+// them.
+void RegisterRoutine(Registry& registry);
 void RegisterBehaviour(Registry& registry);
 void RegisterTransform(Registry& registry);
 void RegisterGameObject(Registry& registry);
