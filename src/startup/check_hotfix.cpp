@@ -74,6 +74,12 @@ CheckHotfixParam CheckHotfix::MakeRequest() {
 engine::Routine CheckHotfix::CheckHotFix(Proceed callback, ShowVersionWindow showVersionWindow) {
   isChecking = true;
   if (engine::PlayerPrefs::GetInt(DownloadAssetKey, 1) == 0) {
+    if (HotFixBehaviour::downloadGaveUp) {
+      HotFixBehaviour::downloadGaveUp = false;
+      engine::Log::Info("CheckHotFix the download failed in this run, starting with local content");
+      callback();
+      co_return;
+    }
     engine::Log::Info("CheckHotFix DownloadAssetKey is Downloading");
     EnterHotfixScene();
     co_return;

@@ -27,6 +27,7 @@ using hotfix_scene::SetActive;
 bool HotFixBehaviour::waitHandling = true;
 bool HotFixBehaviour::timeoutAndNotForced = false;
 bool HotFixBehaviour::curHotfixHadDone = false;
+bool HotFixBehaviour::downloadGaveUp = false;
 
 const std::array<std::string, 4>& HotFixBehaviour::LanguageTexts(int language) {
   static const std::array<std::array<std::string, 4>, 3> kTexts{{

@@ -42,6 +42,11 @@ class HotFixBehaviour : public engine::Behaviour {
   // The update pass finished (or the player cancelled it): the next check starts the game
   // without asking the server again.
   static bool curHotfixHadDone;
+  // A download pass of this process failed or stalled: the next check starts the game on the
+  // content it has instead of coming straight back here, so that a bundle that never arrives
+  // whole (a damaged file on the server) cannot keep the game from starting, nor keep the
+  // device downloading it over and over. "DownloadAsset" stays 0: the next start resumes.
+  static bool downloadGaveUp;
 
   // A download whose shown amount stays the same this many frames is given up.
   static constexpr int kStallFrames = 601;

@@ -86,6 +86,7 @@ engine::Routine HotFixBehaviour::DownloadAsset(Locations Keys) {
 
 void HotFixBehaviour::GiveUp(assets::LoadHandle& download) {
   gaveUp_ = true;
+  downloadGaveUp = true;
   ReleaseLogged(download, "HotFixBehaviour downloadHandle Error:{0}");
   if (downloadAsset1) ReleaseLogged(updateHandle, "HotFixBehaviour updateHandle Error:{0}");
   ReleaseLogged(checkHandle, "HotFixBehaviour checkHandle Error:{0}");

@@ -8,11 +8,14 @@
 #include <thread>
 
 #include "content/addressables_loader.hpp"
+#include "core/app_config.hpp"
 #include "core/xlua_manager.hpp"
 #include "loader_fixture.hpp"
 #include "platform/assets/asset_bundle.hpp"
 #include "platform/assets/content_packer.hpp"
 #include "platform/engine/game_object.hpp"
+#include "platform/engine/player_prefs.hpp"
+#include "support/eventually.hpp"
 
 namespace {
 
@@ -38,6 +41,9 @@ class ContentUpdateTest : public LoaderTest {
     ASSERT_TRUE(server.set_mount_point("/pilewise/Release", (folder / "remote").string()));
     port = server.bind_to_any_port("127.0.0.1");
     serving = std::thread([this] { server.listen_after_bind(); });
+    // httplib's stop() does nothing before the listen loop runs: a test quicker than the thread
+    // would leave TearDown waiting for it for ever.
+    ASSERT_TRUE(testing_support::Eventually([this] { return server.is_running(); }));
 
     const auto source = folder / "source";
     // The data bundle stays in the package; the scripts are updated over the network.
@@ -110,6 +116,16 @@ TEST_F(ContentUpdateTest, AfterTheUpdateTheScriptsComeFromTheCacheAndTheDataFrom
   EXPECT_EQ(GlobalScriptAt(scripts), "return 'updated'");
   EXPECT_THAT(host->GetBundlePath("datas_assets_all_"),
               StartsWith((folder / "packaged" / "Android").string()));
+}
+
+// The download of an update records its key as it begins; a game started before the update's
+// catalog took effect (the download failed in that run) must still open the packaged bundles.
+TEST_F(ContentUpdateTest, AKeyRecordedBeforeAnyCatalogTookEffectKeepsThePackagedBundles) {
+  engine::PlayerPrefs::SetInt(AppConfig::HadHotFixKey(), 1);
+  host->LoadBundles();
+  EXPECT_FALSE(host->hadHotfix);
+  ASSERT_NE(host->Lua_Bundle, nullptr);
+  EXPECT_EQ(host->Lua_Bundle->LoadText(kGlobal).value_or(""), "return 'shipped'");
 }
 
 }  // namespace

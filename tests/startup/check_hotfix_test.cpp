@@ -37,6 +37,7 @@ class CheckHotfixTest : public testing::Test {
     engine::PlayerPrefs::OpenInMemory();
     HotFixBehaviour::curHotfixHadDone = false;
     HotFixBehaviour::timeoutAndNotForced = false;
+    HotFixBehaviour::downloadGaveUp = false;
     CheckHotfix::isChecking = false;
     engine_.sceneLibrary().Add("Hotfix", {{"name", "Hotfix"}});
     engine_.sceneLibrary().Add("Other", {{"name", "Other"}});
@@ -188,6 +189,12 @@ TEST_F(CheckHotfixTest, StatesFoundAtStartDecideWithoutAsking) {
        "CheckHotFix  xluamanager curHotfixHadDone"},
       {"non-forced wait given up", [] { HotFixBehaviour::timeoutAndNotForced = true; }, false,
        "CheckHotFix  xluamanager timeoutAndNotForced"},
+      {"download given up in this run",
+       [] {
+         engine::PlayerPrefs::SetInt("DownloadAsset", 0);
+         HotFixBehaviour::downloadGaveUp = true;
+       },
+       false, "CheckHotFix the download failed in this run, starting with local content"},
   };
   for (const auto& [why, arrange, hotfixScene, line] : cases) {
     SCOPED_TRACE(why);
@@ -204,6 +211,7 @@ TEST_F(CheckHotfixTest, StatesFoundAtStartDecideWithoutAsking) {
     EXPECT_THAT(log_.messages(), Not(Contains(HasSubstr("CheckHotFix bodyJsonString"))));
     EXPECT_FALSE(HotFixBehaviour::curHotfixHadDone);
     EXPECT_FALSE(HotFixBehaviour::timeoutAndNotForced);
+    EXPECT_FALSE(HotFixBehaviour::downloadGaveUp);
   }
 }
 

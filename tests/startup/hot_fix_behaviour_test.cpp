@@ -68,6 +68,8 @@ TEST_F(HotFixBehaviourTest, ADownloadCutHalfWayIsResumedAtTheNextStart) {
   EXPECT_EQ(DownloadAsset(), 0);
   EXPECT_EQ(NeedHotFix(), 1);
   EXPECT_FALSE(HotFixBehaviour::curHotfixHadDone);
+  // The check in "Game" then starts on what the device has, instead of coming straight back.
+  EXPECT_TRUE(HotFixBehaviour::downloadGaveUp);
 
   Serve();
   StartContent();
@@ -129,6 +131,7 @@ TEST_F(HotFixBehaviourTest, AStalledDownloadShowsTheLongFiguresAndGivesUpAt601Fr
   EXPECT_FALSE(Logged("monitorCount : 602"));
   EXPECT_EQ(DownloadAsset(), 0);
   EXPECT_EQ(NeedHotFix(), 1);
+  EXPECT_TRUE(HotFixBehaviour::downloadGaveUp);
 }
 
 TEST_F(HotFixBehaviourTest, NoChangeWithNothingInterruptedStillFinishesThePass) {

@@ -50,6 +50,7 @@ HotfixFlowTest::HotfixFlowTest()
   engine::PlayerPrefs::OpenInMemory();
   HotFixBehaviour::curHotfixHadDone = false;
   HotFixBehaviour::timeoutAndNotForced = false;
+  HotFixBehaviour::downloadGaveUp = false;
   HotFixBehaviour::waitHandling = true;
   HostServices::Current().recordLoading = [this](int stage) { loadingStages_.push_back(stage); };
 
