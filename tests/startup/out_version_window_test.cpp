@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "core/app_config.hpp"
 #include "hotfix_flow_fixture.hpp"
 #include "platform/engine/button.hpp"
@@ -102,13 +105,14 @@ TEST_F(OutVersionWindowTest, ContactUsOpensAMailWithTheDeviceDetails) {
     if (message.starts_with("result ")) result = message;
     if (message.starts_with("open URL: ")) opened = message;
   }
-  EXPECT_THAT(result, HasSubstr("result mailto:support@glimmora.example?subject=Glimmora 1.2.0"
-                                "&body=My suggestion or problem is:\n"));
+  EXPECT_THAT(result, HasSubstr(std::string("result mailto:") + OutVersionWindow::kSupportMail +
+                                "?subject=Glimmora 1.2.0&body=My suggestion or problem is:\n"));
   EXPECT_THAT(result, HasSubstr("Game_Version = 1.2.0;\nUserId = 4711;\n"));
   EXPECT_THAT(result, HasSubstr("Model = Google Pixel 6a;\n"));
   EXPECT_THAT(result, HasSubstr("Screen = (1080*2400);\nLanguage = English;\nCountry = en-US;\n"));
   EXPECT_THAT(result, testing::ContainsRegex(R"(TimeZone=[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8};)"));
-  EXPECT_THAT(opened, HasSubstr("open URL: mailto:support@glimmora.example?subject=Glimmora%201.2.0"
+  EXPECT_THAT(opened, HasSubstr(std::string("open URL: mailto:") + OutVersionWindow::kSupportMail +
+                                "?subject=Glimmora%201.2.0"
                                 "&body=My%20suggestion%20or%20problem%20is:%0A%0A"));
   EXPECT_THAT(opened, HasSubstr("Tips%EF%BC%9APlease"));
   EXPECT_THAT(opened.substr(std::string("open URL: ").size()), Not(HasSubstr(" ")));
@@ -127,19 +131,36 @@ void PrintTo(const TimeoutCase& value, std::ostream* out) {
   *out << "forced " << value.forced << ", DownloadAsset " << value.downloadAsset;
 }
 
-class HotfixTimeoutTest : public HotfixFlowTest, public testing::WithParamInterface<TimeoutCase> {};
+// The "Hotfix" scene with an update pending and a content server that never answers.
+class TimeOutWindowTest : public HotfixFlowTest {
+ protected:
+  // Enters the scene and runs frames until its wait has expired into the time-out window;
+  // null when the scene, its window or the window's showing is missing.
+  HotFixBehaviour* ExpireTheWait(int forced = 0, int downloadAsset = 1) {
+    StartContent(true, silent_.Base() + "pilewise/Release/catalog.json");
+    RecordPendingUpdate(forced);
+    PlayerPrefs::SetInt(settings_keys::kDownloadAsset, downloadAsset);
+    HotFixBehaviour* flow = EnterHotfix();
+    OutVersionWindow* window = flow == nullptr ? nullptr : flow->outVersionWindow.Get();
+    if (window == nullptr || !StepUntil(Showing(window), 0.5, 200)) return nullptr;
+    return flow;
+  }
+  static std::function<bool()> Showing(OutVersionWindow* window) {
+    return [window] { return window->gameObject().activeSelf(); };
+  }
+
+ private:
+  SilentServer silent_;
+};
+
+class HotfixTimeoutTest : public TimeOutWindowTest,
+                          public testing::WithParamInterface<TimeoutCase> {};
 
 TEST_P(HotfixTimeoutTest, TheWaitExpiresIntoTheFailureWindow) {
   const auto& param = GetParam();
-  SilentServer silent;
-  StartContent(true, silent.Base() + "pilewise/Release/catalog.json");
-  RecordPendingUpdate(param.forced);
-  PlayerPrefs::SetInt(settings_keys::kDownloadAsset, param.downloadAsset);
-  HotFixBehaviour* flow = EnterHotfix();
+  HotFixBehaviour* flow = ExpireTheWait(param.forced, param.downloadAsset);
   ASSERT_NE(flow, nullptr);
   OutVersionWindow* window = flow->outVersionWindow.Get();
-  ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(StepUntil([window] { return window->gameObject().activeSelf(); }, 0.5, 200));
   EXPECT_EQ(window->content->text(), param.message);
   EXPECT_EQ(window->cancelBtn->gameObject().activeSelf(), param.cancelShown);
   EXPECT_EQ(HotFixBehaviour::timeoutAndNotForced, param.timeoutAndNotForced);
@@ -148,21 +169,17 @@ TEST_P(HotfixTimeoutTest, TheWaitExpiresIntoTheFailureWindow) {
   flow->StopAllCoroutines();  // the check in flight is the silent server's
 }
 
-TEST_F(HotfixFlowTest, CancellingTheTimeOutStartsTheGameAndTryAgainChecksAnew) {
-  SilentServer silent;
-  StartContent(true, silent.Base() + "pilewise/Release/catalog.json");
-  RecordPendingUpdate();
-  HotFixBehaviour* flow = EnterHotfix();
+TEST_F(TimeOutWindowTest, CancellingTheTimeOutStartsTheGameAndTryAgainChecksAnew) {
+  HotFixBehaviour* flow = ExpireTheWait();
   ASSERT_NE(flow, nullptr);
   OutVersionWindow* window = flow->outVersionWindow.Get();
-  ASSERT_TRUE(StepUntil([window] { return window->gameObject().activeSelf(); }, 0.5, 200));
   Frames(1);  // a tap comes in a later frame than the one that showed the window
 
   ASSERT_TRUE(window->updateBtn->Click());
   EXPECT_TRUE(log_.Contains("HotFixBehaviour CheckHotFix tryagain"));
   EXPECT_FALSE(HotFixBehaviour::timeoutAndNotForced);
   EXPECT_FALSE(window->gameObject().activeSelf()) << "a new check hides the window";
-  ASSERT_TRUE(StepUntil([window] { return window->gameObject().activeSelf(); }, 0.5, 200));
+  ASSERT_TRUE(StepUntil(Showing(window), 0.5, 200));
   Frames(1);
 
   ASSERT_TRUE(window->cancelBtn->Click());
@@ -172,22 +189,17 @@ TEST_F(HotfixFlowTest, CancellingTheTimeOutStartsTheGameAndTryAgainChecksAnew) {
   EXPECT_EQ(PlayerPrefs::GetInt(settings_keys::kNeedHotFix), 1) << "the update stays pending";
 }
 
-TEST_F(HotfixFlowTest, TheTimeOutWindowTakesATapInTheFrameThatShowedIt) {
-  SilentServer silent;
-  StartContent(true, silent.Base() + "pilewise/Release/catalog.json");
-  RecordPendingUpdate();
-  HotFixBehaviour* flow = EnterHotfix();
+TEST_F(TimeOutWindowTest, TheTimeOutWindowTakesATapInTheFrameThatShowedIt) {
+  HotFixBehaviour* flow = ExpireTheWait();
   ASSERT_NE(flow, nullptr);
   OutVersionWindow* window = flow->outVersionWindow.Get();
-  ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(StepUntil([window] { return window->gameObject().activeSelf(); }, 0.5, 200));
 
   ASSERT_TRUE(window->updateBtn->Click());
   EXPECT_TRUE(log_.Contains("HotFixBehaviour CheckHotFix tryagain"));
   EXPECT_FALSE(window->gameObject().activeSelf()) << "a new check hides the window";
 
   // Frames after the window first showed up must not wire its buttons a second time.
-  ASSERT_TRUE(StepUntil([window] { return window->gameObject().activeSelf(); }, 0.5, 200));
+  ASSERT_TRUE(StepUntil(Showing(window), 0.5, 200));
   Frames(2);
   int pressed = 0;
   window->SetUpdataCallBack([&pressed] { ++pressed; });
