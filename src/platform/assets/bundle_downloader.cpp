@@ -1,9 +1,7 @@
 #include "platform/assets/bundle_downloader.hpp"
 
 #include <curl/curl.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -23,6 +21,7 @@ namespace fs = std::filesystem;
 // wait for it before transfers pause.
 constexpr std::size_t kBlockBytes = std::size_t{128} * 1024;
 constexpr std::size_t kQueueBudgetBytes = std::size_t{8} * 1024 * 1024;
+constexpr std::size_t kWorkers = 2;
 
 struct CurlGlobal {
   CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
@@ -47,7 +46,7 @@ struct BundleDownloader::Transfer {
   bool ignoreBody = false;
   bool oversized = false;
   bool paused = false;
-  std::string early;  // a failure found before any transfer started
+  std::string early;    // a failure found before any transfer started
   std::string failure;  // what curl or the server reported
   bool discard = false;
   std::array<char, CURL_ERROR_SIZE> errorBuffer{};
@@ -56,24 +55,18 @@ struct BundleDownloader::Transfer {
     if (easy != nullptr) curl_easy_cleanup(easy);
   }
 
-  // Opens the partial file for appending; the worker hashes what it already holds first.
+  // Resumes after what the partial file holds; the writer opens it and hashes that first.
   void OpenPartial() {
-    std::error_code error;
-    fs::create_directories(partial.parent_path(), error);
-    if (error) throw std::runtime_error("cannot create " + partial.parent_path().string());
-    const int descriptor = ::open(partial.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (descriptor < 0) {
-      throw std::runtime_error("cannot open " + partial.string() + ": " + std::strerror(errno));
-    }
+    std::int64_t held = 0;
     struct stat info {};
-    if (::fstat(descriptor, &info) != 0) {
-      const std::string reason = std::strerror(errno);
-      ::close(descriptor);
-      throw std::runtime_error("cannot read " + partial.string() + ": " + reason);
+    if (::stat(partial.c_str(), &info) == 0) {
+      held = info.st_size;
+    } else if (errno != ENOENT) {
+      throw std::runtime_error("cannot read " + partial.string() + ": " + std::strerror(errno));
     }
-    file = writer->Adopt(descriptor, info.st_size, partial.string());
-    resumeFrom = info.st_size;
-    progress->bytes = info.st_size;
+    file = writer->Open(partial, held);
+    resumeFrom = held;
+    progress->bytes = held;
   }
 
   void Submit() {
@@ -125,7 +118,7 @@ BundleDownloader::BundleDownloader(const DownloadCache& cache, int maxConcurrent
   static CurlGlobal global;
   multi_ = curl_multi_init();
   if (multi_ == nullptr) throw std::runtime_error("curl_multi_init failed");
-  writer_ = std::make_unique<HashingWriter>(kQueueBudgetBytes,
+  writer_ = std::make_unique<HashingWriter>(kWorkers, kQueueBudgetBytes,
                                             [multi = multi_] { curl_multi_wakeup(multi); });
 }
 
