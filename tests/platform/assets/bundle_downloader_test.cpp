@@ -127,7 +127,7 @@ TEST_F(BundleDownloaderTest, ManyLargeBundlesAtOnceAllArriveWhole) {
   std::vector<std::string> wholes;
   std::vector<BundleRequest> requests;
   for (unsigned i = 0; i < 8; ++i) {
-    wholes.push_back(Noise(3 * kMiB + i * 1000, 10 + i));
+    wholes.push_back(Noise(3 * kMiB + std::size_t{i} * 1000, 10 + i));
     requests.push_back(Publish("b" + std::to_string(i), wholes.back()));
   }
   BundleDownloader downloader(cache_, 6, 20);

@@ -189,8 +189,9 @@ TEST(HashingWriterTest, AFullQueueIsReportedAndTheCallerWokenOnceItHasDrained) {
   EXPECT_FALSE(writer.OverBudget());
   const std::string bytes = Noise(3 * kMiB, 6);
   const auto second = writer.Open(temp / "second", 0);
-  for (std::size_t at = 0; at < bytes.size(); at += 256 * 1024) {
-    writer.Append(second, Piece(bytes, at, 256 * 1024));
+  constexpr std::size_t kPiece = std::size_t{256} * 1024;
+  for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+    writer.Append(second, Piece(bytes, at, kPiece));
   }
   EXPECT_TRUE(writer.OverBudget());
   gate.Open();
