@@ -19,7 +19,9 @@ Commands:
   build          configure and build everything into build/ (RelWithDebInfo)
   test           setup, build, run every test suite; then build into build-asan/ and run every
                  suite again under AddressSanitizer and UndefinedBehaviorSanitizer
-  demo           setup, build, then run the main job on its embedded default content
+  demo [ARGS]    setup, build, then show a content update end to end on the embedded demo
+                 content: `pilewise demo [ARGS]` (packaged and remote build, local backend,
+                 a run that updates, a run that starts from the cache)
   bench [NAME]   setup, build optimised into build-release/, run every benchmark (or bench_NAME);
                  each prints "ratio <name> <measured> target <target>" lines
   lint           setup, then check that every C++ file is formatted as .clang-format says (lists

@@ -45,11 +45,12 @@ function(pilewise_test name)
   if(ARG_RUNS_PROGRAM)
     add_dependencies(${name} pilewise)
   endif()
-  # Analytics rows of the programs a test runs go to a closed loopback port, never to the
-  # build's endpoint: a name lookup on a machine without a network can hold a test for seconds.
+  # Analytics rows and version checks of the programs a test runs go to a closed loopback port,
+  # never to the build's hosts: a name lookup on a machine without a network can hold a test
+  # for seconds.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT
-                       "PILEWISE_BINARY=${PROJECT_BINARY_DIR}/apps/pilewise/pilewise;PILEWISE_ANALYTICS_BASE=http://127.0.0.1:9/")
+                       "PILEWISE_BINARY=${PROJECT_BINARY_DIR}/apps/pilewise/pilewise;PILEWISE_ANALYTICS_BASE=http://127.0.0.1:9/;PILEWISE_SERVER=http://127.0.0.1:9/")
 endfunction()
 
 # pilewise_bench(<name> <source> [LIBS <targets...>])

@@ -14,6 +14,8 @@ struct EmbeddedFile {
 
 // The demo content source folder (content/demo): scripts, data tables, layouts.
 std::span<const EmbeddedFile> DemoContentFiles();
+// What the demo's content update changes (content/demo-update), written over the demo content.
+std::span<const EmbeddedFile> DemoUpdateFiles();
 // The packaged app folder (app/): the scene documents the program ships with.
 std::span<const EmbeddedFile> AppFolderFiles();
 

@@ -33,7 +33,8 @@ void HostOptions::AddTo(CLI::App& command) {
   auto* framesOption =
       command
           .add_option("--frames", frames,
-                      "run N frames on the virtual clock, then exit (default: real time until "
+                      "run N frames on the virtual clock (a frame waiting on the network lasts at "
+                      "most its length in real time), then exit (default: real time until "
                       "SIGINT or SIGTERM)")
           ->check(CLI::NonNegativeNumber);
   command

@@ -13,8 +13,11 @@ void AddRunCommand(CLI::App& app, CommandAction& chosen) {
   auto options = std::make_shared<Options>();
   auto* command = app.add_subcommand("run", "Start the host on packed content");
   command->footer(
-      "Start the host on packed content: the \"Game\" scene, the script host, the global\n"
-      "script, one frame after another at the target frame rate. The log goes to stderr.\n"
+      "Start the host on packed content: the \"Game\" scene, the script host, the version\n"
+      "check against the game server (--server; at most 5 s, then the content at hand), the\n"
+      "\"Hotfix\" scene's download when the server names newer scripts for this version\n"
+      "(from --content-base, into the data folder's cache), then the global script, one frame\n"
+      "after another at the target frame rate. The log goes to stderr.\n"
       "Scripts run in a sandbox: modules only from the script bundle, files only below the\n"
       "data folder, no processes, memory and call time limited (--lua-memory,\n"
       "--script-timeout). SIGINT and SIGTERM stop a script call under way, then exit cleanly.\n"

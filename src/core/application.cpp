@@ -24,8 +24,10 @@
 #include "platform/engine/player_prefs.hpp"
 #include "platform/lua/runtime.hpp"
 #include "platform/web/tls_trust.hpp"
+#include "platform/web/transfer_activity.hpp"
 #include "services/sdk_config.hpp"
 #include "services/services_setup.hpp"
+#include "startup/version_check_service.hpp"
 
 namespace {
 
@@ -161,13 +163,21 @@ int Application::Run() {
   assets::ContentSystem contentSystem(engine, std::move(content));
   RegisterCoreComponents(engine.components());
   InstallServices(HostServices::Current());
+  InstallVersionCheck(HostServices::Current());
   for (const auto& [name, document] : options_.scenes) engine.sceneLibrary().Add(name, document);
   engine.LoadScene("Game");
 
   if (options_.frames) {
     for (int frame = 0; frame < *options_.frames && !stopRequested.load(); ++frame) {
       const int rate = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60;
-      engine.Step(1.0 / rate);
+      const std::chrono::duration<double> length(1.0 / rate);
+      const auto frameEnd = std::chrono::steady_clock::now() +
+                            std::chrono::duration_cast<std::chrono::steady_clock::duration>(length);
+      engine.Step(length.count());
+      // The virtual clock must not outrun the network: with transfers under way, a frame lasts
+      // until data arrives or its own length has passed, so that time-outs and stall counts
+      // mean what they mean on a device.
+      web::TransferActivity::WaitUntil(frameEnd);
     }
   } else if (options_.seconds) {
     const auto end = std::chrono::steady_clock::now() +

@@ -21,7 +21,8 @@ struct ApplicationOptions {
   // A device profile document; the default Android phone when none.
   std::optional<std::filesystem::path> deviceProfile;
   // Runs this many frames on the virtual clock, then exits; real time until a stop signal
-  // when none.
+  // when none. While network transfers are under way, each frame waits for them up to its own
+  // length in real time.
   std::optional<int> frames;
   // Runs in real time for this long, then exits as after a stop signal.
   std::optional<double> seconds;

@@ -17,6 +17,7 @@
 #include "platform/engine/log.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/engine/texture.hpp"
+#include "platform/lua/private_environment.hpp"
 
 using engine::Log;
 
@@ -194,13 +195,7 @@ void XLuaManager::ShowInterfaceRoot(engine::GameObject* instance) {
 void XLuaManager::OnInit() {
   if (!luaEnv_) return;
   lua::Runtime& env = *luaEnv_;
-  scriptEnv = env.NewTable();
-  {
-    lua::Table meta = env.NewTable();
-    meta.Set("__index", env.Globals());
-    scriptEnv.SetMetatable(meta);
-  }
-  scriptEnv.Set("target", ScriptHandle(env, *this));
+  scriptEnv = lua::NewPrivateEnvironment(env, ScriptHandle(env, *this));
 
   if (scriptPath.empty()) {
     Log::Info("scriptPath is null");

@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "core/binding_surface.hpp"
+#include "core/xlua_manager.hpp"
 #include "platform/engine/device_profile.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/lua/private_environment.hpp"
 #include "replay/replay_csv_file.hpp"
 #include "replay/replay_lua.hpp"
 #include "replay/replay_rows.hpp"
@@ -28,6 +30,16 @@ std::string ModuleAddress(std::string name) {
     if (c == '.') c = '/';
   }
   return ReplayManager::luaScriptsFolder + name + ".lua.txt";
+}
+
+// In the game the modules are the game's own, in the script bundle its script host opened: a
+// read from that bundle ends at once, as a require needs, where every load of the content system
+// ends on a later frame. The host's own missing-script lines are not written here; the loader
+// writes its own.
+std::optional<std::string> GameScriptText(std::string_view address) {
+  const XLuaManager* host = XLuaManager::FindInstance();
+  if (host == nullptr || !host->Lua_Bundle) return std::nullopt;
+  return host->Lua_Bundle->LoadText(address);
 }
 
 }  // namespace
@@ -95,13 +107,7 @@ void ReplayManager::InitLuaEnv() {
   scriptFileFolder_ = folder;
 
   lua::Runtime& env = *luaEnv_;
-  scriptEnv = env.NewTable();
-  {
-    lua::Table meta = env.NewTable();
-    meta.Set("__index", env.Globals());
-    scriptEnv.SetMetatable(meta);
-  }
-  scriptEnv.Set("target", ScriptHandle(env, *this));
+  scriptEnv = lua::NewPrivateEnvironment(env, ScriptHandle(env, *this));
   if (!script) {
     throw std::runtime_error("ReplayManager.script is not set: there is no analysis script to run");
   }
@@ -122,8 +128,8 @@ std::optional<std::string> ReplayManager::CustomLoader(std::string& filepath) {
     return std::nullopt;
   }
   filepath = ModuleAddress(std::move(filepath));
-  std::optional<std::string> text;
-  if (textAssets) text = textAssets(filepath);
+  const std::optional<std::string> text =
+      textAssets ? textAssets(filepath) : GameScriptText(filepath);
   if (!text) Log::Error("CustomLoader Null:" + filepath);
   return text;
 }

@@ -35,9 +35,10 @@ class ReplayManager : public MonoSingleton<ReplayManager>, public ReplayRecords 
 
   static const std::string luaScriptsFolder;
 
-  // The content system's text asset at an address, loaded and waited for; none when nothing is
-  // there. Module loading goes through it. Process-wide, like the asset loader behind it; empty
-  // means no content system, so only "ReplayBlock" loads.
+  // The text asset at an address; none when nothing is there. Module loading goes through it.
+  // Process-wide, like the asset loader it stands for. Empty means the game's own scripts: the
+  // script bundle the script host (XLuaManager::Lua_Bundle) has open, and nothing while there is
+  // no host or no bundle, so that only "ReplayBlock" loads.
   using TextAssetSource = std::function<std::optional<std::string>(std::string_view address)>;
   static TextAssetSource textAssets;
 
@@ -73,7 +74,8 @@ class ReplayManager : public MonoSingleton<ReplayManager>, public ReplayRecords 
   void InitLuaEnv();
   void ClearLuaEnv();
   // The module loader: "ReplayBlock" is blockScript; any other name a.b is rewritten to the
-  // address luaScriptsFolder + "a/b.lua.txt" and loaded through textAssets.
+  // address luaScriptsFolder + "a/b.lua.txt" and read through textAssets. A bundle entry that is
+  // corrupt or oversized throws, and the require fails with that error.
   std::optional<std::string> CustomLoader(std::string& filepath);
   // Throws std::logic_error once the tables have their columns, and leaves them as they are.
   void SetTableColums();

@@ -8,6 +8,7 @@
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/pointer_event_data.hpp"
+#include "platform/lua/private_environment.hpp"
 #include "scriptbound/script_bound_services.hpp"
 #include "scriptbound/script_values.hpp"
 
@@ -22,13 +23,7 @@ void ScriptBinding::Run(engine::Behaviour& owner, std::string_view text,
   try {
     runtime_ = runtime;
     self_ = script_values::ComponentValue(*runtime, owner);
-    env_ = runtime->NewTable();
-    {
-      lua::Table meta = runtime->NewTable();
-      meta.Set("__index", runtime->Globals());
-      env_.SetMetatable(meta);
-    }
-    env_.Set("target", self_);
+    env_ = lua::NewPrivateEnvironment(*runtime, self_);
     const auto results = runtime->DoString(text, chunkName, env_);
     if (results.size() != 1 || results[0].type() != lua::Value::Type::Table) {
       throw std::runtime_error(fmt::format(

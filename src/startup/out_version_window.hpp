@@ -20,10 +20,10 @@ class OutVersionWindow : public engine::Behaviour {
  public:
   using Action = std::function<void()>;
 
-  // Build settings: where the support mail goes and the application's store page.
-  static constexpr const char* kSupportMail = "support@glimmora.example";
-  static constexpr const char* kStorePage =
-      "https://play.google.com/store/apps/details?id=com.pilewise.game";
+  // Build settings (PILEWISE_SUPPORT_MAIL, PILEWISE_STORE_PAGE): where the support mail goes
+  // and the application's store page.
+  static constexpr const char* kSupportMail = PILEWISE_SUPPORT_MAIL;
+  static constexpr const char* kStorePage = PILEWISE_STORE_PAGE;
 
   std::string outVersionDesEn =
       "Your current game version is lower than the historical game version. Please update to "

@@ -63,10 +63,12 @@ TEST_F(AnalyticsRun, TheScriptHostsRowsAndAScriptsRowReachTheEndpointGivenOnTheC
   ::setenv("PILEWISE_ANALYTICS_BASE", server.FailingBase().c_str(), 1);
   const auto run = Run("--analytics-base " + ShellQuote(server.Base()));
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  // Stage 1 leaves with the SDK start-up's creation, before the host counts today's load.
-  EXPECT_THAT(Tables(),
-              ::testing::UnorderedElementsAre("RecordLoading 1 loads 0", "RecordLoading 4 loads 1",
-                                              "RecordLoading 2 loads 1", "tamsel_log"));
+  // Stage 1 leaves with the SDK start-up's creation, before the host counts today's load;
+  // stage 2 races the version check's answer, which comes before the count.
+  EXPECT_THAT(Tables(), ::testing::UnorderedElementsAre(
+                            "RecordLoading 1 loads 0", "RecordLoading 4 loads 1",
+                            ::testing::AnyOf("RecordLoading 2 loads 0", "RecordLoading 2 loads 1"),
+                            "tamsel_log"));
   EXPECT_THAT(run.output, ::testing::Not(HasSubstr("PutBQError")));
 }
 

@@ -1,14 +1,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
+using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using testing_support::RunPilewise;
@@ -49,13 +55,16 @@ TEST_F(RunCommand, PackThenRunFiveFramesShowsTheHostStartingAndTheScriptTicking)
   const auto packed = Pack();
   ASSERT_EQ(packed.exitCode, 0) << packed.output;
 
-  const auto run = RunPilewise("run --content " + Packed() + " --frames 5 --data " + Data());
+  // The scripts start once the version check has its answer (here: no server), a few frames in.
+  const auto run = RunPilewise("run --content " + Packed() + " --frames 12 --data " + Data());
   EXPECT_EQ(run.exitCode, 0) << run.output;
   for (const char* line :
        {"Device Level：3", "Xluamanager appconfig : 0 versioncode : 24060400 lan : 0",
-        "scriptPath is null", "hello from a module {\"note\": 1}", "script saw 5 frames"}) {
+        "CheckHotFix request.result ConnectionError", "scriptPath is null",
+        "hello from a module {\"note\": 1}"}) {
     EXPECT_THAT(run.output, HasSubstr(line));
   }
+  EXPECT_THAT(run.output, ContainsRegex("script saw [1-9][0-9]* frames"));
 }
 
 TEST_F(RunCommand, SecondsRunsInRealTimeThenExitsCleanly) {
@@ -106,7 +115,7 @@ TEST_F(RunCommand, ADamagedSettingsStoreIsReportedOnStderrAndMovedAside) {
   std::filesystem::create_directories(folder / "data");
   std::ofstream(folder / "data/settings.sqlite") << "these bytes are not an SQLite database";
 
-  const auto run = RunPilewise("run --content " + Packed() + " --frames 1 --data " + Data(),
+  const auto run = RunPilewise("run --content " + Packed() + " --frames 10 --data " + Data(),
                                testing_support::Capture::StderrOnly);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output,
@@ -135,7 +144,7 @@ TEST_F(RunCommand, AGlobalScriptWhoseHooksAreNotFunctionsEndsWithExitCodeThree) 
     function App._OnApplicationExit() print("exit hook ran") end
     return App, {}, {})");
   ASSERT_EQ(Pack().exitCode, 0);
-  const auto run = RunPilewise("run --content " + Packed() + " --frames 3 --data " + Data());
+  const auto run = RunPilewise("run --content " + Packed() + " --frames 10 --data " + Data());
   EXPECT_EQ(run.exitCode, 3) << run.output;
   EXPECT_THAT(run.output, HasSubstr("_OnUpdate is a number, not a function"));
   EXPECT_THAT(run.output, HasSubstr("the script side did not start"));
@@ -146,21 +155,142 @@ TEST_F(RunCommand, AGlobalScriptWhoseHooksAreNotFunctionsEndsWithExitCodeThree) 
 
 namespace {
 
+using ::testing::HasSubstr;
+using ::testing::Not;
+
 // The demo content ships its interface root in a bundle of its own; the demo's script reports
 // the boot screen gone, then opens a window of script-bound objects that closes itself.
 TEST(DemoCommand, TheInterfaceRootReplacesTheBootScreenAndScriptsDriveAWindow) {
   if (!testing_support::HasPilewise()) GTEST_SKIP() << "PILEWISE_BINARY is not set";
-  const auto run = testing_support::RunPilewise("demo --frames 150");
+  const auto run = testing_support::RunPilewise("demo");
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_THAT(run.output, ::testing::HasSubstr("packed ui_assets_all_"));
-  EXPECT_THAT(run.output,
-              ::testing::HasSubstr("[demo] the interface root UIRoot replaced the boot screen"));
+  EXPECT_THAT(run.output, HasSubstr("packed ui_assets_all_"));
+  EXPECT_THAT(run.output, HasSubstr("[demo] the interface root UIRoot replaced the boot screen"));
   for (const char* line :
        {"[demo] window \"Daily reward\" opens (animator On = true)", "[demo] window fades",
         "[demo] window closed", "[demo] window destroyed"}) {
-    EXPECT_THAT(run.output, ::testing::HasSubstr(line));
+    EXPECT_THAT(run.output, HasSubstr(line));
   }
-  EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("[exception]")));
+  EXPECT_THAT(run.output, Not(HasSubstr("[exception]")));
+}
+
+// Where each text first appears in `text`, failing the test for one that does not.
+std::vector<std::size_t> Positions(const std::string& text,
+                                   std::initializer_list<const char*> parts) {
+  std::vector<std::size_t> positions;
+  for (const char* part : parts) {
+    EXPECT_THAT(text, HasSubstr(part));
+    positions.push_back(text.find(part));
+  }
+  return positions;
+}
+
+// The first run finds the backend's update, takes it through the Hotfix scene into the cache
+// and starts the new scripts; the second start of the same data folder goes straight into the
+// game on the cached scripts.
+TEST(DemoCommand, TheFirstRunUpdatesThroughTheHotfixSceneAndTheSecondStartsFromTheCache) {
+  if (!testing_support::HasPilewise()) GTEST_SKIP() << "PILEWISE_BINARY is not set";
+  testing_support::TempDir folder;
+  const auto data = folder / "data";
+  const auto run =
+      testing_support::RunPilewise("demo --data " + testing_support::ShellQuote(data.string()));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  constexpr const char* kUpdatedScriptsDownloaded =
+      "[demo] running the updated scripts (code version 24060500): downloaded over code version "
+      "24060400";
+  constexpr const char* kUpdatedScriptsFromCache =
+      "[demo] running the updated scripts (code version 24060500): started from the cache";
+  const auto split = run.output.find("demo: second run");
+  ASSERT_NE(split, std::string::npos) << run.output;
+  const std::string first = run.output.substr(0, split);
+  const std::string second = run.output.substr(split);
+
+  const auto order =
+      Positions(first, {"CheckHotFix luaConfigCodeVerison : 24060400",
+                        "CheckHotFix versionHotFixList: serverVersion : 24060500",
+                        "[info] NeedHotfixKey", "HotFixBehaviour HotFixBehaviour, Start",
+                        "HotFixBehaviour downLoadLocation  http://127.0.0.1:",
+                        "HotFixBehaviour CheckHotFix download complete!",
+                        "HotFixBehaviour CheckHotFix hotfix complete",
+                        "CheckHotFix  xluamanager curHotfixHadDone", kUpdatedScriptsDownloaded,
+                        "[demo] window destroyed"});
+  EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << first;
+  EXPECT_THAT(first, Not(HasSubstr("[demo] running the packaged scripts")));
+
+  Positions(second, {"CheckHotFix luaConfigCodeVerison : 24060500", kUpdatedScriptsFromCache,
+                     "[demo] window destroyed", "demo: done: "});
+  for (const char* absent : {"HotFixBehaviour HotFixBehaviour, Start", "NeedHotfixKey",
+                             "HotFixBehaviour downLoadLocation", "[demo] running the packaged"}) {
+    EXPECT_THAT(second, Not(HasSubstr(absent)));
+  }
+  EXPECT_THAT(run.output, Not(HasSubstr("[exception]")));
+
+  // The scripts the second run started are the downloaded bundle in the cache.
+  int cachedScriptBundles = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(data / "ContentCache/luascripts_assets_all")) {
+    cachedScriptBundles += std::filesystem::is_regular_file(entry.path() / "__data") ? 1 : 0;
+  }
+  EXPECT_EQ(cachedScriptBundles, 1);
+}
+
+// The version answer names the application version and system of the device the runs use.
+TEST(DemoCommand, TheUpdateIsOfferedToTheApplicationVersionOfTheGivenDevice) {
+  if (!testing_support::HasPilewise()) GTEST_SKIP() << "PILEWISE_BINARY is not set";
+  testing_support::TempDir folder;
+  std::ofstream(folder / "phone.json")
+      << R"({"platform": "IPhonePlayer", "operatingSystem": "iOS 17.2", "applicationVersion": "2.0.1"})";
+  const auto run = testing_support::RunPilewise(
+      "demo --device " + testing_support::ShellQuote((folder / "phone.json").string()));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  for (const char* line : {"demo: versions.json offers code version 24060500 to application 2.0.1",
+                           "CheckHotFix bodyJsonString {\"version\":\"2.0.1\",\"os\":1",
+                           "HotFixBehaviour CheckHotFix hotfix complete", "demo: done: "}) {
+    EXPECT_THAT(run.output, HasSubstr(line));
+  }
+}
+
+// With stderr on a terminal the runs get a terminal of their own; their lines still reach the
+// demo, which reads the same stages from them.
+TEST(DemoCommand, OnATerminalTheRunsAreFollowedAsThroughAPipe) {
+  if (!testing_support::HasPilewise()) GTEST_SKIP() << "PILEWISE_BINARY is not set";
+  if (!testing_support::HasProgram("script")) GTEST_SKIP() << "no script(1) to give a terminal";
+  const std::string demo = testing_support::ShellQuote(std::getenv("PILEWISE_BINARY")) + " demo";
+  const auto run = testing_support::RunShellCommand(
+      "script -qec " + testing_support::ShellQuote(demo) + " /dev/null");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  for (const char* line :
+       {"demo: the Hotfix scene updates the catalog from the server",
+        "[demo] running the updated scripts (code version 24060500)", "demo: done: "}) {
+    EXPECT_THAT(run.output, HasSubstr(line));
+  }
+}
+
+// A stage that does not happen is a failure that says which; so is a demo that cannot start.
+TEST(DemoCommand, AMissingStageOrAnUnusableSettingEndsWithANonZeroExitAndTheReason) {
+  if (!testing_support::HasPilewise()) GTEST_SKIP() << "PILEWISE_BINARY is not set";
+  testing_support::TempDir folder;
+  std::filesystem::create_directories(folder / "used");
+  std::ofstream(folder / "used/settings.sqlite") << "left by an earlier run";
+  const struct {
+    std::string arguments;
+    const char* reason;
+  } cases[] = {
+      {"--frames 0",
+       "demo: FAILED: the version check did not record a pending update (the "
+       "first run ended with exit code 3)"},
+      // Too few frames for the update to finish, however far it gets.
+      {"--frames 12", "(the first run ended with exit code 3)"},
+      {"--data " + testing_support::ShellQuote((folder / "used").string()),
+       "is not empty; the demo needs a new data folder"},
+      {"--server http://127.0.0.1:9/", "The following arguments were not expected"},
+  };
+  for (const auto& demo : cases) {
+    const auto run = testing_support::RunPilewise("demo " + demo.arguments);
+    EXPECT_NE(run.exitCode, 0) << demo.arguments;
+    EXPECT_THAT(run.output, HasSubstr(demo.reason)) << demo.arguments;
+    EXPECT_THAT(run.output, Not(HasSubstr("demo: done"))) << demo.arguments;
+  }
 }
 
 }  // namespace

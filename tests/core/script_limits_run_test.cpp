@@ -65,7 +65,7 @@ TEST_F(ScriptLimitsRun, OsExitRunsTheExitHookSavesSettingsAndExitsWithItsCode) {
   EXPECT_THAT(realTime.output, HasSubstr("exit hook after 3 frames"));
 
   PackGlobal(R"(print("probe " .. AppConfig.GetConfigInt("ExitProbe", false)) return {}, {}, {})");
-  const auto next = RunPilewise(Run("--frames 1"));
+  const auto next = RunPilewise(Run("--frames 10"));
   EXPECT_EQ(next.exitCode, 0) << next.output;
   EXPECT_THAT(next.output, HasSubstr("probe 7"));
 }
@@ -88,7 +88,7 @@ TEST_F(ScriptLimitsRun, AStopSignalDuringAStuckCallStopsItAndExitsCleanly) {
 
 TEST_F(ScriptLimitsRun, TheTimeoutStopsEachStuckFrameAndTheRunGoesOn) {
   PackGlobal(kStuckFromTheFirstFrame);
-  const auto run = RunPilewiseThenSignal(Run("--frames 2 --script-timeout 0.3"), 20, "KILL");
+  const auto run = RunPilewiseThenSignal(Run("--frames 6 --script-timeout 0.3"), 20, "KILL");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output,
               HasSubstr("script call timed out: it ran longer than the limit of 0.3 s"));

@@ -167,7 +167,9 @@ TEST_F(SocketClientTest, PeerClosingGivesOneCloseMessageWithAnEmptyText) {
   Open("{}");
   peer.CloseClient();
   ASSERT_TRUE(Waiting(1));
-  SocketClient::Connect("127.0.0.1", 1);  // a new connection discards nothing sent before it
+  // A new connection drops what the old one left waiting. It goes to the peer's listener,
+  // which never accepts it, so the new connection itself has nothing to say yet.
+  SocketClient::Connect("127.0.0.1", peer.port());
   Drain();
   EXPECT_THAT(seen, ::testing::IsEmpty());
 }

@@ -120,9 +120,13 @@ BundleDownloader::BundleDownloader(const DownloadCache& cache, int maxConcurrent
   if (multi_ == nullptr) throw std::runtime_error("curl_multi_init failed");
   writer_ = std::make_unique<HashingWriter>(kWorkers, kQueueBudgetBytes,
                                             [multi = multi_] { curl_multi_wakeup(multi); });
+  // A frame loop also waits for files the workers are still finishing.
+  activity_.emplace(
+      multi_, [this] { return !active_.empty() || (!closing_.empty() && !writer_->HasClosed()); });
 }
 
 BundleDownloader::~BundleDownloader() {
+  activity_.reset();
   for (auto& [easy, transfer] : active_) {
     curl_multi_remove_handle(multi_, easy);
     // Kept for the next attempt, which resumes after every byte received.

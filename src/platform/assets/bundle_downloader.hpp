@@ -5,11 +5,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/assets/download_cache.hpp"
 #include "platform/assets/hashing_writer.hpp"
 #include "platform/assets/resource_location.hpp"
+#include "platform/web/transfer_activity.hpp"
 
 namespace assets {
 
@@ -61,6 +63,7 @@ class BundleDownloader {
   std::map<void*, std::shared_ptr<Transfer>> active_;  // by curl easy handle
   std::map<const HashingWriter::File*, std::shared_ptr<Transfer>> closing_;
   std::unique_ptr<HashingWriter> writer_;
+  std::optional<web::TransferActivity::Registration> activity_;
 };
 
 }  // namespace assets

@@ -205,6 +205,11 @@ std::vector<HashingWriter::FilePtr> HashingWriter::TakeClosed() {
   return std::exchange(closed_, {});
 }
 
+bool HashingWriter::HasClosed() {
+  const std::lock_guard lock(mutex_);
+  return !closed_.empty();
+}
+
 bool HashingWriter::OverBudget() {
   const std::lock_guard lock(mutex_);
   if (queuedBytes_ <= budget_) return false;

@@ -84,6 +84,8 @@ class HashingWriter {
   // Ends the file's work; TakeClosed hands it back once done.
   void Close(const FilePtr& file);
   std::vector<FilePtr> TakeClosed();
+  // Some closed file waits for TakeClosed.
+  bool HasClosed();
 
   // More bytes are queued than the budget; remembers to wake the caller once there is room.
   bool OverBudget();

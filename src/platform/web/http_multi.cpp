@@ -20,9 +20,11 @@ HttpMulti::HttpMulti() {
   static CurlGlobal global;
   multi_ = curl_multi_init();
   if (multi_ == nullptr) throw std::runtime_error("curl_multi_init failed");
+  activity_.emplace(multi_, [this] { return !requests_.empty(); });
 }
 
 HttpMulti::~HttpMulti() {
+  activity_.reset();
   for (auto& [easy, request] : requests_) {
     curl_multi_remove_handle(multi_, easy);
     request->added_ = false;

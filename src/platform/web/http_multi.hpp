@@ -1,6 +1,9 @@
 #pragma once
 
 #include <map>
+#include <optional>
+
+#include "platform/web/transfer_activity.hpp"
 
 namespace web {
 
@@ -32,6 +35,7 @@ class HttpMulti {
   void* multi_ = nullptr;
   std::map<void*, HttpRequest*> requests_;
   int running_ = 0;
+  std::optional<TransferActivity::Registration> activity_;
 };
 
 }  // namespace web
