@@ -74,39 +74,46 @@ struct BundleDownloader::Transfer {
     writer->Append(file, std::exchange(pending, writer->NewBuffer()));
   }
 
+  // No exception may cross curl's frames: a failure to queue the bytes ends the transfer.
   static std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* self) {
-    auto& transfer = *static_cast<Transfer*>(self);
-    const std::size_t bytes = size * count;
-    if (!transfer.bodyStarted) {
-      transfer.bodyStarted = true;
-      long status = 0;
-      curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
-      if (status >= 300) {
-        transfer.ignoreBody = true;
-      } else if (status != 206 && transfer.resumeFrom > 0) {
-        // The server sent the whole file rather than the rest: start over.
-        transfer.writer->Restart(transfer.file);
-        transfer.resumeFrom = 0;
-        transfer.progress->bytes = 0;
-      }
-    }
-    if (transfer.ignoreBody) return bytes;
-    if (transfer.file->failed()) return 0;
-    const auto expected = static_cast<std::int64_t>(transfer.request.size);
-    if (transfer.progress->bytes + static_cast<std::int64_t>(bytes) > expected) {
-      transfer.oversized = true;
+    try {
+      return static_cast<Transfer*>(self)->Take(data, size * count);
+    } catch (const std::exception&) {
       return 0;
     }
-    if (transfer.writer->OverBudget()) {
+  }
+
+  std::size_t Take(const char* data, std::size_t bytes) {
+    if (!bodyStarted) {
+      bodyStarted = true;
+      long status = 0;
+      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+      if (status >= 300) {
+        ignoreBody = true;
+      } else if (status != 206 && resumeFrom > 0) {
+        // The server sent the whole file rather than the rest: start over.
+        writer->Restart(file);
+        resumeFrom = 0;
+        progress->bytes = 0;
+      }
+    }
+    if (ignoreBody) return bytes;
+    if (file->failed()) return 0;
+    const auto expected = static_cast<std::int64_t>(request.size);
+    if (progress->bytes + static_cast<std::int64_t>(bytes) > expected) {
+      oversized = true;
+      return 0;
+    }
+    if (writer->OverBudget()) {
       // Curl hands the same bytes again once resumed; the worker gets what is held meanwhile.
-      transfer.Submit();
-      transfer.paused = true;
+      Submit();
+      paused = true;
       return CURL_WRITEFUNC_PAUSE;
     }
-    if (transfer.pending.capacity() == 0) transfer.pending.reserve(kBlockBytes);
-    transfer.pending.insert(transfer.pending.end(), data, data + bytes);
-    if (transfer.pending.size() >= kBlockBytes) transfer.Submit();
-    transfer.progress->bytes += static_cast<std::int64_t>(bytes);
+    if (pending.capacity() == 0) pending.reserve(kBlockBytes);
+    pending.insert(pending.end(), data, data + bytes);
+    if (pending.size() >= kBlockBytes) Submit();
+    progress->bytes += static_cast<std::int64_t>(bytes);
     return bytes;
   }
 };
