@@ -1,13 +1,14 @@
 #include "platform/assets/bundle_downloader.hpp"
 
 #include <curl/curl.h>
-#include <openssl/evp.h>
+#include <sys/stat.h>
 
 #include <array>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
-#include <vector>
+#include <utility>
 
 #include "platform/web/tls_trust.hpp"
 
@@ -16,21 +17,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Received bytes go to the worker in blocks of this size, and at most about this many bytes
+// wait for it before transfers pause.
+constexpr std::size_t kBlockBytes = std::size_t{128} * 1024;
+constexpr std::size_t kQueueBudgetBytes = std::size_t{8} * 1024 * 1024;
+constexpr std::size_t kWorkers = 2;
+
 struct CurlGlobal {
   CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
   ~CurlGlobal() { curl_global_cleanup(); }
 };
-
-std::string Hex(const unsigned char* bytes, unsigned int length) {
-  static constexpr std::string_view kHex = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(std::size_t{length} * 2U);
-  for (unsigned int i = 0; i < length; ++i) {
-    hex.push_back(kHex[bytes[i] >> 4U]);
-    hex.push_back(kHex[bytes[i] & 0x0FU]);
-  }
-  return hex;
-}
 
 }  // namespace
 
@@ -39,8 +35,9 @@ struct BundleDownloader::Transfer {
   std::string url;
   std::string key;
   fs::path partial;
-  std::FILE* file = nullptr;
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> digest{nullptr, &EVP_MD_CTX_free};
+  HashingWriter* writer = nullptr;
+  HashingWriter::FilePtr file;
+  HashingWriter::Buffer pending;  // received, not yet given to the worker
   std::shared_ptr<Progress> progress = std::make_shared<Progress>();
   std::vector<Done> done;
   CURL* easy = nullptr;
@@ -48,84 +45,75 @@ struct BundleDownloader::Transfer {
   bool bodyStarted = false;
   bool ignoreBody = false;
   bool oversized = false;
-  std::string early;  // a failure found before any transfer started
+  bool paused = false;
+  std::string early;    // a failure found before any transfer started
+  std::string failure;  // what curl or the server reported
+  bool discard = false;
   std::array<char, CURL_ERROR_SIZE> errorBuffer{};
 
   ~Transfer() {
-    if (file != nullptr) std::fclose(file);
     if (easy != nullptr) curl_easy_cleanup(easy);
   }
 
-  void ResetDigest() {
-    digest.reset(EVP_MD_CTX_new());
-    if (digest == nullptr || EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr) != 1) {
-      throw std::runtime_error("cannot start a SHA-256 digest");
-    }
-  }
-
-  // Opens the partial file for appending and feeds what it already holds into the digest.
+  // Resumes after what the partial file holds; the writer opens it and hashes that first.
   void OpenPartial() {
-    std::error_code error;
-    fs::create_directories(partial.parent_path(), error);
-    if (error) throw std::runtime_error("cannot create " + partial.parent_path().string());
-    ResetDigest();
-    file = std::fopen(partial.c_str(), "a+b");
-    if (file == nullptr) throw std::runtime_error("cannot open " + partial.string());
-    std::fseek(file, 0, SEEK_SET);
-    std::array<unsigned char, 65536> chunk{};
     std::int64_t held = 0;
-    std::size_t got = 0;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) {
-      EVP_DigestUpdate(digest.get(), chunk.data(), got);
-      held += static_cast<std::int64_t>(got);
+    struct stat info {};
+    if (::stat(partial.c_str(), &info) == 0) {
+      held = info.st_size;
+    } else if (errno != ENOENT) {
+      throw std::runtime_error("cannot read " + partial.string() + ": " + std::strerror(errno));
     }
+    file = writer->Open(partial, held);
     resumeFrom = held;
     progress->bytes = held;
   }
 
-  void Truncate() {
-    std::fclose(file);
-    file = std::fopen(partial.c_str(), "w+b");
-    if (file == nullptr) throw std::runtime_error("cannot rewrite " + partial.string());
-    ResetDigest();
-    resumeFrom = 0;
-    progress->bytes = 0;
+  void Submit() {
+    if (pending.empty()) return;
+    writer->Append(file, std::exchange(pending, writer->NewBuffer()));
   }
 
-  std::string FinalHex() {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> value{};
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(digest.get(), value.data(), &length);
-    return Hex(value.data(), length);
-  }
-
+  // No exception may cross curl's frames: a failure to queue the bytes ends the transfer.
   static std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* self) {
-    auto& transfer = *static_cast<Transfer*>(self);
-    const std::size_t bytes = size * count;
-    if (!transfer.bodyStarted) {
-      transfer.bodyStarted = true;
-      long status = 0;
-      curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
-      if (status >= 300) {
-        transfer.ignoreBody = true;
-      } else if (status != 206 && transfer.resumeFrom > 0) {
-        // The server sent the whole file rather than the rest: start over.
-        try {
-          transfer.Truncate();
-        } catch (const std::exception&) {
-          return 0;
-        }
-      }
-    }
-    if (transfer.ignoreBody) return bytes;
-    const auto expected = static_cast<std::int64_t>(transfer.request.size);
-    if (transfer.progress->bytes + static_cast<std::int64_t>(bytes) > expected) {
-      transfer.oversized = true;
+    try {
+      return static_cast<Transfer*>(self)->Take(data, size * count);
+    } catch (const std::exception&) {
       return 0;
     }
-    if (std::fwrite(data, 1, bytes, transfer.file) != bytes) return 0;
-    EVP_DigestUpdate(transfer.digest.get(), data, bytes);
-    transfer.progress->bytes += static_cast<std::int64_t>(bytes);
+  }
+
+  std::size_t Take(const char* data, std::size_t bytes) {
+    if (!bodyStarted) {
+      bodyStarted = true;
+      long status = 0;
+      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+      if (status >= 300) {
+        ignoreBody = true;
+      } else if (status != 206 && resumeFrom > 0) {
+        // The server sent the whole file rather than the rest: start over.
+        writer->Restart(file);
+        resumeFrom = 0;
+        progress->bytes = 0;
+      }
+    }
+    if (ignoreBody) return bytes;
+    if (file->failed()) return 0;
+    const auto expected = static_cast<std::int64_t>(request.size);
+    if (progress->bytes + static_cast<std::int64_t>(bytes) > expected) {
+      oversized = true;
+      return 0;
+    }
+    if (writer->OverBudget()) {
+      // Curl hands the same bytes again once resumed; the worker gets what is held meanwhile.
+      Submit();
+      paused = true;
+      return CURL_WRITEFUNC_PAUSE;
+    }
+    if (pending.capacity() == 0) pending.reserve(kBlockBytes);
+    pending.insert(pending.end(), data, data + bytes);
+    if (pending.size() >= kBlockBytes) Submit();
+    progress->bytes += static_cast<std::int64_t>(bytes);
     return bytes;
   }
 };
@@ -137,13 +125,23 @@ BundleDownloader::BundleDownloader(const DownloadCache& cache, int maxConcurrent
   static CurlGlobal global;
   multi_ = curl_multi_init();
   if (multi_ == nullptr) throw std::runtime_error("curl_multi_init failed");
-  activity_.emplace(multi_, [this] { return !active_.empty(); });
+  writer_ = std::make_unique<HashingWriter>(kWorkers, kQueueBudgetBytes,
+                                            [multi = multi_] { curl_multi_wakeup(multi); });
+  // A frame loop also waits for files the workers are still finishing.
+  activity_.emplace(
+      multi_, [this] { return !active_.empty() || (!closing_.empty() && !writer_->HasClosed()); });
 }
 
 BundleDownloader::~BundleDownloader() {
   activity_.reset();
-  for (auto& [easy, transfer] : active_) curl_multi_remove_handle(multi_, easy);
+  for (auto& [easy, transfer] : active_) {
+    curl_multi_remove_handle(multi_, easy);
+    // Kept for the next attempt, which resumes after every byte received.
+    if (transfer->file != nullptr) transfer->Submit();
+  }
+  writer_.reset();
   active_.clear();
+  closing_.clear();
   queued_.clear();
   byBundle_.clear();
   curl_multi_cleanup(multi_);
@@ -161,6 +159,7 @@ std::shared_ptr<const BundleDownloader::Progress> BundleDownloader::Fetch(
   transfer->request = request;
   transfer->url = url;
   transfer->key = key;
+  transfer->writer = writer_.get();
   transfer->done.push_back(std::move(done));
   try {
     transfer->partial = cache_.PartialPath(request.bundleName, request.hash);
@@ -177,14 +176,18 @@ void BundleDownloader::StartQueued() {
     auto transfer = queued_.front();
     queued_.pop_front();
     if (!transfer->early.empty()) {
-      Finish(transfer, CURLE_OK);
+      Finish(transfer);
       continue;
     }
     try {
       Start(transfer);
     } catch (const std::exception& error) {
       transfer->early = error.what();
-      Finish(transfer, CURLE_OK);
+      if (transfer->file != nullptr) {
+        CloseFile(transfer);
+      } else {
+        Finish(transfer);
+      }
     }
   }
 }
@@ -193,7 +196,7 @@ void BundleDownloader::Start(const std::shared_ptr<Transfer>& transfer) {
   transfer->OpenPartial();
   // A partial file that already holds every byte needs no request, only the check.
   if (transfer->resumeFrom >= static_cast<std::int64_t>(transfer->request.size)) {
-    Finish(transfer, CURLE_OK);
+    CloseFile(transfer);
     return;
   }
   CURL* easy = curl_easy_init();
@@ -221,6 +224,14 @@ void BundleDownloader::Start(const std::shared_ptr<Transfer>& transfer) {
 }
 
 void BundleDownloader::Perform() {
+  for (const auto& file : writer_->TakeClosed()) {
+    const auto found = closing_.find(file.get());
+    if (found == closing_.end()) continue;
+    auto transfer = found->second;
+    closing_.erase(found);
+    Finish(transfer);
+  }
+  Resume();
   StartQueued();
   if (active_.empty()) return;
   int running = 0;
@@ -233,46 +244,69 @@ void BundleDownloader::Perform() {
     auto transfer = found->second;
     curl_multi_remove_handle(multi_, message->easy_handle);
     active_.erase(found);
-    Finish(transfer, static_cast<int>(message->data.result));
+    Ended(transfer, static_cast<int>(message->data.result));
   }
   StartQueued();
 }
 
+void BundleDownloader::Resume() {
+  bool anyPaused = false;
+  for (const auto& [easy, transfer] : active_) anyPaused = anyPaused || transfer->paused;
+  if (!anyPaused || writer_->OverBudget()) return;
+  for (const auto& [easy, transfer] : active_) {
+    if (!transfer->paused) continue;
+    // Resuming hands the held bytes to OnWrite again, which may pause once more.
+    transfer->paused = false;
+    curl_easy_pause(transfer->easy, CURLPAUSE_CONT);
+  }
+}
+
 void BundleDownloader::Wait(int timeoutMs) {
-  if (active_.empty()) return;
+  if (idle()) return;
   curl_multi_poll(multi_, nullptr, 0, timeoutMs, nullptr);
 }
 
-void BundleDownloader::Finish(const std::shared_ptr<Transfer>& transfer, int curlCode) {
-  byBundle_.erase(transfer->key);
+// What curl and the server said is kept; the worker then finishes the file.
+void BundleDownloader::Ended(const std::shared_ptr<Transfer>& transfer, int curlCode) {
   const BundleRequest& request = transfer->request;
   const std::string bundle = "bundle " + request.bundleName + " (" + transfer->url + ")";
-  std::string error = transfer->early;
-  bool discard = false;
-  if (error.empty() && curlCode != CURLE_OK) {
+  if (curlCode != CURLE_OK) {
     if (transfer->oversized) {
-      error = bundle + " is larger than the " + std::to_string(request.size) +
-              " bytes its catalog gives";
-      discard = true;
+      transfer->failure = bundle + " is larger than the " + std::to_string(request.size) +
+                          " bytes its catalog gives";
+      transfer->discard = true;
     } else {
-      error =
+      transfer->failure =
           bundle + ": " +
           (transfer->errorBuffer[0] != '\0' ? std::string(transfer->errorBuffer.data())
                                             : curl_easy_strerror(static_cast<CURLcode>(curlCode)));
     }
-  }
-  long status = 0;
-  if (error.empty() && transfer->easy != nullptr) {
+  } else {
+    long status = 0;
     curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
-    if (status >= 300) error = bundle + ": HTTP " + std::to_string(status);
+    if (status >= 300) transfer->failure = bundle + ": HTTP " + std::to_string(status);
     // The server holds less than the partial file: what was kept is not its file.
-    if (status == 416) discard = true;
+    if (status == 416) transfer->discard = true;
   }
-  if (transfer->file != nullptr) {
-    if (std::fflush(transfer->file) != 0 && error.empty()) error = "cannot write " + bundle;
-    std::fclose(transfer->file);
-    transfer->file = nullptr;
+  CloseFile(transfer);
+}
+
+void BundleDownloader::CloseFile(const std::shared_ptr<Transfer>& transfer) {
+  transfer->Submit();
+  closing_.emplace(transfer->file.get(), transfer);
+  writer_->Close(transfer->file);
+}
+
+void BundleDownloader::Finish(const std::shared_ptr<Transfer>& transfer) {
+  byBundle_.erase(transfer->key);
+  const BundleRequest& request = transfer->request;
+  const std::string bundle = "bundle " + request.bundleName + " (" + transfer->url + ")";
+  std::string error = transfer->early;
+  bool discard = transfer->discard;
+  if (error.empty() && transfer->file != nullptr && transfer->file->failed()) {
+    error = transfer->file->error() + " for " + bundle;
   }
+  if (error.empty()) error = transfer->failure;
   if (error.empty()) {
     const auto bytes = transfer->progress->bytes;
     if (bytes < static_cast<std::int64_t>(request.size)) {
@@ -282,7 +316,7 @@ void BundleDownloader::Finish(const std::shared_ptr<Transfer>& transfer, int cur
       error = bundle + " is larger than the " + std::to_string(request.size) +
               " bytes its catalog gives";
       discard = true;
-    } else if (const std::string sha = transfer->FinalHex(); sha != request.sha256) {
+    } else if (const std::string& sha = transfer->file->sha256(); sha != request.sha256) {
       error = "SHA-256 mismatch for " + bundle + ": expected " + request.sha256 + ", got " + sha;
       discard = true;
     } else {

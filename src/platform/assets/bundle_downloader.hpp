@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/assets/download_cache.hpp"
+#include "platform/assets/hashing_writer.hpp"
 #include "platform/assets/resource_location.hpp"
 #include "platform/web/transfer_activity.hpp"
 
@@ -18,11 +19,14 @@ namespace assets {
 // appended to its partial file (resumed there by an HTTP range request after an interruption),
 // its SHA-256 computed as the bytes arrive, and moved into the cache only when size and
 // checksum match the catalog. A mismatch deletes the partial file; any other failure keeps it
-// for the next attempt. Transfers move on only in Perform, on the thread that calls it.
+// for the next attempt. Transfers move on only in Perform, on the thread that calls it, which
+// only copies the bytes received: a worker thread writes and hashes them, within a bounded
+// queue (a transfer that finds it full pauses until the worker has caught up). Callbacks run
+// from Perform once the worker has finished the file.
 class BundleDownloader {
  public:
   struct Progress {
-    std::int64_t bytes = 0;  // on disk so far, resumed prefix included
+    std::int64_t bytes = 0;  // received so far, resumed prefix included
   };
   // Called once per fetch from Perform: "" on success, else the reason.
   using Done = std::function<void(const std::string& error)>;
@@ -37,15 +41,18 @@ class BundleDownloader {
   std::shared_ptr<const Progress> Fetch(const BundleRequest& request, const std::string& url,
                                         Done done);
   void Perform();
-  bool idle() const noexcept { return active_.empty() && queued_.empty(); }
-  // Blocks up to timeoutMs for socket activity (benchmarks and tools).
+  bool idle() const noexcept { return active_.empty() && queued_.empty() && closing_.empty(); }
+  // Blocks up to timeoutMs for socket activity or the worker (benchmarks and tools).
   void Wait(int timeoutMs);
 
  private:
   struct Transfer;
   void StartQueued();
   void Start(const std::shared_ptr<Transfer>& transfer);
-  void Finish(const std::shared_ptr<Transfer>& transfer, int curlCode);
+  void Ended(const std::shared_ptr<Transfer>& transfer, int curlCode);
+  void CloseFile(const std::shared_ptr<Transfer>& transfer);
+  void Resume();
+  void Finish(const std::shared_ptr<Transfer>& transfer);
 
   const DownloadCache& cache_;
   int maxConcurrent_;
@@ -54,6 +61,8 @@ class BundleDownloader {
   std::map<std::string, std::shared_ptr<Transfer>> byBundle_;  // "<name>/<hash>"
   std::deque<std::shared_ptr<Transfer>> queued_;
   std::map<void*, std::shared_ptr<Transfer>> active_;  // by curl easy handle
+  std::map<const HashingWriter::File*, std::shared_ptr<Transfer>> closing_;
+  std::unique_ptr<HashingWriter> writer_;
   std::optional<web::TransferActivity::Registration> activity_;
 };
 
