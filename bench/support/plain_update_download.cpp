@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "platform/assets/content_hash.hpp"
 #include "support/curl_multi_run.hpp"
 
 namespace bench_support {
@@ -22,17 +24,6 @@ using Digest = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
 
 constexpr int kPollMilliseconds = 50;
 
-std::string Hex(const unsigned char* bytes, unsigned int length) {
-  static constexpr std::string_view kHex = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(std::size_t{length} * 2U);
-  for (unsigned int i = 0; i < length; ++i) {
-    hex.push_back(kHex[bytes[i] >> 4U]);
-    hex.push_back(kHex[bytes[i] & 0x0FU]);
-  }
-  return hex;
-}
-
 Digest NewDigest() {
   Digest digest(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
   EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr);
@@ -43,7 +34,7 @@ std::string FinishHex(EVP_MD_CTX* digest) {
   std::array<unsigned char, EVP_MAX_MD_SIZE> value{};
   unsigned int length = 0;
   EVP_DigestFinal_ex(digest, value.data(), &length);
-  return Hex(value.data(), length);
+  return assets::LowerHex(std::span(value.data(), length));
 }
 
 std::size_t ToText(char* data, std::size_t size, std::size_t count, void* text) {

@@ -31,14 +31,7 @@ std::string FinishHex(EVP_MD_CTX* context) {
   if (EVP_DigestFinal_ex(context, digest.data(), &length) != 1) {
     throw std::runtime_error("digest final failed");
   }
-  static constexpr std::string_view kHex = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(std::size_t{length} * 2U);
-  for (unsigned int i = 0; i < length; ++i) {
-    hex.push_back(kHex[digest[i] >> 4U]);
-    hex.push_back(kHex[digest[i] & 0x0FU]);
-  }
-  return hex;
+  return LowerHex(std::span(digest.data(), length));
 }
 
 std::string HexOfBytes(const EVP_MD* kind, std::span<const std::uint8_t> bytes) {
@@ -61,6 +54,17 @@ std::string HexOfFile(const EVP_MD* kind, const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+std::string LowerHex(std::span<const unsigned char> bytes) {
+  static constexpr std::string_view kHex = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(bytes.size() * 2U);
+  for (const unsigned char byte : bytes) {
+    hex.push_back(kHex[byte >> 4U]);
+    hex.push_back(kHex[byte & 0x0FU]);
+  }
+  return hex;
+}
 
 std::string Md5Hex(std::span<const std::uint8_t> bytes) { return HexOfBytes(EVP_md5(), bytes); }
 std::string Sha256Hex(std::span<const std::uint8_t> bytes) {

@@ -9,9 +9,12 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
+
+#include "platform/assets/content_hash.hpp"
 
 namespace assets {
 namespace {
@@ -19,17 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kReadChunk = 65536;
-
-std::string Hex(const unsigned char* bytes, unsigned int length) {
-  static constexpr std::string_view kHex = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(std::size_t{length} * 2U);
-  for (unsigned int i = 0; i < length; ++i) {
-    hex.push_back(kHex[bytes[i] >> 4U]);
-    hex.push_back(kHex[bytes[i] & 0x0FU]);
-  }
-  return hex;
-}
 
 }  // namespace
 
@@ -123,7 +115,7 @@ void HashingWriter::File::Finish() {
   std::array<unsigned char, EVP_MAX_MD_SIZE> value{};
   unsigned int length = 0;
   EVP_DigestFinal_ex(digest_.get(), value.data(), &length);
-  sha256_ = Hex(value.data(), length);
+  sha256_ = LowerHex(std::span(value.data(), length));
 }
 
 HashingWriter::HashingWriter(std::size_t threads, std::size_t budgetBytes,

@@ -20,6 +20,9 @@ TEST(ContentHashTest, KnownDigests) {
             "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   EXPECT_EQ(assets::Sha256Hex(Bytes("abc")),
             "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  const std::vector<unsigned char> edges{0x00, 0x0F, 0xF0, 0xFF, 0x5A};
+  EXPECT_EQ(assets::LowerHex(edges), "000ff0ff5a");
+  EXPECT_EQ(assets::LowerHex({}), "");
 }
 
 TEST(ContentHashTest, FileDigestsMatchByteDigestsAcrossChunks) {
