@@ -55,8 +55,9 @@ TEST_F(RunCommand, PackThenRunFiveFramesShowsTheHostStartingAndTheScriptTicking)
   const auto packed = Pack();
   ASSERT_EQ(packed.exitCode, 0) << packed.output;
 
-  // The scripts start once the version check has its answer (here: no server), a few frames in.
-  const auto run = RunPilewise("run --content " + Packed() + " --frames 12 --data " + Data());
+  // The scripts start once the version check has its answer (here: no server), a few frames in;
+  // the frames wait for it on a loaded machine, so the budget is generous.
+  const auto run = RunPilewise("run --content " + Packed() + " --frames 600 --data " + Data());
   EXPECT_EQ(run.exitCode, 0) << run.output;
   for (const char* line :
        {"Device Level：3", "Xluamanager appconfig : 0 versioncode : 24060400 lan : 0",
@@ -115,7 +116,7 @@ TEST_F(RunCommand, ADamagedSettingsStoreIsReportedOnStderrAndMovedAside) {
   std::filesystem::create_directories(folder / "data");
   std::ofstream(folder / "data/settings.sqlite") << "these bytes are not an SQLite database";
 
-  const auto run = RunPilewise("run --content " + Packed() + " --frames 10 --data " + Data(),
+  const auto run = RunPilewise("run --content " + Packed() + " --frames 600 --data " + Data(),
                                testing_support::Capture::StderrOnly);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output,
@@ -144,7 +145,7 @@ TEST_F(RunCommand, AGlobalScriptWhoseHooksAreNotFunctionsEndsWithExitCodeThree) 
     function App._OnApplicationExit() print("exit hook ran") end
     return App, {}, {})");
   ASSERT_EQ(Pack().exitCode, 0);
-  const auto run = RunPilewise("run --content " + Packed() + " --frames 10 --data " + Data());
+  const auto run = RunPilewise("run --content " + Packed() + " --frames 600 --data " + Data());
   EXPECT_EQ(run.exitCode, 3) << run.output;
   EXPECT_THAT(run.output, HasSubstr("_OnUpdate is a number, not a function"));
   EXPECT_THAT(run.output, HasSubstr("the script side did not start"));

@@ -15,6 +15,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using testing_support::RunPilewise;
 using testing_support::RunPilewiseThenSignal;
+using testing_support::RunPilewiseThenSignalOnceLogged;
 using testing_support::ShellQuote;
 
 // The real program on a one-script content folder: how os.exit, a stuck script and the stop
@@ -56,7 +57,7 @@ constexpr const char* kExitAtFrameThree = R"(
 
 TEST_F(ScriptLimitsRun, OsExitRunsTheExitHookSavesSettingsAndExitsWithItsCode) {
   PackGlobal(kExitAtFrameThree);
-  const auto virtualClock = RunPilewise(Run("--frames 100"));
+  const auto virtualClock = RunPilewise(Run("--frames 600"));
   EXPECT_EQ(virtualClock.exitCode, 3) << virtualClock.output;
   EXPECT_THAT(virtualClock.output, HasSubstr("exit hook after 3 frames"));
 
@@ -65,34 +66,42 @@ TEST_F(ScriptLimitsRun, OsExitRunsTheExitHookSavesSettingsAndExitsWithItsCode) {
   EXPECT_THAT(realTime.output, HasSubstr("exit hook after 3 frames"));
 
   PackGlobal(R"(print("probe " .. AppConfig.GetConfigInt("ExitProbe", false)) return {}, {}, {})");
-  const auto next = RunPilewise(Run("--frames 10"));
+  const auto next = RunPilewise(Run("--frames 600"));
   EXPECT_EQ(next.exitCode, 0) << next.output;
   EXPECT_THAT(next.output, HasSubstr("probe 7"));
 }
 
-constexpr const char* kStuckFromTheFirstFrame = R"(
-  local App = {}
-  function App._OnUpdate() while true do end end
-  function App._OnApplicationExit() print("exit hook ran") end
+// Says so, then goes round for ever in every frame; its fourth frame ends the run instead.
+constexpr const char* kStuckInEachFrame = R"(
+  local App = { stuck = 0 }
+  function App._OnUpdate()
+    App.stuck = App.stuck + 1
+    if App.stuck == 4 then os.exit(0) end
+    print("stuck in frame " .. App.stuck)
+    while true do end
+  end
+  function App._OnApplicationExit() print("exit hook ran after " .. App.stuck .. " frames") end
   return App, {}, {})";
 
 TEST_F(ScriptLimitsRun, AStopSignalDuringAStuckCallStopsItAndExitsCleanly) {
-  PackGlobal(kStuckFromTheFirstFrame);
+  PackGlobal(kStuckInEachFrame);
   for (const char* signal : {"TERM", "INT"}) {
-    const auto run = RunPilewiseThenSignal(Run("--script-timeout 0"), 1.5, signal);
+    const auto run =
+        RunPilewiseThenSignalOnceLogged(Run("--script-timeout 0"), "stuck in frame 1", signal);
     EXPECT_EQ(run.exitCode, 0) << signal << "\n" << run.output;
     EXPECT_THAT(run.output, HasSubstr("script call interrupted: the host is stopping")) << signal;
-    EXPECT_THAT(run.output, HasSubstr("exit hook ran")) << signal;
+    EXPECT_THAT(run.output, HasSubstr("exit hook ran after 1 frames")) << signal;
   }
 }
 
 TEST_F(ScriptLimitsRun, TheTimeoutStopsEachStuckFrameAndTheRunGoesOn) {
-  PackGlobal(kStuckFromTheFirstFrame);
-  const auto run = RunPilewiseThenSignal(Run("--frames 6 --script-timeout 0.3"), 20, "KILL");
+  PackGlobal(kStuckInEachFrame);
+  const auto run = RunPilewiseThenSignal(Run("--frames 600 --script-timeout 0.3"), 30, "KILL");
   EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("stuck in frame 3"));
   EXPECT_THAT(run.output,
               HasSubstr("script call timed out: it ran longer than the limit of 0.3 s"));
-  EXPECT_THAT(run.output, HasSubstr("exit hook ran"));
+  EXPECT_THAT(run.output, HasSubstr("exit hook ran after 4 frames"));
   EXPECT_THAT(run.output, Not(HasSubstr("interrupted")));
 }
 

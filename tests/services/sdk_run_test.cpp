@@ -34,7 +34,7 @@ class SdkRun : public ::testing::Test {
   testing_support::ProgramResult Run(const std::string& config) {
     std::ofstream(folder / "sdk.json") << config;
     return RunPilewise("run --content " + ShellQuote((folder / "packed").string()) +
-                       " --frames 10 --data " + ShellQuote((folder / "data").string()) +
+                       " --frames 600 --data " + ShellQuote((folder / "data").string()) +
                        " --sdk-config " + ShellQuote((folder / "sdk.json").string()));
   }
 

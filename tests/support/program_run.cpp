@@ -66,4 +66,21 @@ ProgramResult RunPilewiseThenSignal(const std::string& arguments, double seconds
                   "kill -KILL $pid 2>/dev/null; wait $pid; }");
 }
 
+ProgramResult RunPilewiseThenSignalOnceLogged(const std::string& arguments,
+                                              const std::string& marker,
+                                              const std::string& signal) {
+  const char* binary = std::getenv("PILEWISE_BINARY");
+  if (binary == nullptr) return {};
+  // The output goes to a file the shell watches; it is shown once the program has ended, and
+  // the shell exits with the program's status.
+  return RunShell("out=$(mktemp) || exit 1; " + ShellQuote(binary) + " " + arguments +
+                  " >\"$out\" 2>&1 & pid=$!; i=0; while [ $i -lt 300 ] && kill -0 $pid 2>/dev/null"
+                  " && ! grep -qF -- " +
+                  ShellQuote(marker) + " \"$out\"; do sleep 0.1; i=$((i+1)); done; kill -" +
+                  signal +
+                  " $pid 2>/dev/null; i=0; while [ $i -lt 100 ] && kill -0 $pid 2>/dev/null; do "
+                  "sleep 0.1; i=$((i+1)); done; kill -KILL $pid 2>/dev/null; wait $pid; "
+                  "status=$?; cat \"$out\"; rm -f \"$out\"; exit $status");
+}
+
 }  // namespace testing_support

@@ -24,6 +24,12 @@ ProgramResult RunPilewise(const std::string& arguments, Capture capture = Captur
 ProgramResult RunPilewiseThenSignal(const std::string& arguments, double seconds,
                                     const std::string& signal);
 
+// Runs `pilewise <arguments>` and sends it `signal` once its output holds `marker` (or after
+// thirty seconds without it), then SIGKILL when that did not end it within ten seconds: for
+// signals that must reach the program in a given state, whatever the machine's load.
+ProgramResult RunPilewiseThenSignalOnceLogged(const std::string& arguments,
+                                              const std::string& marker, const std::string& signal);
+
 // Runs a command line through the shell (quote paths in it) and collects its stdout and stderr;
 // for tests that check the program's output with another tool.
 ProgramResult RunShellCommand(const std::string& commandLine);
