@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <random>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "content_server.hpp"
+#include "download_bytes.hpp"
 #include "platform/assets/content_hash.hpp"
 #include "platform/web/tls_trust.hpp"
 #include "support/temp_dir.hpp"
@@ -28,17 +28,8 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kMiB = std::size_t{1024} * 1024;
 
-std::string Sha256(const std::string& bytes) {
-  return assets::Sha256Hex(
-      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-}
-
-std::string Noise(std::size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (auto& byte : bytes) byte = static_cast<char>(random() & 0xFFU);
-  return bytes;
-}
+using assets_test::Noise;
+using assets_test::Sha256;
 
 // Bundles served over HTTPS from a folder, fetched into a cache of their own.
 class BundleDownloaderTest : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "download_bytes.hpp"
 #include "platform/assets/content_hash.hpp"
 #include "support/eventually.hpp"
 #include "support/temp_dir.hpp"
@@ -26,17 +27,8 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kMiB = std::size_t{1024} * 1024;
 
-std::string Sha256(const std::string& bytes) {
-  return assets::Sha256Hex(
-      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-}
-
-std::string Noise(std::size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (auto& byte : bytes) byte = static_cast<char>(random() & 0xFFU);
-  return bytes;
-}
+using assets_test::Noise;
+using assets_test::Sha256;
 
 HashingWriter::Buffer Piece(const std::string& bytes, std::size_t at, std::size_t length) {
   return {bytes.begin() + static_cast<std::ptrdiff_t>(at),
