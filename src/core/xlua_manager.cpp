@@ -128,14 +128,18 @@ void XLuaManager::DealFpsWithDeviceLevel() {
 }
 
 void XLuaManager::LoadBundles() {
-  // The key is recorded as the first download of an update begins. Until its catalog takes
-  // effect (every bundle it names verified in the cache) there is no downloaded catalog, and a
-  // game started meanwhile (the download failed in this run) still runs on the packaged one.
-  hadHotfix = engine::PlayerPrefs::GetInt(AppConfig::HadHotFixKey()) == 1 &&
-              !GetPersiPathCatalogData().empty();
   // Both bundles by the same catalog: a catalog replaced between two reads could otherwise pair
   // the scripts of one build with the data of another.
   std::optional<std::string> catalog;
+  hadHotfix = false;
+  // The key is recorded as the first download of an update begins. Until its catalog takes
+  // effect (every bundle it names verified in the cache) there is no downloaded catalog, and a
+  // game started meanwhile (the download failed in this run) still runs on the packaged one.
+  if (engine::PlayerPrefs::GetInt(AppConfig::HadHotFixKey()) == 1) {
+    std::string downloaded = GetPersiPathCatalogData();
+    hadHotfix = !downloaded.empty();
+    if (hadHotfix) catalog = std::move(downloaded);
+  }
   Datas_Bundle = OpenBundle(readNames[1], catalog);
   Lua_Bundle = OpenBundle(readNames[0], catalog);
 }
