@@ -40,11 +40,15 @@ bool TransferActivity::WaitUntil(std::chrono::steady_clock::time_point until) {
   using std::chrono::milliseconds;
   bool waited = false;
   for (;;) {
+    // Asked after every frame: nothing is gathered while nothing is under way.
+    const auto& entries = Entries();
+    if (std::none_of(entries.begin(), entries.end(), [](const Entry& e) { return e.busy(); })) {
+      return waited;
+    }
     std::vector<CURLM*> busy;
-    for (const auto& entry : Entries()) {
+    for (const auto& entry : entries) {
       if (entry.busy()) busy.push_back(entry.multi);
     }
-    if (busy.empty()) return waited;
     waited = true;
     const auto now = std::chrono::steady_clock::now();
     if (now >= until) return true;
