@@ -1,6 +1,7 @@
 #include "platform/render/scriptable_render_context.hpp"
 
 #include <stdexcept>
+#include <string>
 
 #include "platform/render/shader.hpp"
 #include "platform/render/texture_sampling.hpp"
@@ -54,6 +55,10 @@ void ScriptableRenderContext::Run(const commands::Blit& blit) {
     const auto& shader = blit.material->shader();
     if (!shader) {
       throw std::runtime_error("material \"" + blit.material->name() + "\" has no shader");
+    }
+    if (blit.pass < 0 || blit.pass >= shader->passCount()) {
+      throw std::runtime_error("shader \"" + shader->name() + "\" has no pass " +
+                               std::to_string(blit.pass));
     }
     const ShaderPass& pass = shader->pass(blit.pass);
     // A pass reading its own target would see its half-written output.
