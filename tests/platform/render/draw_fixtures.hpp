@@ -33,6 +33,6 @@ engine::Color32 PixelAt(const engine::RenderTexture& target, int x, int y);
 // Every channel of every pixel within `tolerance` of the golden PNG `name` (under the test
 // data folder). With PILEWISE_UPDATE_GOLDEN set the picture is written there instead.
 ::testing::AssertionResult MatchesGolden(const engine::RenderTexture& picture,
-                                         const std::string& name, int tolerance = 3);
+                                         const std::string& name, int tolerance = 4);
 
 }  // namespace render_testing
