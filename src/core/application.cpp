@@ -24,6 +24,8 @@
 #include "platform/engine/log.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/lua/runtime.hpp"
+#include "platform/render/render_pipeline.hpp"
+#include "platform/render/screen_snapshots.hpp"
 #include "platform/web/tls_trust.hpp"
 #include "platform/web/transfer_activity.hpp"
 #include "services/sdk_config.hpp"
@@ -159,6 +161,9 @@ int Application::Run() {
 
   StopSignals signals;
   engine::Engine engine;
+  engine::RenderPipeline pipeline(engine);
+  std::optional<engine::ScreenSnapshots> snapshots;
+  if (!options_.snapshots.empty()) snapshots.emplace(engine, pipeline, options_.snapshots);
   assets::ContentSettings content;
   content.packagedContent = options_.contentFolder;
   content.persistentData = profile.persistentDataPath;

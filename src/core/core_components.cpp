@@ -4,6 +4,7 @@
 #include "platform/engine/component_registry.hpp"
 #include "platform/engine/image.hpp"
 #include "platform/engine/interface_components.hpp"
+#include "platform/engine/render_components.hpp"
 #include "scriptbound/scriptbound_components.hpp"
 #include "services/services_setup.hpp"
 #include "startup/startup_components.hpp"
@@ -11,6 +12,7 @@
 void RegisterCoreComponents(engine::ComponentRegistry& registry) {
   registry.Register<engine::Image>("Image");
   engine::RegisterInterfaceComponents(registry);
+  engine::RegisterRenderComponents(registry);
   RegisterScriptboundComponents(registry);
   RegisterServiceComponents(registry);
   RegisterStartupComponents(registry);

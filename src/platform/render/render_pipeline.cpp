@@ -137,6 +137,7 @@ void RenderPipeline::Render() {
     Guarded("Overlay canvas", [&] { compositor_.Draw(*list, *screen_); });
   }
   ++drawnFrames_;
+  lastDrawnFrame_ = engine_.time().frameCount;
 }
 
 std::shared_ptr<RenderTexture> RenderPipeline::DepthTargetFor(const Camera& camera, int width,

@@ -62,6 +62,8 @@ class RenderPipeline {
   // The screen as last drawn, at the device profile's screen size; null before the first draw.
   const std::shared_ptr<RenderTexture>& screen() const noexcept { return screen_; }
   int drawnFrameCount() const noexcept { return drawnFrames_; }
+  // The engine frame the screen was last drawn in; 0 before the first.
+  int lastDrawnFrame() const noexcept { return lastDrawnFrame_; }
   // The camera's record as its next frame will see it (the targets as last drawn).
   CameraData GetCameraData(const Camera& camera);
 
@@ -86,6 +88,7 @@ class RenderPipeline {
   std::map<const Camera*, std::shared_ptr<RenderTexture>> depthTargets_;
   bool requested_ = false;
   int drawnFrames_ = 0;
+  int lastDrawnFrame_ = 0;
 };
 
 }  // namespace engine
