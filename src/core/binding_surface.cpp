@@ -57,6 +57,9 @@
 #include "scriptbound/lua_unit_test.hpp"
 #include "scriptbound/lua_window.hpp"
 #include "scriptbound/particle_behaviour.hpp"
+#include "platform/engine/camera.hpp"
+#include "platform/engine/render_texture.hpp"
+#include "platform/render/rendering_data.hpp"
 #include "scriptbound/script_variable.hpp"
 #include "scriptbound/scriptbound_lua.hpp"
 #include "scriptbound/ui_drag_helper.hpp"
@@ -93,6 +96,9 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Transform>(&lua::RegisterTransform, "Transform"),
       Bind<engine::GameObject>(&lua::RegisterGameObject, "GameObject"),
       Bind<engine::Texture2D>(&lua::RegisterTexture2D, "Texture2D"),
+      Bind<engine::RenderTexture>(&lua::RegisterRenderTexture, "RenderTexture"),
+      Bind<engine::Camera>(&lua::RegisterCamera, "Camera"),
+      Bind<engine::CameraData>(&lua::RegisterCameraData, "CameraData"),
       Bind<engine::Sprite>(&lua::RegisterSprite, "Sprite"),
       Bind<engine::Image>(&lua::RegisterImage, "Image"),
       Bind<engine::TextAsset>(&lua::RegisterTextAsset, "TextAsset"),
