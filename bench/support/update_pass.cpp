@@ -1,4 +1,6 @@
 #include "support/update_pass.hpp"
+#include "analytics/loading_records_service.hpp"
+#include "app/binding_surface.hpp"
 
 #include <chrono>
 #include <fstream>
@@ -6,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/core_components.hpp"
 #include "core/app_config.hpp"
-#include "core/core_components.hpp"
 #include "core/host_services.hpp"
 #include "core/xlua_manager.hpp"
 #include "levelgen/hard_config.hpp"
@@ -75,6 +77,8 @@ UpdatePass::UpdatePass(const UpdateBuilds& builds, const std::filesystem::path& 
   settings.remoteCatalogUrl = AppConfig::DLC_Release_URL + "catalog.json";
   content_ = std::make_unique<assets::ContentSystem>(*engine_, std::move(settings));
   RegisterCoreComponents(engine_->components());
+  XLuaManager::bindings = BindingSurface();
+  InstallLoadingRecords(HostServices::Current());
   InstallServices(HostServices::Current());
   InstallVersionCheck(HostServices::Current());
   for (const char* scene : {"Game", "Hotfix"})

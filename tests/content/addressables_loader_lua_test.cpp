@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/binding_surface.hpp"
 #include "catalog_builder.hpp"
 #include "content/addressables_loader.hpp"
-#include "core/binding_surface.hpp"
 #include "loader_fixture.hpp"
 #include "platform/lua/error.hpp"
 #include "platform/lua/runtime.hpp"

@@ -191,7 +191,7 @@ TEST_F(AddressablesLoaderTest, InitForgetsWithoutReleasingAndClearRunningTimeAss
   EXPECT_EQ(AddressablesLoader::assetList->size(), 1U);
   EXPECT_EQ(content->LiveAssetCount(), assets);
 
-  AddressablesLoader::Init();
+  AddressablesLoader::Init(kHadHotFixKey);
   EXPECT_EQ(content->LiveAssetCount(), assets);
   EXPECT_THAT(*AddressablesLoader::assetList, IsEmpty());
   EXPECT_THAT(*AddressablesLoader::pathToAsset, IsEmpty());

@@ -23,7 +23,7 @@ engine::DeviceProfile ProfileIn(const std::filesystem::path& folder) {
 
 LoaderTest::LoaderTest() : device(ProfileIn(folder.path())) {
   engine::PlayerPrefs::OpenInMemory();
-  AddressablesLoader::Init();
+  AddressablesLoader::Init(kHadHotFixKey);
   AddressablesLoader::atlasPathList = std::make_shared<ObjectListMap>();
   AddressablesLoader::prefabPathList = std::make_shared<ObjectListMap>();
 }
