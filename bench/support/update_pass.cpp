@@ -1,6 +1,4 @@
 #include "support/update_pass.hpp"
-#include "analytics/loading_records_service.hpp"
-#include "app/binding_surface.hpp"
 
 #include <chrono>
 #include <fstream>
@@ -8,7 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/binding_surface.hpp"
 #include "app/core_components.hpp"
+#include "app/host_services_wiring.hpp"
 #include "core/app_config.hpp"
 #include "core/host_services.hpp"
 #include "core/xlua_manager.hpp"
@@ -16,10 +16,8 @@
 #include "platform/engine/player_prefs.hpp"
 #include "platform/web/transfer_activity.hpp"
 #include "services/sdk_config.hpp"
-#include "services/services_setup.hpp"
 #include "startup/check_hotfix.hpp"
 #include "startup/hot_fix_behaviour.hpp"
-#include "startup/version_check_service.hpp"
 #include "support/update_builds.hpp"
 
 namespace bench_support {
@@ -78,9 +76,7 @@ UpdatePass::UpdatePass(const UpdateBuilds& builds, const std::filesystem::path& 
   content_ = std::make_unique<assets::ContentSystem>(*engine_, std::move(settings));
   RegisterCoreComponents(engine_->components());
   XLuaManager::bindings = BindingSurface();
-  InstallLoadingRecords(HostServices::Current());
-  InstallServices(HostServices::Current());
-  InstallVersionCheck(HostServices::Current());
+  InstallHostServices(HostServices::Current());
   for (const char* scene : {"Game", "Hotfix"})
     engine_->sceneLibrary().Add(scene, SceneDocument(scene));
 }

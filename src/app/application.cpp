@@ -9,9 +9,9 @@
 #include <stdexcept>
 
 #include "analytics/analytics_endpoint.hpp"
-#include "analytics/loading_records_service.hpp"
 #include "app/binding_surface.hpp"
 #include "app/core_components.hpp"
+#include "app/host_services_wiring.hpp"
 #include "core/app_config.hpp"
 #include "core/bundle_catalog_entry.hpp"
 #include "core/host_services.hpp"
@@ -28,9 +28,7 @@
 #include "platform/web/tls_trust.hpp"
 #include "platform/web/transfer_activity.hpp"
 #include "services/sdk_config.hpp"
-#include "services/services_setup.hpp"
 #include "startup/hotfix_progress_bar.hpp"
-#include "startup/version_check_service.hpp"
 
 namespace {
 
@@ -168,9 +166,7 @@ int Application::Run() {
   content.remoteCatalogUrl = AppConfig::DLC_Release_URL + "catalog.json";
   assets::ContentSystem contentSystem(engine, std::move(content));
   RegisterCoreComponents(engine.components());
-  InstallLoadingRecords(HostServices::Current());
-  InstallServices(HostServices::Current());
-  InstallVersionCheck(HostServices::Current());
+  InstallHostServices(HostServices::Current());
   for (const auto& [name, document] : options_.scenes) engine.sceneLibrary().Add(name, document);
   engine.LoadScene("Game");
 
