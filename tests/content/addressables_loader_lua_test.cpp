@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/binding_surface.hpp"
-#include "catalog_builder.hpp"
+#include "support/catalog_builder.hpp"
 #include "content/addressables_loader.hpp"
-#include "loader_fixture.hpp"
+#include "support/loader_fixture.hpp"
 #include "platform/lua/error.hpp"
 #include "platform/lua/runtime.hpp"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "content/addressables_loader.hpp"
-#include "loader_fixture.hpp"
+#include "support/loader_fixture.hpp"
 #include "platform/assets/sprite_atlas.hpp"
 #include "platform/assets/text_asset.hpp"
 #include "platform/engine/game_object.hpp"

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "catalog_builder.hpp"
+#include "support/catalog_builder.hpp"
 #include "content/addressables_loader.hpp"
-#include "loader_fixture.hpp"
+#include "support/loader_fixture.hpp"
 #include "platform/assets/content_hash.hpp"
 #include "platform/engine/player_prefs.hpp"
 

@@ -1,9 +1,9 @@
-#include "loader_fixture.hpp"
+#include "support/loader_fixture.hpp"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "catalog_builder.hpp"
+#include "support/catalog_builder.hpp"
 #include "content/addressables_loader.hpp"
 #include "platform/assets/bundle_writer.hpp"
 #include "platform/assets/content_hash.hpp"
