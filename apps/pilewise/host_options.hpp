@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/application.hpp"
+#include "app/application.hpp"
 
 namespace pilewise_cli {
 
