@@ -68,13 +68,18 @@ void Draw(Reader& in) {
       item.mesh.colors.push_back(in.Take<engine::Color32>());
     }
     const auto indices = static_cast<std::size_t>(in.Take<std::uint8_t>() % 32);
-    for (std::size_t i = 0; i < indices; ++i) item.mesh.triangles.push_back(in.Take<std::uint8_t>());
+    for (std::size_t i = 0; i < indices; ++i)
+      item.mesh.triangles.push_back(in.Take<std::uint8_t>());
     const auto flags = in.Take<std::uint8_t>();
     if ((flags & 1U) != 0) {
-      item.clip = engine::Rect{in.Take<float>(), in.Take<float>(), in.Take<float>(), in.Take<float>()};
+      item.clip =
+          engine::Rect{in.Take<float>(), in.Take<float>(), in.Take<float>(), in.Take<float>()};
     }
     if ((flags & 2U) != 0) {
-      item.stencil = {true, in.Take<std::uint8_t>(), in.Take<std::uint8_t>(), in.Take<std::uint8_t>(),
+      item.stencil = {true,
+                      in.Take<std::uint8_t>(),
+                      in.Take<std::uint8_t>(),
+                      in.Take<std::uint8_t>(),
                       static_cast<engine::StencilCompare>(in.Take<std::uint8_t>() % 5),
                       static_cast<engine::StencilOp>(in.Take<std::uint8_t>() % 5)};
     }
@@ -88,8 +93,8 @@ void Draw(Reader& in) {
     list.items.push_back(std::move(item));
   }
   auto target = engine::RenderTexture::Create({64, 64});
-  for (const auto kernels :
-       {engine::CanvasCompositor::Kernels::Fast, engine::CanvasCompositor::Kernels::TrianglesOnly}) {
+  for (const auto kernels : {engine::CanvasCompositor::Kernels::Fast,
+                             engine::CanvasCompositor::Kernels::TrianglesOnly}) {
     engine::CanvasCompositor compositor(kernels);
     compositor.Draw(list, *target);
   }

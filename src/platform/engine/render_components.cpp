@@ -42,9 +42,8 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
                                          Finite(value[3])};
              })
       .Field("cullingMask", &Camera::cullingMask)
-      .Field("depth", [](Camera& camera, const nlohmann::json& value) {
-        camera.depth = Finite(value);
-      });
+      .Field("depth",
+             [](Camera& camera, const nlohmann::json& value) { camera.depth = Finite(value); });
 }
 
 }  // namespace engine

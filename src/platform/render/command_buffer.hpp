@@ -17,7 +17,8 @@ namespace engine {
 // render context (a temporary or a global texture), or the target of the camera being drawn.
 class RenderTargetIdentifier {
  public:
-  RenderTargetIdentifier(std::shared_ptr<RenderTexture> texture)  // NOLINT(google-explicit-constructor)
+  RenderTargetIdentifier(
+      std::shared_ptr<RenderTexture> texture)  // NOLINT(google-explicit-constructor)
       : texture_(std::move(texture)) {}
   RenderTargetIdentifier(std::string name)  // NOLINT(google-explicit-constructor)
       : name_(std::move(name)) {}

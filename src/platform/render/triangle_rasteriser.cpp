@@ -17,8 +17,9 @@ struct Premultiplied {
 Premultiplied Texel(const SourceImage& image, int x, int y) {
   x = std::clamp(x, 0, image.width - 1);
   y = std::clamp(y, 0, image.height - 1);
-  const Color32 p = image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                                 static_cast<std::size_t>(x)];
+  const Color32 p =
+      image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                   static_cast<std::size_t>(x)];
   return {static_cast<float>(p.r), static_cast<float>(p.g), static_cast<float>(p.b),
           static_cast<float>(p.a)};
 }
@@ -60,11 +61,16 @@ bool StencilPasses(const StencilState& state, std::uint8_t stored) noexcept {
   const int reference = state.reference & state.readMask;
   const int value = stored & state.readMask;
   switch (state.compare) {
-    case StencilCompare::Always: return true;
-    case StencilCompare::Equal: return reference == value;
-    case StencilCompare::NotEqual: return reference != value;
-    case StencilCompare::LessEqual: return reference <= value;
-    case StencilCompare::GreaterEqual: return reference >= value;
+    case StencilCompare::Always:
+      return true;
+    case StencilCompare::Equal:
+      return reference == value;
+    case StencilCompare::NotEqual:
+      return reference != value;
+    case StencilCompare::LessEqual:
+      return reference <= value;
+    case StencilCompare::GreaterEqual:
+      return reference >= value;
   }
   return true;
 }
@@ -72,11 +78,20 @@ bool StencilPasses(const StencilState& state, std::uint8_t stored) noexcept {
 std::uint8_t StencilAfterPass(const StencilState& state, std::uint8_t stored) noexcept {
   int result = stored;
   switch (state.pass) {
-    case StencilOp::Keep: return stored;
-    case StencilOp::Replace: result = state.reference; break;
-    case StencilOp::Zero: result = 0; break;
-    case StencilOp::IncrementSaturate: result = std::min(stored + 1, 255); break;
-    case StencilOp::DecrementSaturate: result = std::max(stored - 1, 0); break;
+    case StencilOp::Keep:
+      return stored;
+    case StencilOp::Replace:
+      result = state.reference;
+      break;
+    case StencilOp::Zero:
+      result = 0;
+      break;
+    case StencilOp::IncrementSaturate:
+      result = std::min(stored + 1, 255);
+      break;
+    case StencilOp::DecrementSaturate:
+      result = std::max(stored - 1, 0);
+      break;
   }
   return static_cast<std::uint8_t>((stored & ~state.writeMask) | (result & state.writeMask));
 }
@@ -117,7 +132,9 @@ void RasteriseTriangle(const RasterVertex& a, const RasterVertex& b, const Raste
   const Edge e0 = edge(*v1, *v2);
   const Edge e1 = edge(*v2, *v0);
   const Edge e2 = edge(*v0, *v1);
-  const auto inside = [](const Edge& e, double value) { return value > 0 || (value == 0 && e.ties); };
+  const auto inside = [](const Edge& e, double value) {
+    return value > 0 || (value == 0 && e.ties);
+  };
 
   const auto channel = [](const RasterVertex& v, int index) {
     const Color32& col = v.color;
@@ -152,9 +169,9 @@ void RasteriseTriangle(const RasterVertex& a, const RasterVertex& b, const Raste
       const Premultiplied source{sample.r * tint(0), sample.g * tint(1), sample.b * tint(2),
                                  sample.a * tintAlpha};
 
-      const std::size_t index = static_cast<std::size_t>(y) *
-                                    static_cast<std::size_t>(target.width) +
-                                static_cast<std::size_t>(x);
+      const std::size_t index =
+          static_cast<std::size_t>(y) * static_cast<std::size_t>(target.width) +
+          static_cast<std::size_t>(x);
       if (state.stencil.enabled) {
         if (source.a < 0.5F) continue;
         std::uint8_t& stored = target.stencil[index];

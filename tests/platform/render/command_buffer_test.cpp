@@ -106,14 +106,14 @@ TEST_F(CommandBufferTest, ABadCommandStopsTheListAfterWhatCameBefore) {
   const struct {
     const char* what;
     std::function<void(CommandBuffer&, const std::shared_ptr<RenderTexture>&)> record;
-  } cases[] = {
-      {"unbound name", [](CommandBuffer& cmd, const auto& t) { cmd.Blit("_Nothing", t); }},
-      {"missing pass", [this](CommandBuffer& cmd, const auto& t) { cmd.Blit(t, Named("x"), material, 5); }},
-      {"no shader",
-       [](CommandBuffer& cmd, const auto& t) { cmd.Blit(t, t, Material::Create("plain"), 0); }},
-      {"no camera", [](CommandBuffer& cmd, const auto& t) {
-         cmd.Blit(t, engine::RenderTargetIdentifier::CameraTarget());
-       }}};
+  } cases[] = {{"unbound name", [](CommandBuffer& cmd, const auto& t) { cmd.Blit("_Nothing", t); }},
+               {"missing pass", [this](CommandBuffer& cmd,
+                                       const auto& t) { cmd.Blit(t, Named("x"), material, 5); }},
+               {"no shader", [](CommandBuffer& cmd,
+                                const auto& t) { cmd.Blit(t, t, Material::Create("plain"), 0); }},
+               {"no camera", [](CommandBuffer& cmd, const auto& t) {
+                  cmd.Blit(t, engine::RenderTargetIdentifier::CameraTarget());
+                }}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto target = Named("t");

@@ -41,13 +41,11 @@ class NotingPass : public engine::ScriptableRenderPass {
   NotingPass(std::vector<std::string>& journal, int event) : journal_(journal) {
     renderPassEvent = static_cast<RenderPassEvent>(event);
   }
-  void Execute(engine::ScriptableRenderContext& /*context*/,
-               engine::RenderingData& data) override {
+  void Execute(engine::ScriptableRenderContext& /*context*/, engine::RenderingData& data) override {
     const Color32 p = PixelAt(*data.cameraData.colorTarget, 0, 0);
     journal_.push_back(data.cameraData.name + " " +
                        std::to_string(static_cast<int>(renderPassEvent)) + " sees " +
-                       std::to_string(p.r) + "," + std::to_string(p.g) + "," +
-                       std::to_string(p.b));
+                       std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b));
   }
 
  private:
@@ -71,8 +69,7 @@ class NotingFeature : public engine::ScriptableRendererFeature {
       passes_.push_back(std::make_unique<NotingPass>(journal_, *event));
     }
   }
-  void AddRenderPasses(engine::ScriptableRenderer& renderer,
-                       engine::RenderingData& data) override {
+  void AddRenderPasses(engine::ScriptableRenderer& renderer, engine::RenderingData& data) override {
     if (data.cameraData.name != camera_) return;
     for (auto& pass : passes_) renderer.EnqueuePass(pass.get());
   }
@@ -93,10 +90,10 @@ class NotingFeature : public engine::ScriptableRendererFeature {
 class RenderPipelineTest : public ::testing::Test {
  protected:
   RenderPipelineTest() {
-    features.Register("NotingFeature", [this](const nlohmann::json& settings,
-                                              const engine::ShaderLibrary&) {
-      return std::make_unique<NotingFeature>(journal, settings);
-    });
+    features.Register("NotingFeature",
+                      [this](const nlohmann::json& settings, const engine::ShaderLibrary&) {
+                        return std::make_unique<NotingFeature>(journal, settings);
+                      });
   }
 
   Camera& MakeCamera(const std::string& name, float depth, engine::Color clear) {
@@ -133,8 +130,8 @@ TEST_F(RenderPipelineTest, DrawsOnlyFramesSomethingLooksAt) {
   EXPECT_EQ(Screen(7, 3), (Color32{255, 0, 0, 255}));
 
   // A feature that needs frames has every frame drawn while it does.
-  pipeline.SetRenderer(Asset({{"features", {{{"type", "NotingFeature"},
-                                             {"settings", {{"looks", true}}}}}}}));
+  pipeline.SetRenderer(
+      Asset({{"features", {{{"type", "NotingFeature"}, {"settings", {{"looks", true}}}}}}}));
   engine.Step(0.1);
   engine.Step(0.1);
   EXPECT_EQ(pipeline.drawnFrameCount(), 3);
@@ -156,7 +153,8 @@ TEST_F(RenderPipelineTest, CamerasDrawInDepthOrderAndOverlayCanvasesLastBySortin
   pipeline.Render();
   EXPECT_EQ(Screen(1, 0), (Color32{255, 255, 255, 255})) << "higher sorting order on top";
   EXPECT_EQ(Screen(3, 0), (Color32{0, 0, 0, 255}));
-  EXPECT_EQ(Screen(6, 0), (Color32{255, 0, 0, 255})) << "the camera of the highest depth clears last";
+  EXPECT_EQ(Screen(6, 0), (Color32{255, 0, 0, 255}))
+      << "the camera of the highest depth clears last";
 }
 
 TEST_F(RenderPipelineTest, RunsPassesAtTheirEventsAroundTheCamerasOwnDrawing) {
@@ -173,9 +171,9 @@ TEST_F(RenderPipelineTest, RunsPassesAtTheirEventsAroundTheCamerasOwnDrawing) {
     lists[1].items.push_back(Item(Quad({0, 0, 8, 4}, {0, 0, 255, 255})));
     return lists;
   });
-  pipeline.SetRenderer(Asset({{"features",
-                               {{{"type", "NotingFeature"},
-                                 {"settings", {{"events", {600, 100, 301, 550, 250}}}}}}}}));
+  pipeline.SetRenderer(Asset(
+      {{"features",
+        {{{"type", "NotingFeature"}, {"settings", {{"events", {600, 100, 301, 550, 250}}}}}}}}));
   pipeline.Render();
   EXPECT_THAT(journal, ElementsAre("UICamera 100 sees 0,0,0", "UICamera 250 sees 0,0,0",
                                    "UICamera 301 sees 255,0,0", "UICamera 550 sees 0,255,0",
@@ -228,9 +226,9 @@ TEST_F(RenderPipelineTest, ReadsTheRendererAssetAndLeavesOutFeaturesItCannotMake
   ASSERT_EQ(asset->rendererFeatures().size(), 2U);
   EXPECT_EQ(asset->rendererFeatures()[0]->name, "First");
   EXPECT_FALSE(asset->rendererFeatures()[1]->isActive);
-  EXPECT_THAT(log.messages(), ElementsAre(HasSubstr("feature 1 left out: no feature type \"NoSuchFeature\""),
-                                          HasSubstr("feature 2 left out"),
-                                          HasSubstr("feature 3 left out")));
+  EXPECT_THAT(log.messages(),
+              ElementsAre(HasSubstr("feature 1 left out: no feature type \"NoSuchFeature\""),
+                          HasSubstr("feature 2 left out"), HasSubstr("feature 3 left out")));
   for (const char* bad : {"not json", "[]", "{\"features\": 3}", "{}"}) {
     EXPECT_THROW(engine::RendererData::FromJson(bad, features, pipeline.shaders()),
                  engine::RendererDataError)
@@ -306,8 +304,9 @@ TEST_F(RenderPipelineTest, ATemporaryAPassForgetsIsReportedAtTheEndOfTheFrame) {
   pipeline.SetRenderer(Asset({{"features", {{{"type", "Leaking"}}}}}));
   pipeline.RequestFrame();
   engine.Step(0.1);
-  EXPECT_EQ(log.Count(engine::LogType::Warning, "\"_Forgotten\" (2 x 2 ARGB32) is still taken at "
-                                                "the end of frame 1"),
+  EXPECT_EQ(log.Count(engine::LogType::Warning,
+                      "\"_Forgotten\" (2 x 2 ARGB32) is still taken at "
+                      "the end of frame 1"),
             1);
 }
 
