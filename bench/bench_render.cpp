@@ -228,10 +228,12 @@ void BM_PixmanByHand(benchmark::State& state) {
                                    static_cast<std::uint16_t>(q.color.g * a / 255 * 257),
                                    static_cast<std::uint16_t>(q.color.b * a / 255 * 257),
                                    static_cast<std::uint16_t>(a * 257)};
-        pixman_image_t* solid = pixman_image_create_solid_fill(&color);
-        pixman_image_composite32(PIXMAN_OP_OVER, solid, source, destination, 0, 0, 0, 0, x0, y0,
+        // The text colour, through the glyph's coverage.
+        pixman_image_t* ink = pixman_image_create_solid_fill(&color);
+        pixman_image_t* coverage = source;
+        pixman_image_composite32(PIXMAN_OP_OVER, ink, coverage, destination, 0, 0, 0, 0, x0, y0,
                                  x1 - x0, y1 - y0);
-        pixman_image_unref(solid);
+        pixman_image_unref(ink);
       } else if (q.color.a == 255) {
         pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, destination, 0, 0, 0, 0, x0, y0,
                                  x1 - x0, y1 - y0);

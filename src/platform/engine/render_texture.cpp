@@ -39,6 +39,8 @@ std::uint8_t ToByte(float value) noexcept {
 
 float Clamp01(float value) noexcept { return value > 0.0F ? std::min(value, 1.0F) : 0.0F; }
 
+float Unit(std::uint8_t value) noexcept { return static_cast<float>(value) / 255.0F; }
+
 }  // namespace
 
 Color32 PremultipliedColor32(Color color) noexcept {
@@ -121,7 +123,7 @@ Color RenderTexture::ReadPixel(int x, int y) const {
   Color premultiplied;
   if (!pixels_.empty()) {
     const Color32 p = pixels_[index];
-    premultiplied = {p.r / 255.0F, p.g / 255.0F, p.b / 255.0F, p.a / 255.0F};
+    premultiplied = {Unit(p.r), Unit(p.g), Unit(p.b), Unit(p.a)};
   } else if (!floatPixels_.empty()) {
     premultiplied = floatPixels_[index];
   } else {
