@@ -164,7 +164,9 @@ BENCHMARK(BM_Compositor)->Repetitions(bench_support::kRepetitions)->ReportAggreg
 void BM_TriangleRasteriser(benchmark::State& state) {
   DrawWithCompositor(state, engine::CanvasCompositor::Kernels::TrianglesOnly);
 }
-BENCHMARK(BM_TriangleRasteriser)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TriangleRasteriser)
+    ->Repetitions(bench_support::kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 struct PixmanImage {
   std::vector<std::uint32_t> pixels;
