@@ -6,7 +6,7 @@
 
 #include "platform/lua/error.hpp"
 
-namespace lua::detail {
+namespace lua {
 namespace {
 
 constexpr std::size_t kShownNameLength = 120;
@@ -51,4 +51,4 @@ std::filesystem::path ResolveDataPath(const std::filesystem::path& folder, std::
   return resolved;
 }
 
-}  // namespace lua::detail
+}  // namespace lua

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace lua::detail {
+namespace lua {
 
 // The file a script names, as a path below `folder` with every link resolved; relative names
 // resolve in `folder`. Throws Error naming `function` and the name when the file would lie
@@ -12,4 +12,4 @@ namespace lua::detail {
 std::filesystem::path ResolveDataPath(const std::filesystem::path& folder, std::string_view name,
                                       std::string_view function);
 
-}  // namespace lua::detail
+}  // namespace lua
