@@ -125,7 +125,7 @@ TEST_F(LuaBehaviourTest, NamedValuesAreCopiedUnderTheirTrimmedNamesAndBlankNames
   EXPECT_EQ(results[1].AsNumber(), 2.5);
   EXPECT_EQ(results[2].AsString(), "integer");
   EXPECT_EQ(results[3].AsString(), "hello");
-  EXPECT_TRUE(results[4].AsBoolean());
+  EXPECT_TRUE(results[4].AsBoolean()) << "T.on";
   EXPECT_FLOAT_EQ(static_cast<float>(results[5].AsNumber()), 0.5F);
   EXPECT_FLOAT_EQ(static_cast<float>(results[6].AsNumber()), 2.0F);
   EXPECT_EQ(results[7].AsString(), "Child");
@@ -214,7 +214,7 @@ TEST_F(LuaBehaviourTest, ScriptsReadAndReplaceTheNamedValuesThenBindAgain) {
   EXPECT_EQ(results[1].AsString(), "Panel");
   EXPECT_EQ(results[2].AsString(), "fast");
   EXPECT_EQ(results[3].AsNumber(), 1);
-  EXPECT_TRUE(results[4].AsBoolean());
+  EXPECT_TRUE(results[4].AsBoolean()) << "t.me == P.gameObject";
   EXPECT_THROW(runtime->DoString("local v = ScriptVariable() v.value = {}", "table"), lua::Error);
 }
 
