@@ -108,7 +108,8 @@ void BM_LibzipReadTexts(benchmark::State& state) {
   for (int i = 0; i < kTextAssets; ++i) addresses.push_back(Address(i));
   for (auto _ : state) {
     int error = 0;
-    zip_t* archive = zip_open(bundle->c_str(), ZIP_RDONLY, &error);
+    // The same consistency check the content system asks for on bundles from outside.
+    zip_t* archive = zip_open(bundle->c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     for (const auto& address : addresses) {
       const zip_int64_t index = zip_name_locate(archive, address.c_str(), 0);
       zip_stat_t stat;
