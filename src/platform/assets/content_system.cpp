@@ -38,6 +38,10 @@ Handle<std::vector<std::shared_ptr<const ResourceLocator>>> ContentSystem::Updat
     std::vector<std::string> catalogIds) {
   return impl_->UpdateCatalogs(std::move(catalogIds));
 }
+bool ContentSystem::NeededForUpdate(const ResourceLocation& location) const {
+  return impl_->NeededForUpdate(location);
+}
+
 const std::vector<std::shared_ptr<const ResourceLocator>>& ContentSystem::ResourceLocators()
     const noexcept {
   return impl_->ResourceLocators();
