@@ -138,6 +138,12 @@ class ContentSystem {
   bool Release(const engine::Object* object);
   bool ReleaseInstance(engine::GameObject* instance);
 
+  // Checks a file of the bundle cache against the SHA-256 that a catalog known here gives for
+  // it, the first time a run asks for that file (a bundle the content system opens itself is
+  // checked so too). Throws BundleError when no catalog names the file or it was changed (the
+  // changed copy is then removed, so that it is downloaded again).
+  void CheckCachedBundle(const std::filesystem::path& file);
+
   // Blocks up to timeoutMs for network activity of a download in flight, so a tool or a
   // benchmark that steps frames as fast as it can does not spin (never called from a frame).
   void WaitForDownloads(int timeoutMs);

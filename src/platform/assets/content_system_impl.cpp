@@ -507,6 +507,27 @@ fs::path ContentSystemImpl::PathOf(const ResourceLocation& bundle) const {
   return settings_.packagedContent / bundle.internalId.substr(prefix.size());
 }
 
+void ContentSystemImpl::CheckCachedBundle(const fs::path& file) {
+  if (const std::string& error = EnsureInitialized(); !error.empty()) throw BundleError(error);
+  const fs::path wanted = file.lexically_normal();
+  for (const auto* known : {&effective_, &locators_}) {
+    for (const auto& locator : *known) {
+      for (const auto& location : locator->AllLocations()) {
+        if (!location->IsRemoteBundle()) continue;
+        const BundleRequest& request = *location->data;
+        if (!DownloadCache::IsSafeName(request.bundleName) ||
+            !DownloadCache::IsSafeName(request.hash) ||
+            cache_.DataPath(request.bundleName, request.hash).lexically_normal() != wanted) {
+          continue;
+        }
+        cachedCheck_.Check(file, request);
+        return;
+      }
+    }
+  }
+  throw BundleError("no catalog in use names the cached bundle " + file.string());
+}
+
 void ContentSystemImpl::AcquireBundles(const std::vector<std::string>& keys,
                                        const Locations& bundles) {
   std::vector<std::string> acquired;
@@ -514,10 +535,9 @@ void ContentSystemImpl::AcquireBundles(const std::vector<std::string>& keys,
     for (std::size_t i = 0; i < keys.size(); ++i) {
       auto found = bundles_.find(keys[i]);
       if (found == bundles_.end()) {
-        found =
-            bundles_
-                .emplace(keys[i], BundleRecord{AssetBundle::LoadFromFile(PathOf(*bundles[i])), 0})
-                .first;
+        const fs::path path = PathOf(*bundles[i]);
+        if (bundles[i]->IsRemoteBundle()) cachedCheck_.Check(path, *bundles[i]->data);
+        found = bundles_.emplace(keys[i], BundleRecord{AssetBundle::LoadFromFile(path), 0}).first;
       }
       ++found->second.references;
       acquired.push_back(keys[i]);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/assets/bundle_downloader.hpp"
+#include "platform/assets/cached_bundle_check.hpp"
 #include "platform/assets/catalog_store.hpp"
 #include "platform/assets/content_system.hpp"
 #include "platform/engine/routine.hpp"
@@ -39,6 +40,7 @@ class ContentSystemImpl {
   Handle<std::vector<std::string>> CheckForCatalogUpdates();
   Handle<Locators> UpdateCatalogs(std::vector<std::string> catalogIds);
   const Locators& ResourceLocators() const noexcept { return locators_; }
+  void CheckCachedBundle(const std::filesystem::path& file);
   bool NeededForUpdate(const ResourceLocation& location) const;
 
   Handle<Locations> LoadResourceLocationsAsync(std::vector<std::string> keys);
@@ -143,6 +145,7 @@ class ContentSystemImpl {
   Locators effective_;         // what assets load from
   Locators locators_;          // every locator known: a pending one in place of the one in effect
 
+  CachedBundleCheck cachedCheck_;
   std::map<std::string, BundleRecord, std::less<>> bundles_;
   std::map<AssetKey, AssetRecord> assets_;
   std::vector<InstanceRecord> instances_;

@@ -3,6 +3,16 @@
 #include <filesystem>
 #include <string_view>
 
+namespace lua {
+
+// The one folder of the host's data folder that scripts get for their files:
+// `<data>/ScriptData`, made when missing. The settings store, the bundle cache and the
+// downloaded catalogs lie beside it, out of the scripts' reach.
+inline constexpr const char* kScriptFolderName = "ScriptData";
+std::filesystem::path ScriptDataFolder(const std::filesystem::path& dataFolder);
+
+}  // namespace lua
+
 namespace lua::detail {
 
 // The file a script names, as a path below `folder` with every link resolved; relative names
