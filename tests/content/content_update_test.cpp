@@ -13,9 +13,9 @@
 #include "loader_fixture.hpp"
 #include "platform/assets/asset_bundle.hpp"
 #include "platform/assets/content_packer.hpp"
-#include "platform/assets/text_asset.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/player_prefs.hpp"
+#include "platform/engine/text_asset.hpp"
 #include "support/eventually.hpp"
 
 namespace {
@@ -121,7 +121,7 @@ class ContentUpdateTest : public LoaderTest {
       Frames(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    const auto text = std::dynamic_pointer_cast<assets::TextAsset>(load.Result());
+    const auto text = std::dynamic_pointer_cast<engine::TextAsset>(load.Result());
     std::string result = text != nullptr ? text->text() : load.OperationException();
     load.Release();
     return result;
