@@ -11,8 +11,8 @@
 
 #include "platform/assets/bundle_downloader.hpp"
 #include "platform/assets/catalog_store.hpp"
-#include "platform/assets/template_assets.hpp"
 #include "platform/assets/content_system.hpp"
+#include "platform/assets/template_assets.hpp"
 #include "platform/engine/routine.hpp"
 #include "platform/web/http_multi.hpp"
 

@@ -24,8 +24,7 @@ std::shared_ptr<engine::Sprite> TemplateAssets::LoadSprite(const std::string& ad
 }
 
 std::shared_ptr<engine::Texture2D> TemplateAssets::LoadTexture(const std::string& address) {
-  auto texture =
-      std::dynamic_pointer_cast<engine::Texture2D>(reader_(address, AssetType::Texture));
+  auto texture = std::dynamic_pointer_cast<engine::Texture2D>(reader_(address, AssetType::Texture));
   if (texture == nullptr || !texture->IsAlive()) {
     throw std::runtime_error("it is not a picture");
   }

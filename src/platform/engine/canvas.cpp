@@ -28,8 +28,8 @@ float CanvasScaler::ScaleFactorFor(Vector2Int screenSize) const {
       screenSize.y <= 0) {
     return 1.0F;
   }
-  const float match = std::isfinite(matchWidthOrHeight) ? std::clamp(matchWidthOrHeight, 0.0F, 1.0F)
-                                                        : 0.0F;
+  const float match =
+      std::isfinite(matchWidthOrHeight) ? std::clamp(matchWidthOrHeight, 0.0F, 1.0F) : 0.0F;
   const float logWidth = std::log2(static_cast<float>(screenSize.x) / referenceWidth);
   const float logHeight = std::log2(static_cast<float>(screenSize.y) / referenceHeight);
   return std::exp2(logWidth + (logHeight - logWidth) * match);

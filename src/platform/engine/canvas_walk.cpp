@@ -47,7 +47,9 @@ bool IsEmpty(const std::optional<Rect>& clip) {
   return clip.has_value() && !(clip->width > 0.0F && clip->height > 0.0F);
 }
 
-float GroupAlpha(float alpha) { return std::isfinite(alpha) ? std::clamp(alpha, 0.0F, 1.0F) : 0.0F; }
+float GroupAlpha(float alpha) {
+  return std::isfinite(alpha) ? std::clamp(alpha, 0.0F, 1.0F) : 0.0F;
+}
 
 class Walker {
  public:

@@ -77,8 +77,9 @@ Color32 ToColor32(const Color& color) noexcept {
 
 void AddQuad(Mesh& mesh, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, Color32 color) {
   const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
-  mesh.vertices.insert(mesh.vertices.end(), {Vector3{min.x, min.y, 0.0F}, Vector3{min.x, max.y, 0.0F},
-                                             Vector3{max.x, max.y, 0.0F}, Vector3{max.x, min.y, 0.0F}});
+  mesh.vertices.insert(mesh.vertices.end(),
+                       {Vector3{min.x, min.y, 0.0F}, Vector3{min.x, max.y, 0.0F},
+                        Vector3{max.x, max.y, 0.0F}, Vector3{max.x, min.y, 0.0F}});
   mesh.uv.insert(mesh.uv.end(), {Vector2{uvMin.x, uvMin.y}, Vector2{uvMin.x, uvMax.y},
                                  Vector2{uvMax.x, uvMax.y}, Vector2{uvMax.x, uvMin.y}});
   mesh.colors.insert(mesh.colors.end(), {color, color, color, color});

@@ -204,8 +204,7 @@ void RegisterGraphics(ComponentRegistry& registry) {
 
   auto text = registry.Register<Text>("Text");
   GraphicFields(text);
-  text.Field("text", [](Text& target,
-                        const json& v) { target.set_text(v.get<std::string>()); })
+  text.Field("text", [](Text& target, const json& v) { target.set_text(v.get<std::string>()); })
       .Field("font", [](Text& target, const json& v) { target.set_font(v.get<std::string>()); })
       .Field("fontSize",
              [](Text& target, const json& v) {
@@ -227,8 +226,8 @@ void RegisterGraphics(ComponentRegistry& registry) {
                    v, std::array<std::string_view, 2>{"Wrap", "Overflow"}));
              })
       .Field("verticalOverflow", [](Text& target, const json& v) {
-        target.set_verticalOverflow(ToEnum<Text::VerticalWrap>(
-            v, std::array<std::string_view, 2>{"Truncate", "Overflow"}));
+        target.set_verticalOverflow(
+            ToEnum<Text::VerticalWrap>(v, std::array<std::string_view, 2>{"Truncate", "Overflow"}));
       });
 }
 
@@ -238,8 +237,7 @@ void RegisterInterfaceComponents(ComponentRegistry& registry) {
   RegisterLayout(registry);
   RegisterGraphics(registry);
   registry.Register<Slider>("Slider").Field(
-      "value",
-      [](Slider& slider, const json& value) { slider.set_value(value.get<float>()); });
+      "value", [](Slider& slider, const json& value) { slider.set_value(value.get<float>()); });
   registry.Register<Button>("Button").Field("interactable", &Button::interactable);
   registry.Register<Animator>("Animator")
       .Field("controller",

@@ -18,12 +18,11 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect 
   return std::shared_ptr<Sprite>(new Sprite(std::move(texture), rect, pivot, Vector4{}));
 }
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect,
-                                       Vector2 pivot, Vector4 border) {
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
+                                       Vector4 border) {
   auto sprite = Create(std::move(texture), rect, pivot);
-  const bool fits = border.x >= 0.0F && border.y >= 0.0F && border.z >= 0.0F &&
-                    border.w >= 0.0F && border.x + border.z <= rect.width &&
-                    border.y + border.w <= rect.height;
+  const bool fits = border.x >= 0.0F && border.y >= 0.0F && border.z >= 0.0F && border.w >= 0.0F &&
+                    border.x + border.z <= rect.width && border.y + border.w <= rect.height;
   if (!fits) throw std::invalid_argument("the sprite borders do not fit its rectangle");
   sprite->border_ = border;
   return sprite;

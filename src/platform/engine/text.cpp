@@ -133,9 +133,8 @@ bool Text::Populate(Mesh& mesh, const GraphicGeometry& geometry) {
   const float ppu = geometry.pixelsPerUnit > 0.0F && std::isfinite(geometry.pixelsPerUnit)
                         ? geometry.pixelsPerUnit
                         : 1.0F;
-  const int pixelSize = static_cast<int>(
-      std::clamp(std::lround(static_cast<float>(size) * ppu), 1L,
-                 static_cast<long>(FontAtlas::kMaxPixelSize)));
+  const int pixelSize = static_cast<int>(std::clamp(std::lround(static_cast<float>(size) * ppu), 1L,
+                                                    static_cast<long>(FontAtlas::kMaxPixelSize)));
 
   bool cut = false;
   const std::u32string chars = DecodeUtf8(text_, kMaxCharacters, cut);
@@ -155,7 +154,8 @@ bool Text::Populate(Mesh& mesh, const GraphicGeometry& geometry) {
 
   std::vector<float> advances(chars.size());
   for (std::size_t index = 0; index < chars.size(); ++index) {
-    advances[index] = chars[index] == U'\n' ? 0.0F : atlas->GetGlyph(chars[index], pixelSize).advance;
+    advances[index] =
+        chars[index] == U'\n' ? 0.0F : atlas->GetGlyph(chars[index], pixelSize).advance;
   }
 
   std::vector<Line> lines;
@@ -209,11 +209,14 @@ bool Text::Populate(Mesh& mesh, const GraphicGeometry& geometry) {
   if (row == 1) top = (height + blockHeight) / 2.0F;
   if (row == 2) top = blockHeight;
 
-  const auto toLocal = [&](float x, float y) { return Vector2{rect.x + x / ppu, rect.y + y / ppu}; };
+  const auto toLocal = [&](float x, float y) {
+    return Vector2{rect.x + x / ppu, rect.y + y / ppu};
+  };
   const Color32 tint = ToColor32(color());
   const auto side = static_cast<float>(FontAtlas::kAtlasSide);
   const Rect solid = atlas->solidRect();
-  const Vector2 solidUv{(solid.x + solid.width / 2.0F) / side, (solid.y + solid.height / 2.0F) / side};
+  const Vector2 solidUv{(solid.x + solid.width / 2.0F) / side,
+                        (solid.y + solid.height / 2.0F) / side};
   const auto addBlock = [&](float x0, float y0, float x1, float y1) {
     AddQuad(mesh, toLocal(x0, y0), toLocal(x1, y1), solidUv, solidUv, tint);
   };

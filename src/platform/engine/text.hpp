@@ -18,9 +18,15 @@ class Text : public MaskableGraphic {
   static constexpr std::size_t kMaxCharacters = 16384;
 
   enum class Anchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
   };
   // Wrap breaks lines at spaces (or anywhere in a word wider than the rect); Overflow lets them
   // run past the rect's sides.

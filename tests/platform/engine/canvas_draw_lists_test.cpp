@@ -90,8 +90,8 @@ TEST_F(CanvasDrawListsTest, ASlicedImageKeepsItsBordersAndStretchesTheMiddle) {
   pictures.textures["Assets/frame.png"] = Checker(8);
   const json sliced = {{"sprite", {{"asset", "Assets/frame.png"}, {"border", {2, 1, 2, 3}}}},
                        {"type", "Sliced"}};
-  Make(Canvas({Node("Frame", {Placed({0, 0}, {0, 0}, {40, 20}, {0, 0}, {0, 0}),
-                              Plain("Image", sliced)})}));
+  Make(Canvas(
+      {Node("Frame", {Placed({0, 0}, {0, 0}, {40, 20}, {0, 0}, {0, 0}), Plain("Image", sliced)})}));
   const auto items = Items();
   ASSERT_EQ(items.size(), 1U);
   const auto& mesh = items[0].mesh;
@@ -113,8 +113,8 @@ TEST_F(CanvasDrawListsTest, SlicedBordersWiderThanTheRectShrinkTogether) {
   pictures.textures["Assets/frame.png"] = Checker(8);
   const json sliced = {{"sprite", {{"asset", "Assets/frame.png"}, {"border", {3, 3, 3, 3}}}},
                        {"type", "Sliced"}};
-  Make(Canvas({Node("Frame", {Placed({0, 0}, {0, 0}, {3, 12}, {0, 0}, {0, 0}),
-                              Plain("Image", sliced)})}));
+  Make(Canvas(
+      {Node("Frame", {Placed({0, 0}, {0, 0}, {3, 12}, {0, 0}, {0, 0}), Plain("Image", sliced)})}));
   const auto items = Items();
   ASSERT_EQ(items.size(), 1U);
   std::set<float> xs;
@@ -140,8 +140,8 @@ TEST_F(CanvasDrawListsTest, AFilledImageShowsItsFillAmountFromItsOrigin) {
     json fields = c.fields;
     fields["type"] = "Filled";
     fields["sprite"] = {{"asset", "Assets/bar.png"}};
-    auto& root = Make(Canvas({Node("Bar", {Placed({0, 0}, {0, 0}, {40, 20}, {0, 0}, {0, 0}),
-                                          Plain("Image", fields)})}));
+    auto& root = Make(Canvas(
+        {Node("Bar", {Placed({0, 0}, {0, 0}, {40, 20}, {0, 0}, {0, 0}), Plain("Image", fields)})}));
     const auto items = Items();
     ASSERT_EQ(items.size(), 1U) << c.fields;
     EXPECT_EQ(Bounds(items[0]), c.bounds) << c.fields;
@@ -156,14 +156,15 @@ TEST_F(CanvasDrawListsTest, AFilledImageShowsItsFillAmountFromItsOrigin) {
 
 TEST_F(CanvasDrawListsTest, GroupAlphaMultipliesDownTheHierarchyUnlessAGroupIgnoresItsParents) {
   const json tinted = {{"color", {1, 0, 0, 1}}};
-  Make(Canvas({Node("Outer", {Plain("CanvasGroup", {{"alpha", 0.5}})},
-                    {Node("Tinted", {Plain("Image", tinted)}),
-                     Node("Inner", {Plain("CanvasGroup", {{"alpha", 0.5}})},
-                          {Node("Faint", {Plain("Image", tinted)})}),
-                     Node("Fresh", {Plain("CanvasGroup", {{"alpha", 0.5}, {"ignoreParentGroups", true}})},
-                          {Node("Half", {Plain("Image", tinted)})}),
-                     Node("Gone", {Plain("CanvasGroup", {{"alpha", 0}})},
-                          {Node("Hidden", {Plain("Image", tinted)})})})}));
+  Make(Canvas(
+      {Node("Outer", {Plain("CanvasGroup", {{"alpha", 0.5}})},
+            {Node("Tinted", {Plain("Image", tinted)}),
+             Node("Inner", {Plain("CanvasGroup", {{"alpha", 0.5}})},
+                  {Node("Faint", {Plain("Image", tinted)})}),
+             Node("Fresh", {Plain("CanvasGroup", {{"alpha", 0.5}, {"ignoreParentGroups", true}})},
+                  {Node("Half", {Plain("Image", tinted)})}),
+             Node("Gone", {Plain("CanvasGroup", {{"alpha", 0}})},
+                  {Node("Hidden", {Plain("Image", tinted)})})})}));
   const auto items = Items();
   ASSERT_EQ(items.size(), 3U);
   EXPECT_EQ(items[0].mesh.colors[0], (Color32{255, 0, 0, 128}));
@@ -172,11 +173,11 @@ TEST_F(CanvasDrawListsTest, GroupAlphaMultipliesDownTheHierarchyUnlessAGroupIgno
 }
 
 TEST_F(CanvasDrawListsTest, AMaskRaisesTheStencilForWhatLiesBelowItAndLowersItAfter) {
-  Make(Canvas({Node("Window", {Placed({0, 0}, {0, 0}, {50, 50}, {0, 0}, {0, 0}), Plain("Image"),
-                               Plain("Mask")},
-                    {Node("Content", {Placed({0, 0}, {0, 0}, {80, 80}, {0, 0}, {0, 0}),
-                                      Plain("Image")})}),
-               Node("After", {Plain("Image")})}));
+  Make(Canvas(
+      {Node("Window",
+            {Placed({0, 0}, {0, 0}, {50, 50}, {0, 0}, {0, 0}), Plain("Image"), Plain("Mask")},
+            {Node("Content", {Placed({0, 0}, {0, 0}, {80, 80}, {0, 0}, {0, 0}), Plain("Image")})}),
+       Node("After", {Plain("Image")})}));
   const auto items = Items();
   ASSERT_EQ(items.size(), 4U);
   const auto& shape = items[0].stencil;
@@ -220,14 +221,12 @@ TEST_F(CanvasDrawListsTest, NestedMasksTestOneLevelDeeperEachAndAHiddenShapeWrit
 }
 
 TEST_F(CanvasDrawListsTest, RectMasksClipToTheOverlapOfTheirRectsAndDropWhatFallsOutside) {
-  Make(Canvas({Node("View", {Placed({0, 0}, {0, 0}, {100, 60}, {10, 10}, {0, 0}),
-                             Plain("RectMask2D")},
-                    {Node("Inner", {Placed({0, 0}, {0, 0}, {100, 100}, {50, 20}, {0, 0}),
-                                    Plain("RectMask2D")},
-                          {Node("Seen", {Plain("Image")})}),
-                     Node("Outside", {Placed({0, 0}, {0, 0}, {10, 10}, {150, 0}, {0, 0}),
-                                      Plain("Image")}),
-                     Node("Unmasked", {Plain("Image", {{"maskable", false}})})})}));
+  Make(Canvas({Node(
+      "View", {Placed({0, 0}, {0, 0}, {100, 60}, {10, 10}, {0, 0}), Plain("RectMask2D")},
+      {Node("Inner", {Placed({0, 0}, {0, 0}, {100, 100}, {50, 20}, {0, 0}), Plain("RectMask2D")},
+            {Node("Seen", {Plain("Image")})}),
+       Node("Outside", {Placed({0, 0}, {0, 0}, {10, 10}, {150, 0}, {0, 0}), Plain("Image")}),
+       Node("Unmasked", {Plain("Image", {{"maskable", false}})})})}));
   const auto items = Items();
   ASSERT_EQ(items.size(), 2U);
   ASSERT_TRUE(items[0].clip.has_value());
@@ -252,8 +251,9 @@ TEST_F(CanvasDrawListsTest, CanvasesComeInSortingOrderWithCameraCanvasesBeforeOv
   };
   Make(canvas("Top", {{"sortingOrder", 5}}));
   Make(canvas("Bottom", {{"sortingOrder", -1}}));
-  Make(canvas("World", {{"renderMode", "ScreenSpaceCamera"}, {"worldCamera", "UICamera"},
-                        {"sortingOrder", 9}}));
+  Make(canvas(
+      "World",
+      {{"renderMode", "ScreenSpaceCamera"}, {"worldCamera", "UICamera"}, {"sortingOrder", 9}}));
   Make(canvas("NoCamera", {{"renderMode", "ScreenSpaceCamera"}, {"sortingOrder", 0}}));
   const auto lists = Lists();
   ASSERT_EQ(lists.size(), 4U);
@@ -267,8 +267,8 @@ TEST_F(CanvasDrawListsTest, CanvasesComeInSortingOrderWithCameraCanvasesBeforeOv
 }
 
 TEST_F(CanvasDrawListsTest, ChangesShowInTheNextListsWhateverChanged) {
-  auto& root = Make(Canvas({Node("Icon", {Placed({0, 0}, {0, 0}, {10, 10}, {0, 0}, {0, 0}),
-                                          Plain("Image")})}));
+  auto& root = Make(
+      Canvas({Node("Icon", {Placed({0, 0}, {0, 0}, {10, 10}, {0, 0}, {0, 0}), Plain("Image")})}));
   ASSERT_EQ(Items().size(), 1U);
   auto& icon = *root.transform().Find("Icon");
   icon.gameObject().GetComponent<engine::Image>()->set_color({0, 1, 0, 1});

@@ -29,12 +29,14 @@ struct GeometryCase {
   json placement;
 };
 
-class BrokenGeometryTest : public InterfaceTest, public ::testing::WithParamInterface<GeometryCase> {};
+class BrokenGeometryTest : public InterfaceTest,
+                           public ::testing::WithParamInterface<GeometryCase> {};
 
 TEST_P(BrokenGeometryTest, IsLoggedOnceAndNotDrawnWhileItsSiblingsAre) {
-  Make(Node("Canvas", {Plain("Canvas")},
-            {Node("Broken", {GetParam().placement, Plain("Image")}, {Node("Child", {Plain("Image")})}),
-             Node("Fine", {Plain("Image")})}));
+  Make(Node(
+      "Canvas", {Plain("Canvas")},
+      {Node("Broken", {GetParam().placement, Plain("Image")}, {Node("Child", {Plain("Image")})}),
+       Node("Fine", {Plain("Image")})}));
   EXPECT_EQ(Items().size(), 1U);
   EXPECT_EQ(Items().size(), 1U);
   EXPECT_EQ(log.Count(engine::LogType::Warning,
@@ -101,16 +103,17 @@ TEST_F(InterfaceBadInputTest, AFontSizeOfABillionIsDrawnClampedAndSaidOnce) {
   auto& text = *root.transform().Find("Label")->gameObject().GetComponent<engine::Text>();
   text.set_text("Bigger");
   Items();
-  EXPECT_EQ(log.Count(engine::LogType::Warning, "Text Label: font size 1000000 is outside 1 to 512"),
-            1);
+  EXPECT_EQ(
+      log.Count(engine::LogType::Warning, "Text Label: font size 1000000 is outside 1 to 512"), 1);
 }
 
 TEST_F(InterfaceBadInputTest, TenMebibytesOfTextDrawOnlyTheirFirstCharacters) {
   std::string huge(10U << 20U, 'x');
   for (std::size_t at = 7; at < huge.size(); at += 8) huge[at] = ' ';
   Make(Node("Canvas", {Plain("Canvas")},
-            {Node("Essay", {Plain("Text", {{"text", huge}, {"fontSize", 2},
-                                           {"verticalOverflow", "Overflow"}})})}));
+            {Node("Essay",
+                  {Plain("Text",
+                         {{"text", huge}, {"fontSize", 2}, {"verticalOverflow", "Overflow"}})})}));
   const auto items = Items();
   ASSERT_EQ(items.size(), 1U);
   EXPECT_LE(items[0].mesh.vertices.size(), engine::Text::kMaxCharacters * 4U);
@@ -128,7 +131,9 @@ TEST_F(InterfaceBadInputTest, APictureThatCannotBeHadLeavesTheImageDrawingItsCol
   };
   for (const auto& sprite : bad) {
     auto& root = Make(Node("Canvas", {Plain("Canvas")},
-                           {Node("Icon", {Plain("Image", {{"sprite", sprite}}), })}));
+                           {Node("Icon", {
+                                             Plain("Image", {{"sprite", sprite}}),
+                                         })}));
     const auto items = Items();
     ASSERT_EQ(items.size(), 1U) << sprite;
     EXPECT_EQ(items[0].texture, nullptr) << sprite;
@@ -136,8 +141,9 @@ TEST_F(InterfaceBadInputTest, APictureThatCannotBeHadLeavesTheImageDrawingItsCol
   }
   EXPECT_THAT(log.messages(), Contains(HasSubstr("Icon cannot show Assets/small.png: the sprite "
                                                  "borders do not fit its rectangle")));
-  EXPECT_THAT(log.messages(),
-              Contains(HasSubstr("Icon cannot show Assets/missing.png: no asset at Assets/missing.png")));
+  EXPECT_THAT(
+      log.messages(),
+      Contains(HasSubstr("Icon cannot show Assets/missing.png: no asset at Assets/missing.png")));
 }
 
 TEST_F(InterfaceBadInputTest, MalformedFieldsRefuseTheTemplateNamingTheField) {

@@ -47,7 +47,9 @@ class InterfaceTest : public EngineTest {
   ~InterfaceTest() override { engine.set_interfaceAssets(nullptr); }
 
   engine::GameObject& Make(const nlohmann::json& document) { return engine.Instantiate(document); }
-  std::vector<engine::CanvasDrawList> Lists() { return engine::BuildCanvasDrawLists(engine, kScreen); }
+  std::vector<engine::CanvasDrawList> Lists() {
+    return engine::BuildCanvasDrawLists(engine, kScreen);
+  }
   // The items of the one canvas there is.
   std::vector<engine::CanvasDrawItem> Items() {
     auto lists = Lists();
@@ -76,7 +78,8 @@ inline nlohmann::json Placed(nlohmann::json anchorMin, nlohmann::json anchorMax,
             {"pivot", std::move(pivot)}}}};
 }
 
-inline nlohmann::json Plain(const std::string& type, nlohmann::json fields = nlohmann::json::object()) {
+inline nlohmann::json Plain(const std::string& type,
+                            nlohmann::json fields = nlohmann::json::object()) {
   return {{"type", type}, {"fields", std::move(fields)}};
 }
 

@@ -26,8 +26,8 @@ class Tapped : public engine::Behaviour, public engine::IPointerDownHandler {
 // A square of `side` canvas units with its lower-left corner at (x, y) on the screen.
 json Square(const std::string& name, float x, float y, float side, json extra = json::array(),
             json children = json::array()) {
-  json components = json::array({Placed({0, 0}, {0, 0}, {side, side}, {x, y}, {0, 0}),
-                                 Plain("Image")});
+  json components =
+      json::array({Placed({0, 0}, {0, 0}, {side, side}, {x, y}, {0, 0}), Plain("Image")});
   for (auto& component : extra) components.push_back(component);
   return Node(name, components, std::move(children));
 }
@@ -80,10 +80,12 @@ TEST_F(InterfaceRaycastTest, GroupsThatDoNotBlockRaycastsAndNonTargetsAreNotHit)
 }
 
 TEST_F(InterfaceRaycastTest, OverlayCanvasesAreHitBeforeCameraCanvasesAndHigherOrdersFirst) {
-  Make(Node("Overlay", {Plain("Canvas", {{"sortingOrder", -5}})}, {Square("OverlayButton", 0, 0, 50)}));
-  Make(Node("World", {Plain("Canvas", {{"renderMode", "ScreenSpaceCamera"},
-                                       {"worldCamera", "UICamera"},
-                                       {"sortingOrder", 50}})},
+  Make(Node("Overlay", {Plain("Canvas", {{"sortingOrder", -5}})},
+            {Square("OverlayButton", 0, 0, 50)}));
+  Make(Node("World",
+            {Plain("Canvas", {{"renderMode", "ScreenSpaceCamera"},
+                              {"worldCamera", "UICamera"},
+                              {"sortingOrder", 50}})},
             {Square("WorldButton", 0, 0, 50)}));
   Make(Node("Popup", {Plain("Canvas", {{"sortingOrder", 3}})}, {Square("PopupButton", 0, 0, 50)}));
   EXPECT_THAT(HitsAt(10, 10), ElementsAre("PopupButton", "OverlayButton", "WorldButton"));

@@ -63,14 +63,20 @@ const LayoutCase kCases[] = {
     {"AnchoredToTheLowerLeftWithAnOffset",
      1,
      {},
-     {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0}, .anchoredPosition = {10, 5},
+     {.anchorMin = {0, 0},
+      .anchorMax = {0, 0},
+      .pivot = {0, 0},
+      .anchoredPosition = {10, 5},
       .sizeDelta = {30, 20}},
      {10, 5},
      {40, 25}},
     {"AnchoredToTheUpperRightReachingIn",
      1,
      {},
-     {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .anchoredPosition = {-10, -5},
+     {.anchorMin = {1, 1},
+      .anchorMax = {1, 1},
+      .pivot = {1, 1},
+      .anchoredPosition = {-10, -5},
       .sizeDelta = {30, 20}},
      {160, 75},
      {190, 95}},
@@ -83,14 +89,20 @@ const LayoutCase kCases[] = {
     {"StretchedAlongTheTopEdge",
      1,
      {},
-     {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5F, 1}, .anchoredPosition = {0, -10},
+     {.anchorMin = {0, 1},
+      .anchorMax = {1, 1},
+      .pivot = {0.5F, 1},
+      .anchoredPosition = {0, -10},
       .sizeDelta = {-40, 20}},
      {20, 70},
      {180, 90}},
     {"OnACanvasScaledByTwo",
      2,
      {},
-     {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0}, .anchoredPosition = {10, 5},
+     {.anchorMin = {0, 0},
+      .anchorMax = {0, 0},
+      .pivot = {0, 0},
+      .anchoredPosition = {10, 5},
       .sizeDelta = {30, 20}},
      {20, 10},
      {80, 50}},
@@ -100,7 +112,11 @@ const LayoutCase kCases[] = {
      {.anchorMin = {0, 0}, .anchorMax = {1, 0.5F}, .sizeDelta = {-10, 0}},
      {10, 0},
      {190, 50}},
-    {"ScaledAboutAMiddlePivot", 1, {}, {.sizeDelta = {20, 10}, .localScale = {2, 2}}, {80, 40},
+    {"ScaledAboutAMiddlePivot",
+     1,
+     {},
+     {.sizeDelta = {20, 10}, .localScale = {2, 2}},
+     {80, 40},
      {120, 60}},
     {"ScaledAboutALowerLeftPivot",
      1,
@@ -110,8 +126,11 @@ const LayoutCase kCases[] = {
      {140, 70}},
     {"InTheUpperRightCornerOfAParent",
      1,
-     Placement{.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0},
-               .anchoredPosition = {20, 10}, .sizeDelta = {100, 50}},
+     Placement{.anchorMin = {0, 0},
+               .anchorMax = {0, 0},
+               .pivot = {0, 0},
+               .anchoredPosition = {20, 10},
+               .sizeDelta = {100, 50}},
      {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .sizeDelta = {10, 10}},
      {110, 50},
      {120, 60}},
@@ -159,8 +178,8 @@ TEST_F(RectTransformTest, LocalCornersAreMeasuredFromThePivotInCanvasUnits) {
   canvasObject.AddComponent<engine::Canvas>().set_scaleFactor(2);
   auto& element = engine.CreateGameObject("Element");
   element.transform().SetParent(&canvasObject.transform(), false);
-  Apply(element, {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.25F, 0},
-                  .sizeDelta = {0, 10}});
+  Apply(element,
+        {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.25F, 0}, .sizeDelta = {0, 10}});
   const auto& rect = *element.GetComponent<RectTransform>();
   EXPECT_EQ(rect.rect(), (engine::Rect{-25, 0, 100, 10}));
   EXPECT_FLOAT_EQ(rect.GetLocalCorners()[2].x, 75);
@@ -187,8 +206,11 @@ TEST_F(RectTransformTest, AnObjectWithoutARectTransformFillsItsParent) {
   canvasObject.AddComponent<engine::Canvas>();
   auto& panel = engine.CreateGameObject("Panel");
   panel.transform().SetParent(&canvasObject.transform(), false);
-  Apply(panel, {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0},
-                .anchoredPosition = {10, 20}, .sizeDelta = {50, 30}});
+  Apply(panel, {.anchorMin = {0, 0},
+                .anchorMax = {0, 0},
+                .pivot = {0, 0},
+                .anchoredPosition = {10, 20},
+                .sizeDelta = {50, 30}});
   auto& holder = engine.CreateGameObject("Holder");
   holder.transform().SetParent(&panel.transform(), false);
   auto& inner = engine.CreateGameObject("Inner");
@@ -212,9 +234,9 @@ TEST_F(RectTransformTest, TheCanvasScalerBlendsWidthAndHeightInLogarithmicSpace)
   auto& canvas = object.AddComponent<engine::Canvas>();
   auto& scaler = object.AddComponent<engine::CanvasScaler>();
   scaler.referenceResolution = {1080, 1920};
-  const ScalerCase cases[] = {{0, {1080, 2400}, 1.0F},   {1, {1080, 2400}, 1.25F},
+  const ScalerCase cases[] = {{0, {1080, 2400}, 1.0F},         {1, {1080, 2400}, 1.25F},
                               {0.5F, {1080, 2400}, 1.118034F}, {0, {540, 960}, 0.5F},
-                              {7, {1080, 2400}, 1.25F},  {0.5F, {0, 0}, 1.0F}};
+                              {7, {1080, 2400}, 1.25F},        {0.5F, {0, 0}, 1.0F}};
   for (const auto& c : cases) {
     scaler.matchWidthOrHeight = c.match;
     EXPECT_NEAR(canvas.ScaleFactorFor(c.screen), c.factor, 1e-5)

@@ -69,7 +69,8 @@ TEST_F(TextMeshTest, GlyphsAreQuadsOfTheFontAtlasInTheTextsColour) {
       coverage.insert(atlas.GetPixel(x, y).a);
     }
   }
-  EXPECT_TRUE(std::any_of(coverage.begin(), coverage.end(), [](int a) { return a > 0 && a < 255; }));
+  EXPECT_TRUE(
+      std::any_of(coverage.begin(), coverage.end(), [](int a) { return a > 0 && a < 255; }));
 }
 
 TEST_F(TextMeshTest, AlignmentPlacesTheLinesInTheRect) {
@@ -78,9 +79,9 @@ TEST_F(TextMeshTest, AlignmentPlacesTheLinesInTheRect) {
     float centreX;  // where the text's middle lands, as a fraction of the rect
     float centreY;
   };
-  const Case cases[] = {{"UpperLeft", 0.0F, 1.0F},    {"MiddleCenter", 0.5F, 0.5F},
-                        {"LowerRight", 1.0F, 0.0F},   {"UpperRight", 1.0F, 1.0F},
-                        {"MiddleLeft", 0.0F, 0.5F},   {"LowerCenter", 0.5F, 0.0F}};
+  const Case cases[] = {{"UpperLeft", 0.0F, 1.0F},  {"MiddleCenter", 0.5F, 0.5F},
+                        {"LowerRight", 1.0F, 0.0F}, {"UpperRight", 1.0F, 1.0F},
+                        {"MiddleLeft", 0.0F, 0.5F}, {"LowerCenter", 0.5F, 0.0F}};
   for (const auto& c : cases) {
     auto& text = MakeText({{"text", "Mm"}, {"fontSize", 20}, {"alignment", c.alignment}});
     const Rect box = Bounds(OnlyItem());
@@ -124,7 +125,10 @@ TEST_F(TextMeshTest, LinesThatDoNotFitAreDroppedUnlessTheTextOverflows) {
 
 TEST_F(TextMeshTest, ACharacterTheFontLacksIsABoxAndIsCounted) {
   // U+E000 is a private-use character: no font ships a glyph for it.
-  auto& text = MakeText({{"text", "A\xEE\x80\x80" "B\xFF"}, {"fontSize", 20}});
+  auto& text = MakeText({{"text",
+                          "A\xEE\x80\x80"
+                          "B\xFF"},
+                         {"fontSize", 20}});
   const auto item = OnlyItem();
   // A, B and the malformed byte (read as U+FFFD, which the font has) are glyphs; the
   // private-use character is a box of four bars.
