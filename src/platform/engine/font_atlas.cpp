@@ -112,7 +112,7 @@ const FontAtlas::Glyph& FontAtlas::GetGlyph(char32_t codepoint, int pixelSize) {
     glyph.advance = static_cast<float>(pixelSize) * 0.6F;
     return glyphs_.emplace(key, glyph).first->second;
   }
-  const FT_GlyphSlot slot = face->glyph;
+  FT_GlyphSlot slot = face->glyph;
   const FT_Bitmap& bitmap = slot->bitmap;
   glyph.advance = FromFixed(slot->advance.x);
   glyph.bearingX = static_cast<float>(slot->bitmap_left);
