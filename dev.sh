@@ -25,10 +25,12 @@ Commands:
                  a run that updates, a run that starts from the cache)
   bench [NAME]   setup, build optimised into build-release/, run every benchmark (or bench_NAME);
                  each prints "ratio <name> <measured> target <target>" lines
-  lint           setup, then check that every C++ file is formatted as .clang-format says (lists
-                 the files that are not; `clang-format -i FILE` fixes one) and run clang-tidy with
-                 the checks of .clang-tidy over every source the build compiles (needs build/,
-                 configured here when missing); fails on any finding
+  lint           setup, then check that no file of src/ includes a header of a folder above its
+                 own in src/layers.txt (lists each such include), that every C++ file is
+                 formatted as .clang-format says (lists the files that are not; `clang-format -i
+                 FILE` fixes one) and run clang-tidy with the checks of .clang-tidy over every
+                 source the build compiles (needs build/, configured here when missing); fails
+                 on any finding
   fuzz [SECONDS] setup, build the libFuzzer targets with clang into build-fuzz/, run each for
                  SECONDS (default 60) from its seed corpus in fuzz/corpus/<name>/; new inputs
                  go to build-fuzz/corpus/<name>/, crashes to build-fuzz/crashes/<name>/
@@ -106,6 +108,8 @@ cxx_files() {
 lint() {
   setup "${LINT_PACKAGES[@]}"
   local failed=0 unformatted
+  # The include graph against the one ordered list of folders the build reads too.
+  cmake -P cmake/CheckLayers.cmake || failed=1
   unformatted=$(cxx_files | xargs -P "$JOBS" -I{} sh -c \
     'clang-format --dry-run --Werror "$1" >/dev/null 2>&1 || echo "$1"' sh {} | sort)
   if [ -n "$unformatted" ]; then

@@ -8,7 +8,6 @@
 
 #include "content/addressables_loader.hpp"
 #include "core/app_config.hpp"
-#include "core/binding_surface.hpp"
 #include "core/device_system_info.hpp"
 #include "core/host_services.hpp"
 #include "platform/assets/download_cache.hpp"
@@ -24,6 +23,7 @@ using engine::Log;
 const std::string XLuaManager::luaScriptsFolder = "Assets/LuaScripts/";
 std::unique_ptr<lua::Runtime> XLuaManager::ennn;
 lua::RuntimeOptions XLuaManager::runtimeOptions;
+std::span<const lua::Binding> XLuaManager::bindings;
 std::shared_ptr<std::vector<assets::LoadHandle>> XLuaManager::TextAssetList =
     std::make_shared<std::vector<assets::LoadHandle>>();
 
@@ -43,7 +43,7 @@ void XLuaManager::Awake() {
   CameraRuntime();
   DeviceSystemInfo::Start();
   AppConfig::SetDEVICE_LEVEL(DeviceSystemInfo::DeviceLevel);
-  AddressablesLoader::Init();
+  AddressablesLoader::Init(AppConfig::HadHotFixKey());
   // Each read logs a line of its own; reading them apart keeps those lines in this order.
   const int debug = AppConfig::Debug();
   const std::string codeVersion = AppConfig::CodeVersion();
@@ -101,8 +101,9 @@ void XLuaManager::Init() {
       [self](const std::string& curVersioncode, int curHotfixcode) {
         XLuaManager* host = self.Get();
         if (host == nullptr) return;
-        if (auto* window = host->outVersionWindow.Get()) {
-          window->SetContent(curVersioncode, curHotfixcode, false, "");
+        const auto& show = HostServices::Current().showOutOfDate;
+        if (auto* window = host->outVersionWindow.Get(); window != nullptr && show) {
+          show(*window, curVersioncode, curHotfixcode);
         }
       }));
 }
@@ -170,6 +171,7 @@ void XLuaManager::InitLuaEnv() {
     throw std::logic_error(
         "InitLuaEnv cannot be called while the global script of the runtime it is creating runs");
   }
+  if (bindings.empty()) throw std::logic_error("no binding list is installed");
   initializing_ = true;
   struct Done {
     bool& flag;
@@ -190,7 +192,7 @@ void XLuaManager::InitLuaEnv() {
   }
   lua::RuntimeOptions options = runtimeOptions;
   options.dataFolder = engine::Device::Current().persistentDataPath;
-  luaEnv_ = std::make_unique<lua::Runtime>(std::move(options), BindingSurface());
+  luaEnv_ = std::make_unique<lua::Runtime>(std::move(options), bindings);
   luaEnv_->AddLoader(&XLuaManager::CustomLoader);
   if (services.bindAttribution) services.bindAttribution(*this);
   OnInit();

@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/binding_surface.hpp"
 #include "core/xlua_manager.hpp"
 #include "platform/engine/device_profile.hpp"
 #include "platform/engine/log.hpp"
@@ -95,7 +94,8 @@ void ReplayManager::InitLuaEnv() {
   const std::filesystem::path folder = options.dataFolder;
   std::unique_ptr<lua::Runtime> made;
   try {
-    made = std::make_unique<lua::Runtime>(std::move(options), BindingSurface());
+    made = std::make_unique<lua::Runtime>(std::move(options),
+                                          bindings.empty() ? XLuaManager::bindings : bindings);
     made->AddLoader([this](std::string& name) { return CustomLoader(name); });
   } catch (const std::exception& error) {
     Log::Error(fmt::format("the replay runtime could not be made: {}", error.what()));

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "catalog_builder.hpp"
+#include "app/binding_surface.hpp"
+#include "support/catalog_builder.hpp"
 #include "content/addressables_loader.hpp"
-#include "core/binding_surface.hpp"
-#include "loader_fixture.hpp"
+#include "support/loader_fixture.hpp"
 #include "platform/lua/error.hpp"
 #include "platform/lua/runtime.hpp"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "content/addressables_loader.hpp"
-#include "loader_fixture.hpp"
+#include "support/loader_fixture.hpp"
 #include "platform/assets/sprite_atlas.hpp"
 #include "platform/assets/text_asset.hpp"
 #include "platform/engine/game_object.hpp"
@@ -191,7 +191,7 @@ TEST_F(AddressablesLoaderTest, InitForgetsWithoutReleasingAndClearRunningTimeAss
   EXPECT_EQ(AddressablesLoader::assetList->size(), 1U);
   EXPECT_EQ(content->LiveAssetCount(), assets);
 
-  AddressablesLoader::Init();
+  AddressablesLoader::Init(kHadHotFixKey);
   EXPECT_EQ(content->LiveAssetCount(), assets);
   EXPECT_THAT(*AddressablesLoader::assetList, IsEmpty());
   EXPECT_THAT(*AddressablesLoader::pathToAsset, IsEmpty());

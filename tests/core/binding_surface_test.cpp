@@ -214,12 +214,14 @@ TEST_F(BindingSurfaceTest, TheOutOfDateWindowIsFilledAndReadFromScripts) {
   EXPECT_TRUE(read.at(2).AsBoolean());
   EXPECT_TRUE(read.at(3).AsBoolean());
   EXPECT_TRUE(read.at(4).AsBoolean());
-  EXPECT_EQ(host->outVersionWindow->versionText(), "1.4.0 (beta)");
+  const auto* window = dynamic_cast<const OutVersionWindow*>(host->outVersionWindow.Get());
+  ASSERT_NE(window, nullptr) << "the scene's window is the startup flow's own";
+  EXPECT_EQ(window->versionText(), "1.4.0 (beta)");
   EXPECT_THAT(ErrorOf("target.outVersionWindow.hotfixCode = 1"),
               HasSubstr("hotfixCode is read-only"));
 
   Script("target.outVersionWindow.enabled = false");
-  EXPECT_FALSE(host->outVersionWindow->enabled());
+  EXPECT_FALSE(window->enabled());
   Script("target.outVersionWindow = nil");
   EXPECT_EQ(host->outVersionWindow.Get(), nullptr);
 }

@@ -1,4 +1,5 @@
 #include "hotfix_flow_fixture.hpp"
+#include "app/binding_surface.hpp"
 
 #include <chrono>
 #include <fstream>
@@ -6,8 +7,8 @@
 #include <random>
 #include <thread>
 
+#include "app/core_components.hpp"
 #include "core/app_config.hpp"
-#include "core/core_components.hpp"
 #include "core/xlua_manager.hpp"
 #include "platform/assets/content_packer.hpp"
 #include "platform/assets/text_asset.hpp"
@@ -72,6 +73,7 @@ HotfixFlowTest::HotfixFlowTest()
   fs::create_directories(remote());
 
   RegisterCoreComponents(engine_.components());
+  XLuaManager::bindings = BindingSurface();
   std::ifstream scene(PILEWISE_APP_FOLDER "/Scenes/Hotfix.scene.json");
   engine_.sceneLibrary().Add("Hotfix", nlohmann::json::parse(scene));
   engine_.sceneLibrary().Add("Game", {{"name", "Game"}});

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/web/tls_trust.hpp"
+#include "platform/web/transfer_policy.hpp"
 
 namespace assets {
 namespace {
@@ -203,12 +203,7 @@ void BundleDownloader::Start(const std::shared_ptr<Transfer>& transfer) {
   if (easy == nullptr) throw std::runtime_error("curl_easy_init failed");
   transfer->easy = easy;
   curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-  web::TlsTrust::Apply(easy);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  web::ApplyTransferPolicy(easy);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer.data());
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "platform/web/http_multi.hpp"
-#include "platform/web/tls_trust.hpp"
+#include "platform/web/transfer_policy.hpp"
 
 namespace web {
 
@@ -39,12 +39,7 @@ HttpRequest::~HttpRequest() {
 void HttpRequest::Send() {
   CURL* easy = easy_;
   curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-  TlsTrust::Apply(easy);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  ApplyTransferPolicy(easy);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpRequest::OnWrite);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);

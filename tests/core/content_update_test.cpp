@@ -10,7 +10,7 @@
 #include "content/addressables_loader.hpp"
 #include "core/app_config.hpp"
 #include "core/xlua_manager.hpp"
-#include "loader_fixture.hpp"
+#include "support/loader_fixture.hpp"
 #include "platform/assets/asset_bundle.hpp"
 #include "platform/assets/content_packer.hpp"
 #include "platform/engine/game_object.hpp"
