@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/render/screen_snapshots.hpp"
+
 // A problem found before the application starts (missing content, a bad device profile...);
 // the message says what and where.
 class ApplicationError : public std::runtime_error {
@@ -46,6 +48,8 @@ struct ApplicationOptions {
   // Shows the "Hotfix" scene's progress as a one-line bar at the foot of the log on stderr (for
   // a terminal) instead of only the log lines.
   bool progressBar = false;
+  // Frames whose screen is written as PNG files.
+  engine::SnapshotPlan snapshots;
 };
 
 // The application as the phone would start it: device, settings and scenes set up, the "Game"
