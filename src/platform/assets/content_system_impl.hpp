@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/assets/bundle_downloader.hpp"
+#include "platform/assets/cached_bundle_check.hpp"
 #include "platform/assets/catalog_store.hpp"
 #include "platform/assets/content_system.hpp"
 #include "platform/assets/template_assets.hpp"
@@ -40,6 +41,8 @@ class ContentSystemImpl {
   Handle<std::vector<std::string>> CheckForCatalogUpdates();
   Handle<Locators> UpdateCatalogs(std::vector<std::string> catalogIds);
   const Locators& ResourceLocators() const noexcept { return locators_; }
+  void CheckCachedBundle(const std::filesystem::path& file);
+  bool NeededForUpdate(const ResourceLocation& location) const;
 
   Handle<Locations> LoadResourceLocationsAsync(std::vector<std::string> keys);
   Handle<std::int64_t> GetDownloadSizeAsync(std::vector<std::string> keys);
@@ -110,8 +113,11 @@ class ContentSystemImpl {
   // Reads the catalogs once, before the first operation that needs them; "" or the reason the
   // packaged catalog is unusable.
   const std::string& EnsureInitialized();
-  void TryPromotePending();
-  bool AllRequiredCached(const ResourceLocator& locator) const;
+  // With `report`, a pending catalog that still waits says for which bundle.
+  void TryPromotePending(bool report = false);
+  // The first bundle of the locator that NeededForUpdate holds and the cache lacks; none when
+  // every one is in.
+  ResourceLocationPtr FirstMissingRequired(const ResourceLocator& locator) const;
   std::string HashUrl() const;
   // Starts a GET of `url` (through the web-request hook) on the content system's multi.
   std::shared_ptr<web::HttpRequest> Get(const std::string& url);
@@ -142,8 +148,9 @@ class ContentSystemImpl {
   std::string mainId_;
   std::string effectiveText_;  // the catalog in effect for mainId_, as published
   Locators effective_;         // what assets load from
-  Locators locators_;          // every locator known: the pending one first, then those in effect
+  Locators locators_;          // every locator known: a pending one in place of the one in effect
 
+  CachedBundleCheck cachedCheck_;
   std::map<std::string, BundleRecord, std::less<>> bundles_;
   std::map<AssetKey, AssetRecord> assets_;
   std::vector<InstanceRecord> instances_;

@@ -69,7 +69,8 @@ class Engine {
   InterfaceAssetSource* interfaceAssets() const noexcept { return interfaceAssets_; }
   void set_interfaceAssets(InterfaceAssetSource* source) noexcept { interfaceAssets_ = source; }
   // Makes the objects of a template document under `parent` (a root of the active scene when
-  // null) and activates them as the document says. Throws DocumentError for a bad document.
+  // null) and activates them as the document says. Throws DocumentError for a bad document,
+  // also for one that carries a component only the host may add (templates are content).
   GameObject& Instantiate(const nlohmann::json& document, Transform* parent = nullptr);
   // Replaces the active scene with the named one at the start of the next frame: every object
   // not kept by DontDestroyOnLoad is torn down, then the new scene's objects are made and
