@@ -20,6 +20,7 @@
 #include "platform/assets/asset_bundle.hpp"
 #include "platform/assets/content_packer.hpp"
 #include "platform/assets/content_system.hpp"
+#include "platform/engine/canvas_draw_lists.hpp"
 #include "platform/engine/device_profile.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
@@ -163,6 +164,12 @@ int Application::Run() {
   StopSignals signals;
   engine::Engine engine;
   engine::RenderPipeline pipeline(engine);
+  // What the interface's canvases show, at the device profile's screen size; built only in the
+  // frames where something looks at the screen.
+  pipeline.SetCanvasSource([&engine] {
+    const engine::DeviceProfile& screen = engine::Device::Current();
+    return engine::BuildCanvasDrawLists(engine, {screen.screenWidth, screen.screenHeight});
+  });
   std::optional<engine::ScreenSnapshots> snapshots;
   if (!options_.snapshots.empty()) snapshots.emplace(engine, pipeline, options_.snapshots);
   assets::ContentSettings content;
