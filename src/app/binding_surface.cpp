@@ -50,6 +50,8 @@
 #include "platform/lua/platform_types_lua.hpp"
 #include "platform/lua/runtime_handle.hpp"
 #include "platform/render/rendering_data.hpp"
+#include "render/blur_mask.hpp"
+#include "render/blur_mask_lua.hpp"
 #include "replay/replay_lua.hpp"
 #include "replay/replay_manager.hpp"
 #include "scriptbound/ani_event.hpp"
@@ -154,6 +156,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<SdkManager>(&RegisterSdkManager, "SdkManager"),
       Bind<SDKConfig>(&RegisterSDKConfig, "SDKConfig"),
       Bind<AppFlyerBehaviour>(&RegisterAppFlyerBehaviour, "AppFlyerBehaviour"),
+      Bind<BlurMask>(&RegisterBlurMask, "BlurMask"),
       // Reached through the members of the classes above
       Bind<OutVersionWindow>(&RegisterOutVersionWindow, "OutVersionWindow"),
   });
