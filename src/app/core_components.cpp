@@ -4,6 +4,7 @@
 #include "platform/engine/component_registry.hpp"
 #include "platform/engine/interface_components.hpp"
 #include "platform/engine/render_components.hpp"
+#include "render/effect_components.hpp"
 #include "scriptbound/scriptbound_components.hpp"
 #include "services/services_setup.hpp"
 #include "startup/out_version_window.hpp"
@@ -12,6 +13,7 @@
 void RegisterCoreComponents(engine::ComponentRegistry& registry) {
   engine::RegisterInterfaceComponents(registry);
   engine::RegisterRenderComponents(registry);
+  effects::RegisterEffectComponents(registry);
   RegisterScriptboundComponents(registry);
   RegisterServiceComponents(registry);
   RegisterStartupComponents(registry);

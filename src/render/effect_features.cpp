@@ -9,9 +9,11 @@
 #include "platform/render/render_pipeline.hpp"
 #include "platform/render/renderer_data.hpp"
 #include "platform/render/shader.hpp"
+#include "render/bloom_render_feature.hpp"
 #include "render/dual_kawase_blur_render_feature.hpp"
 #include "render/effect_shaders.hpp"
 #include "render/gaussian_blur_render_feature.hpp"
+#include "render/wave_distortion_render_feature.hpp"
 
 namespace effects {
 namespace {
@@ -58,6 +60,12 @@ void ReadColor(const json& settings, const char* field, engine::Color& value) {
     c[i] = std::isfinite(d) ? static_cast<float>(std::clamp(d, 0.0, 16.0)) : 1.0F;
   }
   value = {c[0], c[1], c[2], std::min(c[3], 1.0F)};
+}
+
+void ReadBool(const json& settings, const char* field, bool& value) {
+  if (!settings.contains(field)) return;
+  if (!settings[field].is_boolean()) WrongType(field, "true or false");
+  value = settings[field].get<bool>();
 }
 
 void ReadString(const json& settings, const char* field, std::string& value) {
@@ -114,6 +122,31 @@ void RegisterEffectFeatures(engine::RendererFeatureRegistry& registry,
                       ReadInt(settings, "iterations", s.iterations);
                       ReadInt(settings, "rtDownSampleNum", s.rtDownSampleNum);
                       ReadColor(settings, "tintColor", s.tintColor);
+                      return feature;
+                    });
+  registry.Register("BloomRenderFeature",
+                    [p](const json& settings, const engine::ShaderLibrary& shaders) {
+                      auto feature = std::make_unique<BloomRenderFeature>(*p);
+                      auto& s = *feature->settings;
+                      ReadEvent(settings, s.renderPassEvent);
+                      ReadString(settings, "cmdName", s.cmdName);
+                      s.bloomShader = ReadShader(settings, "bloomShader", shaders, "Hidden/Bloom");
+                      ReadBool(settings, "useBloom", s.useBloom);
+                      ReadFloat(settings, "blurRadius", s.blurRadius);
+                      ReadInt(settings, "iteration", s.iteration);
+                      ReadFloat(settings, "rtDownScaling", s.rtDownScaling);
+                      ReadFloat(settings, "bloomThreshold", s.bloomThreshold);
+                      ReadFloat(settings, "bloomIntensity", s.bloomIntensity);
+                      return feature;
+                    });
+  registry.Register("WaveDistortionRenderFeature",
+                    [p](const json& settings, const engine::ShaderLibrary& shaders) {
+                      auto feature = std::make_unique<WaveDistortionRenderFeature>(*p);
+                      ReadEvent(settings, feature->renderPassEvent);
+                      ReadString(settings, "cmdName", feature->cmdName);
+                      feature->material = engine::Material::Create(
+                          ReadShader(settings, "material", shaders, "Hidden/WaveDistortion"),
+                          "WaveDistortion");
                       return feature;
                     });
 }
