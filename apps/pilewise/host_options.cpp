@@ -88,6 +88,12 @@ void HostOptions::AddTo(CLI::App& command) {
                   "terminal, unless TERM is dumb)")
       ->capture_default_str()
       ->check(CLI::IsMember({"auto", "bar", "log"}));
+  command
+      .add_option("--sdk-answers", sdkAnswers,
+                  "how the SDK stand-ins answer the start-up: phone (as a phone's SDKs do), fail "
+                  "(each with a failure) or silent (never)")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"phone", "fail", "silent"}));
 }
 
 ApplicationOptions HostOptions::ToApplicationOptions() const {
@@ -104,6 +110,8 @@ ApplicationOptions HostOptions::ToApplicationOptions() const {
   options.luaMemoryMiB = luaMemory;
   options.scriptTimeoutSeconds = scriptTimeout;
   options.progressBar = progress == "bar" || (progress == "auto" && StderrDrawsInPlace());
+  if (sdkAnswers == "fail") options.sdkAnswers = SdkAnswerMode::Fail;
+  if (sdkAnswers == "silent") options.sdkAnswers = SdkAnswerMode::Silent;
   for (const auto& file : AppFolderFiles()) {
     const std::string_view path = file.path;
     const auto slash = path.rfind('/');

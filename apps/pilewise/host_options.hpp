@@ -27,6 +27,7 @@ struct HostOptions {
   std::size_t luaMemory = 1024;
   double scriptTimeout = 30;
   std::string progress = "auto";
+  std::string sdkAnswers = "phone";
 
   void AddTo(CLI::App& command);
   // Fills the options the command line gave, with the scenes of the packaged app folder.
