@@ -66,6 +66,7 @@ ContentSystemImpl::ContentSystemImpl(engine::Engine& engine, ContentSettings set
       downloader_(cache_, settings_.maxConcurrentDownloads, settings_.stallSeconds),
       self_(std::make_shared<ContentSystemImpl*>(this)) {
   routine_ = engine_.routines().Start(nullptr, FrameLoop());
+  engine_.set_interfaceAssets(&templateAssets_);
 }
 
 ContentSystemImpl::~ContentSystemImpl() {
@@ -74,7 +75,10 @@ ContentSystemImpl::~ContentSystemImpl() {
     if (const auto state = weak.lock()) LoadHandle(state).Release();
   }
   self_.reset();
-  if (engine::Engine::Current() == &engine_) engine_.routines().Stop(routine_, nullptr);
+  if (engine::Engine::Current() == &engine_) {
+    engine_.routines().Stop(routine_, nullptr);
+    if (engine_.interfaceAssets() == &templateAssets_) engine_.set_interfaceAssets(nullptr);
+  }
 }
 
 engine::Routine ContentSystemImpl::FrameLoop() {
@@ -389,6 +393,32 @@ ResourceLocationPtr ContentSystemImpl::AssetLocation(const std::string& address)
     }
   }
   return nullptr;
+}
+
+std::shared_ptr<engine::Object> ContentSystemImpl::ReadLoaded(const std::string& address,
+                                                              AssetType type) {
+  const AssetKey key{address, type == AssetType::Any ? AssetReader::TypeOf(address) : type};
+  if (const auto loaded = assets_.find(key); loaded != assets_.end()) return loaded->second.asset;
+  if (const auto read = readLoaded_.find(key); read != readLoaded_.end()) {
+    auto asset = read->second.lock();
+    const auto* texture = dynamic_cast<const engine::Texture2D*>(asset.get());
+    if (asset != nullptr && (texture == nullptr || texture->IsAlive())) return asset;
+  }
+  if (const std::string& error = EnsureInitialized(); !error.empty()) {
+    throw std::runtime_error(error);
+  }
+  const ResourceLocationPtr location = AssetLocation(address);
+  if (location == nullptr) throw std::runtime_error("no asset at " + address);
+  for (const auto& dependency : location->dependencies) {
+    const auto bundle = bundles_.find(dependency->primaryKey);
+    if (bundle == bundles_.end()) continue;
+    auto asset = AssetReader::Read(*bundle->second.bundle, location->internalId, key.second);
+    if (asset == nullptr) continue;
+    std::erase_if(readLoaded_, [](const auto& entry) { return entry.second.expired(); });
+    readLoaded_[key] = asset;
+    return asset;
+  }
+  throw std::runtime_error("its bundle is not loaded");
 }
 
 ContentSystemImpl::Locations ContentSystemImpl::BundlesBehind(const Locations& locations) {

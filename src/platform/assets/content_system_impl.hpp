@@ -13,6 +13,7 @@
 #include "platform/assets/cached_bundle_check.hpp"
 #include "platform/assets/catalog_store.hpp"
 #include "platform/assets/content_system.hpp"
+#include "platform/assets/template_assets.hpp"
 #include "platform/engine/routine.hpp"
 #include "platform/web/http_multi.hpp"
 
@@ -66,6 +67,10 @@ class ContentSystemImpl {
   // The first location of an asset (not a bundle) under `address` in the catalogs in effect;
   // null when none.
   ResourceLocationPtr AssetLocation(const std::string& address) const;
+  // The asset at `address` from a bundle that is loaded now (shared with loads of it), for
+  // the fields of a template being made; throws std::runtime_error when no loaded bundle holds
+  // it. What it reads stays while its bundle does: unloading releases its textures.
+  std::shared_ptr<engine::Object> ReadLoaded(const std::string& address, AssetType type);
   // The bundles the locations are or depend on, each once, in order.
   static Locations BundlesBehind(const Locations& locations);
 
@@ -152,6 +157,10 @@ class ContentSystemImpl {
   std::vector<std::weak_ptr<detail::OperationState>> states_;
   std::size_t prunedSize_ = 0;
   std::size_t liveHandles_ = 0;
+  // What ReadLoaded read, so a template made many times decodes its pictures once.
+  std::map<AssetKey, std::weak_ptr<engine::Object>> readLoaded_;
+  TemplateAssets templateAssets_{
+      [this](const std::string& address, AssetType type) { return ReadLoaded(address, type); }};
 };
 
 }  // namespace assets

@@ -16,9 +16,6 @@ std::filesystem::path ScriptDataFolder(const std::filesystem::path& dataFolder) 
   return folder;
 }
 
-}  // namespace lua
-
-namespace lua::detail {
 namespace {
 
 constexpr std::size_t kShownNameLength = 120;
@@ -63,4 +60,4 @@ std::filesystem::path ResolveDataPath(const std::filesystem::path& folder, std::
   return resolved;
 }
 
-}  // namespace lua::detail
+}  // namespace lua

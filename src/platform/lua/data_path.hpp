@@ -11,9 +11,6 @@ namespace lua {
 inline constexpr const char* kScriptFolderName = "ScriptData";
 std::filesystem::path ScriptDataFolder(const std::filesystem::path& dataFolder);
 
-}  // namespace lua
-
-namespace lua::detail {
 
 // The file a script names, as a path below `folder` with every link resolved; relative names
 // resolve in `folder`. Throws Error naming `function` and the name when the file would lie
@@ -22,4 +19,4 @@ namespace lua::detail {
 std::filesystem::path ResolveDataPath(const std::filesystem::path& folder, std::string_view name,
                                       std::string_view function);
 
-}  // namespace lua::detail
+}  // namespace lua

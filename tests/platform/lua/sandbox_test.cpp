@@ -119,7 +119,7 @@ TEST_F(SandboxTest, WhatScriptsNeedStaysAvailable) {
   EXPECT_EQ(results[6].AsString(), "test");
   EXPECT_EQ(results[7].AsString(), "number");
   EXPECT_EQ(results[8].AsString(), "number");
-  EXPECT_TRUE(results[9].AsBoolean());
+  EXPECT_TRUE(results[9].AsBoolean()) << "collectgarbage('count') > 0";
   EXPECT_TRUE(results[10].IsNil());
 }
 
@@ -147,7 +147,8 @@ TEST_F(SandboxTest, ErrorsInsideCoroutinesStillReachTheCaller) {
   const auto results =
       Run("return coroutine.resume(coroutine.create(function() error('caught') end))");
   ASSERT_EQ(results.size(), 2u);
-  EXPECT_FALSE(results[0].AsBoolean());
+  EXPECT_FALSE(results[0].AsBoolean())
+      << "coroutine.resume(coroutine.create(function() error('caught') end))";
   EXPECT_THAT(results[1].AsString(), HasSubstr("caught"));
   EXPECT_THAT(ErrorOf("coroutine.resume(42)"), HasSubstr("bad argument #1 to 'resume'"));
   EXPECT_THAT(ErrorOf("coroutine.wrap(42)"), HasSubstr("bad argument #1 to 'wrap'"));
