@@ -5,7 +5,8 @@
 
 SdkAnswers::SdkAnswers(engine::Engine& engine, device::Phone& phone, SdkAnswerMode mode)
     : engine_(engine), phone_(phone), mode_(mode) {
-  if (mode_ != SdkAnswerMode::Silent) routine_ = engine_.routines().Start(nullptr, AnswerEachFrame());
+  if (mode_ != SdkAnswerMode::Silent)
+    routine_ = engine_.routines().Start(nullptr, AnswerEachFrame());
 }
 
 SdkAnswers::~SdkAnswers() {
