@@ -17,6 +17,7 @@
 namespace pilewise_cli {
 namespace {
 
+
 struct LevelgenOptions {
   std::string layout;
   std::optional<std::int32_t> seed;
@@ -28,7 +29,11 @@ struct LevelgenOptions {
   std::string png;
   bool verify = false;
   std::string seeds;
-  std::optional<std::int64_t> play;
+  std::string play;
+  std::optional<double> precision;
+  std::string player = "near-best";
+  std::string sight = "edges";
+  bool sightGiven = false;
   std::optional<double> skill;
   std::int64_t shuffles = 0;
   std::int64_t recalls = 0;
@@ -42,6 +47,20 @@ struct LevelgenOptions {
 constexpr std::int64_t kMostPlays = 100000;
 constexpr std::int64_t kMostAids = 1000;
 constexpr std::int64_t kMostJobs = 256;
+// --play auto stops here when a level's estimate is still wider than asked.
+constexpr std::size_t kMostAutoPlays = 2000;
+
+levelgen::PlayerModel ParsePlayer(const std::string& text) {
+  if (text == "near-best") return levelgen::PlayerModel::NearBest;
+  if (text == "greedy") return levelgen::PlayerModel::Greedy;
+  throw levelgen::LevelInputError("--player must be near-best or greedy");
+}
+
+Sight ParseSight(const std::string& text) {
+  for (const Sight sight : {Sight::Free, Sight::Edges, Sight::Layer, Sight::All})
+    if (levelgen::ToString(sight) == text) return sight;
+  throw levelgen::LevelInputError("--sight must be free, edges, layer or all");
+}
 
 std::int32_t ParseInt(std::string_view text, std::string_view what) {
   std::int32_t value = 0;
@@ -118,11 +137,32 @@ levelgen::LevelRequest BuildRequest(const LevelgenOptions& options) {
   if (options.seed) request.seed = *options.seed;
   if (!options.refresh.empty()) request.refresh = ParseKindList(options.refresh);
   request.verify = options.verify;
-  if (options.play) {
-    if (*options.play < 1 || *options.play > kMostPlays)
-      throw levelgen::LevelInputError(fmt::format("--play must be from 1 to {}", kMostPlays));
+  if (!options.play.empty()) {
     levelgen::PlayRequest play;
-    play.plays = static_cast<std::size_t>(*options.play);
+    if (options.play == "auto") {
+      play.untilPrecise = true;
+      play.plays = kMostAutoPlays;
+      if (options.precision) {
+        if (!(*options.precision >= 0.005 && *options.precision <= 0.5))
+          throw levelgen::LevelInputError("--precision must lie from 0.005 to 0.5");
+        play.precision = *options.precision;
+      }
+    } else {
+      std::int64_t plays = 0;
+      const auto* end = options.play.data() + options.play.size();
+      const auto [ptr, error] = std::from_chars(options.play.data(), end, plays);
+      if (error != std::errc{} || ptr != end || plays < 1 || plays > kMostPlays)
+        throw levelgen::LevelInputError(
+            fmt::format("--play must be from 1 to {} or auto", kMostPlays));
+      if (options.precision)
+        throw levelgen::LevelInputError("--precision needs --play auto");
+      play.plays = static_cast<std::size_t>(plays);
+    }
+    play.player = ParsePlayer(options.player);
+    play.sight = ParseSight(options.sight);
+    if (play.player == levelgen::PlayerModel::Greedy && play.sight != Sight::Free &&
+        options.sightGiven)
+      throw levelgen::LevelInputError("--player greedy sees the free tiles only: no --sight");
     if (options.skill) {
       if (!(*options.skill >= 0.0 && *options.skill <= 1.0))
         throw levelgen::LevelInputError("--skill must lie from 0 to 1");
@@ -243,13 +283,31 @@ void AddLevelgenCommand(CLI::App& app, CommandAction& chosen) {
       command->add_option("--seeds", options->seeds, "Generate seeds A..B and print statistics");
   auto* play = command->add_option(
       "--play", options->play,
-      "Play each level N times with a simulated player that sees only the free tiles and the "
-      "tray; adds the clear rate and the mean tiles left (with --seeds: their distribution "
-      "and, per curve position, the asked and used level and the clear rate)");
+      "Play each level N times (or 'auto': until the clear rate's 95% interval is within "
+      "--precision) with a simulated player; adds the clear rate with its interval and the mean "
+      "tiles left (with --seeds: their distribution and, per curve position, the asked and used "
+      "level and the clear rate)");
+  command
+      ->add_option("--precision", options->precision,
+                   "With --play auto: the half-width of the 95% interval to reach (default 0.05)")
+      ->needs(play);
+  command
+      ->add_option("--player", options->player,
+                   "near-best (default): each pick drawn by a softmax over scored picks, its "
+                   "temperature set by --skill; greedy: the strong pick with probability --skill, "
+                   "else a free tile at random, seeing free tiles only")
+      ->needs(play);
+  command
+      ->add_option("--sight", options->sight,
+                   "What the player sees besides the free tiles: free (nothing), edges (covered "
+                   "tiles whose colour shows at an edge of the picture; the default), layer (the "
+                   "tiles whose covering tiles are all free), all")
+      ->needs(play)
+      ->each([options](const std::string&) { options->sightGiven = true; });
   command
       ->add_option("--skill", options->skill,
-                   "Player skill from 0 (a free tile at random) to 1 (greedy with a short "
-                   "look-ahead); default 1")
+                   "Player skill from 0 (every pick alike) to 1 (always a best-scored pick); "
+                   "default 1")
       ->needs(play);
   command
       ->add_option("--shuffles", options->shuffles,
