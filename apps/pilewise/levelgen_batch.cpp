@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "levelgen/batch_report.hpp"
 #include "levelgen/batch_tally.hpp"
+#include "levelgen/deal_reach.hpp"
 #include "levelgen/level_batch.hpp"
+#include "levelgen/ordered_parallel.hpp"
 
 namespace pilewise_cli {
 namespace {
@@ -56,13 +59,32 @@ void PrintPlain(const levelgen::BatchSummary& summary) {
              summary.fallbackRate, summary.clearableRate);
   fmt::print("mean difficulty asked {:.3f} used {:.3f}\ntime per level {:.3f} ms\n",
              summary.meanAsked, summary.meanUsed, summary.msPerLevel);
+  fmt::print("asked level: share of its triples dealt at it\n");
+  for (const auto& deal : summary.deals)
+    fmt::print("{} {:.3f} of {}\n", deal.asked, deal.ShareAtAsked(), deal.triples);
   if (!summary.play) return;
   const auto& play = *summary.play;
   fmt::print("play skill {:.2f} plays {} clear rate {:.3f} mean tiles left {:.2f}\n", play.skill,
              play.plays, play.clearRate, play.meanTilesLeft);
   fmt::print("levels by clear rate (tenths, 0-0.1 first) {}\n", fmt::join(play.distribution, " "));
-  fmt::print("rank correlation of asked difficulty and clear rate {}\n",
-             play.spearman ? fmt::format("{:.3f}", *play.spearman) : std::string("none"));
+  const auto figure = [](const std::optional<double>& value) {
+    return value ? fmt::format("{:.3f}", *value) : std::string("none");
+  };
+  fmt::print("rank correlation of asked difficulty and clear rate {}\n", figure(play.spearman));
+  fmt::print("rank correlation over the reachable asked levels {} {}\n",
+             fmt::join(play.reachable, ","), figure(play.spearmanReachable));
+  fmt::print(
+      "levels' clear rate mean {:.3f} sd {:.3f}, 95% of levels {:.3f}..{:.3f}; one level's 95% "
+      "interval +-{:.3f} on average\n",
+      play.levelMean, play.levelSd, play.levelSpread.low, play.levelSpread.high,
+      play.meanHalfWidth);
+  if (play.calibration) {
+    const auto& c = *play.calibration;
+    fmt::print(
+        "calibration: {} held-out levels, {:.1f} plays each against {:.1f}, mean absolute "
+        "error {:.4f}\n",
+        c.levels, c.meanPlays, c.meanReferencePlays, c.meanAbsoluteError);
+  }
   fmt::print("position asked used clear rate\n");
   for (std::size_t p = 0; p < summary.curve.size(); ++p) {
     const auto& at = summary.curve[p];
@@ -75,6 +97,45 @@ levelgen::ReportLevel Redeal(const LevelgenBatch& batch, const levelgen::LevelFi
   request.verify = false;
   request.play.reset();
   return {figure, levelgen::RunLevel(request).kinds};
+}
+
+// The levels after the batch's seeds, estimated as the batch estimates its levels and then
+// played again with ten times the plays (other plays than the estimate's), so that the error
+// of an estimate is measured against a far more precise one on levels nothing was tuned on.
+levelgen::Calibration Calibrate(const LevelgenBatch& batch) {
+  struct Pair {
+    std::size_t plays = 0, referencePlays = 0;
+    double error = 0;
+  };
+  const levelgen::PlayRequest& play = *batch.request.play;
+  levelgen::Calibration calibration;
+  levelgen::RunOrdered<Pair>(
+      batch.calibrate, batch.jobs,
+      [&](std::size_t index) {
+        levelgen::LevelRequest request = LevelAt(batch, index);
+        request.seed = static_cast<std::int32_t>(batch.last + 1 + static_cast<std::int64_t>(index));
+        request.verify = false;
+        const auto run = levelgen::RunLevel(request);
+        levelgen::PlayRequest reference = play;
+        reference.untilPrecise = false;
+        reference.plays = 10 * run.play->plays;
+        reference.firstPlay = play.firstPlay + run.play->plays;
+        const auto precise =
+            levelgen::PlayLevel(reference, request.layout, run.kinds, run.seed);
+        return Pair{run.play->plays, precise.plays,
+                    std::abs(run.play->clearRate() - precise.clearRate())};
+      },
+      [&](std::size_t, Pair&& pair) {
+        ++calibration.levels;
+        calibration.meanPlays += static_cast<double>(pair.plays);
+        calibration.meanReferencePlays += static_cast<double>(pair.referencePlays);
+        calibration.meanAbsoluteError += pair.error;
+      });
+  const auto n = static_cast<double>(calibration.levels);
+  calibration.meanPlays /= n;
+  calibration.meanReferencePlays /= n;
+  calibration.meanAbsoluteError /= n;
+  return calibration;
 }
 
 }  // namespace
@@ -96,7 +157,11 @@ int RunLevelgenBatch(const LevelgenBatch& batch) {
         tally.Add(run);
         progress.Update(index + 1);
       });
-  const auto summary = tally.Summary();
+  auto summary = tally.Summary();
+  summary.warnings = levelgen::DealWarnings(summary.deals, levelgen::ReachOf(batch.request.layout));
+  for (const auto& warning : summary.warnings)
+    fmt::print(stderr, "pilewise levelgen: warning: {}\n", warning);
+  if (batch.calibrate > 0 && summary.play) summary.play->calibration = Calibrate(batch);
   if (batch.jsonl) {
     nlohmann::ordered_json line;
     line["summary"] = levelgen::ToJson(summary);

@@ -20,7 +20,8 @@ struct LevelgenBatch {
   unsigned jobs = 1;
   bool json = false;
   bool jsonl = false;
-  std::string report;  // folder, or empty
+  std::size_t calibrate = 0;  // held-out levels to check the estimates on
+  std::string report;         // folder, or empty
   std::string title;   // the batch as the report names it
 };
 

@@ -40,6 +40,7 @@ struct LevelgenOptions {
   std::int64_t magnets = 0;
   std::optional<std::int64_t> jobs;
   bool jsonl = false;
+  std::int64_t calibrate = 0;
   std::string report;
 };
 
@@ -217,6 +218,9 @@ int RunBatch(const levelgen::LevelRequest& request, const LevelgenOptions& optio
   batch.json = options.json;
   batch.jsonl = options.jsonl;
   batch.report = options.report;
+  if (options.calibrate < 0 || options.calibrate > 100000)
+    throw levelgen::LevelInputError("--calibrate must be from 0 to 100000");
+  batch.calibrate = static_cast<std::size_t>(options.calibrate);
   if (!batch.report.empty() && !request.play)
     throw levelgen::LevelInputError("--report needs --play: it shows how the levels play");
   batch.title =
@@ -328,6 +332,13 @@ void AddLevelgenCommand(CLI::App& app, CommandAction& chosen) {
       ->add_option("--jobs", options->jobs,
                    "Threads for --seeds (default: the processors); results do not depend on it")
       ->needs(seeds);
+  command
+      ->add_option("--calibrate", options->calibrate,
+                   "With --seeds and --play: estimate N held-out levels (the seeds after the "
+                   "batch's) as the batch does and again with ten times the plays; the summary "
+                   "gives the mean absolute error")
+      ->needs(seeds)
+      ->needs(play);
   command
       ->add_flag("--jsonl", options->jsonl,
                  "With --seeds: one JSON line per level, then a line {\"summary\": ...}")
