@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands.hpp"
+#include "levelgen/level_explain.hpp"
 #include "levelgen/level_files.hpp"
 #include "levelgen/level_picture.hpp"
 #include "levelgen/level_run.hpp"
@@ -41,6 +42,7 @@ struct LevelgenOptions {
   std::optional<std::int64_t> jobs;
   bool jsonl = false;
   std::int64_t calibrate = 0;
+  bool explain = false;
   std::string report;
 };
 
@@ -245,7 +247,20 @@ int RunLevelgen(const LevelgenOptions& options) {
     const auto request = BuildRequest(options);
     if (!options.seeds.empty()) return RunBatch(request, options);
     const auto run = levelgen::RunLevel(request);
-    PrintRun(run, options.json);
+    if (options.explain) {
+      const auto explanation =
+          levelgen::ExplainLevel(*request.play, request.layout, run.kinds, run.seed);
+      if (options.json) {
+        auto out = levelgen::ToJson(run);
+        out["explain"] = levelgen::ToJson(explanation);
+        fmt::print("{}\n", out.dump());
+      } else {
+        PrintRun(run, false);
+        fmt::print(stderr, "{}", levelgen::ToText(explanation));
+      }
+    } else {
+      PrintRun(run, options.json);
+    }
     if (!options.png.empty()) LevelPicture::WritePng(options.png, request.layout, run.kinds);
     return 0;
   } catch (const levelgen::LevelInputError& error) {
@@ -332,6 +347,13 @@ void AddLevelgenCommand(CLI::App& app, CommandAction& chosen) {
       ->add_option("--jobs", options->jobs,
                    "Threads for --seeds (default: the processors); results do not depend on it")
       ->needs(seeds);
+  command
+      ->add_flag("--explain", options->explain,
+                 "For one level with --play: the tray's fill per pick in the losing plays and the "
+                 "picks that filled it, how deep each kind lies, and the clear rate seeing every "
+                 "tile against seeing what --sight sees")
+      ->needs(play)
+      ->excludes(seeds);
   command
       ->add_option("--calibrate", options->calibrate,
                    "With --seeds and --play: estimate N held-out levels (the seeds after the "
