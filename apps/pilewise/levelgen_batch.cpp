@@ -9,11 +9,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "levelgen/batch_report.hpp"
 #include "levelgen/batch_tally.hpp"
 #include "levelgen/deal_reach.hpp"
 #include "levelgen/level_batch.hpp"
 #include "levelgen/ordered_parallel.hpp"
+#include "levelgen_report.hpp"
 
 namespace pilewise_cli {
 namespace {
@@ -43,16 +43,6 @@ class ProgressBar {
   std::chrono::steady_clock::time_point drawn_{};
 };
 
-levelgen::LevelRequest LevelAt(const LevelgenBatch& batch, std::size_t index) {
-  levelgen::LevelRequest request = batch.request;
-  request.seed = static_cast<std::int32_t>(batch.first + static_cast<std::int64_t>(index));
-  if (batch.hardRange) {
-    const auto [low, high] = *batch.hardRange;
-    request.curve =
-        HardCurve(low + static_cast<int>(index % static_cast<std::size_t>(high - low + 1)));
-  }
-  return request;
-}
 
 void PrintPlain(const levelgen::BatchSummary& summary) {
   fmt::print("count {}\nfallback rate {:.3f}\nclearable rate {:.3f}\n", summary.count,
@@ -64,8 +54,8 @@ void PrintPlain(const levelgen::BatchSummary& summary) {
     fmt::print("{} {:.3f} of {}\n", deal.asked, deal.ShareAtAsked(), deal.triples);
   if (!summary.play) return;
   const auto& play = *summary.play;
-  fmt::print("play skill {:.2f} plays {} clear rate {:.3f} mean tiles left {:.2f}\n", play.skill,
-             play.plays, play.clearRate, play.meanTilesLeft);
+  fmt::print("play skill {:.2f} plays {:.1f} per level clear rate {:.3f} mean tiles left {:.2f}\n",
+             play.skill, play.meanPlays, play.clearRate, play.meanTilesLeft);
   fmt::print("levels by clear rate (tenths, 0-0.1 first) {}\n", fmt::join(play.distribution, " "));
   const auto figure = [](const std::optional<double>& value) {
     return value ? fmt::format("{:.3f}", *value) : std::string("none");
@@ -92,12 +82,6 @@ void PrintPlain(const levelgen::BatchSummary& summary) {
   }
 }
 
-levelgen::ReportLevel Redeal(const LevelgenBatch& batch, const levelgen::LevelFigure& figure) {
-  levelgen::LevelRequest request = LevelAt(batch, figure.index);
-  request.verify = false;
-  request.play.reset();
-  return {figure, levelgen::RunLevel(request).kinds};
-}
 
 // The levels after the batch's seeds, estimated as the batch estimates its levels and then
 // played again with ten times the plays (other plays than the estimate's), so that the error
@@ -140,9 +124,15 @@ levelgen::Calibration Calibrate(const LevelgenBatch& batch) {
 
 }  // namespace
 
-engine::AnimationCurve HardCurve(int hard) {
-  // Half a level up, so that truncation after scaling lands on the level itself.
-  return engine::AnimationCurve::Constant(std::min(1.0F, (static_cast<float>(hard) + 0.5F) / 9.0F));
+levelgen::LevelRequest LevelAt(const LevelgenBatch& batch, std::size_t index) {
+  levelgen::LevelRequest request = batch.request;
+  request.seed = static_cast<std::int32_t>(batch.first + static_cast<std::int64_t>(index));
+  if (batch.hardRange) {
+    const auto [low, high] = *batch.hardRange;
+    request.curve =
+        levelgen::HardCurve(low + static_cast<int>(index % static_cast<std::size_t>(high - low + 1)));
+  }
+  return request;
 }
 
 int RunLevelgenBatch(const LevelgenBatch& batch) {
@@ -172,15 +162,7 @@ int RunLevelgenBatch(const LevelgenBatch& batch) {
     PrintPlain(summary);
   }
   if (!batch.report.empty()) {
-    const auto& levels = tally.Levels();
-    levelgen::BatchReport report;
-    report.title = batch.title;
-    report.summary = summary;
-    report.levels = levels;
-    report.layout = batch.request.layout;
-    report.hardest = Redeal(batch, levels[levelgen::HardestLevel(levels)]);
-    report.easiest = Redeal(batch, levels[levelgen::EasiestLevel(levels)]);
-    levelgen::WriteBatchReport(batch.report, report);
+    WriteLevelgenReport(batch, summary, tally.Levels());
     fmt::print(stderr, "report: {}/index.html\n", batch.report);
   }
   return 0;

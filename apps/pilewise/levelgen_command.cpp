@@ -14,6 +14,8 @@
 #include "levelgen/level_picture.hpp"
 #include "levelgen/level_run.hpp"
 #include "levelgen_batch.hpp"
+#include "levelgen_options.hpp"
+#include "levelgen_tune.hpp"
 
 namespace pilewise_cli {
 namespace {
@@ -49,21 +51,9 @@ struct LevelgenOptions {
 // Bounds on what one command may ask for, so that a typing slip cannot run for days.
 constexpr std::int64_t kMostPlays = 100000;
 constexpr std::int64_t kMostAids = 1000;
-constexpr std::int64_t kMostJobs = 256;
 // --play auto stops here when a level's estimate is still wider than asked.
 constexpr std::size_t kMostAutoPlays = 2000;
 
-levelgen::PlayerModel ParsePlayer(const std::string& text) {
-  if (text == "near-best") return levelgen::PlayerModel::NearBest;
-  if (text == "greedy") return levelgen::PlayerModel::Greedy;
-  throw levelgen::LevelInputError("--player must be near-best or greedy");
-}
-
-Sight ParseSight(const std::string& text) {
-  for (const Sight sight : {Sight::Free, Sight::Edges, Sight::Layer, Sight::All})
-    if (levelgen::ToString(sight) == text) return sight;
-  throw levelgen::LevelInputError("--sight must be free, edges, layer or all");
-}
 
 std::int32_t ParseInt(std::string_view text, std::string_view what) {
   std::int32_t value = 0;
@@ -135,7 +125,7 @@ levelgen::LevelRequest BuildRequest(const LevelgenOptions& options) {
   }
   if (!options.curve.empty()) request.curve = levelgen::ReadCurve(options.curve);
   if (const auto hard = ParseHard(options)) {
-    if (hard->first == hard->second) request.curve = HardCurve(hard->first);
+    if (hard->first == hard->second) request.curve = levelgen::HardCurve(hard->first);
   }
   if (options.seed) request.seed = *options.seed;
   if (!options.refresh.empty()) request.refresh = ParseKindList(options.refresh);
@@ -161,8 +151,8 @@ levelgen::LevelRequest BuildRequest(const LevelgenOptions& options) {
         throw levelgen::LevelInputError("--precision needs --play auto");
       play.plays = static_cast<std::size_t>(plays);
     }
-    play.player = ParsePlayer(options.player);
-    play.sight = ParseSight(options.sight);
+    play.player = ParsePlayerModel(options.player);
+    play.sight = ParsePlayerSight(options.sight);
     if (play.player == levelgen::PlayerModel::Greedy && play.sight != Sight::Free &&
         options.sightGiven)
       throw levelgen::LevelInputError("--player greedy sees the free tiles only: no --sight");
@@ -202,12 +192,7 @@ void PrintRun(const levelgen::LevelRun& run, bool json) {
     fmt::print(stderr, "fallback: no deal was found; the level is not guaranteed\n");
 }
 
-unsigned Jobs(const LevelgenOptions& options) {
-  if (!options.jobs) return std::max(1U, std::thread::hardware_concurrency());
-  if (*options.jobs < 1 || *options.jobs > kMostJobs)
-    throw levelgen::LevelInputError(fmt::format("--jobs must be from 1 to {}", kMostJobs));
-  return static_cast<unsigned>(*options.jobs);
-}
+unsigned Jobs(const LevelgenOptions& options) { return JobsOption(options.jobs); }
 
 int RunBatch(const levelgen::LevelRequest& request, const LevelgenOptions& options) {
   LevelgenBatch batch;
@@ -229,12 +214,23 @@ int RunBatch(const levelgen::LevelRequest& request, const LevelgenOptions& optio
       fmt::format("layout {}, seeds {}", std::filesystem::path(options.layout).filename().string(),
                   options.seeds);
   if (!options.hard.empty()) batch.title += ", difficulty " + options.hard;
+  batch.remake = " --layout " + options.layout;
+  if (options.kinds) batch.remake += fmt::format(" --kinds {}", *options.kinds);
+  if (!options.curve.empty()) batch.remake += " --curve " + options.curve;
+  if (!options.hard.empty() && !batch.hardRange) batch.remake += " --hard " + options.hard;
   if (!options.curve.empty())
     batch.title += ", curve " + std::filesystem::path(options.curve).filename().string();
   if (options.kinds) batch.title += fmt::format(", {} kinds", *options.kinds);
   if (request.play) {
     const auto& play = *request.play;
-    batch.title += fmt::format(", {} plays at skill {:.2f}", play.plays, play.skill);
+    batch.title += play.untilPrecise
+                       ? fmt::format(", plays until the 95% interval is within \u00b1{:.3f}",
+                                     play.precision)
+                       : fmt::format(", {} plays", play.plays);
+    batch.title += fmt::format(" at skill {:.2f} by the {} player", play.skill,
+                               levelgen::ToString(play.player));
+    if (play.player != levelgen::PlayerModel::Greedy)
+      batch.title += fmt::format(" seeing {}", levelgen::ToString(play.sight));
     if (play.aids.shuffle + play.aids.recall + play.aids.magnet > 0)
       batch.title += fmt::format(" with {} shuffles, {} recalls, {} magnets", play.aids.shuffle,
                                  play.aids.recall, play.aids.magnet);
@@ -277,10 +273,8 @@ int RunLevelgen(const LevelgenOptions& options) {
 void AddLevelgenCommand(CLI::App& app, CommandAction& chosen) {
   auto options = std::make_shared<LevelgenOptions>();
   auto* command = app.add_subcommand("levelgen", "Generate, verify and draw levels");
-  command
-      ->add_option("--layout", options->layout,
-                   "Layout file: JSON list of [positionId, layer, look]")
-      ->required();
+  command->add_option("--layout", options->layout,
+                      "Layout file: JSON list of [positionId, layer, look] (required)");
   command->add_option("--seed", options->seed, "Seed (default: time-based, as the game does)");
   command->add_option("--kinds", options->kinds,
                       "Fold the triples onto this many kinds (0: keep triple ids)");
@@ -372,7 +366,13 @@ void AddLevelgenCommand(CLI::App& app, CommandAction& chosen) {
           "against asked difficulty, pictures of the hardest and easiest level, summary.json)")
       ->needs(seeds)
       ->needs(play);
-  command->callback([&chosen, options] { chosen = [options] { return RunLevelgen(*options); }; });
+  auto* tune = AddLevelgenTuneCommand(*command, chosen);
+  command->callback([&chosen, options, tune] {
+    if (tune->parsed()) return;
+    if (options->layout.empty())
+      throw CLI::RequiredError("--layout");
+    chosen = [options] { return RunLevelgen(*options); };
+  });
 }
 
 }  // namespace pilewise_cli

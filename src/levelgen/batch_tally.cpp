@@ -131,6 +131,7 @@ BatchSummary BatchTally::Summary() const {
   summary.play = play_;
   summary.play->clearRate = Ratio(static_cast<double>(cleared_), plays_);
   summary.play->meanTilesLeft = Ratio(tilesLeft_, plays_);
+  summary.play->meanPlays = Ratio(static_cast<double>(plays_), levels_.size());
   std::vector<double> asked, rates;
   for (const auto& level : levels_) {
     asked.push_back(level.asked);
@@ -200,6 +201,7 @@ nlohmann::ordered_json ToJson(const BatchSummary& summary) {
   nlohmann::ordered_json figures;
   figures["skill"] = play.skill;
   figures["plays"] = play.plays;
+  figures["meanPlays"] = play.meanPlays;
   figures["clearRate"] = play.clearRate;
   figures["meanTilesLeft"] = play.meanTilesLeft;
   figures["clearRateDistribution"] = play.distribution;

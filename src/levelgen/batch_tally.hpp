@@ -50,7 +50,8 @@ struct Calibration {
 
 struct PlaySummary {
   double skill = 0;
-  std::size_t plays = 0;  // per level
+  std::size_t plays = 0;  // per level, of the first level
+  double meanPlays = 0;   // per level, over the levels (plays until precise differ)
   double clearRate = 0;   // over every play of the batch
   double meanTilesLeft = 0;
   // Levels by clear rate, in tenths: [0, 0.1), [0.1, 0.2) ... [0.9, 1.0]

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -41,6 +42,11 @@ LevelRun Generate(const LevelRequest& request) {
 }
 
 }  // namespace
+
+engine::AnimationCurve HardCurve(int hard) {
+  // Half a level up, so that truncation after scaling lands on the level itself.
+  return engine::AnimationCurve::Constant(std::min(1.0F, (static_cast<float>(hard) + 0.5F) / 9.0F));
+}
 
 PlayOutcome PlayOnce(const PlayRequest& request, const PlayTable& table, std::int32_t levelSeed,
                      std::size_t play, std::vector<PlayMove>* moves) {

@@ -81,6 +81,9 @@ struct LevelRun {
   double generationMs = 0;  // OnRandom (and OnRefresh) only, without the check
 };
 
+// The curve that asks for difficulty level `hard` (0-9) for every triple.
+engine::AnimationCurve HardCurve(int hard);
+
 // Throws LevelInputError for a refresh list whose length differs from the layout's and for
 // layouts beyond the generator's bounds; failures of the generator itself (std::out_of_range)
 // pass through.
