@@ -142,6 +142,15 @@ TEST_F(AnalyticsLuaTest, LogJoinsTheTextFormsOfItsArguments) {
   EXPECT_THAT(LogCollect::mLines(), ElementsAre("", "2.5, true, x", "1, a"));
 }
 
+TEST_F(AnalyticsLuaTest, LogTakesAnyNumberOfValues) {
+  Run("local t = {} for i = 1, 300 do t[i] = i end LogCollect.Log(table.unpack(t))"
+      "LogCollect.Log(1, 2, 3, 4, 5, 6, 7, 8, 9, 'ten')");
+  std::string hundreds = "1";
+  for (int i = 2; i <= 300; ++i) hundreds += ", " + std::to_string(i);
+  EXPECT_THAT(LogCollect::mLines(), ElementsAre("1, 2, 3, 4, 5, 6, 7, 8, 9, ten", hundreds));
+  EXPECT_THAT(ErrorOf("LogCollect.Log(1, 2, 3, 4, 5, 6, 7, 8, 9, nil)"), HasSubstr("absent"));
+}
+
 TEST_F(AnalyticsLuaTest, AnAbsentValueInLogIsAScriptError) {
   EXPECT_THAT(ErrorOf("LogCollect.Log(1, nil, 'a')"), HasSubstr("absent"));
   EXPECT_TRUE(LogCollect::mLines().empty());

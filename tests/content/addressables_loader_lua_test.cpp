@@ -70,6 +70,18 @@ TEST_F(AddressablesLoaderLuaTest, AScriptLoadCallsBackWithTheAssetAndFilesIt) {
   EXPECT_TRUE(results.at(2).AsBoolean()) << "assetList:Get(0) == Seen";
 }
 
+TEST_F(AddressablesLoaderLuaTest, AScriptReadsTheTextOfALoadedTextAsset) {
+  Pack({{kTable, "[1, 2]"}});
+  Script(std::string(R"(
+    AddressablesLoader.LoadAsset(")") +
+         kTable + R"(", function(asset) Text = asset.text end)
+  )");
+  Frames();
+  const lua::Value text = runtime.Globals().Get("Text");
+  ASSERT_FALSE(text.IsNil()) << "the asset has no text";
+  EXPECT_EQ(text.AsString(), "[1, 2]");
+}
+
 TEST_F(AddressablesLoaderLuaTest, DlcChecksTakeATableOfAddressesAndGiveALocationList) {
   using content_testing::AssetLocation;
   using content_testing::BundleLocation;

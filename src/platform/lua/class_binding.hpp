@@ -93,6 +93,7 @@ class ClassBinding {
     c.name = std::string(name);
     c.owner = &cls_;
     c.arity = Traits::count + (Traits::isMember ? 1 : 0);
+    c.variadic = Traits::variadic;
     c.argumentShift = 1;
     c.run = &detail::RunMethod<T, G>;
     c.thunk = &detail::Thunk<&detail::RunMethod<T, G>>;
@@ -225,6 +226,7 @@ class ClassBinding {
     c.name = std::string(name);
     c.owner = &cls_;
     c.arity = detail::FunctionTraits<F>::count + shift;
+    c.variadic = detail::FunctionTraits<F>::variadic;
     c.argumentShift = shift;
     c.run = &detail::RunStatic<F>;
     c.thunk = &detail::Thunk<&detail::RunStatic<F>>;

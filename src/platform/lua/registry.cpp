@@ -86,6 +86,9 @@ int Dispatch(lua_State* L) {
   for (const Callable* entry : set.entries) {
     if (entry->arity == count) return entry->run(L, *entry);
   }
+  for (const Callable* entry : set.entries) {
+    if (entry->variadic && count >= entry->arity - 1) return entry->run(L, *entry);
+  }
   return luaL_error(L, "no overload of '%s' takes %d arguments", set.name.c_str(),
                     count - set.entries.front()->argumentShift);
 }

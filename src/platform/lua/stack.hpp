@@ -319,6 +319,12 @@ decltype(auto) Get(lua_State* L, int index) {
     }
   } else if constexpr (std::is_same_v<T, Value>) {
     return ToValue(L, index);
+  } else if constexpr (std::is_same_v<T, Rest>) {
+    Rest rest;
+    const int top = lua_gettop(L);
+    if (index <= top) rest.values.reserve(static_cast<std::size_t>(top - index + 1));
+    for (int i = index; i <= top; ++i) rest.values.push_back(ToValue(L, i));
+    return rest;
   } else if constexpr (std::is_same_v<T, Table> || std::is_same_v<T, Function>) {
     if (lua_isnoneornil(L, index)) return T{};
     const bool matches =

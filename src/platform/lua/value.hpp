@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/lua/function.hpp"
 #include "platform/lua/invoke_function.hpp"
@@ -60,6 +61,12 @@ class Value {
  private:
   std::variant<std::monostate, bool, std::int64_t, double, std::string, Table, Function, Reference>
       data_;
+};
+
+// The arguments of a call from its position on, any number of them, as a script passes a list
+// of values to a host function; a bound function takes it as its last parameter.
+struct Rest {
+  std::vector<Value> values;
 };
 
 template <class T>

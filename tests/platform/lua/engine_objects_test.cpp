@@ -97,7 +97,9 @@ TEST_F(EngineObjectsTest, BehavioursOfUnboundClassesAreBehaviours) {
   EXPECT_EQ(Run("return spinner.enabled, spinner.gameObject.name").at(1).AsString(), "A");
   Run("spinner.enabled = false");
   EXPECT_FALSE(spinner_->enabled());
-  EXPECT_THAT(ErrorOf("image.enabled = false"), HasSubstr("Image has no member 'enabled'"));
+  // A component that is no behaviour has no enabled flag to set.
+  EXPECT_THAT(ErrorOf("image.transform.enabled = false"),
+              HasSubstr("Transform has no member 'enabled'"));
 }
 
 TEST_F(EngineObjectsTest, DestroyedObjectsReadAsAbsent) {

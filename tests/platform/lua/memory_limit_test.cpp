@@ -166,3 +166,23 @@ TEST(MemoryLimit, ALimitTooSmallForTheLibrariesFailsCreationWithAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// Scripts may hold runtimes other than the one they run in (a restart leaves the old one until
+// the next starts, an analyser has its own): the limit is on all of them together.
+TEST(MemoryLimitAcrossRuntimes, EveryRuntimeOfTheHostCountsAgainstTheLimit) {
+  lua::Runtime first(SixteenMiB());
+  lua::Runtime second(SixteenMiB());
+  first.DoString("held = string.rep('x', 7 << 20)", "first");
+  try {
+    second.DoString("held = string.rep('y', 7 << 20)", "second");
+    ADD_FAILURE() << "two runtimes held 14 MiB and built 7 more under a limit of 16 MiB";
+  } catch (const lua::Error& error) {
+    EXPECT_THAT(error.message(), HasSubstr("the Lua memory limit of 16 MiB is reached"));
+  }
+  first.DoString("held = nil; collectgarbage('collect')", "first");
+  EXPECT_NO_THROW(second.DoString("held = nil; collectgarbage('collect'); held = string.rep('y', 7 << 20)", "second"));
+}
+
+}  // namespace
