@@ -307,7 +307,9 @@ levelgen::LevelRequest BatchLevel(std::size_t index) {
   request.kinds = kKinds;
   request.seed = static_cast<std::int32_t>(index + 1);
   request.verify = true;
-  request.play = levelgen::PlayRequest{20, 1.0, {}};
+  levelgen::PlayRequest play;
+  play.plays = 20;
+  request.play = play;
   return request;
 }
 
