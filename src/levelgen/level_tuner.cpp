@@ -16,6 +16,12 @@ namespace levelgen {
 namespace {
 
 constexpr int kTopHard = 9;
+// A candidate is looked at after every this many plays, to be dropped as soon as it plainly
+// misses.
+constexpr std::size_t kScreenEvery = 5;
+// The least spread of rates across seeds a cell is taken to have: three survey seeds can agree
+// by chance.
+constexpr double kLeastSpread = 0.1;
 // A tuned level number names its seeds; beyond this they would leave the 32-bit range.
 constexpr int kMostLevel = 100000;
 
@@ -45,8 +51,11 @@ struct Trial {
   std::vector<std::int32_t> dealt;
 };
 
-// Plays a candidate as PlayLevel does, but stops early once its 95% interval lies wholly
-// outside target +- tolerance: most candidates are rejected after a round or two.
+// Plays a candidate as PlayLevel does, but stops early once its estimate, one standard error
+// either side, lies wholly outside target +- tolerance: most candidates are rejected after a
+// round or two. Rejecting a candidate that would have met the target only costs another try;
+// a candidate that is kept is played exactly as the batch plays it, so its estimate is the one
+// a batch of it reports.
 Trial Try(const TuneRequest& request, const TuneTarget& target, std::int32_t seed,
           std::int32_t kinds, int hard) {
   Trial trial;
@@ -73,14 +82,17 @@ Trial Try(const TuneRequest& request, const TuneTarget& target, std::int32_t see
     if (plays.endedAfter.size() <= outcome.triplesCleared)
       plays.endedAfter.resize(outcome.triplesCleared + 1);
     ++plays.endedAfter[outcome.triplesCleared];
-    if (plays.plays % kPlayRound != 0) continue;
-    const Interval interval = plays.interval();
-    if (interval.high < target.rate - request.tolerance ||
-        interval.low > target.rate + request.tolerance) {
+    if (plays.plays % kScreenEvery != 0) continue;
+    const double p = plays.clearRate();
+    const double error = std::sqrt(std::max(p * (1 - p), 0.05) / static_cast<double>(plays.plays));
+    if (p + error < target.rate - request.tolerance || p - error > target.rate + request.tolerance) {
       trial.rejected = true;
       break;
     }
-    if (play.untilPrecise && interval.HalfWidth() <= play.precision) break;
+    // The estimate itself ends where PlayLevel's does, at the end of a round.
+    if (plays.plays % kPlayRound == 0 && play.untilPrecise &&
+        plays.interval().HalfWidth() <= play.precision)
+      break;
   }
   plays.meanTilesLeft = static_cast<double>(tilesLeft) / static_cast<double>(plays.plays);
   return trial;
@@ -91,24 +103,57 @@ TunedLevel Search(const TuneRequest& request, const std::vector<SurveyCell>& lad
   TunedLevel out;
   out.level = target.level;
   out.target = target.rate;
-  // Start on the cell whose rate is closest to the target; ladder runs from easy to hard.
-  std::size_t at = 0;
-  for (std::size_t n = 1; n < ladder.size(); ++n)
-    if (std::abs(ladder[n].rate - target.rate) < std::abs(ladder[at].rate - target.rate)) at = n;
+  // Each try takes the cell most likely to land a seed within the tolerance, taking its rates
+  // across seeds as normal with the mean and spread of its survey seeds and of this level's
+  // tries on it counted alike, so that a cell the survey misjudged is soon left.
+  std::vector<double> sum(ladder.size()), squares(ladder.size()), count(ladder.size(), kSurveySeeds);
+  for (std::size_t n = 0; n < ladder.size(); ++n) {
+    sum[n] = ladder[n].rate * kSurveySeeds;
+    squares[n] = ladder[n].squares;
+  }
+  const auto chance = [&](std::size_t n) {
+    const double mean = sum[n] / count[n];
+    const double sd = std::sqrt(std::max(squares[n] / count[n] - mean * mean, kLeastSpread * kLeastSpread));
+    const auto below = [&](double x) { return 0.5 * std::erfc(-(x - mean) / (sd * std::sqrt(2.0))); };
+    return below(target.rate + request.tolerance) - below(target.rate - request.tolerance);
+  };
+  const auto closest = [&] {
+    std::size_t best = 0;
+    double bestChance = chance(0);
+    for (std::size_t n = 1; n < ladder.size(); ++n) {
+      const double c = chance(n);
+      if (c > bestChance) {
+        best = n;
+        bestChance = c;
+      }
+    }
+    return best;
+  };
   double bestDistance = std::numeric_limits<double>::infinity();
   const std::int64_t base =
       std::int64_t{request.firstSeed} + std::int64_t{target.level - 1} * kSeedsPerLevel;
   std::size_t fellBack = 0;
   for (std::size_t attempt = 0; attempt < request.attempts; ++attempt) {
+    // The number of kinds changes how the triples fold onto kinds, and with it how a seed
+    // plays, far from steadily: every try is a fresh seed on the most promising cell.
     const auto seed = static_cast<std::int32_t>(base + static_cast<std::int64_t>(attempt));
+    const std::size_t at = closest();
     const SurveyCell& cell = ladder[at];
     Trial trial = Try(request, target, seed, cell.kinds, cell.hard);
     ++out.tried;
     if (trial.fellBack) {
       ++fellBack;
+      // A cell that falls back is no place to look: it counts as far from every target.
+      const double far = target.rate > 0.5 ? 0 : 1;
+      sum[at] += far;
+      squares[at] += far * far;
+      count[at] += 1;
       continue;
     }
     const double rate = trial.plays.clearRate();
+    sum[at] += rate;
+    squares[at] += rate * rate;
+    count[at] += 1;
     const double distance = std::abs(rate - target.rate);
     const bool met = !trial.rejected && distance <= request.tolerance;
     if (met || (distance < bestDistance && !out.met)) {
@@ -123,10 +168,6 @@ TunedLevel Search(const TuneRequest& request, const std::vector<SurveyCell>& lad
       out.met = true;
       return out;
     }
-    // Step along the ladder towards the target; seeds differ, so even a cell that missed once
-    // may meet it with the next seed.
-    if (rate > target.rate && at + 1 < ladder.size()) ++at;
-    if (rate < target.rate && at > 0) --at;
   }
   const SurveyCell& easiest = ladder.front();
   const SurveyCell& hardest = ladder.back();
@@ -185,6 +226,7 @@ std::vector<SurveyCell> SurveyLayout(const TuneRequest& request) {
         at.kinds = cells[index / kSurveySeeds].kinds;
         at.hard = cells[index / kSurveySeeds].hard;
         at.rate += rate / kSurveySeeds;
+        at.squares += rate * rate;
       });
   // Easy to hard; cells of equal rate keep the order of fewer kinds and lower levels first.
   std::stable_sort(survey.begin(), survey.end(),
