@@ -76,7 +76,9 @@ TEST(PlaySight, EdgesSeeWhatThePictureShows) {
       }
       // The board keeps its lowest layer, so every tile keeps its place in the picture.
       const auto picture = LevelPicture::Draw(left, leftKinds);
-      const auto packed = [](engine::Color32 c) { return (c.r << 16U) | (c.g << 8U) | c.b; };
+      const auto packed = [](engine::Color32 c) {
+        return (unsigned{c.r} << 16U) | (unsigned{c.g} << 8U) | unsigned{c.b};
+      };
       std::map<unsigned, std::int32_t> byColour;
       for (const std::int32_t kind : leftKinds) {
         ASSERT_TRUE(byColour.emplace(packed(LevelPicture::KindColour(kind)), kind).second)
