@@ -22,6 +22,9 @@ constexpr std::size_t kScreenEvery = 5;
 // The least spread of rates across seeds a cell is taken to have: three survey seeds can agree
 // by chance.
 constexpr double kLeastSpread = 0.1;
+constexpr double kPriorTries = 3;
+constexpr double kNear = 1.5;
+constexpr double kRounding = 1e-9;
 // A tuned level number names its seeds; beyond this they would leave the 32-bit range.
 constexpr int kMostLevel = 100000;
 
@@ -103,19 +106,21 @@ TunedLevel Search(const TuneRequest& request, const std::vector<SurveyCell>& lad
   TunedLevel out;
   out.level = target.level;
   out.target = target.rate;
-  // Each try takes the cell most likely to land a seed within the tolerance, taking its rates
-  // across seeds as normal with the mean and spread of its survey seeds and of this level's
-  // tries on it counted alike, so that a cell the survey misjudged is soon left.
-  std::vector<double> sum(ladder.size()), squares(ladder.size()), count(ladder.size(), kSurveySeeds);
+  // Each try takes the cell most likely to land a seed near the target (within kNear times the
+  // tolerance): the share of this level's tries on it that did, starting from what the survey
+  // makes likely (its rates across seeds taken as normal), worth kPriorTries tries. A cell that
+  // keeps missing is soon left, however promising the survey made it look.
+  std::vector<double> prior(ladder.size()), near(ladder.size()), tries(ladder.size());
   for (std::size_t n = 0; n < ladder.size(); ++n) {
-    sum[n] = ladder[n].rate * kSurveySeeds;
-    squares[n] = ladder[n].squares;
+    const double mean = ladder[n].rate;
+    const double spread = ladder[n].squares / kSurveySeeds - mean * mean;
+    const double sd = std::sqrt(std::max(spread, kLeastSpread * kLeastSpread));
+    const auto below = [&](double x) { return 0.5 * std::erfc(-(x - mean) / (sd * std::sqrt(2.0))); };
+    const double reach = kNear * request.tolerance;
+    prior[n] = below(target.rate + reach) - below(target.rate - reach);
   }
   const auto chance = [&](std::size_t n) {
-    const double mean = sum[n] / count[n];
-    const double sd = std::sqrt(std::max(squares[n] / count[n] - mean * mean, kLeastSpread * kLeastSpread));
-    const auto below = [&](double x) { return 0.5 * std::erfc(-(x - mean) / (sd * std::sqrt(2.0))); };
-    return below(target.rate + request.tolerance) - below(target.rate - request.tolerance);
+    return (near[n] + prior[n] * kPriorTries) / (tries[n] + kPriorTries);
   };
   const auto closest = [&] {
     std::size_t best = 0;
@@ -143,19 +148,17 @@ TunedLevel Search(const TuneRequest& request, const std::vector<SurveyCell>& lad
     ++out.tried;
     if (trial.fellBack) {
       ++fellBack;
-      // A cell that falls back is no place to look: it counts as far from every target.
-      const double far = target.rate > 0.5 ? 0 : 1;
-      sum[at] += far;
-      squares[at] += far * far;
-      count[at] += 1;
+      // A cell that falls back is no place to look: a miss.
+      tries[at] += 1;
       continue;
     }
     const double rate = trial.plays.clearRate();
-    sum[at] += rate;
-    squares[at] += rate * rate;
-    count[at] += 1;
     const double distance = std::abs(rate - target.rate);
-    const bool met = !trial.rejected && distance <= request.tolerance;
+    tries[at] += 1;
+    if (distance <= kNear * request.tolerance) near[at] += 1;
+    // A rate on the edge of the band meets it: 0.65 is within 0.05 of 0.6, whatever the
+    // rounding of the subtraction says.
+    const bool met = !trial.rejected && distance <= request.tolerance + kRounding;
     if (met || (distance < bestDistance && !out.met)) {
       bestDistance = distance;
       out.seed = seed;
