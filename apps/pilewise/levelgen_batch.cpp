@@ -149,8 +149,11 @@ int RunLevelgenBatch(const LevelgenBatch& batch) {
       });
   auto summary = tally.Summary();
   summary.warnings = levelgen::DealWarnings(summary.deals, levelgen::ReachOf(batch.request.layout));
-  for (const auto& warning : summary.warnings)
-    fmt::print(stderr, "pilewise levelgen: warning: {}\n", warning);
+  // JSON output carries the warnings in its summary.
+  if (!batch.json && !batch.jsonl) {
+    for (const auto& warning : summary.warnings)
+      fmt::print(stderr, "pilewise levelgen: warning: {}\n", warning);
+  }
   if (batch.calibrate > 0 && summary.play) summary.play->calibration = Calibrate(batch);
   if (batch.jsonl) {
     nlohmann::ordered_json line;

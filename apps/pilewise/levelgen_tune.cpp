@@ -26,7 +26,7 @@ struct TuneOptions {
   std::string player = "near-best";
   std::string sight = "edges";
   std::int64_t firstSeed = 1;
-  std::int64_t attempts = 200;
+  std::int64_t attempts = 500;
   std::optional<std::int64_t> jobs;
   std::string report;
 };
@@ -129,7 +129,7 @@ CLI::App* AddLevelgenTuneCommand(CLI::App& levelgen, CommandAction& chosen) {
   command->add_option("--first-seed", options->firstSeed,
                       "Level n is searched on seeds from FIRST + (n - 1) * 1000 (default 1)");
   command->add_option("--attempts", options->attempts,
-                      "Candidates tried per level before giving up (default 200)");
+                      "Candidates tried per level before giving up (default 500)");
   command->add_option("--jobs", options->jobs,
                       "Threads (default: the processors); results do not depend on it");
   command->add_option("--report", options->report,

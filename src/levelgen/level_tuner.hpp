@@ -28,7 +28,7 @@ struct TuneRequest {
   PlayRequest play;
   std::int32_t firstSeed = 1;
   // Candidates tried per level before the tuner gives up on it.
-  std::size_t attempts = 200;
+  std::size_t attempts = 500;
   unsigned jobs = 1;
 };
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -122,7 +123,8 @@ TEST_F(LevelgenPlayCommand, BatchesAreTheSameForAnyNumberOfJobs) {
 
 TEST_F(LevelgenPlayCommand, BatchSummaryFollowsTheCurve) {
   const auto outcome = RunLevelgen("--layout " + Layout("pyramid_small") +
-                                   " --seeds 1..100 --hard 0..9 --kinds 12 --play 10 --json");
+                                   " --seeds 1..100 --hard 0..9 --kinds 12 --play 10 --skill 0.5 "
+                                   "--json");
   ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
   const auto summary = nlohmann::json::parse(outcome.output);
   const auto& play = summary["play"];
@@ -131,6 +133,13 @@ TEST_F(LevelgenPlayCommand, BatchSummaryFollowsTheCurve) {
   EXPECT_EQ(levels, 100);
   // The asked level runs 0..9 over the batch; easy levels are cleared far more often.
   EXPECT_LT(play["spearman"].get<double>(), -0.3);
+  // This layout has no deck tiles: only asked 0 and 1 are dealt as asked, and it says so.
+  EXPECT_EQ(play["reachableAsked"], nlohmann::json::parse("[0, 1]"));
+  EXPECT_LT(play["spearmanReachable"].get<double>(), -0.3);
+  ASSERT_FALSE(summary["warnings"].empty());
+  EXPECT_THAT(summary["warnings"][0].get<std::string>(),
+              HasSubstr("need deck tiles at reach depth \u2265 2 (the layout has 0)"));
+  EXPECT_DOUBLE_EQ(summary["deals"][0]["shareAtAsked"].get<double>(), 1.0);
   const auto& curve = summary["curve"];
   ASSERT_EQ(curve.size(), 10U);
   EXPECT_DOUBLE_EQ(curve[0]["asked"].get<double>(), 4.5);
@@ -164,9 +173,23 @@ TEST_F(LevelgenPlayCommand, ReportIsOnePageWithEveryFileItNames) {
        ++it) {
     named.insert((*it)[2]);
   }
-  EXPECT_EQ(named, (std::set<std::string>{"easiest.png", "hardest.png", "summary.json"}));
+  for (const std::string file : {"easiest.png", "hardest.png", "summary.json"})
+    EXPECT_TRUE(named.contains(file)) << file;
+  // Every level the plot draws opens its page, and each page names only files that are there.
+  const std::size_t pages = static_cast<std::size_t>(
+      std::count_if(named.begin(), named.end(), [](const std::string& f) { return f.starts_with("levels/"); }));
+  EXPECT_EQ(pages, 30U);
   for (const auto& file : named) {
     ASSERT_TRUE(std::filesystem::exists(folder / file)) << file;
+    if (file.starts_with("levels/")) {
+      std::ifstream pageIn(folder / file);
+      const std::string page{std::istreambuf_iterator<char>(pageIn), {}};
+      EXPECT_EQ(TagFault(page), "") << file;
+      EXPECT_THAT(page, testing::Not(HasSubstr("<script")));
+      EXPECT_THAT(page, HasSubstr("class=\"replay\"")) << file;
+      for (auto it = std::sregex_iterator(page.begin(), page.end(), link); it != std::sregex_iterator(); ++it)
+        EXPECT_TRUE(std::filesystem::exists(folder / "levels" / (*it)[2].str())) << file << " names " << (*it)[2];
+    }
     if (!file.ends_with(".png")) continue;
     std::ifstream picture(folder / file, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(picture), {}};
