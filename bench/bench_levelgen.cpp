@@ -332,8 +332,9 @@ void BM_BatchOneThread(benchmark::State& state) {
 
 // The tuner: 100 levels of the medium layout at a clear rate of 0.6 +- 0.05 for a player of
 // skill 0.9 who sees the covered tiles' edges. Its baseline is one batch of the same plays: the
-// levels it chose, generated and played until their estimates are as precise, on as many
-// threads.
+// levels it chose, generated and played until their estimates are as precise. Both run on one
+// thread, so that the ratio is the work the search adds and not how evenly a shared machine
+// shares its processors (the tuner's levels take uneven times).
 levelgen::TuneRequest TuneMedium() {
   levelgen::TuneRequest request;
   request.layout = Layout("medium");
@@ -341,10 +342,13 @@ levelgen::TuneRequest TuneMedium() {
   request.play.untilPrecise = true;
   request.play.plays = 2000;
   request.play.skill = 0.9;
+  request.play.player = levelgen::PlayerModel::NearBest;
   request.play.sight = Sight::Edges;
   request.jobs = Processors();
   return request;
 }
+
+constexpr int kTuneRuns = 3;
 
 const std::vector<levelgen::TunedLevel>& TunedMedium() {
   static const auto levels = [] {
@@ -440,8 +444,12 @@ int main(int argc, char** argv) {
   once(benchmark::RegisterBenchmark("BM_BigGenerate", BM_BigGenerate));
   once(benchmark::RegisterBenchmark("BM_Batch", BM_Batch));
   once(benchmark::RegisterBenchmark("BM_BatchOneThread", BM_BatchOneThread));
-  once(benchmark::RegisterBenchmark("BM_Tune", BM_Tune));
-  once(benchmark::RegisterBenchmark("BM_TuneBatch", BM_TuneBatch));
+  // Three runs each: a run of the tuner takes half a minute.
+  const auto thrice = [](benchmark::internal::Benchmark* bench) {
+    bench->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kTuneRuns)->ReportAggregatesOnly(true);
+  };
+  thrice(benchmark::RegisterBenchmark("BM_Tune", BM_Tune));
+  thrice(benchmark::RegisterBenchmark("BM_TuneBatch", BM_TuneBatch));
   const auto& reporter = bench_support::RunAll(argc, argv);
 
   for (const char* name : kLayouts) {
@@ -482,8 +490,11 @@ int main(int argc, char** argv) {
                              "s on " + std::to_string(Processors()) + " threads (target 60)");
   bench_support::PrintRatio("levelgen.batch_threads", bench_support::Median(Once("BM_Batch")),
                             bench_support::Median(Once("BM_BatchOneThread")), 0.25);
-  bench_support::PrintRatio("levelgen.tune_vs_batch", bench_support::Median(Once("BM_Tune")),
-                            bench_support::Median(Once("BM_TuneBatch")), 3.0);
+  const auto median3 = [](const std::string& name) {
+    return name + "/iterations:1/repeats:" + std::to_string(kTuneRuns) + "_median";
+  };
+  bench_support::PrintRatio("levelgen.tune_vs_batch", median3("BM_Tune"), median3("BM_TuneBatch"),
+                            3.0);
   // Time grows as size^k: k from the small and the large layout, measured in this run.
   const double small = Median(Samples()["pyramid_small"]);
   const double large = Median(Samples()["large"]);
