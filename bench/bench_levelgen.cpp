@@ -353,7 +353,8 @@ constexpr int kTuneRuns = 3;
 const std::vector<levelgen::TunedLevel>& TunedMedium() {
   static const auto levels = [] {
     std::vector<levelgen::TunedLevel> out;
-    levelgen::Tune(TuneMedium(), [&out](levelgen::TunedLevel&& level) { out.push_back(std::move(level)); });
+    levelgen::Tune(TuneMedium(),
+                   [&out](levelgen::TunedLevel&& level) { out.push_back(std::move(level)); });
     return out;
   }();
   return levels;
@@ -446,7 +447,10 @@ int main(int argc, char** argv) {
   once(benchmark::RegisterBenchmark("BM_BatchOneThread", BM_BatchOneThread));
   // Three runs each: a run of the tuner takes half a minute.
   const auto thrice = [](benchmark::internal::Benchmark* bench) {
-    bench->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kTuneRuns)->ReportAggregatesOnly(true);
+    bench->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(kTuneRuns)
+        ->ReportAggregatesOnly(true);
   };
   thrice(benchmark::RegisterBenchmark("BM_Tune", BM_Tune));
   thrice(benchmark::RegisterBenchmark("BM_TuneBatch", BM_TuneBatch));

@@ -39,10 +39,11 @@ levelgen::TuneRequest BuildTuneRequest(const TuneOptions& options) {
   request.layout = levelgen::ReadLayout(options.layout);
   levelgen::CheckLayout(request.layout);
   if (options.count && options.target.find(':') != std::string::npos)
-    throw levelgen::LevelInputError("--count goes with one rate; LEVEL:RATE lists name their levels");
-  request.targets = levelgen::ParseTargets(options.target, options.count.value_or(1) < 0
-                                                               ? 0
-                                                               : static_cast<std::size_t>(options.count.value_or(1)));
+    throw levelgen::LevelInputError(
+        "--count goes with one rate; LEVEL:RATE lists name their levels");
+  request.targets = levelgen::ParseTargets(
+      options.target,
+      options.count.value_or(1) < 0 ? 0 : static_cast<std::size_t>(options.count.value_or(1)));
   if (!(options.tolerance > 0 && options.tolerance <= 0.5))
     throw levelgen::LevelInputError("--tolerance must lie above 0 and at most 0.5");
   if (!(options.precision >= 0.005 && options.precision <= 0.5))

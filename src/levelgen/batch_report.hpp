@@ -26,10 +26,10 @@ struct LevelPage {
 };
 
 struct BatchReport {
-  std::string title;                                        // what was run, shown as text
+  std::string title;                                         // what was run, shown as text
   std::vector<std::pair<std::string, std::string>> figures;  // name, value
   std::vector<std::string> warnings;
-  nlohmann::ordered_json summary;  // written as summary.json
+  nlohmann::ordered_json summary;     // written as summary.json
   std::optional<BatchSummary> batch;  // adds the clear-rate distribution, curve and deal tables
   std::vector<LevelFigure> levels;
   engine::Vector3IntList layout;

@@ -88,7 +88,8 @@ Trial Try(const TuneRequest& request, const TuneTarget& target, std::int32_t see
     if (plays.plays % kScreenEvery != 0) continue;
     const double p = plays.clearRate();
     const double error = std::sqrt(std::max(p * (1 - p), 0.05) / static_cast<double>(plays.plays));
-    if (p + error < target.rate - request.tolerance || p - error > target.rate + request.tolerance) {
+    if (p + error < target.rate - request.tolerance ||
+        p - error > target.rate + request.tolerance) {
       trial.rejected = true;
       break;
     }
@@ -115,7 +116,9 @@ TunedLevel Search(const TuneRequest& request, const std::vector<SurveyCell>& lad
     const double mean = ladder[n].rate;
     const double spread = ladder[n].squares / kSurveySeeds - mean * mean;
     const double sd = std::sqrt(std::max(spread, kLeastSpread * kLeastSpread));
-    const auto below = [&](double x) { return 0.5 * std::erfc(-(x - mean) / (sd * std::sqrt(2.0))); };
+    const auto below = [&](double x) {
+      return 0.5 * std::erfc(-(x - mean) / (sd * std::sqrt(2.0)));
+    };
     const double reach = kNear * request.tolerance;
     prior[n] = below(target.rate + reach) - below(target.rate - reach);
   }
@@ -185,10 +188,10 @@ TunedLevel Search(const TuneRequest& request, const std::vector<SurveyCell>& lad
         "about {:.2f}",
         easiest.kinds, easiest.hard, easiest.rate);
   } else {
-    out.why = fmt::format("no candidate of {} landed within {:.2f} of it{}; the closest cleared {:.3f}",
-                          out.tried, request.tolerance,
-                          fellBack > 0 ? fmt::format(" ({} fell back)", fellBack) : "",
-                          out.plays.clearRate());
+    out.why = fmt::format(
+        "no candidate of {} landed within {:.2f} of it{}; the closest cleared {:.3f}", out.tried,
+        request.tolerance, fellBack > 0 ? fmt::format(" ({} fell back)", fellBack) : "",
+        out.plays.clearRate());
   }
   return out;
 }
@@ -238,7 +241,8 @@ std::vector<SurveyCell> SurveyLayout(const TuneRequest& request) {
 }
 
 void Tune(const TuneRequest& request, const std::function<void(TunedLevel&&)>& sink) {
-  if (request.layout.size() < 3) throw LevelInputError("a layout of fewer than three positions has no levels to tune");
+  if (request.layout.size() < 3)
+    throw LevelInputError("a layout of fewer than three positions has no levels to tune");
   const auto ladder = SurveyLayout(request);
   RunOrdered<TunedLevel>(
       request.targets.size(), request.jobs,
@@ -267,8 +271,8 @@ std::vector<TuneTarget> ParseTargets(const std::string& spec, std::size_t count)
     const auto* end = item.data() + colon;
     const auto [ptr, error] = std::from_chars(item.data(), end, level);
     if (error != std::errc{} || ptr != end || colon == 0 || level < 1 || level > kMostLevel)
-      throw LevelInputError(
-          fmt::format("--target: '{}' is not a level number from 1 to {}", item.substr(0, colon), kMostLevel));
+      throw LevelInputError(fmt::format("--target: '{}' is not a level number from 1 to {}",
+                                        item.substr(0, colon), kMostLevel));
     if (!seen.insert(level).second)
       throw LevelInputError(fmt::format("--target: level {} is named twice", level));
     targets.push_back({level, ParseRate(item.substr(colon + 1))});

@@ -46,7 +46,8 @@ std::vector<NearBestPlayer::Candidate> NearBestPlayer::Score(const PlayTable& ta
     std::int32_t tile = 0;
   };
   std::vector<std::vector<Target>> inSight(At(table.KindCount()));
-  for (const std::int32_t tile : table.FreeTiles()) inSight[At(table.KindOf(tile))].push_back({1, tile});
+  for (const std::int32_t tile : table.FreeTiles())
+    inSight[At(table.KindOf(tile))].push_back({1, tile});
   for (const std::int32_t tile : table.SeenTiles())
     inSight[At(table.KindOf(tile))].push_back({1 + table.Blockers(tile), tile});
 
@@ -108,8 +109,8 @@ std::vector<NearBestPlayer::Candidate> NearBestPlayer::Score(const PlayTable& ta
     } else if (std::isfinite(advances[n])) {
       score = advances[n] + opens;
     } else {
-      score = -2 + (inTray == 1 ? 1 : 0) + opens -
-              (traySize + 1 >= PlayTable::kTraySize - 2 ? 2 : 0);
+      score =
+          -2 + (inTray == 1 ? 1 : 0) + opens - (traySize + 1 >= PlayTable::kTraySize - 2 ? 2 : 0);
     }
     candidates.push_back({tile, score});
   }

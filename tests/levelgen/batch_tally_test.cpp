@@ -133,12 +133,8 @@ TEST(ClearEstimate, WilsonIntervalsKnownValues) {
     std::size_t cleared, plays;
     double low, high;
   } cases[] = {
-      {0, 0, 0.0, 1.0},
-      {0, 10, 0.0, 0.27754},
-      {5, 10, 0.23659, 0.76341},
-      {10, 10, 0.72246, 1.0},
-      {60, 100, 0.50200, 0.69060},
-      {380, 400, 0.92404, 0.96740},
+      {0, 0, 0.0, 1.0},       {0, 10, 0.0, 0.27754},       {5, 10, 0.23659, 0.76341},
+      {10, 10, 0.72246, 1.0}, {60, 100, 0.50200, 0.69060}, {380, 400, 0.92404, 0.96740},
   };
   for (const auto& c : cases) {
     const auto interval = levelgen::WilsonInterval(c.cleared, c.plays);

@@ -25,9 +25,9 @@ TEST(DealReach, AlikeAskedLevelsRunFromTheFirstOfTheirRun) {
       Deal(0, {{0, 1.0}}),
       Deal(1, {{0, 0.2}, {1, 0.8}}),
       Deal(2, {{0, 0.25}, {1, 0.05}, {2, 0.7}}),
-      Deal(3, {{0, 0.3}, {1, 0.05}, {2, 0.65}}),         // 0.05 from 2
+      Deal(3, {{0, 0.3}, {1, 0.05}, {2, 0.65}}),              // 0.05 from 2
       Deal(4, {{0, 0.25}, {1, 0.05}, {2, 0.62}, {4, 0.08}}),  // 0.08 from 2: still alike
-      Deal(5, {{0, 0.3}, {2, 0.5}, {5, 0.2}}),           // 0.2 from 2
+      Deal(5, {{0, 0.3}, {2, 0.5}, {5, 0.2}}),                // 0.2 from 2
       Deal(6, {{0, 0.3}, {2, 0.5}, {5, 0.15}, {6, 0.05}}),
   };
   const auto runs = levelgen::AlikeAskedLevels(deals);
@@ -80,8 +80,11 @@ TEST(DealReach, WarningsSayWhichAskedLevelsTheLayoutCannotDealAndWhy) {
   reach.deck = {0, 3, 1};
   const auto lines = levelgen::DealWarnings(deals, reach);
   ASSERT_EQ(lines.size(), 2U);
-  EXPECT_THAT(lines[0], HasSubstr("asked 3\u20139 deal at most 5% of their triples at the level asked"));
-  EXPECT_THAT(lines[0], HasSubstr("rows 6\u20139 need deck tiles at reach depth \u2265 2 (the layout has 1)"));
+  EXPECT_THAT(lines[0],
+              HasSubstr("asked 3\u20139 deal at most 5% of their triples at the level asked"));
+  EXPECT_THAT(
+      lines[0],
+      HasSubstr("rows 6\u20139 need deck tiles at reach depth \u2265 2 (the layout has 1)"));
   EXPECT_THAT(lines[0], HasSubstr("row 3 needs deck tiles at reach depth \u2265 2"));
   // Rows 4 and 5 have look patterns the layout has plenty of tiles for: not named.
   EXPECT_THAT(lines[0], testing::Not(HasSubstr("row 4")));

@@ -96,7 +96,8 @@ TEST(LevelExplain, LossesFillTheTrayWithTheTilesItNames) {
   for (const auto& loss : why.losses) {
     ASSERT_FALSE(loss.fill.empty());
     EXPECT_EQ(loss.fill.back(), 7) << "a lost play ends with a full tray";
-    EXPECT_TRUE(std::all_of(loss.fill.begin(), loss.fill.end(), [](int f) { return f >= 0 && f <= 7; }));
+    EXPECT_TRUE(
+        std::all_of(loss.fill.begin(), loss.fill.end(), [](int f) { return f >= 0 && f <= 7; }));
     ASSERT_EQ(loss.filledBy.size(), 7U);
     std::set<std::size_t> picks;
     for (const auto& t : loss.filledBy) {
@@ -131,11 +132,12 @@ TEST(ReplaySvg, EveryTileLeavesAtItsStep) {
   EXPECT_THAT(svg, testing::Not(HasSubstr("<script")));
   // A tile group per position; the tray after each move.
   const std::regex tileGroup("<g>(<set[^>]*/>)*<rect");
-  const auto groups = std::distance(std::sregex_iterator(svg.begin(), svg.end(), tileGroup), std::sregex_iterator());
+  const auto groups = std::distance(std::sregex_iterator(svg.begin(), svg.end(), tileGroup),
+                                    std::sregex_iterator());
   EXPECT_EQ(static_cast<std::size_t>(groups), layout.size());
   const std::regex tray("<g visibility=\"hidden\">");
-  EXPECT_EQ(static_cast<std::size_t>(std::distance(std::sregex_iterator(svg.begin(), svg.end(), tray),
-                                                   std::sregex_iterator())),
+  EXPECT_EQ(static_cast<std::size_t>(std::distance(
+                std::sregex_iterator(svg.begin(), svg.end(), tray), std::sregex_iterator())),
             moves.size());
   // The first pick's tile is hidden at 0.5 s.
   ASSERT_EQ(moves.front().type, PlayMove::Type::Pick);

@@ -27,9 +27,9 @@ TEST(LevelTuner, TargetsAreOneRateOrOnePerLevel) {
     const char* spec;
     const char* message;
   } bad[] = {
-      {"1.2", "is not a clear rate from 0 to 1"},   {"x", "is not a clear rate"},
-      {"1:0.9,1:0.8", "level 1 is named twice"},    {"0:0.5", "is not a level number"},
-      {"1:0.9,,2:0.5", "is not LEVEL:RATE"},        {"1:", "is not a clear rate"},
+      {"1.2", "is not a clear rate from 0 to 1"}, {"x", "is not a clear rate"},
+      {"1:0.9,1:0.8", "level 1 is named twice"},  {"0:0.5", "is not a level number"},
+      {"1:0.9,,2:0.5", "is not LEVEL:RATE"},      {"1:", "is not a clear rate"},
       {"-3:0.5", "is not a level number"},
   };
   for (const auto& c : bad) {
@@ -57,7 +57,8 @@ levelgen::TuneRequest PyramidRequest(unsigned jobs) {
 
 std::vector<levelgen::TunedLevel> TuneAll(const levelgen::TuneRequest& request) {
   std::vector<levelgen::TunedLevel> levels;
-  levelgen::Tune(request, [&](levelgen::TunedLevel&& level) { levels.push_back(std::move(level)); });
+  levelgen::Tune(request,
+                 [&](levelgen::TunedLevel&& level) { levels.push_back(std::move(level)); });
   return levels;
 }
 

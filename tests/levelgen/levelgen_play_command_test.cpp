@@ -176,8 +176,8 @@ TEST_F(LevelgenPlayCommand, ReportIsOnePageWithEveryFileItNames) {
   for (const std::string file : {"easiest.png", "hardest.png", "summary.json"})
     EXPECT_TRUE(named.contains(file)) << file;
   // Every level the plot draws opens its page, and each page names only files that are there.
-  const std::size_t pages = static_cast<std::size_t>(
-      std::count_if(named.begin(), named.end(), [](const std::string& f) { return f.starts_with("levels/"); }));
+  const std::size_t pages = static_cast<std::size_t>(std::count_if(
+      named.begin(), named.end(), [](const std::string& f) { return f.starts_with("levels/"); }));
   EXPECT_EQ(pages, 30U);
   for (const auto& file : named) {
     ASSERT_TRUE(std::filesystem::exists(folder / file)) << file;
@@ -187,8 +187,10 @@ TEST_F(LevelgenPlayCommand, ReportIsOnePageWithEveryFileItNames) {
       EXPECT_EQ(TagFault(page), "") << file;
       EXPECT_THAT(page, testing::Not(HasSubstr("<script")));
       EXPECT_THAT(page, HasSubstr("class=\"replay\"")) << file;
-      for (auto it = std::sregex_iterator(page.begin(), page.end(), link); it != std::sregex_iterator(); ++it)
-        EXPECT_TRUE(std::filesystem::exists(folder / "levels" / (*it)[2].str())) << file << " names " << (*it)[2];
+      for (auto it = std::sregex_iterator(page.begin(), page.end(), link);
+           it != std::sregex_iterator(); ++it)
+        EXPECT_TRUE(std::filesystem::exists(folder / "levels" / (*it)[2].str()))
+            << file << " names " << (*it)[2];
     }
     if (!file.ends_with(".png")) continue;
     std::ifstream picture(folder / file, std::ios::binary);
@@ -203,9 +205,9 @@ TEST_F(LevelgenPlayCommand, ReportIsOnePageWithEveryFileItNames) {
 TEST_F(LevelgenPlayCommand, LevelsThatTieAreSaidToTie) {
   // Every level of this batch is cleared in every play: none is harder than another.
   const auto folder = dir_.path() / "tie";
-  const auto outcome = RunLevelgen("--layout " + Layout("large") +
-                                   " --seeds 1..3 --kinds 8 --play 3 --report " +
-                                   testing_support::ShellQuote(folder.string()));
+  const auto outcome =
+      RunLevelgen("--layout " + Layout("large") + " --seeds 1..3 --kinds 8 --play 3 --report " +
+                  testing_support::ShellQuote(folder.string()));
   ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
   std::ifstream in(folder / "index.html");
   const std::string html{std::istreambuf_iterator<char>(in), {}};
@@ -229,13 +231,15 @@ TEST_F(LevelgenPlayCommand, EstimatesCarryIntervalsAndExplanations) {
   EXPECT_LE((interval[1].get<double>() - interval[0].get<double>()) / 2, 0.1);
   const auto& explain = json["explain"];
   EXPECT_EQ(explain["plays"], plays);
-  EXPECT_EQ(explain["losses"].get<int>(), plays - static_cast<int>(std::lround(play["clearRate"].get<double>() * plays)));
+  EXPECT_EQ(explain["losses"].get<int>(),
+            plays - static_cast<int>(std::lround(play["clearRate"].get<double>() * plays)));
   EXPECT_TRUE(explain["sightGap"].contains("clearRateSeeingAll"));
   EXPECT_FALSE(explain["buried"].empty());
 
-  const auto batch = RunLevelgen("--layout " + Layout("pyramid_small") +
-                                 " --seeds 1..20 --hard 0..2 --play auto --skill 0.6 --calibrate 10 "
-                                 "--json");
+  const auto batch =
+      RunLevelgen("--layout " + Layout("pyramid_small") +
+                  " --seeds 1..20 --hard 0..2 --play auto --skill 0.6 --calibrate 10 "
+                  "--json");
   ASSERT_EQ(batch.exitCode, 0) << batch.output;
   const auto summary = nlohmann::json::parse(batch.output)["play"];
   const auto& calibration = summary["calibration"];

@@ -38,8 +38,10 @@ class LevelgenTuneCommand : public testing::Test {
 TEST_F(LevelgenTuneCommand, ChosenLevelsAreMadeAgainByLevelgenAndDoNotDependOnJobs) {
   const std::string arguments = "levelgen tune --layout " + Layout("pyramid_small") +
                                 " --target 1:0.8,2:0.5 --skill 0.7 --jobs ";
-  const auto one = testing_support::RunPilewise(arguments + "1", testing_support::Capture::StdoutAndStderr);
-  const auto three = testing_support::RunPilewise(arguments + "3", testing_support::Capture::StdoutAndStderr);
+  const auto one =
+      testing_support::RunPilewise(arguments + "1", testing_support::Capture::StdoutAndStderr);
+  const auto three =
+      testing_support::RunPilewise(arguments + "3", testing_support::Capture::StdoutAndStderr);
   ASSERT_EQ(one.exitCode, 0) << one.output;
   ASSERT_EQ(three.exitCode, 0) << three.output;
   const auto a = JsonLines(one.output);
@@ -48,7 +50,8 @@ TEST_F(LevelgenTuneCommand, ChosenLevelsAreMadeAgainByLevelgenAndDoNotDependOnJo
   EXPECT_EQ(a, b);
   for (const auto& level : a) {
     EXPECT_TRUE(level["met"].get<bool>());
-    EXPECT_LE(std::abs(level["clearRate"].get<double>() - level["target"].get<double>()), 0.05 + 1e-9);
+    EXPECT_LE(std::abs(level["clearRate"].get<double>() - level["target"].get<double>()),
+              0.05 + 1e-9);
     const auto interval = level["interval"];
     EXPECT_LE(interval[0].get<double>(), level["clearRate"].get<double>());
     EXPECT_GE(interval[1].get<double>(), level["clearRate"].get<double>());
@@ -68,13 +71,14 @@ TEST_F(LevelgenTuneCommand, ChosenLevelsAreMadeAgainByLevelgenAndDoNotDependOnJo
 }
 
 TEST_F(LevelgenTuneCommand, WhatCannotBeMetIsSaidAndEndsWithFour) {
-  const auto outcome = testing_support::RunPilewise(
-      "levelgen tune --layout " + Layout("pyramid_small") +
-          " --target 0.9 --count 2 --skill 0 --attempts 5 --report " +
-          testing_support::ShellQuote((dir_ / "report").string()),
-      testing_support::Capture::StdoutAndStderr);
+  const auto outcome =
+      testing_support::RunPilewise("levelgen tune --layout " + Layout("pyramid_small") +
+                                       " --target 0.9 --count 2 --skill 0 --attempts 5 --report " +
+                                       testing_support::ShellQuote((dir_ / "report").string()),
+                                   testing_support::Capture::StdoutAndStderr);
   EXPECT_EQ(outcome.exitCode, 4) << outcome.output;
-  EXPECT_THAT(outcome.output, HasSubstr("level 1 (target 0.900) not met: above what the layout deals"));
+  EXPECT_THAT(outcome.output,
+              HasSubstr("level 1 (target 0.900) not met: above what the layout deals"));
   EXPECT_THAT(outcome.output, HasSubstr("0 of 2 levels met"));
   const auto lines = JsonLines(outcome.output);
   ASSERT_EQ(lines.size(), 2U);

@@ -29,7 +29,10 @@ double ClearRate(const engine::Vector3IntList& layout, double skill, Sight sight
   for (std::int32_t seed = 1; seed <= levels; ++seed) {
     const PlayTable table(layout, Deal(layout, seed, 12), sight);
     for (int play = 0; play < plays; ++play)
-      cleared += player.Play(table, SimulatedPlayer::PlaySeed(seed, static_cast<std::size_t>(play))).cleared ? 1 : 0;
+      cleared += player.Play(table, SimulatedPlayer::PlaySeed(seed, static_cast<std::size_t>(play)))
+                         .cleared
+                     ? 1
+                     : 0;
   }
   return static_cast<double>(cleared) / (levels * plays);
 }
@@ -41,9 +44,12 @@ TEST(NearBestPlayer, EveryMoveKeepsTheTrayRulesWhenRefereed) {
     Sight sight;
     PlayAids aids;
   } cases[] = {
-      {"pyramid_small", 0.0, Sight::Edges, {}},   {"medium", 1.0, Sight::All, {}},
-      {"medium", 0.6, Sight::Layer, {1, 2, 1}},   {"large", 0.9, Sight::Edges, {2, 0, 2}},
-      {"deep_columns", 1.0, Sight::Free, {0, 3, 0}}, {"mixed_columns", 0.5, Sight::Edges, {3, 3, 3}},
+      {"pyramid_small", 0.0, Sight::Edges, {}},
+      {"medium", 1.0, Sight::All, {}},
+      {"medium", 0.6, Sight::Layer, {1, 2, 1}},
+      {"large", 0.9, Sight::Edges, {2, 0, 2}},
+      {"deep_columns", 1.0, Sight::Free, {0, 3, 0}},
+      {"mixed_columns", 0.5, Sight::Edges, {3, 3, 3}},
   };
   for (const auto& c : cases) {
     const auto layout = levelgen_testing::DemoLayout(c.layout);
@@ -51,8 +57,8 @@ TEST(NearBestPlayer, EveryMoveKeepsTheTrayRulesWhenRefereed) {
     for (std::int32_t seed = 1; seed <= 4; ++seed) {
       const auto kinds = Deal(layout, seed, 10);
       std::vector<PlayMove> moves;
-      const auto outcome =
-          player.Play(PlayTable(layout, kinds, c.sight), SimulatedPlayer::PlaySeed(seed, 0), &moves);
+      const auto outcome = player.Play(PlayTable(layout, kinds, c.sight),
+                                       SimulatedPlayer::PlaySeed(seed, 0), &moves);
       const auto replayed = ClearabilityCheck::Replay(layout, kinds, moves);
       const std::string where = std::string(c.layout) + " seed " + std::to_string(seed) +
                                 " skill " + std::to_string(c.skill);

@@ -31,10 +31,12 @@ void WriteHarness(const std::filesystem::path& file, const std::string& page) {
          "  const d = document.getElementById('f').contentDocument;\n"
          "  const broken = [...d.images].filter(i => !i.complete || i.naturalWidth === 0)\n"
          "      .map(i => i.getAttribute('src'));\n"
-         "  const links = [...d.querySelectorAll('svg.plot a.level')].map(a => a.getAttribute('href'));\n"
+         "  const links = [...d.querySelectorAll('svg.plot a.level')].map(a => "
+         "a.getAttribute('href'));\n"
          "  const plot = d.querySelector('svg.plot');\n"
          "  const replays = [...d.querySelectorAll('svg.replay')];\n"
-         "  const hidden = replays.length === 0 ? 0 : [...replays[0].querySelectorAll(':scope > g')]\n"
+         "  const hidden = replays.length === 0 ? 0 : [...replays[0].querySelectorAll(':scope > "
+         "g')]\n"
          "      .filter(g => getComputedStyle(g).visibility === 'hidden').length;\n"
          "  console.log('SEEN ' + JSON.stringify({broken, links,\n"
          "      plotWidth: plot ? plot.getBoundingClientRect().width : 0,\n"
@@ -67,7 +69,8 @@ Seen OpenInChromium(const std::filesystem::path& harness, const std::filesystem:
   const std::regex console(R"re(:CONSOLE:?\(?\d*\)?\]? "(.*)", source:)re");
   for (std::string line; std::getline(in, line);) {
     std::smatch match;
-    if (line.find("CONSOLE") == std::string::npos || !std::regex_search(line, match, console)) continue;
+    if (line.find("CONSOLE") == std::string::npos || !std::regex_search(line, match, console))
+      continue;
     const std::string message = match[1];
     if (message.starts_with("SEEN ")) {
       seen.figures = nlohmann::json::parse(message.substr(5));
@@ -113,7 +116,8 @@ TEST_F(ReportInBrowser, ThePlotOpensEachLevelsPageAndEveryPictureLoads) {
   EXPECT_EQ(level.errors, std::vector<std::string>{});
   EXPECT_EQ(level.figures["broken"], nlohmann::json::array());
   EXPECT_GE(level.figures["replays"].get<int>(), 1);
-  EXPECT_GT(level.figures["hidden"].get<int>(), 0) << "the replay takes tiles off the board as it plays";
+  EXPECT_GT(level.figures["hidden"].get<int>(), 0)
+      << "the replay takes tiles off the board as it plays";
   EXPECT_THAT(level.figures["title"].get<std::string>(), HasSubstr("Level seed"));
 }
 
