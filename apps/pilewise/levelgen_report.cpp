@@ -60,7 +60,7 @@ void WriteLevelgenReport(const LevelgenBatch& batch, const levelgen::BatchSummar
   report.title = batch.title;
   report.figures = levelgen::SummaryFigures(summary);
   report.warnings = summary.warnings;
-  report.summary = levelgen::ToJson(summary);
+  report.summary = levelgen::ToJson(summary).dump(2);
   report.batch = summary;
   report.levels = levels;
   report.layout = batch.request.layout;
@@ -106,7 +106,9 @@ void WriteTuneReport(const std::string& folder, const std::string& layoutPath,
       {"met", fmt::format("{}", met)},
       {"tolerance", fmt::format("\u00b1{:.3f}", request.tolerance)},
       {"estimate", fmt::format("95% interval within \u00b1{:.3f}", request.play.precision)}};
-  report.summary = {{"levels", lines}, {"met", met}, {"tolerance", request.tolerance}};
+  const nlohmann::ordered_json figures = {
+      {"levels", lines}, {"met", met}, {"tolerance", request.tolerance}};
+  report.summary = figures.dump(2);
   report.layout = request.layout;
   report.pages = Pages(
       report.levels, request.jobs, request.play,

@@ -165,7 +165,7 @@ void WriteBatchReport(const std::filesystem::path& folder, const BatchReport& re
   const bool tie = LevelsTie(report.levels);
   for (const auto& [index, page] : report.pages)
     WriteLevelPage(folder / "levels", index, report.layout, page, report.title);
-  WriteTextFile(folder / "summary.json", report.summary.dump(2) + "\n");
+  WriteTextFile(folder / "summary.json", report.summary + "\n");
 
   std::string figures;
   for (const auto& [name, value] : report.figures) figures += Row(name, value);

@@ -24,8 +24,7 @@ double Uniform(engine::Xorshift128& random) {
 
 }  // namespace
 
-NearBestPlayer::NearBestPlayer(double skill, PlayAids aids)
-    : skill_(skill), temperature_(0), aids_(aids) {
+NearBestPlayer::NearBestPlayer(double skill, PlayAids aids) : skill_(skill), aids_(aids) {
   if (!(skill >= 0.0 && skill <= 1.0))
     throw std::invalid_argument("NearBestPlayer: skill must lie in 0..1");
   if (aids.shuffle < 0 || aids.recall < 0 || aids.magnet < 0)
