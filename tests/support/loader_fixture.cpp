@@ -1,9 +1,9 @@
-#include "loader_fixture.hpp"
+#include "support/loader_fixture.hpp"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "catalog_builder.hpp"
+#include "support/catalog_builder.hpp"
 #include "content/addressables_loader.hpp"
 #include "platform/assets/bundle_writer.hpp"
 #include "platform/assets/content_hash.hpp"
@@ -23,7 +23,7 @@ engine::DeviceProfile ProfileIn(const std::filesystem::path& folder) {
 
 LoaderTest::LoaderTest() : device(ProfileIn(folder.path())) {
   engine::PlayerPrefs::OpenInMemory();
-  AddressablesLoader::Init();
+  AddressablesLoader::Init(kHadHotFixKey);
   AddressablesLoader::atlasPathList = std::make_shared<ObjectListMap>();
   AddressablesLoader::prefabPathList = std::make_shared<ObjectListMap>();
 }

@@ -1,4 +1,4 @@
-#include "catalog_builder.hpp"
+#include "support/catalog_builder.hpp"
 
 #include "platform/assets/content_catalog.hpp"
 #include "platform/assets/resource_locator.hpp"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <typeindex>
 
-#include "core/binding_surface.hpp"
+#include "app/binding_surface.hpp"
 #include "platform/lua/registry.hpp"
 #include "platform/lua/runtime.hpp"
 

@@ -21,6 +21,9 @@ using ContentFiles = std::map<std::string, std::string>;
 // loader's bookkeeping made empty, and a content system on packed content once Pack ran.
 class LoaderTest : public ::testing::Test {
  protected:
+  // The content-update key the loader is started with: its DLC group records go under it.
+  static constexpr const char* kHadHotFixKey = "1.0.0hadhotfix24070100";
+
   LoaderTest();
   ~LoaderTest() override;
 

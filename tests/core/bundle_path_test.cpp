@@ -5,9 +5,9 @@
 #include <fstream>
 #include <string>
 
-#include "catalog_builder.hpp"
+#include "support/catalog_builder.hpp"
 #include "core/xlua_manager.hpp"
-#include "loader_fixture.hpp"
+#include "support/loader_fixture.hpp"
 #include "platform/engine/game_object.hpp"
 
 namespace {

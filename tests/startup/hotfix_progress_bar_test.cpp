@@ -1,4 +1,4 @@
-#include "core/hotfix_progress_bar.hpp"
+#include "startup/hotfix_progress_bar.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/binding_surface.hpp"
+#include "app/binding_surface.hpp"
 
 #include <array>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "core/application.hpp"
+#include "app/application.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -9,11 +9,12 @@
 #include <stdexcept>
 
 #include "analytics/analytics_endpoint.hpp"
+#include "app/binding_surface.hpp"
+#include "app/core_components.hpp"
+#include "app/host_services_wiring.hpp"
 #include "core/app_config.hpp"
 #include "core/bundle_catalog_entry.hpp"
-#include "core/core_components.hpp"
 #include "core/host_services.hpp"
-#include "core/hotfix_progress_bar.hpp"
 #include "core/xlua_manager.hpp"
 #include "levelgen/hard_config.hpp"
 #include "platform/assets/asset_bundle.hpp"
@@ -27,8 +28,7 @@
 #include "platform/web/tls_trust.hpp"
 #include "platform/web/transfer_activity.hpp"
 #include "services/sdk_config.hpp"
-#include "services/services_setup.hpp"
-#include "startup/version_check_service.hpp"
+#include "startup/hotfix_progress_bar.hpp"
 
 namespace {
 
@@ -150,6 +150,7 @@ int Application::Run() {
   }
 
   scriptExitCode.reset();
+  XLuaManager::bindings = BindingSurface();
   XLuaManager::runtimeOptions.memoryLimit = options_.luaMemoryMiB * lua::RuntimeOptions::kMiB;
   XLuaManager::runtimeOptions.callTimeoutSeconds = options_.scriptTimeoutSeconds;
   XLuaManager::runtimeOptions.exitRequest = [](int code) {
@@ -165,8 +166,7 @@ int Application::Run() {
   content.remoteCatalogUrl = AppConfig::DLC_Release_URL + "catalog.json";
   assets::ContentSystem contentSystem(engine, std::move(content));
   RegisterCoreComponents(engine.components());
-  InstallServices(HostServices::Current());
-  InstallVersionCheck(HostServices::Current());
+  InstallHostServices(HostServices::Current());
   for (const auto& [name, document] : options_.scenes) engine.sceneLibrary().Add(name, document);
   engine.LoadScene("Game");
 
