@@ -227,7 +227,7 @@ TEST_F(LevelgenPlayCommand, EstimatesCarryIntervalsAndExplanations) {
   EXPECT_EQ(play["sight"], "edges");
   const auto plays = play["plays"].get<int>();
   EXPECT_EQ(plays % 20, 0) << "auto plays in rounds";
-  const auto interval = play["interval"];
+  const auto& interval = play["interval"];
   EXPECT_LE((interval[1].get<double>() - interval[0].get<double>()) / 2, 0.1);
   const auto& explain = json["explain"];
   EXPECT_EQ(explain["plays"], plays);

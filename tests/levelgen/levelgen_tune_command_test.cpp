@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "level_fixtures.hpp"
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
 
@@ -15,9 +16,7 @@ namespace {
 
 using testing::HasSubstr;
 
-std::string Layout(const std::string& name) {
-  return std::string(PILEWISE_DEMO_LAYOUTS) + "/" + name + ".json";
-}
+std::string Layout(const std::string& name) { return levelgen_testing::DemoLayoutPath(name); }
 
 std::vector<nlohmann::json> JsonLines(const std::string& text) {
   std::vector<nlohmann::json> lines;
@@ -52,7 +51,7 @@ TEST_F(LevelgenTuneCommand, ChosenLevelsAreMadeAgainByLevelgenAndDoNotDependOnJo
     EXPECT_TRUE(level["met"].get<bool>());
     EXPECT_LE(std::abs(level["clearRate"].get<double>() - level["target"].get<double>()),
               0.05 + 1e-9);
-    const auto interval = level["interval"];
+    const auto& interval = level["interval"];
     EXPECT_LE(interval[0].get<double>(), level["clearRate"].get<double>());
     EXPECT_GE(interval[1].get<double>(), level["clearRate"].get<double>());
     // The seed, kinds and asked level make the very level again, playing as it was tuned.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "level_fixtures.hpp"
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
 
@@ -17,9 +18,7 @@ namespace {
 
 using testing::HasSubstr;
 
-std::string Layout(const std::string& name) {
-  return std::string(PILEWISE_DEMO_LAYOUTS) + "/" + name + ".json";
-}
+std::string Layout(const std::string& name) { return levelgen_testing::DemoLayoutPath(name); }
 
 // A page that loads `page` in a frame and, once it has loaded, logs what the frame shows: the
 // images that did not load, the plot's levels and their links, the replays.
@@ -46,7 +45,7 @@ void WriteHarness(const std::filesystem::path& file, const std::string& page) {
 }
 
 struct Seen {
-  nlohmann::json figures;
+  std::string report;               // the harness's JSON, or empty when it did not report
   std::vector<std::string> errors;  // console lines other than the harness's own
 };
 
@@ -73,7 +72,7 @@ Seen OpenInChromium(const std::filesystem::path& harness, const std::filesystem:
       continue;
     const std::string message = match[1];
     if (message.starts_with("SEEN ")) {
-      seen.figures = nlohmann::json::parse(message.substr(5));
+      seen.report = message.substr(5);
     } else {
       seen.errors.push_back(message);
     }
@@ -101,15 +100,16 @@ TEST_F(ReportInBrowser, ThePlotOpensEachLevelsPageAndEveryPictureLoads) {
 
   WriteHarness(folder / "check-index.html", "index.html");
   const auto index = OpenInChromium(folder / "check-index.html", dir_ / "profile-index");
-  ASSERT_TRUE(index.figures.is_object()) << "the harness did not report";
+  ASSERT_FALSE(index.report.empty()) << "the harness did not report";
+  const auto shown = nlohmann::json::parse(index.report);
   EXPECT_EQ(index.errors, std::vector<std::string>{});
-  EXPECT_EQ(index.figures["broken"], nlohmann::json::array());
-  EXPECT_EQ(index.figures["plotWidth"].get<double>(), 760.0);
-  EXPECT_EQ(index.figures["bars"], 12);
-  ASSERT_EQ(index.figures["links"].size(), 12U);
+  EXPECT_EQ(shown["broken"], nlohmann::json::array());
+  EXPECT_EQ(shown["plotWidth"].get<double>(), 760.0);
+  EXPECT_EQ(shown["bars"], 12);
+  ASSERT_EQ(shown["links"].size(), 12U);
 
   // A level's page, reached by the plot's link: its picture loads and its replays play.
-  const std::string page = index.figures["links"][0];
+  const std::string page = shown["links"][0];
   WriteHarness(folder / "check-level.html", page);
   const auto level = OpenInChromium(folder / "check-level.html", dir_ / "profile-level");
   ASSERT_TRUE(level.figures.is_object()) << "the harness did not report";
@@ -130,11 +130,12 @@ TEST_F(ReportInBrowser, TheCheckSeesBrokenPicturesAndScriptErrors) {
   }
   WriteHarness(dir_ / "check-broken.html", "broken.html");
   const auto seen = OpenInChromium(dir_ / "check-broken.html", dir_ / "profile");
-  ASSERT_TRUE(seen.figures.is_object());
-  EXPECT_EQ(seen.figures["broken"], nlohmann::json::parse(R"(["nowhere.png"])"));
+  ASSERT_FALSE(seen.report.empty());
+  const auto shown = nlohmann::json::parse(seen.report);
+  EXPECT_EQ(shown["broken"], nlohmann::json::parse(R"(["nowhere.png"])"));
   ASSERT_EQ(seen.errors.size(), 1U);
   EXPECT_THAT(seen.errors[0], HasSubstr("notDefined"));
-  EXPECT_EQ(seen.figures["links"].size(), 0U);
+  EXPECT_EQ(shown["links"].size(), 0U);
 }
 
 }  // namespace
