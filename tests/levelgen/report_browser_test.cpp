@@ -111,14 +111,14 @@ TEST_F(ReportInBrowser, ThePlotOpensEachLevelsPageAndEveryPictureLoads) {
   // A level's page, reached by the plot's link: its picture loads and its replays play.
   const std::string page = shown["links"][0];
   WriteHarness(folder / "check-level.html", page);
-  const auto level = OpenInChromium(folder / "check-level.html", dir_ / "profile-level");
-  ASSERT_TRUE(level.figures.is_object()) << "the harness did not report";
-  EXPECT_EQ(level.errors, std::vector<std::string>{});
-  EXPECT_EQ(level.figures["broken"], nlohmann::json::array());
-  EXPECT_GE(level.figures["replays"].get<int>(), 1);
-  EXPECT_GT(level.figures["hidden"].get<int>(), 0)
-      << "the replay takes tiles off the board as it plays";
-  EXPECT_THAT(level.figures["title"].get<std::string>(), HasSubstr("Level seed"));
+  const auto opened = OpenInChromium(folder / "check-level.html", dir_ / "profile-level");
+  ASSERT_FALSE(opened.report.empty()) << "the harness did not report";
+  EXPECT_EQ(opened.errors, std::vector<std::string>{});
+  const auto level = nlohmann::json::parse(opened.report);
+  EXPECT_EQ(level["broken"], nlohmann::json::array());
+  EXPECT_GE(level["replays"].get<int>(), 1);
+  EXPECT_GT(level["hidden"].get<int>(), 0) << "the replay takes tiles off the board as it plays";
+  EXPECT_THAT(level["title"].get<std::string>(), HasSubstr("Level seed"));
 }
 
 // The check itself sees what is wrong with a page.
