@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "interface_fixture.hpp"
@@ -150,6 +151,59 @@ TEST_F(CanvasDrawListsTest, AFilledImageShowsItsFillAmountFromItsOrigin) {
     std::set<float> edges;
     for (const auto& point : uv) edges.insert(vertical ? point.y : point.x);
     EXPECT_TRUE(edges.count(c.uvEdge) == 1) << c.fields;
+    engine.DestroyImmediate(&root);
+  }
+}
+
+// The area the triangles of a mesh cover, whichever way they wind.
+float Area(const engine::Mesh& mesh) {
+  float area = 0;
+  for (std::size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
+    const auto& a = mesh.vertices[mesh.triangles[i]];
+    const auto& b = mesh.vertices[mesh.triangles[i + 1]];
+    const auto& c = mesh.vertices[mesh.triangles[i + 2]];
+    area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+  }
+  return area;
+}
+
+TEST_F(CanvasDrawListsTest, ARadialFillSweepsFromItsOriginAboutTheCentre) {
+  pictures.textures["Assets/dial.png"] = Checker();
+  struct Case {
+    json fields;
+    Rect bounds;
+    float area;
+  };
+  // A 40 x 20 rect at the screen's lower-left corner; its centre is (20, 10).
+  const Case cases[] = {
+      {{{"fillAmount", 0.25}, {"fillOrigin", 2}}, {20, 10, 20, 10}, 200},
+      {{{"fillAmount", 0.5}, {"fillOrigin", 0}}, {0, 0, 20, 20}, 400},
+      {{{"fillAmount", 0.5}, {"fillOrigin", 0}, {"fillClockwise", false}}, {20, 0, 20, 20}, 400},
+      {{{"fillAmount", 0.75}, {"fillOrigin", 3}}, {0, 0, 40, 20}, 600},
+      {{{"fillAmount", 1}, {"fillOrigin", 1}}, {0, 0, 40, 20}, 800},
+      // An eighth of a turn passes the corner at 26.6 degrees: a triangle to it, one beyond.
+      {{{"fillAmount", 0.125}, {"fillOrigin", 1}, {"fillClockwise", false}}, {20, 10, 20, 10}, 150},
+  };
+  for (const auto& c : cases) {
+    json fields = c.fields;
+    fields["type"] = "Filled";
+    fields["fillMethod"] = "Radial360";
+    fields["sprite"] = {{"asset", "Assets/dial.png"}};
+    auto& root = Make(Canvas({Node(
+        "Dial", {Placed({0, 0}, {0, 0}, {40, 20}, {0, 0}, {0, 0}), Plain("Image", fields)})}));
+    const auto items = Items();
+    ASSERT_EQ(items.size(), 1U) << c.fields;
+    const Rect box = Bounds(items[0]);
+    EXPECT_NEAR(box.x, c.bounds.x, 1e-3) << c.fields;
+    EXPECT_NEAR(box.y, c.bounds.y, 1e-3) << c.fields;
+    EXPECT_NEAR(box.width, c.bounds.width, 1e-3) << c.fields;
+    EXPECT_NEAR(box.height, c.bounds.height, 1e-3) << c.fields;
+    EXPECT_NEAR(Area(items[0].mesh), c.area, 0.05) << c.fields;
+    // Texture coordinates follow the positions across the rect.
+    for (std::size_t i = 0; i < items[0].mesh.vertices.size(); ++i) {
+      EXPECT_NEAR(items[0].mesh.uv[i].x, items[0].mesh.vertices[i].x / 40, 1e-5);
+      EXPECT_NEAR(items[0].mesh.uv[i].y, items[0].mesh.vertices[i].y / 20, 1e-5);
+    }
     engine.DestroyImmediate(&root);
   }
 }
