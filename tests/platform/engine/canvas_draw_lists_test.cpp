@@ -6,6 +6,7 @@
 #include <set>
 
 #include "interface_fixture.hpp"
+#include "platform/engine/canvas_renderer.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/image.hpp"
 #include "platform/engine/rect_transform.hpp"
@@ -224,6 +225,10 @@ TEST_F(CanvasDrawListsTest, GroupAlphaMultipliesDownTheHierarchyUnlessAGroupIgno
   EXPECT_EQ(items[0].mesh.colors[0], (Color32{255, 0, 0, 128}));
   EXPECT_EQ(items[1].mesh.colors[0], (Color32{255, 0, 0, 64}));
   EXPECT_EQ(items[2].mesh.colors[0], (Color32{255, 0, 0, 128}));
+  // The canvas renderer keeps the alpha it was drawn with; its own mesh keeps the plain colour.
+  const auto& faint = *engine.Find("Faint")->GetComponent<engine::CanvasRenderer>();
+  EXPECT_FLOAT_EQ(faint.GetInheritedAlpha(), 0.25F);
+  EXPECT_EQ(faint.mesh().colors[0], (Color32{255, 0, 0, 255}));
 }
 
 TEST_F(CanvasDrawListsTest, AMaskRaisesTheStencilForWhatLiesBelowItAndLowersItAfter) {
@@ -285,6 +290,8 @@ TEST_F(CanvasDrawListsTest, RectMasksClipToTheOverlapOfTheirRectsAndDropWhatFall
   ASSERT_EQ(items.size(), 2U);
   ASSERT_TRUE(items[0].clip.has_value());
   EXPECT_EQ(*items[0].clip, (Rect{60, 30, 50, 40}));
+  EXPECT_EQ(engine.Find("Seen")->GetComponent<engine::CanvasRenderer>()->clipRect(),
+            std::optional<Rect>(Rect{60, 30, 50, 40}));
   EXPECT_FALSE(items[1].clip.has_value());
   EXPECT_FALSE(items[0].stencil.enabled);
 }
