@@ -10,13 +10,13 @@
 #include "content/addressables_loader.hpp"
 #include "core/app_config.hpp"
 #include "core/xlua_manager.hpp"
-#include "support/loader_fixture.hpp"
 #include "platform/assets/asset_bundle.hpp"
 #include "platform/assets/content_packer.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/engine/text_asset.hpp"
 #include "support/eventually.hpp"
+#include "support/loader_fixture.hpp"
 
 namespace {
 
