@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/sdk_answers.hpp"
+#include "platform/render/screen_snapshots.hpp"
 
 // A problem found before the application starts (missing content, a bad device profile...);
 // the message says what and where.
@@ -50,6 +51,8 @@ struct ApplicationOptions {
   // Shows the "Hotfix" scene's progress as a one-line bar at the foot of the log on stderr (for
   // a terminal) instead of only the log lines.
   bool progressBar = false;
+  // Frames whose screen is written as PNG files.
+  engine::SnapshotPlan snapshots;
 };
 
 // The application as the phone would start it: device, settings and scenes set up, the "Game"
