@@ -106,6 +106,12 @@ void HostOptions::AddTo(CLI::App& command) {
       ->capture_default_str()
       ->check(CLI::IsMember({"auto", "bar", "log"}));
   command
+      .add_option("--sdk-answers", sdkAnswers,
+                  "how the SDK stand-ins answer the start-up: phone (as a phone's SDKs do), fail "
+                  "(each with a failure) or silent (never)")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"phone", "fail", "silent"}));
+  command
       .add_option("--snapshot", snapshots,
                   "FRAME:FILE.png: write the screen as shown at the end of frame FRAME (from 1), "
                   "at the device profile's screen size, to FILE.png (repeatable)")
@@ -137,6 +143,8 @@ ApplicationOptions HostOptions::ToApplicationOptions() const {
   options.luaMemoryMiB = luaMemory;
   options.scriptTimeoutSeconds = scriptTimeout;
   options.progressBar = progress == "bar" || (progress == "auto" && StderrDrawsInPlace());
+  if (sdkAnswers == "fail") options.sdkAnswers = SdkAnswerMode::Fail;
+  if (sdkAnswers == "silent") options.sdkAnswers = SdkAnswerMode::Silent;
   for (const auto& text : snapshots) {
     const auto [frame, file] = *ParseSnapshot(text);
     options.snapshots.frames.emplace(frame, file);

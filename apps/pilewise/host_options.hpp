@@ -28,6 +28,7 @@ struct HostOptions {
   std::size_t luaMemory = 1024;
   double scriptTimeout = 30;
   std::string progress = "auto";
+  std::string sdkAnswers = "phone";
   std::vector<std::string> snapshots;
   int snapshotEvery = 0;
   std::string snapshotDir;

@@ -20,6 +20,7 @@
 #include "platform/assets/asset_bundle.hpp"
 #include "platform/assets/content_packer.hpp"
 #include "platform/assets/content_system.hpp"
+#include "platform/device/phone.hpp"
 #include "platform/engine/canvas_draw_lists.hpp"
 #include "platform/engine/device_profile.hpp"
 #include "platform/engine/engine.hpp"
@@ -179,6 +180,7 @@ int Application::Run() {
   assets::ContentSystem contentSystem(engine, std::move(content));
   RegisterCoreComponents(engine.components());
   InstallHostServices(HostServices::Current());
+  const SdkAnswers answers(engine, device::Phone::Current(), options_.sdkAnswers);
   for (const auto& [name, document] : options_.scenes) engine.sceneLibrary().Add(name, document);
   engine.LoadScene("Game");
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/sdk_answers.hpp"
 #include "platform/render/screen_snapshots.hpp"
 
 // A problem found before the application starts (missing content, a bad device profile...);
@@ -37,6 +38,8 @@ struct ApplicationOptions {
   std::optional<std::filesystem::path> caFile;
   // The SDKs' identifiers and keys (a JSON object); the PILEWISE_SDK_* variables override it.
   std::optional<std::filesystem::path> sdkConfig;
+  // How the SDK stand-ins answer the host's start-up calls.
+  SdkAnswerMode sdkAnswers = SdkAnswerMode::Phone;
   // Override of the analytics endpoint's base address.
   std::optional<std::string> analyticsBase;
   // The packaged app folder's scene documents, by scene name.

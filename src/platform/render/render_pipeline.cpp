@@ -217,8 +217,10 @@ void RenderPipeline::RenderCamera(Camera& camera,
   std::size_t next = 0;
   const auto runPassesBefore = [&](int step) {
     for (; next < passes.size() && static_cast<int>(passes[next]->renderPassEvent) < step; ++next) {
+      ScriptableRenderPass& pass = *passes[next];
+      context_.SetActiveTarget(pass.configuredTarget() ? pass.configuredTarget() : target);
       Guarded(fmt::format("Render pass of camera {}", data.cameraData.name),
-              [&] { passes[next]->Execute(context_, data); });
+              [&] { pass.Execute(context_, data); });
     }
   };
   runPassesBefore(kShadowsStep);

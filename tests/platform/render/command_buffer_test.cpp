@@ -77,7 +77,10 @@ TEST_F(CommandBufferTest, TemporariesGlobalsTargetsAndCopiesResolveAsRecorded) {
   cmd.ReleaseTemporaryRT("_Temp");
   cmd.SetRenderTarget(source);
   cmd.ClearRenderTarget(true, true, {0, 0, 1, 1});
+  auto copy = Named("copy", 2);
+  cmd.CopyTexture(engine::RenderTargetIdentifier::CurrentActive(), copy);
   context.ExecuteCommandBuffer(cmd);
+  EXPECT_EQ(render_testing::PixelAt(*copy, 1, 1), (engine::Color32{0, 0, 255, 255}));
 
   EXPECT_EQ(render_testing::PixelAt(*camera, 3, 3), (engine::Color32{0, 255, 0, 255}));
   EXPECT_EQ(render_testing::PixelAt(*source, 0, 0), (engine::Color32{0, 0, 255, 255}));

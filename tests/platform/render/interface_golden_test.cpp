@@ -94,6 +94,18 @@ const Scene kScenes[] = {
                                                 {{"asset", "frame.png"}, {"border", {2, 2, 2, 2}}}},
                                                {"type", "Sliced"}})})})};
      }},
+    {"interface_radial_fill",
+     [] {
+       // Three quarters of a turn from the top, clockwise: the upper-left quarter stays empty.
+       return std::vector<json>{Node(
+           "Canvas", {Component("Canvas")},
+           {Node("Dial",
+                 {Rect(6, 2, 20, 20), Component("Image", {{"sprite", {{"asset", "checker.png"}}},
+                                                          {"type", "Filled"},
+                                                          {"fillMethod", "Radial360"},
+                                                          {"fillOrigin", 2},
+                                                          {"fillAmount", 0.75}})})})};
+     }},
     {"interface_group_half_alpha",
      [] {
        // A red image under a group at alpha 0.5 over a blue one: purple where they overlap.

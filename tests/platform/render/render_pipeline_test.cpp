@@ -41,9 +41,10 @@ class NotingPass : public engine::ScriptableRenderPass {
   NotingPass(std::vector<std::string>& journal, int event) : journal_(journal) {
     renderPassEvent = static_cast<RenderPassEvent>(event);
   }
-  void Execute(engine::ScriptableRenderContext& /*context*/, engine::RenderingData& data) override {
+  void Execute(engine::ScriptableRenderContext& context, engine::RenderingData& data) override {
     const Color32 p = PixelAt(*data.cameraData.colorTarget, 0, 0);
-    journal_.push_back(data.cameraData.name + " " +
+    const bool own = context.activeTarget() != data.cameraData.colorTarget;
+    journal_.push_back((own ? "elsewhere: " : "") + data.cameraData.name + " " +
                        std::to_string(static_cast<int>(renderPassEvent)) + " sees " +
                        std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b));
   }
@@ -67,6 +68,8 @@ class NotingFeature : public engine::ScriptableRendererFeature {
     // Enqueued in reverse so that the order seen comes from the events, not the enqueueing.
     for (auto event = events_.rbegin(); event != events_.rend(); ++event) {
       passes_.push_back(std::make_unique<NotingPass>(journal_, *event));
+      // A pass at an odd event draws into a texture of its own.
+      if (*event % 2 == 1) passes_.back()->ConfigureTarget(engine::RenderTexture::Create({2, 2}));
     }
   }
   void AddRenderPasses(engine::ScriptableRenderer& renderer, engine::RenderingData& data) override {
@@ -176,15 +179,15 @@ TEST_F(RenderPipelineTest, RunsPassesAtTheirEventsAroundTheCamerasOwnDrawing) {
         {{{"type", "NotingFeature"}, {"settings", {{"events", {600, 100, 301, 550, 250}}}}}}}}));
   pipeline.Render();
   EXPECT_THAT(journal, ElementsAre("UICamera 100 sees 0,0,0", "UICamera 250 sees 0,0,0",
-                                   "UICamera 301 sees 255,0,0", "UICamera 550 sees 0,255,0",
-                                   "UICamera 600 sees 0,255,0"));
+                                   "elsewhere: UICamera 301 sees 255,0,0",
+                                   "UICamera 550 sees 0,255,0", "UICamera 600 sees 0,255,0"));
   EXPECT_EQ(Screen(0, 0), (Color32{0, 0, 255, 255})) << "the overlay canvas ends on top";
 
   // Off the camera's culling layers the mesh is not drawn.
   journal.clear();
   Camera::allCameras().front()->cullingMask = ~(1 << 4);
   pipeline.Render();
-  EXPECT_THAT(journal, ::testing::Contains("UICamera 301 sees 0,0,0"));
+  EXPECT_THAT(journal, ::testing::Contains("elsewhere: UICamera 301 sees 0,0,0"));
 }
 
 TEST_F(RenderPipelineTest, ACameraCanvasWithoutItsCameraShowsAsAnOverlay) {
