@@ -4,12 +4,22 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "devserver/analytics_rows.hpp"
+#include "support/eventually.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tls_test_server.hpp"
 
@@ -197,6 +207,80 @@ TEST_F(DevServerTest, KeepsEveryAnalyticsRowInSqlite) {
 
   devserver::AnalyticsRows stored(folder_ / "rows.db");
   EXPECT_THAT(stored.All(), testing::ElementsAre(hostile, R"({"b":2})"));
+}
+
+// Clients that send a request's headers a byte at a time, more of them than the server has
+// workers: each is cut off at the header deadline, and a normal request is answered meanwhile.
+class SlowClients {
+ public:
+  SlowClients(int port, int count) {
+    for (int i = 0; i < count; ++i) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      address.sin_port = htons(static_cast<std::uint16_t>(port));
+      if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        continue;
+      }
+      const std::string start = "POST /getVersionInfo HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+      ::send(fd, start.data(), start.size(), MSG_NOSIGNAL);
+      fds_.push_back(fd);
+    }
+    trickle_ = std::thread([this] {
+      while (!done_.load()) {
+        for (const int fd : fds_) ::send(fd, "a", 1, MSG_NOSIGNAL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+    });
+  }
+  ~SlowClients() {
+    done_ = true;
+    trickle_.join();
+    for (const int fd : fds_) ::close(fd);
+  }
+  SlowClients(const SlowClients&) = delete;
+  SlowClients& operator=(const SlowClients&) = delete;
+
+  std::size_t count() const { return fds_.size(); }
+  // Clients the server has closed: past whatever answer it sent, a read gives end of stream or
+  // a reset.
+  std::size_t Closed() const {
+    std::size_t closed = 0;
+    for (const int fd : fds_) {
+      char buffer[512];
+      ssize_t n = 0;
+      while ((n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) {
+      }
+      if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) ++closed;
+    }
+    return closed;
+  }
+
+ private:
+  std::vector<int> fds_;
+  std::atomic<bool> done_{false};
+  std::thread trickle_;
+};
+
+TEST_F(DevServerTest, ClientsTricklingTheirHeadersAreCutOffAndOthersAreStillAnswered) {
+  devserver::DevServerOptions options;
+  options.versions = folder_ / "versions.json";
+  options.headerDeadlineSeconds = 1;
+  options.requestLog = [](const std::string&) {};
+  WriteFile(options.versions, R"({"code":0})");
+  Start(options);
+  const SlowClients slow(server_->Port(), 40);
+  ASSERT_EQ(slow.count(), 40U);
+  // The guard is far above the deadline; without one the answer never comes while they trickle.
+  client_->set_connection_timeout(std::chrono::seconds(20));
+  client_->set_read_timeout(std::chrono::seconds(20));
+  const auto answer = client_->Post("/getVersionInfo", "{}", "application/json");
+  ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+  EXPECT_EQ(answer->body, R"({"code":0})");
+  EXPECT_TRUE(testing_support::Eventually([&] { return slow.Closed() == slow.count(); },
+                                          std::chrono::seconds(20)));
 }
 
 TEST(DevServerTls, SpeaksHttpsWithTheGivenCertificateOnly) {
