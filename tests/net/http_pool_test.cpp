@@ -15,6 +15,7 @@
 #include "net/web_request_task.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/web/http_multi.hpp"
+#include "support/closed_port.hpp"
 #include "support/http_test_server.hpp"
 #include "support/log_capture.hpp"
 #include "support/tls_test_server.hpp"
@@ -50,8 +51,7 @@ class HttpTaskTest : public ::testing::Test {
     }));
   }
   static std::string ClosedPortUrl() {
-    const net_testing::LoopbackPeer gone;
-    return "http://127.0.0.1:" + std::to_string(gone.port()) + "/";
+    return "http://127.0.0.1:" + std::to_string(testing_support::ClosedLoopbackPort()) + "/";
   }
 
   testing_support::HttpTestServer server;
