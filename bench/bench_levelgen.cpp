@@ -2,6 +2,9 @@
 // time on the same levels. Targets: the 300-tile layout under 5 ms per generation on one core,
 // and growth from the small to the large layout no worse than quadratic.
 //
+// The tuner finding 100 levels of the medium layout at a clear rate of 0.6 +- 0.05 (skill 0.9,
+// sight edges) against one batch of the same plays on those levels: target 3.0.
+//
 // A designer's batch: 10,000 levels of the 300-tile layout with the check and 20 simulated plays
 // each, under a minute on the machine (target 60 s). Measured on 500 of those levels spread over
 // every processor (levelgen::RunLevels), the figure scaled to 10,000; the baseline is the same
@@ -26,7 +29,6 @@
 #include <new>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -35,6 +37,7 @@
 #include "levelgen/level_batch.hpp"
 #include "levelgen/level_files.hpp"
 #include "levelgen/level_run.hpp"
+#include "levelgen/level_tuner.hpp"
 #include "levelgen/strict_generate_new.hpp"
 #include "levelgen/tile_utils.hpp"
 #include "support/ratio_reporter.hpp"
@@ -216,30 +219,43 @@ void BM_BigCoverGraph(benchmark::State& state) {
   }
 }
 
-// By hand, the same graph: for the layout and for a second copy of it, every tile's list of
-// the tiles above it (directly or through others) and of the tiles below it, with the direct
-// pairs found through a cell index and the closure walked with a visit stamp per tile.
+// By hand, the same graph: every tile's list of the tiles above it (directly or through others)
+// and of the tiles below it, with the direct pairs found through a dense index of the cells
+// (one array cut into ranges by cell) and the closure walked with a visit stamp per tile; then
+// copied, as the generator keeps a second list of the layout with the same graph.
 struct HandGraph {
   std::vector<std::vector<std::uint32_t>> above;
   std::vector<std::vector<std::uint32_t>> below;
 };
 
 HandGraph HandCoverGraph(const engine::Vector3IntList& layout) {
+  constexpr int kWidth = 101;
+  constexpr int kHeight = 401;
+  const auto cellIndex = [](int x, int y) {
+    return static_cast<std::size_t>((x + kWidth / 2) * kHeight + y + kHeight / 2);
+  };
   const std::size_t n = layout.size();
-  std::unordered_map<std::int64_t, std::vector<std::uint32_t>> byCell;
   std::vector<engine::Vector2Int> cells(n);
+  std::vector<std::uint32_t> starts(std::size_t{kWidth} * kHeight + 1, 0);
   for (std::size_t i = 0; i < n; ++i) {
     cells[i] = TileUtils::IdToV2(layout[i].x);
-    byCell[std::int64_t{cells[i].x} * 4096 + cells[i].y].push_back(static_cast<std::uint32_t>(i));
+    ++starts[cellIndex(cells[i].x, cells[i].y) + 1];
+  }
+  for (std::size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+  std::vector<std::uint32_t> byCell(n);
+  std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    byCell[next[cellIndex(cells[i].x, cells[i].y)]++] = static_cast<std::uint32_t>(i);
   }
   std::vector<std::vector<std::uint32_t>> direct(n);
   for (std::size_t i = 0; i < n; ++i)
     for (int dx = -1; dx <= 1; ++dx)
       for (int dy = -1; dy <= 1; ++dy) {
-        const auto found = byCell.find(std::int64_t{cells[i].x + dx} * 4096 + cells[i].y + dy);
-        if (found == byCell.end()) continue;
-        for (const std::uint32_t j : found->second)
+        const std::size_t k = cellIndex(cells[i].x + dx, cells[i].y + dy);
+        for (std::uint32_t at = starts[k]; at < starts[k + 1]; ++at) {
+          const std::uint32_t j = byCell[at];
           if (j != i && layout[j].y >= layout[i].y) direct[i].push_back(j);
+        }
       }
   HandGraph graph{std::vector<std::vector<std::uint32_t>>(n),
                   std::vector<std::vector<std::uint32_t>>(n)};
@@ -267,7 +283,7 @@ void BM_BigCoverGraphByHand(benchmark::State& state) {
   for (auto _ : state) {
     Megabytes()["cover_graph_by_hand"].push_back(PeakMegabytes([] {
       const HandGraph layout = HandCoverGraph(BigLayout());
-      const HandGraph copy = HandCoverGraph(BigLayout());
+      const HandGraph copy = layout;
       benchmark::DoNotOptimize(layout.above.front().size() + copy.above.front().size());
     }));
   }
@@ -295,7 +311,9 @@ levelgen::LevelRequest BatchLevel(std::size_t index) {
   request.kinds = kKinds;
   request.seed = static_cast<std::int32_t>(index + 1);
   request.verify = true;
-  request.play = levelgen::PlayRequest{20, 1.0, {}};
+  levelgen::PlayRequest play;
+  play.plays = 20;
+  request.play = play;
   return request;
 }
 
@@ -320,6 +338,68 @@ void BM_BatchOneThread(benchmark::State& state) {
     levelgen::BatchTally tally;
     for (std::size_t index = 0; index < kBatchLevels; ++index)
       tally.Add(levelgen::RunLevel(BatchLevel(index)));
+    benchmark::DoNotOptimize(tally.Summary().play->clearRate);
+  }
+}
+
+// The tuner: 100 levels of the medium layout at a clear rate of 0.6 +- 0.05 for a player of
+// skill 0.9 who sees the covered tiles' edges. Its baseline is one batch of the same plays: the
+// levels it chose, generated and played until their estimates are as precise. Both run on one
+// thread, so that the ratio is the work the search adds and not how evenly a shared machine
+// shares its processors (the tuner's levels take uneven times).
+levelgen::TuneRequest TuneMedium() {
+  levelgen::TuneRequest request;
+  request.layout = Layout("medium");
+  request.targets = levelgen::ParseTargets("0.6", 100);
+  request.play.untilPrecise = true;
+  request.play.plays = 2000;
+  request.play.skill = 0.9;
+  request.play.player = levelgen::PlayerModel::NearBest;
+  request.play.sight = Sight::Edges;
+  request.jobs = Processors();
+  return request;
+}
+
+constexpr int kTuneRuns = 3;
+
+const std::vector<levelgen::TunedLevel>& TunedMedium() {
+  static const auto levels = [] {
+    std::vector<levelgen::TunedLevel> out;
+    levelgen::Tune(TuneMedium(),
+                   [&out](levelgen::TunedLevel&& level) { out.push_back(std::move(level)); });
+    return out;
+  }();
+  return levels;
+}
+
+void BM_Tune(benchmark::State& state) {
+  const auto request = TuneMedium();
+  const Uncounted uncounted;
+  for (auto _ : state) {
+    std::size_t met = 0;
+    levelgen::Tune(request, [&met](levelgen::TunedLevel&& level) { met += level.met ? 1 : 0; });
+    state.counters["met"] = static_cast<double>(met);
+  }
+}
+
+void BM_TuneBatch(benchmark::State& state) {
+  const auto request = TuneMedium();
+  const auto& tuned = TunedMedium();
+  const Uncounted uncounted;
+  for (auto _ : state) {
+    levelgen::BatchTally tally;
+    levelgen::RunLevels(
+        tuned.size(), request.jobs,
+        [&](std::size_t index) {
+          levelgen::LevelRequest level;
+          level.layout = request.layout;
+          level.curve = levelgen::HardCurve(tuned[index].hard);
+          level.seed = tuned[index].seed;
+          level.kinds = tuned[index].kinds;
+          level.play = request.play;
+          return level;
+        },
+        [&tally](std::size_t, levelgen::LevelRun&& run) { tally.Add(run); });
     benchmark::DoNotOptimize(tally.Summary().play->clearRate);
   }
 }
@@ -377,6 +457,15 @@ int main(int argc, char** argv) {
   once(benchmark::RegisterBenchmark("BM_BigGenerate", BM_BigGenerate));
   once(benchmark::RegisterBenchmark("BM_Batch", BM_Batch));
   once(benchmark::RegisterBenchmark("BM_BatchOneThread", BM_BatchOneThread));
+  // Three runs each: a run of the tuner takes half a minute.
+  const auto thrice = [](benchmark::internal::Benchmark* bench) {
+    bench->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(kTuneRuns)
+        ->ReportAggregatesOnly(true);
+  };
+  thrice(benchmark::RegisterBenchmark("BM_Tune", BM_Tune));
+  thrice(benchmark::RegisterBenchmark("BM_TuneBatch", BM_TuneBatch));
   const auto& reporter = bench_support::RunAll(argc, argv);
 
   for (const char* name : kLayouts) {
@@ -402,7 +491,7 @@ int main(int argc, char** argv) {
   megabytesRatio("levelgen.check_100k_peak_bytes", "check", "check_by_hand", 1.5);
   bench_support::PrintRatio("levelgen.cover_graph_100k",
                             bench_support::Median(Once("BM_BigCoverGraph")),
-                            bench_support::Median(Once("BM_BigCoverGraphByHand")), 8.0);
+                            bench_support::Median(Once("BM_BigCoverGraphByHand")), 4.0);
   megabytesRatio("levelgen.cover_graph_100k_peak_bytes", "cover_graph", "cover_graph_by_hand", 8.0);
   bench_support::PrintFigure(
       "levelgen.generate_100k_s",
@@ -417,6 +506,11 @@ int main(int argc, char** argv) {
                              "s on " + std::to_string(Processors()) + " threads (target 60)");
   bench_support::PrintRatio("levelgen.batch_threads", bench_support::Median(Once("BM_Batch")),
                             bench_support::Median(Once("BM_BatchOneThread")), 0.25);
+  const auto median3 = [](const std::string& name) {
+    return name + "/iterations:1/repeats:" + std::to_string(kTuneRuns) + "_median";
+  };
+  bench_support::PrintRatio("levelgen.tune_vs_batch", median3("BM_Tune"), median3("BM_TuneBatch"),
+                            3.0);
   // Time grows as size^k: k from the small and the large layout, measured in this run.
   const double small = Median(Samples()["pyramid_small"]);
   const double large = Median(Samples()["large"]);

@@ -2,7 +2,6 @@
 
 #include "core/xlua_manager.hpp"
 #include "platform/engine/component_registry.hpp"
-#include "platform/engine/image.hpp"
 #include "platform/engine/interface_components.hpp"
 #include "scriptbound/scriptbound_components.hpp"
 #include "services/services_setup.hpp"
@@ -10,7 +9,6 @@
 #include "startup/startup_components.hpp"
 
 void RegisterCoreComponents(engine::ComponentRegistry& registry) {
-  registry.Register<engine::Image>("Image");
   engine::RegisterInterfaceComponents(registry);
   RegisterScriptboundComponents(registry);
   RegisterServiceComponents(registry);

@@ -67,7 +67,7 @@ TEST_F(AnalyticsLuaTest, AScriptsPutCallsItsFunctionWithTheRow) {
   )");
   ASSERT_TRUE(FramesUntil([&] { return !runtime.GetGlobal("Got").IsNil(); }));
   const auto got = Run("return Got[1], Got[2]");
-  EXPECT_TRUE(got.at(0).AsBoolean());
+  EXPECT_TRUE(got.at(0).AsBoolean()) << "Got[1]";
   EXPECT_EQ(got.at(1).AsString(), R"({"table":"mine"})");
   ASSERT_TRUE(FramesUntil([&] { return server.Rows().size() == 2; }));
 }

@@ -36,8 +36,8 @@ TEST_F(ServicesLuaTest, ScriptsCallTheBridgeWithJavaArguments) {
            ADUtil.GetDeviceId() == ADUtil.GetDeviceId()
   )");
   EXPECT_EQ(results.at(0).AsInteger(), 12);
-  EXPECT_FALSE(results.at(1).AsBoolean());
-  EXPECT_TRUE(results.at(2).AsBoolean());
+  EXPECT_FALSE(results.at(1).AsBoolean()) << "ADUtil.IsBannerReady()";
+  EXPECT_TRUE(results.at(2).AsBoolean()) << "ADUtil.GetDeviceId() == ADUtil.GetDeviceId()";
   const auto calls = Calls();
   EXPECT_THAT(calls, Contains("com.quarn.game.ad.Mediation.setUser(player, 7, 2.5)"));
   EXPECT_THAT(calls, Contains("com.quarn.game.ad.Mediation.setFlag(true)"));

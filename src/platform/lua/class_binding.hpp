@@ -12,6 +12,7 @@
 #include "platform/lua/class_info.hpp"
 #include "platform/lua/invoke.hpp"
 #include "platform/lua/registry.hpp"
+#include "platform/lua/value.hpp"
 
 namespace lua {
 
@@ -122,6 +123,20 @@ class ClassBinding {
     return *this;
   }
 
+  // A property whose values no one C++ type describes (a variant of plain values and host
+  // objects, say): `get` makes the script value of the object's member; `set` reads the value
+  // the script assigns from the stack at `index` (lua::Read and lua::FindObject read it) and
+  // throws ArgumentError for one it refuses.
+  using ValueGetter = Value (*)(lua_State* L, const T& object);
+  using ValueSetter = void (*)(lua_State* L, T& object, int index);
+  ClassBinding& ValueProperty(std::string_view name, ValueGetter getter, ValueSetter setter) {
+    detail::Accessor a = MakeAccessor(name, &GetValueProperty, &SetValueProperty);
+    a.target.Store(getter);
+    a.target.Store(setter, detail::kSetterOffset);
+    registry_.AddAccessor(cls_, std::move(a), false);
+    return *this;
+  }
+
   template <class G, class S>
   ClassBinding& Property(std::string_view name, G getter, S setter) {
     auto g = detail::Normalize(getter);
@@ -172,6 +187,20 @@ class ClassBinding {
   }
 
  private:
+  static int GetValueProperty(lua_State* L, const detail::Accessor& a) {
+    return detail::Trampoline(L, a.name.c_str(), 2, [&] {
+      const auto& self = *static_cast<const T*>(detail::SelfObject(L, 1, *a.owner));
+      return detail::PushOne<Value>(L, a.target.Load<ValueGetter>()(L, self));
+    });
+  }
+  static int SetValueProperty(lua_State* L, const detail::Accessor& a) {
+    return detail::Trampoline(L, a.name.c_str(), 2, [&] {
+      auto& self = *static_cast<T*>(detail::SelfObject(L, 1, *a.owner));
+      a.target.Load<ValueSetter>(detail::kSetterOffset)(L, self, 3);
+      return 0;
+    });
+  }
+
   const detail::ClassInfo* BaseClass() const {
     if constexpr (std::is_void_v<Base>) {
       return nullptr;

@@ -22,7 +22,6 @@ using detail::Box;
 using detail::Callable;
 using detail::ClassInfo;
 using detail::OverloadSet;
-using detail::StackRestore;
 
 // The metamethods below raise errors with luaL_error directly: their frames own nothing.
 namespace {

@@ -38,8 +38,6 @@ class Value {
 
   Type type() const noexcept { return static_cast<Type>(data_.index()); }
   bool IsNil() const noexcept { return type() == Type::Nil; }
-  // Lua truth: everything but nil and false.
-  bool IsTruthy() const noexcept;
 
   // Each throws Error naming the expected and the actual type on a mismatch. AsInteger accepts a
   // float with an exact integer value, AsNumber either number subtype.

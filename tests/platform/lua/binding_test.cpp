@@ -238,7 +238,7 @@ TEST_F(BindingTest, ExceptionsInBoundFunctionsBecomeScriptErrors) {
   const auto results =
       Run("local ok, message = pcall(Config.Fail, string.rep('w', 200))\n"
           "return ok, message");
-  EXPECT_FALSE(results.at(0).AsBoolean());
+  EXPECT_FALSE(results.at(0).AsBoolean()) << "ok";
   EXPECT_THAT(results.at(1).AsString(), HasSubstr(why));
 
   EXPECT_THAT(ErrorOf("Counter(-1, 'negative')"), HasSubstr("a counter starts at zero or more"));
@@ -257,8 +257,8 @@ TEST_F(BindingTest, EngineObjectHandlesReportDestructionAndKeepIdentity) {
 
   probe.Destroy();
   const auto after = Run("return held:IsNull(), held:IsNotNull()");
-  EXPECT_TRUE(after.at(0).AsBoolean());
-  EXPECT_FALSE(after.at(1).AsBoolean());
+  EXPECT_TRUE(after.at(0).AsBoolean()) << "held:IsNull()";
+  EXPECT_FALSE(after.at(1).AsBoolean()) << "held:IsNotNull()";
   EXPECT_THAT(ErrorOf("held:Ping()"), HasSubstr("attempt to use 'Ping' on a destroyed Probe"));
 }
 
@@ -276,7 +276,7 @@ TEST_F(BindingTest, HandlesOutliveFreedEngineObjects) {
 
 TEST_F(BindingTest, NamespacedClassesAreGlobalAndInTheirNamespace) {
   const auto results = Run("return Zemra.Net.Pool == Pool, Pool.Instance():Size()");
-  EXPECT_TRUE(results.at(0).AsBoolean());
+  EXPECT_TRUE(results.at(0).AsBoolean()) << "Zemra.Net.Pool == Pool";
   EXPECT_EQ(results.at(1).AsInteger(), 3);
 }
 
@@ -320,9 +320,9 @@ TEST_F(BindingTest, CallbacksRunFromInsideCoroutines) {
     local ok2, message = coroutine.resume(co)
     return ok1, first, ok2, message
   )");
-  EXPECT_TRUE(results.at(0).AsBoolean());
+  EXPECT_TRUE(results.at(0).AsBoolean()) << "ok1";
   EXPECT_EQ(results.at(1).AsInteger(), 8);
-  EXPECT_FALSE(results.at(2).AsBoolean());
+  EXPECT_FALSE(results.at(2).AsBoolean()) << "ok2";
   EXPECT_THAT(results.at(3).AsString(), HasSubstr("inside the coroutine"));
 }
 

@@ -48,7 +48,7 @@ TEST_F(MemoryLimitTest, AScriptPastTheLimitGetsAnErrorNamingItAndTheRuntimeGoesO
 TEST_F(MemoryLimitTest, OneHugeRequestIsRefusedAndScriptsCanCatchIt) {
   const auto results = Run("return pcall(string.rep, 'x', 1 << 30)");
   ASSERT_EQ(results.size(), 2u);
-  EXPECT_FALSE(results[0].AsBoolean());
+  EXPECT_FALSE(results[0].AsBoolean()) << "pcall(string.rep, 'x', 1 << 30)";
   EXPECT_EQ(results[1].AsString(), "not enough memory");
   EXPECT_THAT(ErrorOf("local s = string.rep('x', 1 << 30)"), HasSubstr("16 MiB"));
 }
@@ -130,7 +130,7 @@ TEST_F(MemoryLimitOnFirstUseTest, AClassNamedForTheFirstTimeAtTheLimitBindsOrFai
   Release();
   const auto results = runtime_.DoString("return Greeter.Hello(), Greeter ~= nil", "after");
   EXPECT_EQ(results.at(0).AsString(), "hello");
-  EXPECT_TRUE(results.at(1).AsBoolean());
+  EXPECT_TRUE(results.at(1).AsBoolean()) << "Greeter ~= nil";
 }
 
 TEST_F(MemoryLimitOnFirstUseTest, AHostCallBackIntoTheScriptWithLongTextAtTheLimitFailsCleanly) {
@@ -182,7 +182,8 @@ TEST(MemoryLimitAcrossRuntimes, EveryRuntimeOfTheHostCountsAgainstTheLimit) {
     EXPECT_THAT(error.message(), HasSubstr("the Lua memory limit of 16 MiB is reached"));
   }
   first.DoString("held = nil; collectgarbage('collect')", "first");
-  EXPECT_NO_THROW(second.DoString("held = nil; collectgarbage('collect'); held = string.rep('y', 7 << 20)", "second"));
+  EXPECT_NO_THROW(second.DoString(
+      "held = nil; collectgarbage('collect'); held = string.rep('y', 7 << 20)", "second"));
 }
 
 }  // namespace
