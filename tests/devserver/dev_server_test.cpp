@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <openssl/bio.h>
+#include <openssl/ssl.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -213,7 +215,9 @@ TEST_F(DevServerTest, KeepsEveryAnalyticsRowInSqlite) {
 // workers: each is cut off at the header deadline, and a normal request is answered meanwhile.
 class SlowClients {
  public:
-  SlowClients(int port, int count) {
+  // Each client sends `start` at once, then `trickle` a byte at a time, over and over.
+  SlowClients(int port, int count, const std::string& start, std::string trickle)
+      : trickled_(std::move(trickle)) {
     for (int i = 0; i < count; ++i) {
       const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
       sockaddr_in address{};
@@ -224,13 +228,12 @@ class SlowClients {
         ::close(fd);
         continue;
       }
-      const std::string start = "POST /getVersionInfo HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
-      ::send(fd, start.data(), start.size(), MSG_NOSIGNAL);
+      if (!start.empty()) ::send(fd, start.data(), start.size(), MSG_NOSIGNAL);
       fds_.push_back(fd);
     }
     trickle_ = std::thread([this] {
-      while (!done_.load()) {
-        for (const int fd : fds_) ::send(fd, "a", 1, MSG_NOSIGNAL);
+      for (std::size_t at = 0; !done_.load(); at = (at + 1) % trickled_.size()) {
+        for (const int fd : fds_) ::send(fd, &trickled_[at], 1, MSG_NOSIGNAL);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
       }
     });
@@ -259,10 +262,28 @@ class SlowClients {
   }
 
  private:
+  std::string trickled_;
   std::vector<int> fds_;
   std::atomic<bool> done_{false};
   std::thread trickle_;
 };
+
+// The first flight of a TLS client: what a slow client would send a byte at a time.
+std::string ClientHello() {
+  SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+  SSL* ssl = SSL_new(context);
+  BIO* in = BIO_new(BIO_s_mem());
+  BIO* out = BIO_new(BIO_s_mem());
+  SSL_set_bio(ssl, in, out);
+  SSL_set_connect_state(ssl);
+  SSL_do_handshake(ssl);  // stops for the server's answer, the hello written
+  char* data = nullptr;
+  const long size = BIO_get_mem_data(out, &data);
+  std::string hello(data, static_cast<std::size_t>(size));
+  SSL_free(ssl);
+  SSL_CTX_free(context);
+  return hello;
+}
 
 TEST_F(DevServerTest, ClientsTricklingTheirHeadersAreCutOffAndOthersAreStillAnswered) {
   devserver::DevServerOptions options;
@@ -271,12 +292,41 @@ TEST_F(DevServerTest, ClientsTricklingTheirHeadersAreCutOffAndOthersAreStillAnsw
   options.requestLog = [](const std::string&) {};
   WriteFile(options.versions, R"({"code":0})");
   Start(options);
-  const SlowClients slow(server_->Port(), 40);
+  const SlowClients slow(server_->Port(), 40,
+                         "POST /getVersionInfo HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ", "a");
   ASSERT_EQ(slow.count(), 40U);
   // The guard is far above the deadline; without one the answer never comes while they trickle.
   client_->set_connection_timeout(std::chrono::seconds(20));
   client_->set_read_timeout(std::chrono::seconds(20));
   const auto answer = client_->Post("/getVersionInfo", "{}", "application/json");
+  ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+  EXPECT_EQ(answer->body, R"({"code":0})");
+  EXPECT_TRUE(testing_support::Eventually([&] { return slow.Closed() == slow.count(); },
+                                          std::chrono::seconds(20)));
+}
+
+TEST(DevServerTls, ClientsTricklingTheHandshakeAreCutOffAndOthersAreStillAnswered) {
+  testing_support::TempDir folder;
+  testing_support::WriteTestCertificates(folder.path());
+  devserver::DevServerOptions options;
+  options.tlsCertificate = folder / "cert.pem";
+  options.tlsKey = folder / "key.pem";
+  options.versions = folder / "versions.json";
+  options.headerDeadlineSeconds = 1;
+  options.requestLog = [](const std::string&) {};
+  WriteFile(options.versions, R"({"code":0})");
+  devserver::DevServer server(options);
+  server.Start();
+  const std::string hello = ClientHello();
+  ASSERT_GT(hello.size(), 100U);
+  const SlowClients slow(server.Port(), 40, "", hello);
+  ASSERT_EQ(slow.count(), 40U);
+  httplib::SSLClient client("127.0.0.1", server.Port());
+  client.set_ca_cert_path((folder / "ca.pem").c_str());
+  client.enable_server_certificate_verification(true);
+  client.set_connection_timeout(std::chrono::seconds(20));
+  client.set_read_timeout(std::chrono::seconds(20));
+  const auto answer = client.Post("/getVersionInfo", "{}", "application/json");
   ASSERT_TRUE(answer) << httplib::to_string(answer.error());
   EXPECT_EQ(answer->body, R"({"code":0})");
   EXPECT_TRUE(testing_support::Eventually([&] { return slow.Closed() == slow.count(); },
