@@ -22,11 +22,12 @@ std::string Help() {
   std::string text =
       "Apply one render effect to a PNG or JPEG image, as the effect's render feature would on\n"
       "a camera of the image's size, and write the result as a PNG: the camera's picture for\n"
-      "bloom and wave, the blur's own result texture for dual-kawase (half size) and gaussian\n"
-      "(square, the image's width both ways). Settings start at their defaults; --set changes\n"
-      "one (colours as r,g,b,a and positions as x,y). --frames N moves the wave's front on by\n"
-      "N/60. Exit 2 for an unknown effect or property, a value of the wrong type or too large,\n"
-      "or an image that cannot be read.\nEffects and their properties:\n";
+      "bloom, wave and camera-offset, the blur's own result texture for dual-kawase (half\n"
+      "size), gaussian and bokeh (square, the image's width both ways). Settings start at\n"
+      "their defaults; --set changes one (colours as r,g,b,a and positions as x,y). --frames N\n"
+      "moves the wave's front on by N/60. Exit 2 for an unknown effect or property, a value of\n"
+      "the wrong type or too large, or an image that cannot be read.\n"
+      "Effects and their properties:\n";
   for (const auto& effect : effects::EffectNames()) {
     std::string properties;
     for (const auto& p : effects::EffectProperties(effect)) {

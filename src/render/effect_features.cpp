@@ -10,6 +10,7 @@
 #include "platform/render/renderer_data.hpp"
 #include "platform/render/shader.hpp"
 #include "render/bloom_render_feature.hpp"
+#include "render/bokeh_blur_render_feature.hpp"
 #include "render/dual_kawase_blur_render_feature.hpp"
 #include "render/effect_shaders.hpp"
 #include "render/gaussian_blur_render_feature.hpp"
@@ -121,6 +122,19 @@ void RegisterEffectFeatures(engine::RendererFeatureRegistry& registry,
                       ReadFloat(settings, "blurRadius", s.blurRadius);
                       ReadInt(settings, "iterations", s.iterations);
                       ReadInt(settings, "rtDownSampleNum", s.rtDownSampleNum);
+                      ReadColor(settings, "tintColor", s.tintColor);
+                      return feature;
+                    });
+  registry.Register("BokehBlurRenderFeature",
+                    [p](const json& settings, const engine::ShaderLibrary& shaders) {
+                      auto feature = std::make_unique<BokehBlurRenderFeature>(*p);
+                      auto& s = feature->settings;
+                      ReadEvent(settings, s.renderPassEvent);
+                      ReadString(settings, "cmdName", s.cmdName);
+                      s.shader = ReadShader(settings, "shader", shaders, "Hidden/BokehBlur");
+                      ReadFloat(settings, "blurRadius", s.blurRadius);
+                      ReadInt(settings, "iteration", s.iteration);
+                      ReadFloat(settings, "rtDownScaling", s.rtDownScaling);
                       ReadColor(settings, "tintColor", s.tintColor);
                       return feature;
                     });

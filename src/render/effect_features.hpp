@@ -8,7 +8,8 @@ class RenderPipeline;
 namespace effects {
 
 // The effects' feature types, by the names a renderer asset gives them
-// ("DualKawaseBlurRenderFeature", "GaussianBlurRenderFeature", "BloomRenderFeature",
+// ("DualKawaseBlurRenderFeature", "GaussianBlurRenderFeature", "BokehBlurRenderFeature",
+// "BloomRenderFeature",
 // "WaveDistortionRenderFeature"), with their settings read from
 // the asset: fields by their names, numbers as numbers, colours as [r, g, b, a], a shader by its
 // name in the pipeline's library. A field of the wrong type leaves the feature out (logged);

@@ -233,6 +233,22 @@ void GoldenBokeh(const FloatImage& in, FloatImage& out, int taps, float radius, 
     ay = ny;
     spiral.emplace_back((r - 1.0F) * ax, (r - 1.0F) * ay);
   }
+  // The spiral's taps do not balance around the pixel; centred on their mean, the blur does not
+  // move the picture.
+  if (!spiral.empty()) {
+    float mx = 0;
+    float my = 0;
+    for (const auto& [dx, dy] : spiral) {
+      mx += dx;
+      my += dy;
+    }
+    mx /= static_cast<float>(spiral.size());
+    my /= static_cast<float>(spiral.size());
+    for (auto& [dx, dy] : spiral) {
+      dx -= mx;
+      dy -= my;
+    }
+  }
   const Px tintV = TintVector(tint);
   const float share = spiral.empty() ? 1.0F : 1.0F / static_cast<float>(spiral.size());
   ForEachOutputPixel(in, out, [&](float cx, float cy) {

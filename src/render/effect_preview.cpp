@@ -17,6 +17,7 @@
 #include "platform/render/render_pipeline.hpp"
 #include "platform/render/renderer_data.hpp"
 #include "render/bloom_render_feature.hpp"
+#include "render/bokeh_blur_render_feature.hpp"
 #include "render/blur_mask.hpp"
 #include "render/dual_kawase_blur_render_feature.hpp"
 #include "render/effect_features.hpp"
@@ -90,6 +91,14 @@ const std::map<std::string, Effect, std::less<>>& Effects() {
          {"iterations", {Kind::Int, [](Scene& s, const Values& v) { As<G>(s).settings.iterations = I(v); }}},
          {"rtDownSampleNum", {Kind::Int, [](Scene& s, const Values& v) { As<G>(s).settings.rtDownSampleNum = I(v); }}},
          {"tintColor", {Kind::Color, [](Scene& s, const Values& v) { As<G>(s).settings.tintColor = C(v); }}}}};
+    using O = BokehBlurRenderFeature;
+    m["bokeh"] = {
+        "BokehBlurRenderFeature",
+        "Main Camera",
+        {{"blurRadius", {Kind::Float, [](Scene& s, const Values& v) { As<O>(s).settings.blurRadius = F(v); }}},
+         {"iteration", {Kind::Int, [](Scene& s, const Values& v) { As<O>(s).settings.iteration = I(v); }}},
+         {"rtDownScaling", {Kind::Float, [](Scene& s, const Values& v) { As<O>(s).settings.rtDownScaling = F(v); }}},
+         {"tintColor", {Kind::Color, [](Scene& s, const Values& v) { As<O>(s).settings.tintColor = C(v); }}}}};
     using B = BloomRenderFeature;
     m["bloom"] = {
         "BloomRenderFeature",
@@ -266,6 +275,7 @@ std::shared_ptr<engine::Texture2D> ApplyEffect(const engine::Texture2D& image,
     pipeline.Render();
     if (request.effect == "dual-kawase") result = BlurMask::RT;
     if (request.effect == "gaussian") result = As<GaussianBlurRenderFeature>(scene).pass()->finalRT();
+    if (request.effect == "bokeh") result = As<BokehBlurRenderFeature>(scene).pass()->finalRT();
   }
   BlurMask::RT = previousRT;
   BlurMask::NeedRenew = previousRenew;

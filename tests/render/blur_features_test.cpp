@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "effects_fixture.hpp"
+#include "render/bokeh_blur_render_feature.hpp"
 #include "render/dual_kawase_blur_render_feature.hpp"
 #include "render/gaussian_blur_render_feature.hpp"
 
@@ -199,6 +200,35 @@ TEST_F(GaussianTest, OtherCamerasGetNothingAndSettingsWaitForANewPass) {
   EXPECT_EQ(journal.front(), "0 64x48 -> 32x24 20");
 }
 
+class BokehTest : public EffectsTest {
+ protected:
+  BokehBlurRenderFeature& UseBokeh(const nlohmann::json& settings) {
+    UseAsset({{{"type", "BokehBlurRenderFeature"}, {"settings", settings}}});
+    auto& feature = Feature<BokehBlurRenderFeature>();
+    feature.settings.shader = NotingMaterial(journal, 1, "_TintColor")->shader();
+    return feature;
+  }
+  std::vector<std::string> journal;
+};
+
+TEST_F(BokehTest, BlursGameCamerasIntoASquareWithTheGoldenRotation) {
+  MakeCamera("UICamera", TestPicture(64, 48));
+  auto& feature = UseBokeh({{"rtDownScaling", 4}, {"iteration", 12}, {"blurRadius", 3}});
+  pipeline.Render();
+  EXPECT_TRUE(journal.empty()) << "not the interface camera";
+
+  MakeCamera("Main Camera", TestPicture(64, 48));
+  feature.settings.iteration = 99;
+  pipeline.Render();
+  EXPECT_THAT(journal, ElementsAre("0 16x12 -> 64x64 0"));
+  const auto& m = *feature.pass()->material();
+  EXPECT_EQ(m.GetVector("_GoldenRot"),
+            (engine::Vector4{-0.7373688F, 0.6754904F, -0.6754904F, -0.7373688F}));
+  EXPECT_EQ(m.GetVector("_Params"), (engine::Vector4{12, 3, 1.0F / 64, 1.0F / 48}))
+      << "the settings as the pass was made";
+  EXPECT_EQ(pipeline.temporaries().takenCount(), 0U);
+}
+
 // Settings that content may hold: the effect runs, held to what it supports, and says so.
 struct BadSetting {
   const char* type;
@@ -211,6 +241,7 @@ class BadSettings : public ::testing::TestWithParam<BadSetting> {};
 TEST_P(BadSettings, AreHeldToWhatTheEffectSupportsWithAWarning) {
   ScreenFixture fixture(Screen(64, 48));
   fixture.MakeCamera("UICamera", TestPicture(64, 48));
+  fixture.MakeCamera("Main Camera", TestPicture(64, 48));
   fixture.UseAsset({{{"type", GetParam().type}, {"settings", GetParam().settings}}});
   BlurMask::RenewBlur("");
   fixture.pipeline.Render();
@@ -231,7 +262,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadSetting{"DualKawaseBlurRenderFeature", {{"blurRadius", -2}}, "blurRadius -2 is outside"},
         BadSetting{"GaussianBlurRenderFeature", {{"iterations", -1}}, "iterations -1 is outside"},
         BadSetting{"GaussianBlurRenderFeature", {{"rtDownSampleNum", 40}}, "rtDownSampleNum 40"},
-        BadSetting{"GaussianBlurRenderFeature", {{"blurRadius", 1e300}}, "blurRadius inf is not a finite"}));
+        BadSetting{"GaussianBlurRenderFeature", {{"blurRadius", 1e300}}, "blurRadius inf is not a finite"},
+        BadSetting{"BokehBlurRenderFeature", {{"iteration", 1e9}}, "iteration 1000000000 is outside"},
+        BadSetting{"BokehBlurRenderFeature", {{"rtDownScaling", 0}}, "rtDownScaling 0 is outside"}));
 
 TEST(EffectSettings, AFieldOfTheWrongTypeLeavesTheFeatureOut) {
   ScreenFixture fixture(Screen(8, 8));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "effects_fixture.hpp"
+#include "render/bokeh_blur_render_feature.hpp"
 #include "render/dual_kawase_blur_render_feature.hpp"
 #include "render/float_image.hpp"
 #include "render/gaussian_blur_render_feature.hpp"
@@ -25,7 +26,8 @@ std::vector<engine::Color32> Blurred(const std::shared_ptr<engine::RenderTexture
                                      const char* type, const nlohmann::json& settings,
                                      std::pair<int, int>* size = nullptr) {
   ScreenFixture fixture(Screen(picture->width(), picture->height()));
-  fixture.MakeCamera("UICamera", picture);
+  const bool bokeh = std::string(type) == "BokehBlurRenderFeature";
+  fixture.MakeCamera(bokeh ? "Main Camera" : "UICamera", picture);
   fixture.UseAsset({{{"type", type}, {"settings", settings}}});
   BlurMask::RenewBlur("");
   fixture.pipeline.Render();
@@ -33,6 +35,7 @@ std::vector<engine::Color32> Blurred(const std::shared_ptr<engine::RenderTexture
   if (std::string(type) == "GaussianBlurRenderFeature") {
     result = fixture.Feature<GaussianBlurRenderFeature>().pass()->finalRT();
   }
+  if (bokeh) result = fixture.Feature<BokehBlurRenderFeature>().pass()->finalRT();
   if (!result) return {};
   if (size != nullptr) *size = {result->width(), result->height()};
   return {result->pixels().begin(), result->pixels().end()};
@@ -85,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BlurCase{"DualKawaseBlurRenderFeature", {{"iteration", 2}, {"blurRadius", 1.5}}},
                       BlurCase{"GaussianBlurRenderFeature", nlohmann::json::object()},
                       BlurCase{"GaussianBlurRenderFeature",
-                               {{"rtDownSampleNum", 0}, {"iterations", 1}, {"blurRadius", 2}}}));
+                               {{"rtDownSampleNum", 0}, {"iterations", 1}, {"blurRadius", 2}}},
+                      BlurCase{"BokehBlurRenderFeature", nlohmann::json::object()}));
 
 // A 3 × 3 white block in the middle of a black square, blurred by the Gaussian at full size.
 std::vector<engine::Color32> GaussianResponse(float blurRadius) {
@@ -131,7 +135,8 @@ TEST(GaussianResponse, IsSymmetricAndSpreadsWithTheRadius) {
 TEST(BlurPicturesOnTinyScreens, BlurWithoutFailing) {
   for (const int side : {1, 2}) {
     const auto picture = TestPicture(side, side);
-    for (const char* type : {"DualKawaseBlurRenderFeature", "GaussianBlurRenderFeature"}) {
+    for (const char* type :
+         {"DualKawaseBlurRenderFeature", "GaussianBlurRenderFeature", "BokehBlurRenderFeature"}) {
       const auto pixels = Blurred(picture, type, {{"blurRadius", 5}});
       ASSERT_FALSE(pixels.empty()) << type << " " << side;
       EXPECT_EQ(pixels.front().a, 255) << type << " " << side;
