@@ -9,6 +9,8 @@ PACKAGES=(libhwy-dev liblua5.4-dev nlohmann-json3-dev libcurl4-openssl-dev libas
           ninja-build g++ pkg-config zip ccache chromium)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 LINT_PACKAGES=(clang-format clang-tidy)
+# The render benchmark measures the effects against the same work done with OpenCV.
+BENCH_PACKAGES=(libopencv-dev)
 JOBS=${JOBS:-$(nproc)}
 # ccache keys on paths relative to the checkout and leaves the build folder out, so a clone in
 # another folder (as CI makes) hits what an earlier build put in the cache.
@@ -92,7 +94,7 @@ demo() {
 }
 
 bench() {
-  setup
+  setup "${BENCH_PACKAGES[@]}"
   configure_and_build build-release Release -DPILEWISE_TESTS=OFF
   local programs=()
   if [ $# -gt 0 ]; then
