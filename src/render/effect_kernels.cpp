@@ -175,7 +175,7 @@ void BoxDownsample(const FloatImage& in, FloatImage& out, engine::Color tint) {
 
 void GaussianVertical(const FloatImage& in, FloatImage& out, float spacing) {
   if (Empty(in, out)) return;
-  out = FloatImage(in.width, in.height);
+  out.Resize(in.width, in.height);
   const auto taps = GaussianTaps(spacing);
   ForEachRowBand(in.height, [&](int first, int end) {
     std::vector<std::pair<const float*, float>> rows(taps.size());
@@ -191,7 +191,7 @@ void GaussianVertical(const FloatImage& in, FloatImage& out, float spacing) {
 
 void GaussianHorizontal(const FloatImage& in, FloatImage& out, float spacing) {
   if (Empty(in, out)) return;
-  out = FloatImage(in.width, in.height);
+  out.Resize(in.width, in.height);
   const auto taps = GaussianTaps(spacing);
   int pad = 0;
   for (const auto& tap : taps) pad = std::max(pad, std::abs(tap.first));

@@ -27,16 +27,20 @@ engine::Color FiniteColor(engine::Color c) {
 template <class K>
 void Run(const PassInput& input, K&& kernel) {
   if (input.source == nullptr) return;
-  const FloatImage source = ReadImage(*input.source);
-  FloatImage result(input.target.width(), input.target.height());
+  // Reused from pass to pass on this thread, so that a frame does not fault in fresh pages.
+  thread_local FloatImage source;
+  thread_local FloatImage result;
+  ReadImage(*input.source, source);
+  result.Resize(input.target.width(), input.target.height());
   kernel(source, result);
   WriteImage(result, input.target);
 }
 
 // The source at the target's size, for passes that work at one size.
-FloatImage AtSize(FloatImage image, int width, int height) {
+const FloatImage& AtSize(const FloatImage& image, int width, int height) {
   if (image.width == width && image.height == height) return image;
-  FloatImage resized(width, height);
+  thread_local FloatImage resized;
+  resized.Resize(width, height);
   BoxDownsample(image, resized, engine::Color{1, 1, 1, 1});
   return resized;
 }

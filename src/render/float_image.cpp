@@ -19,7 +19,13 @@ constexpr int kMinRowsPerBand = 16;
 }  // namespace
 
 FloatImage ReadImage(const engine::RenderTexture& texture) {
-  FloatImage image(texture.width(), texture.height());
+  FloatImage image;
+  ReadImage(texture, image);
+  return image;
+}
+
+void ReadImage(const engine::RenderTexture& texture, FloatImage& image) {
+  image.Resize(texture.width(), texture.height());
   const auto pixels = texture.pixels();
   if (!pixels.empty()) {
     ForEachRowBand(image.height, [&](int first, int end) {
@@ -35,7 +41,7 @@ FloatImage ReadImage(const engine::RenderTexture& texture) {
         }
       }
     });
-    return image;
+    return;
   }
   for (int y = 0; y < image.height; ++y) {
     float* out = image.Row(y);
@@ -47,7 +53,6 @@ FloatImage ReadImage(const engine::RenderTexture& texture) {
       out[4 * x + 3] = c.a;
     }
   }
-  return image;
 }
 
 void WriteImage(const FloatImage& image, engine::RenderTexture& texture) {

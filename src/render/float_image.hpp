@@ -20,6 +20,12 @@ struct FloatImage {
   FloatImage() = default;
   FloatImage(int w, int h)
       : width(w), height(h), rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) {}
+  // Keeps the memory it has: the kernels' pictures are the same sizes frame after frame.
+  void Resize(int w, int h) {
+    width = w;
+    height = h;
+    rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  }
   float* Row(int y) noexcept { return rgba.data() + static_cast<std::size_t>(y) * RowFloats(); }
   const float* Row(int y) const noexcept {
     return rgba.data() + static_cast<std::size_t>(y) * RowFloats();
@@ -29,6 +35,7 @@ struct FloatImage {
 
 // Any colour format in; a depth texture reads its depth in every channel.
 FloatImage ReadImage(const engine::RenderTexture& texture);
+void ReadImage(const engine::RenderTexture& texture, FloatImage& image);
 // Into a texture of the image's size; 8-bit targets are rounded to the nearest value.
 void WriteImage(const FloatImage& image, engine::RenderTexture& texture);
 
