@@ -307,7 +307,7 @@ struct Stage {
     device.emplace(screen);
     engine.emplace();
     pipeline.emplace(*engine);
-    effects::RegisterEffectFeatures(registry, *pipeline);
+    effects::RegisterEffectFeatures(registry, *pipeline, *engine);
     effects::SetKernelThreads(1);
     auto& camera = engine->CreateGameObject(cameraName).AddComponent<engine::Camera>();
     camera.clearFlags = engine::CameraClearFlags::Nothing;

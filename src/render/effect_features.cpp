@@ -11,6 +11,7 @@
 #include "platform/render/shader.hpp"
 #include "render/bloom_render_feature.hpp"
 #include "render/bokeh_blur_render_feature.hpp"
+#include "render/copy_opaque_color_feature.hpp"
 #include "render/dual_kawase_blur_render_feature.hpp"
 #include "render/effect_shaders.hpp"
 #include "render/gaussian_blur_render_feature.hpp"
@@ -96,7 +97,7 @@ std::shared_ptr<const engine::Shader> ReadShader(const json& settings, const cha
 }  // namespace
 
 void RegisterEffectFeatures(engine::RendererFeatureRegistry& registry,
-                            engine::RenderPipeline& pipeline) {
+                            engine::RenderPipeline& pipeline, engine::Engine& engine) {
   AddEffectShaders(pipeline.shaders());
   engine::RenderPipeline* p = &pipeline;
   registry.Register("DualKawaseBlurRenderFeature",
@@ -151,6 +152,20 @@ void RegisterEffectFeatures(engine::RendererFeatureRegistry& registry,
                       ReadFloat(settings, "rtDownScaling", s.rtDownScaling);
                       ReadFloat(settings, "bloomThreshold", s.bloomThreshold);
                       ReadFloat(settings, "bloomIntensity", s.bloomIntensity);
+                      return feature;
+                    });
+  engine::Engine* e = &engine;
+  registry.Register("CopyOpaqueColorFeature",
+                    [p, e](const json& settings, const engine::ShaderLibrary& /*shaders*/) {
+                      auto feature = std::make_unique<CopyOpaqueColorFeature>(*e, *p);
+                      int mask = 0;
+                      ReadInt(settings, "LayerMask", mask);
+                      feature->LayerMask = static_cast<std::uint32_t>(mask);
+                      ReadString(settings, "UICameraName", feature->UICameraName);
+                      ReadInt(settings, "shadowCascades", feature->shadowCascades);
+                      if (feature->shadowCascades < 1 || feature->shadowCascades > 4) {
+                        WrongType("shadowCascades", "1 … 4");
+                      }
                       return feature;
                     });
   registry.Register("WaveDistortionRenderFeature",

@@ -18,6 +18,7 @@
 #include "platform/render/renderer_data.hpp"
 #include "render/bloom_render_feature.hpp"
 #include "render/bokeh_blur_render_feature.hpp"
+#include "render/copy_opaque_color_feature.hpp"
 #include "render/blur_mask.hpp"
 #include "render/dual_kawase_blur_render_feature.hpp"
 #include "render/effect_features.hpp"
@@ -32,6 +33,7 @@ namespace {
 struct Scene {
   engine::ScriptableRendererFeature* feature = nullptr;
   WaveDistortionController* wave = nullptr;
+  float offsetX = 0;
 };
 
 enum class Kind { Float, Int, Bool, Color, Vector2 };
@@ -99,6 +101,10 @@ const std::map<std::string, Effect, std::less<>>& Effects() {
          {"iteration", {Kind::Int, [](Scene& s, const Values& v) { As<O>(s).settings.iteration = I(v); }}},
          {"rtDownScaling", {Kind::Float, [](Scene& s, const Values& v) { As<O>(s).settings.rtDownScaling = F(v); }}},
          {"tintColor", {Kind::Color, [](Scene& s, const Values& v) { As<O>(s).settings.tintColor = C(v); }}}}};
+    m["camera-offset"] = {
+        "CopyOpaqueColorFeature",
+        "Main Camera",
+        {{"offsetX", {Kind::Float, [](Scene& s, const Values& v) { s.offsetX = F(v); }}}}};
     using B = BloomRenderFeature;
     m["bloom"] = {
         "BloomRenderFeature",
@@ -234,7 +240,7 @@ std::shared_ptr<engine::Texture2D> ApplyEffect(const engine::Texture2D& image,
   engine::Engine engine;
   engine::RenderPipeline pipeline(engine);
   engine::RendererFeatureRegistry registry;
-  RegisterEffectFeatures(registry, pipeline);
+  RegisterEffectFeatures(registry, pipeline, engine);
   pipeline.SetRenderer(engine::RendererData::FromJson(
       nlohmann::json{{"features", {{{"type", effect.featureType}}}}}.dump(), registry,
       pipeline.shaders()));
@@ -262,6 +268,9 @@ std::shared_ptr<engine::Texture2D> ApplyEffect(const engine::Texture2D& image,
     scene.wave->effectEnabled = true;
   }
   for (const auto& [property, value] : values) property->set(scene, value);
+  const bool previousOffset = CopyOpaqueColorFeature::OffsetFlag;
+  const float previousOffsetX = CopyOpaqueColorFeature::OffsetX;
+  if (request.effect == "camera-offset") CopyOpaqueColorFeature::CamearOffsetX(scene.offsetX);
 
   const auto previousRT = BlurMask::RT;
   const bool previousRenew = BlurMask::NeedRenew;
@@ -277,6 +286,8 @@ std::shared_ptr<engine::Texture2D> ApplyEffect(const engine::Texture2D& image,
     if (request.effect == "gaussian") result = As<GaussianBlurRenderFeature>(scene).pass()->finalRT();
     if (request.effect == "bokeh") result = As<BokehBlurRenderFeature>(scene).pass()->finalRT();
   }
+  CopyOpaqueColorFeature::OffsetFlag = previousOffset;
+  CopyOpaqueColorFeature::OffsetX = previousOffsetX;
   BlurMask::RT = previousRT;
   BlurMask::NeedRenew = previousRenew;
   if (!result) throw EffectRequestError(request.effect + " produced no picture");

@@ -51,7 +51,7 @@ Stats Measure(const engine::RenderTexture& picture) {
 }
 
 EffectsTest::EffectsTest(engine::DeviceProfile screen) : device(std::move(screen)) {
-  effects::RegisterEffectFeatures(registry, pipeline);
+  effects::RegisterEffectFeatures(registry, pipeline, engine);
   BlurMask::RT.reset();
   BlurMask::NeedRenew = false;
   BlurMask::NeedRenewInHomepage = false;
