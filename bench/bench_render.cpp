@@ -425,8 +425,8 @@ void BM_DualKawase(benchmark::State& state) {
   Stage stage("UICamera");
   stage.context.emplace(stage.pipeline->temporaries(), stage.compositor);
   auto settings = std::make_shared<DualKawaseBlurSettings>();
-  auto material = engine::Material::Create(
-      stage.pipeline->shaders().Find("Hidden/DualKawaseBlur"), "DualKawaseBlur");
+  auto material = engine::Material::Create(stage.pipeline->shaders().Find("Hidden/DualKawaseBlur"),
+                                           "DualKawaseBlur");
   DualKawaseBlurRenderPass pass(*stage.pipeline, settings,
                                 engine::RenderPassEvent::BeforeRenderingPostProcessing,
                                 "DualKawaseBlurBuffer", material);
@@ -445,7 +445,8 @@ BENCHMARK(BM_DualKawase)->Repetitions(bench_support::kRepetitions)->ReportAggreg
 void BM_KawaseBytesCopied(benchmark::State& state) {
   std::vector<std::size_t> levels;
   for (int i = 1; i <= 4; ++i) {
-    levels.push_back(static_cast<std::size_t>(kWidth >> i) * static_cast<std::size_t>(kHeight >> i) * 4);
+    levels.push_back(static_cast<std::size_t>(kWidth >> i) *
+                     static_cast<std::size_t>(kHeight >> i) * 4);
   }
   std::size_t bytes = static_cast<std::size_t>(kWidth) * kHeight * 4;  // the source, read
   for (const std::size_t level : levels) bytes += 2 * level;           // down: written, read again
@@ -460,7 +461,9 @@ void BM_KawaseBytesCopied(benchmark::State& state) {
     from[0] = to[from.size() - 1];
   }
 }
-BENCHMARK(BM_KawaseBytesCopied)->Repetitions(bench_support::kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_KawaseBytesCopied)
+    ->Repetitions(bench_support::kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace effects_bench
 #endif

@@ -17,7 +17,9 @@ void InstallHostServices(HostServices& services) {
       CopyOpaqueColorFeature::Run();
     }
   };
-  services.setOpaqueCopyOffsetX = [](float offsetX) { CopyOpaqueColorFeature::CamearOffsetX(offsetX); };
+  services.setOpaqueCopyOffsetX = [](float offsetX) {
+    CopyOpaqueColorFeature::CamearOffsetX(offsetX);
+  };
   services.addBakeBeginAction = [](std::function<void()> action) {
     CopyOpaqueColorFeature::OnBakeModeBegin.push_back(std::move(action));
   };

@@ -37,7 +37,8 @@ void BloomRenderPass::Execute(engine::ScriptableRenderContext& context,
   const int iteration = checks_.Int("iteration", s.iteration, 1, MaxPyramidSize);
   const float scaling = checks_.Float("rtDownScaling", s.rtDownScaling, 2, 1, 4096);
   const auto& camera = renderingData.cameraData;
-  const int workWidth = std::max(1, static_cast<int>(static_cast<float>(camera.pixelWidth) / scaling));
+  const int workWidth =
+      std::max(1, static_cast<int>(static_cast<float>(camera.pixelWidth) / scaling));
   const int workHeight =
       std::max(1, static_cast<int>(static_cast<float>(camera.pixelHeight) / scaling));
   int w = workWidth;

@@ -36,13 +36,15 @@ void BokehBlurRenderPass::Execute(engine::ScriptableRenderContext& context,
   const int h = std::max(1, camera.pixelHeight);
   _cmd->Clear();
   // The rotation by the golden angle (cos, sin, -sin, cos).
-  _material->SetVector("_GoldenRot", engine::Vector4{-0.7373688F, 0.6754904F, -0.6754904F, -0.7373688F});
-  _material->SetVector("_Params", engine::Vector4{static_cast<float>(_iteration), _blurRadius,
-                                                  1.0F / static_cast<float>(w),
-                                                  1.0F / static_cast<float>(h)});
+  _material->SetVector("_GoldenRot",
+                       engine::Vector4{-0.7373688F, 0.6754904F, -0.6754904F, -0.7373688F});
+  _material->SetVector("_Params",
+                       engine::Vector4{static_cast<float>(_iteration), _blurRadius,
+                                       1.0F / static_cast<float>(w), 1.0F / static_cast<float>(h)});
   _material->SetColor("_TintColor", _tintColor);
-  _cmd->GetTemporaryRT("_Blur", {std::max(1, static_cast<int>(static_cast<float>(w) / _rtDownScaling)),
-                                 std::max(1, static_cast<int>(static_cast<float>(h) / _rtDownScaling))});
+  _cmd->GetTemporaryRT("_Blur",
+                       {std::max(1, static_cast<int>(static_cast<float>(w) / _rtDownScaling)),
+                        std::max(1, static_cast<int>(static_cast<float>(h) / _rtDownScaling))});
   _cmd->Blit(_source, "_Blur");
   _cmd->Blit("_Blur", _finalRT, _material, 0);
   _cmd->ReleaseTemporaryRT("_Blur");

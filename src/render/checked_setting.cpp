@@ -17,7 +17,8 @@ float CheckedSettings::Float(std::string_view field, float value, float fallback
   }
   if (value < low || value > high) {
     const float used = std::clamp(value, low, high);
-    Report(field, fmt::format("{} {} is outside {} … {}; {} is used", field, value, low, high, used));
+    Report(field,
+           fmt::format("{} {} is outside {} … {}; {} is used", field, value, low, high, used));
     return used;
   }
   return value;
@@ -26,7 +27,8 @@ float CheckedSettings::Float(std::string_view field, float value, float fallback
 int CheckedSettings::Int(std::string_view field, long long value, int low, int high) {
   if (value < low || value > high) {
     const auto used = static_cast<int>(std::clamp<long long>(value, low, high));
-    Report(field, fmt::format("{} {} is outside {} … {}; {} is used", field, value, low, high, used));
+    Report(field,
+           fmt::format("{} {} is outside {} … {}; {} is used", field, value, low, high, used));
     return used;
   }
   return static_cast<int>(value);

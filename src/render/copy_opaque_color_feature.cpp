@@ -54,7 +54,8 @@ void CopyOpaqueColorFeature::Create() {
   m_CopyLightDepthPass = std::make_unique<CopyOpaqueShadowPass>(
       pipeline_, Event::AfterRenderingShadows,
       shadowCopy ? engine::Material::Create(shadowCopy, "Hidden/CopyMainLightShadow") : nullptr);
-  m_SetLightDepthPass = std::make_unique<SetOpaqueShadowPass>(pipeline_, Event::AfterRenderingShadows);
+  m_SetLightDepthPass =
+      std::make_unique<SetOpaqueShadowPass>(pipeline_, Event::AfterRenderingShadows);
   // Just after the colour restore.
   renderDynamicOpaquePass = std::make_unique<DrawDynamicObjectsPass>(
       engine_, pipeline_, static_cast<Event>(static_cast<int>(Event::AfterRenderingOpaques) + 1));
@@ -68,7 +69,8 @@ void CopyOpaqueColorFeature::AddRenderPasses(engine::ScriptableRenderer& rendere
   const bool gameCamera = camera.name != UICameraName;
   if (gameCamera) {
     if (!m_CopyDepthPass) {
-      m_CopyDepthPass = std::make_unique<CopyDepthPass>(pipeline_, engine::RenderPassEvent::AfterRenderingOpaques);
+      m_CopyDepthPass = std::make_unique<CopyDepthPass>(
+          pipeline_, engine::RenderPassEvent::AfterRenderingOpaques);
       engine::RenderTextureDescriptor depth = camera.cameraTargetDescriptor;
       depth.colorFormat = engine::RenderTextureFormat::Depth;
       depth.depthBufferBits = 24;

@@ -83,9 +83,8 @@ void CopyDepthPass::Execute(engine::ScriptableRenderContext& context,
   const auto shader = pipeline_.shaders().Find("Hidden/CopyMainLightShadow");
   if (!shader) return;
   auto texels = engine::Material::Create(shader, "CopyDepth");
-  RunCommands(pipeline_, context, RenderTag, [&](engine::CommandBuffer& cmd) {
-    cmd.Blit(source_, destination_, texels, 0);
-  });
+  RunCommands(pipeline_, context, RenderTag,
+              [&](engine::CommandBuffer& cmd) { cmd.Blit(source_, destination_, texels, 0); });
 }
 
 CopyOpaqueShadowPass::CopyOpaqueShadowPass(engine::RenderPipeline& pipeline,
@@ -102,7 +101,8 @@ void CopyOpaqueShadowPass::Setup(const engine::RenderingData& data, int cascadeC
     const int w = shadowMap_->width();
     const int h = cascadeCount == 2 ? std::max(1, shadowMap_->height() / 2) : shadowMap_->height();
     p_copy_mainLight = engine::RenderTexture::Create(
-        {w, h, engine::RenderTextureFormat::Depth, 16, engine::FilterMode::Point}, "p_copy_mainLight");
+        {w, h, engine::RenderTextureFormat::Depth, 16, engine::FilterMode::Point},
+        "p_copy_mainLight");
   }
   m_ShadowmapWidth = shadowMap_->width();
   m_ShadowmapHeight = shadowMap_->height();

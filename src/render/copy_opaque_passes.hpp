@@ -27,7 +27,9 @@ class CopyColorPass : public engine::ScriptableRenderPass {
              const engine::RenderTextureDescriptor& cameraTarget);
   void Execute(engine::ScriptableRenderContext& context, engine::RenderingData& data) override;
   void Cleanup() { m_copy_color_texture.reset(); }
-  const std::shared_ptr<engine::RenderTexture>& copy() const noexcept { return m_copy_color_texture; }
+  const std::shared_ptr<engine::RenderTexture>& copy() const noexcept {
+    return m_copy_color_texture;
+  }
 
  private:
   engine::RenderPipeline& pipeline_;

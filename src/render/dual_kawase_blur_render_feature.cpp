@@ -10,11 +10,10 @@
 #include "render/blur_mask.hpp"
 #include "render/screen_size.hpp"
 
-DualKawaseBlurRenderPass::DualKawaseBlurRenderPass(engine::RenderPipeline& pipeline,
-                                                   std::shared_ptr<const DualKawaseBlurSettings> settings,
-                                                   engine::RenderPassEvent event,
-                                                   const std::string& cmdName,
-                                                   std::shared_ptr<engine::Material> material)
+DualKawaseBlurRenderPass::DualKawaseBlurRenderPass(
+    engine::RenderPipeline& pipeline, std::shared_ptr<const DualKawaseBlurSettings> settings,
+    engine::RenderPassEvent event, const std::string& cmdName,
+    std::shared_ptr<engine::Material> material)
     : pipeline_(pipeline), _settings(std::move(settings)), _mat(std::move(material)) {
   renderPassEvent = event;
   _cmd = pipeline_.commandBuffers().Get(cmdName);
@@ -70,8 +69,8 @@ DualKawaseBlurRenderFeature::DualKawaseBlurRenderFeature(engine::RenderPipeline&
 
 void DualKawaseBlurRenderFeature::Create() {
   name = "DualKawaseBlurPass";
-  pass_ = std::make_unique<DualKawaseBlurRenderPass>(pipeline_, settings, renderPassEvent,
-                                                     cmdName, material);
+  pass_ = std::make_unique<DualKawaseBlurRenderPass>(pipeline_, settings, renderPassEvent, cmdName,
+                                                     material);
 }
 
 void DualKawaseBlurRenderFeature::AddRenderPasses(engine::ScriptableRenderer& renderer,

@@ -100,19 +100,18 @@ void RegisterEffectFeatures(engine::RendererFeatureRegistry& registry,
                             engine::RenderPipeline& pipeline, engine::Engine& engine) {
   AddEffectShaders(pipeline.shaders());
   engine::RenderPipeline* p = &pipeline;
-  registry.Register("DualKawaseBlurRenderFeature",
-                    [p](const json& settings, const engine::ShaderLibrary& shaders) {
-                      auto feature = std::make_unique<DualKawaseBlurRenderFeature>(*p);
-                      ReadString(settings, "cmdName", feature->cmdName);
-                      ReadEvent(settings, feature->renderPassEvent);
-                      feature->material = engine::Material::Create(
-                          ReadShader(settings, "material", shaders, "Hidden/DualKawaseBlur"),
-                          "DualKawaseBlur");
-                      ReadFloat(settings, "blurRadius", feature->settings->blurRadius);
-                      ReadInt(settings, "iteration", feature->settings->iteration);
-                      ReadColor(settings, "tintColor", feature->settings->tintColor);
-                      return feature;
-                    });
+  registry.Register("DualKawaseBlurRenderFeature", [p](const json& settings,
+                                                       const engine::ShaderLibrary& shaders) {
+    auto feature = std::make_unique<DualKawaseBlurRenderFeature>(*p);
+    ReadString(settings, "cmdName", feature->cmdName);
+    ReadEvent(settings, feature->renderPassEvent);
+    feature->material = engine::Material::Create(
+        ReadShader(settings, "material", shaders, "Hidden/DualKawaseBlur"), "DualKawaseBlur");
+    ReadFloat(settings, "blurRadius", feature->settings->blurRadius);
+    ReadInt(settings, "iteration", feature->settings->iteration);
+    ReadColor(settings, "tintColor", feature->settings->tintColor);
+    return feature;
+  });
   registry.Register("GaussianBlurRenderFeature",
                     [p](const json& settings, const engine::ShaderLibrary& shaders) {
                       auto feature = std::make_unique<GaussianBlurRenderFeature>(*p);
@@ -168,16 +167,15 @@ void RegisterEffectFeatures(engine::RendererFeatureRegistry& registry,
                       }
                       return feature;
                     });
-  registry.Register("WaveDistortionRenderFeature",
-                    [p](const json& settings, const engine::ShaderLibrary& shaders) {
-                      auto feature = std::make_unique<WaveDistortionRenderFeature>(*p);
-                      ReadEvent(settings, feature->renderPassEvent);
-                      ReadString(settings, "cmdName", feature->cmdName);
-                      feature->material = engine::Material::Create(
-                          ReadShader(settings, "material", shaders, "Hidden/WaveDistortion"),
-                          "WaveDistortion");
-                      return feature;
-                    });
+  registry.Register("WaveDistortionRenderFeature", [p](const json& settings,
+                                                       const engine::ShaderLibrary& shaders) {
+    auto feature = std::make_unique<WaveDistortionRenderFeature>(*p);
+    ReadEvent(settings, feature->renderPassEvent);
+    ReadString(settings, "cmdName", feature->cmdName);
+    feature->material = engine::Material::Create(
+        ReadShader(settings, "material", shaders, "Hidden/WaveDistortion"), "WaveDistortion");
+    return feature;
+  });
 }
 
 }  // namespace effects

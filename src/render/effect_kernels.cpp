@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -276,7 +276,8 @@ void BloomCombine(const FloatImage& main, const FloatImage& bloom, FloatImage& o
   if (Empty(main, out)) return;
   const bool hasBloom = bloom.width > 0 && bloom.height > 0;
   const float bx = hasBloom ? static_cast<float>(bloom.width) / static_cast<float>(main.width) : 0;
-  const float by = hasBloom ? static_cast<float>(bloom.height) / static_cast<float>(main.height) : 0;
+  const float by =
+      hasBloom ? static_cast<float>(bloom.height) / static_cast<float>(main.height) : 0;
   ForEachOutputPixel(main, out, [&](float cx, float cy) {
     Px result = Sample(main, cx, cy);
     if (!hasBloom) return result;
@@ -305,8 +306,8 @@ void RingWave(const FloatImage& in, FloatImage& out, const WaveShape& wave) {
     const float t = (front - distance) / wave.waveLength;
     if (!(t > 0.0F && t < 1.0F) || distance <= 0.0F) return Sample(in, cx, cy);
     // A hump over the wave's band, rippled ringNum times.
-    const float push = amplitude * std::sin(std::numbers::pi_v<float> * t) *
-                       std::sin(kTwoPi * wave.ringNum * t);
+    const float push =
+        amplitude * std::sin(std::numbers::pi_v<float> * t) * std::sin(kTwoPi * wave.ringNum * t);
     return Sample(in, cx - dx / distance * push, cy - dy / distance * push);
   });
 }

@@ -33,8 +33,8 @@ void BloomCombine(const FloatImage& main, const FloatImage& bloom, FloatImage& o
 
 // A ring wave spreading from a point; see the README for its shape.
 struct WaveShape {
-  float factor = 0;      // 0 … 1: how far the front has travelled (0: not started)
-  float startX = 0.5F;   // the centre, in 0 … 1 of the picture, or in pixels when flexible
+  float factor = 0;     // 0 … 1: how far the front has travelled (0: not started)
+  float startX = 0.5F;  // the centre, in 0 … 1 of the picture, or in pixels when flexible
   float startY = 0.5F;
   float waveLength = 210;  // pixels behind the front that ripple
   float strength = 1;      // displacement, as a share of 1/20 of the wave length

@@ -17,9 +17,9 @@
 #include "platform/render/render_pipeline.hpp"
 #include "platform/render/renderer_data.hpp"
 #include "render/bloom_render_feature.hpp"
+#include "render/blur_mask.hpp"
 #include "render/bokeh_blur_render_feature.hpp"
 #include "render/copy_opaque_color_feature.hpp"
-#include "render/blur_mask.hpp"
 #include "render/dual_kawase_blur_render_feature.hpp"
 #include "render/effect_features.hpp"
 #include "render/gaussian_blur_render_feature.hpp"
@@ -40,11 +40,16 @@ enum class Kind { Float, Int, Bool, Color, Vector2 };
 
 const char* KindName(Kind kind) {
   switch (kind) {
-    case Kind::Float: return "number";
-    case Kind::Int: return "whole number";
-    case Kind::Bool: return "true or false";
-    case Kind::Color: return "colour r,g,b,a";
-    case Kind::Vector2: return "x,y";
+    case Kind::Float:
+      return "number";
+    case Kind::Int:
+      return "whole number";
+    case Kind::Bool:
+      return "true or false";
+    case Kind::Color:
+      return "colour r,g,b,a";
+    case Kind::Vector2:
+      return "x,y";
   }
   return "";
 }
@@ -82,25 +87,36 @@ const std::map<std::string, Effect, std::less<>>& Effects() {
     m["dual-kawase"] = {
         "DualKawaseBlurRenderFeature",
         "UICamera",
-        {{"blurRadius", {Kind::Float, [](Scene& s, const Values& v) { As<K>(s).settings->blurRadius = F(v); }}},
-         {"iteration", {Kind::Int, [](Scene& s, const Values& v) { As<K>(s).settings->iteration = I(v); }}},
-         {"tintColor", {Kind::Color, [](Scene& s, const Values& v) { As<K>(s).settings->tintColor = C(v); }}}}};
+        {{"blurRadius",
+          {Kind::Float, [](Scene& s, const Values& v) { As<K>(s).settings->blurRadius = F(v); }}},
+         {"iteration",
+          {Kind::Int, [](Scene& s, const Values& v) { As<K>(s).settings->iteration = I(v); }}},
+         {"tintColor",
+          {Kind::Color, [](Scene& s, const Values& v) { As<K>(s).settings->tintColor = C(v); }}}}};
     using G = GaussianBlurRenderFeature;
     m["gaussian"] = {
         "GaussianBlurRenderFeature",
         "UICamera",
-        {{"blurRadius", {Kind::Float, [](Scene& s, const Values& v) { As<G>(s).settings.blurRadius = F(v); }}},
-         {"iterations", {Kind::Int, [](Scene& s, const Values& v) { As<G>(s).settings.iterations = I(v); }}},
-         {"rtDownSampleNum", {Kind::Int, [](Scene& s, const Values& v) { As<G>(s).settings.rtDownSampleNum = I(v); }}},
-         {"tintColor", {Kind::Color, [](Scene& s, const Values& v) { As<G>(s).settings.tintColor = C(v); }}}}};
+        {{"blurRadius",
+          {Kind::Float, [](Scene& s, const Values& v) { As<G>(s).settings.blurRadius = F(v); }}},
+         {"iterations",
+          {Kind::Int, [](Scene& s, const Values& v) { As<G>(s).settings.iterations = I(v); }}},
+         {"rtDownSampleNum",
+          {Kind::Int, [](Scene& s, const Values& v) { As<G>(s).settings.rtDownSampleNum = I(v); }}},
+         {"tintColor",
+          {Kind::Color, [](Scene& s, const Values& v) { As<G>(s).settings.tintColor = C(v); }}}}};
     using O = BokehBlurRenderFeature;
     m["bokeh"] = {
         "BokehBlurRenderFeature",
         "Main Camera",
-        {{"blurRadius", {Kind::Float, [](Scene& s, const Values& v) { As<O>(s).settings.blurRadius = F(v); }}},
-         {"iteration", {Kind::Int, [](Scene& s, const Values& v) { As<O>(s).settings.iteration = I(v); }}},
-         {"rtDownScaling", {Kind::Float, [](Scene& s, const Values& v) { As<O>(s).settings.rtDownScaling = F(v); }}},
-         {"tintColor", {Kind::Color, [](Scene& s, const Values& v) { As<O>(s).settings.tintColor = C(v); }}}}};
+        {{"blurRadius",
+          {Kind::Float, [](Scene& s, const Values& v) { As<O>(s).settings.blurRadius = F(v); }}},
+         {"iteration",
+          {Kind::Int, [](Scene& s, const Values& v) { As<O>(s).settings.iteration = I(v); }}},
+         {"rtDownScaling",
+          {Kind::Float, [](Scene& s, const Values& v) { As<O>(s).settings.rtDownScaling = F(v); }}},
+         {"tintColor",
+          {Kind::Color, [](Scene& s, const Values& v) { As<O>(s).settings.tintColor = C(v); }}}}};
     m["camera-offset"] = {
         "CopyOpaqueColorFeature",
         "Main Camera",
@@ -109,20 +125,35 @@ const std::map<std::string, Effect, std::less<>>& Effects() {
     m["bloom"] = {
         "BloomRenderFeature",
         "Main Camera",
-        {{"useBloom", {Kind::Bool, [](Scene& s, const Values& v) { As<B>(s).settings->useBloom = v[0] != 0; }}},
-         {"blurRadius", {Kind::Float, [](Scene& s, const Values& v) { As<B>(s).settings->blurRadius = F(v); }}},
-         {"iteration", {Kind::Int, [](Scene& s, const Values& v) { As<B>(s).settings->iteration = I(v); }}},
-         {"rtDownScaling", {Kind::Float, [](Scene& s, const Values& v) { As<B>(s).settings->rtDownScaling = F(v); }}},
-         {"bloomThreshold", {Kind::Float, [](Scene& s, const Values& v) { As<B>(s).settings->bloomThreshold = F(v); }}},
-         {"bloomIntensity", {Kind::Float, [](Scene& s, const Values& v) { As<B>(s).settings->bloomIntensity = F(v); }}}}};
+        {{"useBloom",
+          {Kind::Bool, [](Scene& s, const Values& v) { As<B>(s).settings->useBloom = v[0] != 0; }}},
+         {"blurRadius",
+          {Kind::Float, [](Scene& s, const Values& v) { As<B>(s).settings->blurRadius = F(v); }}},
+         {"iteration",
+          {Kind::Int, [](Scene& s, const Values& v) { As<B>(s).settings->iteration = I(v); }}},
+         {"rtDownScaling",
+          {Kind::Float,
+           [](Scene& s, const Values& v) { As<B>(s).settings->rtDownScaling = F(v); }}},
+         {"bloomThreshold",
+          {Kind::Float,
+           [](Scene& s, const Values& v) { As<B>(s).settings->bloomThreshold = F(v); }}},
+         {"bloomIntensity", {Kind::Float, [](Scene& s, const Values& v) {
+                               As<B>(s).settings->bloomIntensity = F(v);
+                             }}}}};
     m["wave"] = {
         "WaveDistortionRenderFeature",
         "UICamera",
-        {{"isFlexible", {Kind::Bool, [](Scene& s, const Values& v) { s.wave->isFlexible = v[0] != 0; }}},
+        {{"isFlexible",
+          {Kind::Bool, [](Scene& s, const Values& v) { s.wave->isFlexible = v[0] != 0; }}},
          {"factor", {Kind::Float, [](Scene& s, const Values& v) { s.wave->factor = F(v); }}},
          {"disappear", {Kind::Float, [](Scene& s, const Values& v) { s.wave->disappear = F(v); }}},
-         {"startPos", {Kind::Vector2, [](Scene& s, const Values& v) { s.wave->startPos = {F(v), static_cast<float>(v[1])}; }}},
-         {"waveLength", {Kind::Float, [](Scene& s, const Values& v) { s.wave->waveLength = F(v); }}},
+         {"startPos",
+          {Kind::Vector2,
+           [](Scene& s, const Values& v) {
+             s.wave->startPos = {F(v), static_cast<float>(v[1])};
+           }}},
+         {"waveLength",
+          {Kind::Float, [](Scene& s, const Values& v) { s.wave->waveLength = F(v); }}},
          {"strength", {Kind::Float, [](Scene& s, const Values& v) { s.wave->strength = F(v); }}},
          {"ringNum", {Kind::Float, [](Scene& s, const Values& v) { s.wave->ringNum = F(v); }}}}};
     return m;
@@ -170,12 +201,14 @@ Values ParseValue(const std::string& text, Kind kind, const std::string& propert
     if (comma == std::string_view::npos) {
       rest = {};
       if (i + 1 < count) {
-        throw EffectRequestError(fmt::format("{}: \"{}\" is not a {}", property, text, KindName(kind)));
+        throw EffectRequestError(
+            fmt::format("{}: \"{}\" is not a {}", property, text, KindName(kind)));
       }
     } else {
       rest = rest.substr(comma + 1);
       if (i + 1 == count) {
-        throw EffectRequestError(fmt::format("{}: \"{}\" is not a {}", property, text, KindName(kind)));
+        throw EffectRequestError(
+            fmt::format("{}: \"{}\" is not a {}", property, text, KindName(kind)));
       }
     }
   }
@@ -213,9 +246,9 @@ std::shared_ptr<engine::Texture2D> ApplyEffect(const engine::Texture2D& image,
   const Effect& effect = FindEffect(request.effect);
   if (image.width() < 1 || image.height() < 1 || image.width() > engine::RenderTexture::kMaxSide ||
       image.height() > engine::RenderTexture::kMaxSide) {
-    throw EffectRequestError(fmt::format("an image of {} x {} pixels cannot be drawn (1 … {} a side)",
-                                         image.width(), image.height(),
-                                         engine::RenderTexture::kMaxSide));
+    throw EffectRequestError(
+        fmt::format("an image of {} x {} pixels cannot be drawn (1 … {} a side)", image.width(),
+                    image.height(), engine::RenderTexture::kMaxSide));
   }
   if (request.frames < 0 || request.frames > 100000) {
     throw EffectRequestError(fmt::format("--frames {} is outside 0 … 100000", request.frames));
@@ -250,10 +283,9 @@ std::shared_ptr<engine::Texture2D> ApplyEffect(const engine::Texture2D& image,
       const engine::Color32 p = image.GetPixel(x, y);
       target->pixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width()) +
                        static_cast<std::size_t>(x)] =
-          engine::PremultipliedColor32({static_cast<float>(p.r) / 255.0F,
-                                        static_cast<float>(p.g) / 255.0F,
-                                        static_cast<float>(p.b) / 255.0F,
-                                        static_cast<float>(p.a) / 255.0F});
+          engine::PremultipliedColor32(
+              {static_cast<float>(p.r) / 255.0F, static_cast<float>(p.g) / 255.0F,
+               static_cast<float>(p.b) / 255.0F, static_cast<float>(p.a) / 255.0F});
     }
   }
   auto& camera = engine.CreateGameObject(effect.camera).AddComponent<engine::Camera>();
@@ -283,7 +315,8 @@ std::shared_ptr<engine::Texture2D> ApplyEffect(const engine::Texture2D& image,
   } else {
     pipeline.Render();
     if (request.effect == "dual-kawase") result = BlurMask::RT;
-    if (request.effect == "gaussian") result = As<GaussianBlurRenderFeature>(scene).pass()->finalRT();
+    if (request.effect == "gaussian")
+      result = As<GaussianBlurRenderFeature>(scene).pass()->finalRT();
     if (request.effect == "bokeh") result = As<BokehBlurRenderFeature>(scene).pass()->finalRT();
   }
   CopyOpaqueColorFeature::OffsetFlag = previousOffset;

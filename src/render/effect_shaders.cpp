@@ -86,8 +86,8 @@ void Bokeh(const PassInput& in) {
   Run(in, [&](const FloatImage& source, FloatImage& out) {
     // The radius is in pixels of the target; the kernel measures in the source's.
     const float scale = static_cast<float>(source.width) / static_cast<float>(out.width);
-    GoldenBokeh(source, out, taps, radius * scale, Finite(rot.x, 1, -1, 1),
-                Finite(rot.y, 0, -1, 1), tint);
+    GoldenBokeh(source, out, taps, radius * scale, Finite(rot.x, 1, -1, 1), Finite(rot.y, 0, -1, 1),
+                tint);
   });
 }
 
@@ -128,7 +128,8 @@ void CopyTexels(const PassInput& in) {
   const int w = std::min(in.source->width(), in.target.width());
   const int h = std::min(in.source->height(), in.target.height());
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) engine::StoreTexel(in.target, x, y, engine::LoadTexel(*in.source, x, y));
+    for (int x = 0; x < w; ++x)
+      engine::StoreTexel(in.target, x, y, engine::LoadTexel(*in.source, x, y));
   }
 }
 

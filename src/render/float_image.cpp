@@ -31,8 +31,8 @@ void ReadImage(const engine::RenderTexture& texture, FloatImage& image) {
     ForEachRowBand(image.height, [&](int first, int end) {
       for (int y = first; y < end; ++y) {
         float* out = image.Row(y);
-        const engine::Color32* in = pixels.data() + static_cast<std::size_t>(y) *
-                                                        static_cast<std::size_t>(image.width);
+        const engine::Color32* in =
+            pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
         for (int x = 0; x < image.width; ++x) {
           out[4 * x + 0] = static_cast<float>(in[x].r) * (1.0F / 255.0F);
           out[4 * x + 1] = static_cast<float>(in[x].g) * (1.0F / 255.0F);
@@ -68,11 +68,10 @@ void WriteImage(const FloatImage& image, engine::RenderTexture& texture) {
     ForEachRowBand(height, [&](int first, int end) {
       for (int y = first; y < end; ++y) {
         const float* in = image.Row(y);
-        engine::Color32* out = pixels.data() + static_cast<std::size_t>(y) *
-                                                   static_cast<std::size_t>(texture.width());
+        engine::Color32* out =
+            pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(texture.width());
         for (int x = 0; x < width; ++x) {
-          out[x] = {byte(in[4 * x]), byte(in[4 * x + 1]), byte(in[4 * x + 2]),
-                    byte(in[4 * x + 3])};
+          out[x] = {byte(in[4 * x]), byte(in[4 * x + 1]), byte(in[4 * x + 2]), byte(in[4 * x + 3])};
         }
       }
     });
@@ -100,9 +99,8 @@ void ForEachRowBand(int rows, const std::function<void(int first, int end)>& bod
   std::vector<std::jthread> workers;
   workers.reserve(static_cast<std::size_t>(bands - 1));
   for (int band = 1; band < bands; ++band) {
-    workers.emplace_back([&body, rows, bands, band] {
-      body(rows * band / bands, rows * (band + 1) / bands);
-    });
+    workers.emplace_back(
+        [&body, rows, bands, band] { body(rows * band / bands, rows * (band + 1) / bands); });
   }
   body(0, rows / bands);
 }

@@ -96,7 +96,8 @@ TEST_F(BloomTest, BrightensOnlyAroundWhatIsAboveTheThreshold) {
     }
   }
   EXPECT_GT(brighter, 30) << "the spot glows around itself";
-  EXPECT_EQ(after[static_cast<std::size_t>(24 * 64 + 60)], before[static_cast<std::size_t>(24 * 64 + 60)]);
+  EXPECT_EQ(after[static_cast<std::size_t>(24 * 64 + 60)],
+            before[static_cast<std::size_t>(24 * 64 + 60)]);
 }
 
 TEST(BloomSequence, LevelsAndBlitsOnAFullScreen) {

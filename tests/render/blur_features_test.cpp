@@ -21,7 +21,8 @@ using ::testing::HasSubstr;
 
 class DualKawaseTest : public EffectsTest {
  protected:
-  DualKawaseBlurRenderFeature& UseKawase(const nlohmann::json& settings = nlohmann::json::object()) {
+  DualKawaseBlurRenderFeature& UseKawase(
+      const nlohmann::json& settings = nlohmann::json::object()) {
     UseAsset({{{"type", "DualKawaseBlurRenderFeature"}, {"settings", settings}}});
     auto& feature = Feature<DualKawaseBlurRenderFeature>();
     feature.material = NotingMaterial(journal, 2, "_Offset");
@@ -86,10 +87,10 @@ TEST_F(DualKawaseTest, BlitSequencesForOneAndFourLevels) {
   pipeline.renderer()->SetDirty();
   BlurMask::RenewBlur("");
   pipeline.Render();
-  EXPECT_THAT(journal, ElementsAre("0 64x48 -> 32x24 2.5", "0 32x24 -> 16x12 2.5",
-                                   "0 16x12 -> 8x6 2.5", "0 8x6 -> 4x3 2.5", "1 4x3 -> 8x6 2.5",
-                                   "1 8x6 -> 16x12 2.5", "1 16x12 -> 32x24 2.5",
-                                   "1 32x24 -> 32x24 2.5"));
+  EXPECT_THAT(journal,
+              ElementsAre("0 64x48 -> 32x24 2.5", "0 32x24 -> 16x12 2.5", "0 16x12 -> 8x6 2.5",
+                          "0 8x6 -> 4x3 2.5", "1 4x3 -> 8x6 2.5", "1 8x6 -> 16x12 2.5",
+                          "1 16x12 -> 32x24 2.5", "1 32x24 -> 32x24 2.5"));
 }
 
 TEST_F(DualKawaseTest, SettingsEditsApplyAtTheNextBlur) {
@@ -149,10 +150,11 @@ TEST_P(DualKawaseLevels, SizesFollowTheScreenAtConstruction) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, DualKawaseLevels,
-    ::testing::Values(LevelCase{1080, 1920, {{540, 960}, {270, 480}, {135, 240}, {67, 120}}, {540, 960}},
-                      LevelCase{5, 3, {{2, 1}, {1, 1}, {1, 1}}, {2, 1}},
-                      // A 1 × 1 or empty screen still gets textures to blur into.
-                      LevelCase{1, 1, {{1, 1}}, {1, 1}}, LevelCase{0, 0, {{1, 1}, {1, 1}}, {1, 1}}));
+    ::testing::Values(
+        LevelCase{1080, 1920, {{540, 960}, {270, 480}, {135, 240}, {67, 120}}, {540, 960}},
+        LevelCase{5, 3, {{2, 1}, {1, 1}, {1, 1}}, {2, 1}},
+        // A 1 × 1 or empty screen still gets textures to blur into.
+        LevelCase{1, 1, {{1, 1}}, {1, 1}}, LevelCase{0, 0, {{1, 1}, {1, 1}}, {1, 1}}));
 
 }  // namespace
 
@@ -173,9 +175,8 @@ TEST_F(GaussianTest, BlitsThroughTwoReducedTargetsIntoASquareResult) {
   MakeCamera("UICamera", TestPicture(64, 48));
   auto& feature = UseGaussian({{"iterations", 2}, {"blurRadius", 8}, {"rtDownSampleNum", 2}});
   pipeline.Render();
-  EXPECT_THAT(journal, ElementsAre("0 64x48 -> 16x12 2", "1 16x12 -> 16x12 2",
-                                   "2 16x12 -> 16x12 2", "1 16x12 -> 16x12 3",
-                                   "2 16x12 -> 16x12 3"));
+  EXPECT_THAT(journal, ElementsAre("0 64x48 -> 16x12 2", "1 16x12 -> 16x12 2", "2 16x12 -> 16x12 2",
+                                   "1 16x12 -> 16x12 3", "2 16x12 -> 16x12 3"));
   ASSERT_NE(feature.pass()->finalRT(), nullptr);
   EXPECT_EQ(feature.pass()->finalRT()->width(), 64);
   EXPECT_EQ(feature.pass()->finalRT()->height(), 64);
@@ -258,20 +259,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadSetting{"DualKawaseBlurRenderFeature", {{"iteration", 0}}, "iteration 0 is outside 1"},
         BadSetting{"DualKawaseBlurRenderFeature", {{"iteration", -3}}, "iteration -3 is outside"},
         BadSetting{"DualKawaseBlurRenderFeature", {{"iteration", 1e9}}, "iteration 1000000000"},
-        BadSetting{"DualKawaseBlurRenderFeature", {{"blurRadius", 1e30}}, "blurRadius 1e+30 is outside"},
+        BadSetting{
+            "DualKawaseBlurRenderFeature", {{"blurRadius", 1e30}}, "blurRadius 1e+30 is outside"},
         BadSetting{"DualKawaseBlurRenderFeature", {{"blurRadius", -2}}, "blurRadius -2 is outside"},
         BadSetting{"GaussianBlurRenderFeature", {{"iterations", -1}}, "iterations -1 is outside"},
         BadSetting{"GaussianBlurRenderFeature", {{"rtDownSampleNum", 40}}, "rtDownSampleNum 40"},
-        BadSetting{"GaussianBlurRenderFeature", {{"blurRadius", 1e300}}, "blurRadius inf is not a finite"},
-        BadSetting{"BokehBlurRenderFeature", {{"iteration", 1e9}}, "iteration 1000000000 is outside"},
-        BadSetting{"BokehBlurRenderFeature", {{"rtDownScaling", 0}}, "rtDownScaling 0 is outside"}));
+        BadSetting{
+            "GaussianBlurRenderFeature", {{"blurRadius", 1e300}}, "blurRadius inf is not a finite"},
+        BadSetting{
+            "BokehBlurRenderFeature", {{"iteration", 1e9}}, "iteration 1000000000 is outside"},
+        BadSetting{
+            "BokehBlurRenderFeature", {{"rtDownScaling", 0}}, "rtDownScaling 0 is outside"}));
 
 TEST(EffectSettings, AFieldOfTheWrongTypeLeavesTheFeatureOut) {
   ScreenFixture fixture(Screen(8, 8));
-  fixture.UseAsset({{{"type", "DualKawaseBlurRenderFeature"}, {"settings", {{"iteration", "4"}}}},
-                    {{"type", "GaussianBlurRenderFeature"}, {"settings", {{"blurRadius", 2.5}}}},
-                    {{"type", "GaussianBlurRenderFeature"}, {"settings", {{"iterations", 1.5}}}},
-                    {{"type", "DualKawaseBlurRenderFeature"}, {"settings", {{"tintColor", {1, 1}}}}}});
+  fixture.UseAsset(
+      {{{"type", "DualKawaseBlurRenderFeature"}, {"settings", {{"iteration", "4"}}}},
+       {{"type", "GaussianBlurRenderFeature"}, {"settings", {{"blurRadius", 2.5}}}},
+       {{"type", "GaussianBlurRenderFeature"}, {"settings", {{"iterations", 1.5}}}},
+       {{"type", "DualKawaseBlurRenderFeature"}, {"settings", {{"tintColor", {1, 1}}}}}});
   ASSERT_EQ(fixture.pipeline.renderer()->rendererFeatures().size(), 1U);
   EXPECT_TRUE(fixture.log.Contains("\"iteration\" is not a number"));
   EXPECT_TRUE(fixture.log.Contains("\"iterations\" is not a whole number"));

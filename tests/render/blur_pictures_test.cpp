@@ -85,7 +85,8 @@ TEST_P(BlurPictures, AreTheSameWithOneThreadAndWithMany) {
 INSTANTIATE_TEST_SUITE_P(
     Features, BlurPictures,
     ::testing::Values(BlurCase{"DualKawaseBlurRenderFeature", nlohmann::json::object()},
-                      BlurCase{"DualKawaseBlurRenderFeature", {{"iteration", 2}, {"blurRadius", 1.5}}},
+                      BlurCase{"DualKawaseBlurRenderFeature",
+                               {{"iteration", 2}, {"blurRadius", 1.5}}},
                       BlurCase{"GaussianBlurRenderFeature", nlohmann::json::object()},
                       BlurCase{"GaussianBlurRenderFeature",
                                {{"rtDownSampleNum", 0}, {"iterations", 1}, {"blurRadius", 2}}},
@@ -97,7 +98,8 @@ std::vector<engine::Color32> GaussianResponse(float blurRadius) {
   auto picture = engine::RenderTexture::Create({kSide, kSide});
   picture->Clear(true, false, {0, 0, 0, 1});
   for (int y = 19; y <= 21; ++y) {
-    for (int x = 19; x <= 21; ++x) picture->pixels()[static_cast<std::size_t>(y * kSide + x)] = {255, 255, 255, 255};
+    for (int x = 19; x <= 21; ++x)
+      picture->pixels()[static_cast<std::size_t>(y * kSide + x)] = {255, 255, 255, 255};
   }
   return Blurred(picture, "GaussianBlurRenderFeature",
                  {{"rtDownSampleNum", 0}, {"iterations", 1}, {"blurRadius", blurRadius}});
@@ -118,9 +120,12 @@ TEST(GaussianResponse, IsSymmetricAndSpreadsWithTheRadius) {
       for (int x = 0; x < kSide; ++x) {
         const int dx = x - 20;
         const int dy = y - 20;
-        EXPECT_NEAR(at(x, y), at(20 - dx, y), 1) << radius << " mirrored left-right at " << x << "," << y;
-        EXPECT_NEAR(at(x, y), at(x, 20 - dy), 1) << radius << " mirrored up-down at " << x << "," << y;
-        EXPECT_NEAR(at(x, y), at(y, x), 1) << radius << " the same along both axes at " << x << "," << y;
+        EXPECT_NEAR(at(x, y), at(20 - dx, y), 1)
+            << radius << " mirrored left-right at " << x << "," << y;
+        EXPECT_NEAR(at(x, y), at(x, 20 - dy), 1)
+            << radius << " mirrored up-down at " << x << "," << y;
+        EXPECT_NEAR(at(x, y), at(y, x), 1)
+            << radius << " the same along both axes at " << x << "," << y;
         total += at(x, y);
         moment += at(x, y) * (dx * dx + dy * dy);
       }

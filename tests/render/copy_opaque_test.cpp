@@ -129,7 +129,8 @@ TEST(CopyOpaqueShadow, TwoCascadesHalveTheCopy) {
   struct Fixture : EffectsTest {
     void TestBody() override {}
   } f;
-  for (const auto& [cascades, height] : {std::pair{1, 2048}, std::pair{2, 1024}, std::pair{4, 2048}}) {
+  for (const auto& [cascades, height] :
+       {std::pair{1, 2048}, std::pair{2, 1024}, std::pair{4, 2048}}) {
     CopyOpaqueShadowPass pass(f.pipeline, engine::RenderPassEvent::AfterRenderingShadows, nullptr);
     engine::RenderingData data;
     data.cameraData.shadowTarget = engine::RenderTexture::Create(

@@ -28,8 +28,9 @@ const engine::Texture2D& Image(int width, int height) {
   engine::Texture2D& image = *slot;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      image.SetPixel(x, y, {static_cast<std::uint8_t>(x * 255 / std::max(1, width - 1)),
-                            static_cast<std::uint8_t>(((x / 3 + y / 3) % 2) * 200), 90, 255});
+      image.SetPixel(x, y,
+                     {static_cast<std::uint8_t>(x * 255 / std::max(1, width - 1)),
+                      static_cast<std::uint8_t>(((x / 3 + y / 3) % 2) * 200), 90, 255});
     }
   }
   return image;
@@ -54,19 +55,19 @@ TEST_P(RefusedRequests, SayWhatIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, RefusedRequests,
-    ::testing::Values(
-        Refused{{"sharpen", {}, 0}, "no effect \"sharpen\""},
-        Refused{{"bloom", {{"radius", "2"}}, 0}, "bloom has no property \"radius\""},
-        Refused{{"dual-kawase", {{"iteration", "2.5"}}, 0}, "not a whole number"},
-        Refused{{"dual-kawase", {{"iteration", "99999999999"}}, 0}, "does not fit a 32-bit"},
-        Refused{{"dual-kawase", {{"blurRadius", "1e400"}}, 0}, "too large"},
-        Refused{{"dual-kawase", {{"blurRadius", "1e39"}}, 0}, "too large"},
-        Refused{{"dual-kawase", {{"blurRadius", "five"}}, 0}, "is not a number"},
-        Refused{{"dual-kawase", {{"tintColor", "1,1,1"}}, 0}, "is not a colour"},
-        Refused{{"dual-kawase", {{"tintColor", "1,1,1,1,1"}}, 0}, "is not a colour"},
-        Refused{{"bloom", {{"useBloom", "yes"}}, 0}, "is not true or false"},
-        Refused{{"wave", {{"startPos", "0.5"}}, 0}, "is not a x,y"},
-        Refused{{"wave", {}, -1}, "--frames -1"}));
+    ::testing::Values(Refused{{"sharpen", {}, 0}, "no effect \"sharpen\""},
+                      Refused{{"bloom", {{"radius", "2"}}, 0}, "bloom has no property \"radius\""},
+                      Refused{{"dual-kawase", {{"iteration", "2.5"}}, 0}, "not a whole number"},
+                      Refused{{"dual-kawase", {{"iteration", "99999999999"}}, 0},
+                              "does not fit a 32-bit"},
+                      Refused{{"dual-kawase", {{"blurRadius", "1e400"}}, 0}, "too large"},
+                      Refused{{"dual-kawase", {{"blurRadius", "1e39"}}, 0}, "too large"},
+                      Refused{{"dual-kawase", {{"blurRadius", "five"}}, 0}, "is not a number"},
+                      Refused{{"dual-kawase", {{"tintColor", "1,1,1"}}, 0}, "is not a colour"},
+                      Refused{{"dual-kawase", {{"tintColor", "1,1,1,1,1"}}, 0}, "is not a colour"},
+                      Refused{{"bloom", {{"useBloom", "yes"}}, 0}, "is not true or false"},
+                      Refused{{"wave", {{"startPos", "0.5"}}, 0}, "is not a x,y"},
+                      Refused{{"wave", {}, -1}, "--frames -1"}));
 
 TEST(ApplyEffect, GivesEachEffectsResultAtItsSize) {
   const auto& image = Image(40, 20);
@@ -98,7 +99,8 @@ TEST(ApplyEffect, ValuesTheEffectCannotUseAreHeldAndLogged) {
     const auto result = effects::ApplyEffect(image, {"dual-kawase", {{"blurRadius", radius}}, 0});
     EXPECT_EQ(result->width(), 8) << radius;
   }
-  effects::ApplyEffect(image, {"bloom", {{"bloomThreshold", "nan"}, {"iteration", "1000000000"}}, 0});
+  effects::ApplyEffect(image,
+                       {"bloom", {{"bloomThreshold", "nan"}, {"iteration", "1000000000"}}, 0});
   EXPECT_TRUE(log.Contains("blurRadius nan is not a finite number"));
   EXPECT_TRUE(log.Contains("blurRadius 1e+30 is outside"));
   EXPECT_TRUE(log.Contains("bloomThreshold nan is not a finite number"));
@@ -117,13 +119,16 @@ class RenderCommand : public ::testing::Test {
   testing_support::ProgramResult Run(const std::string& arguments) {
     return testing_support::RunPilewise("render " + arguments);
   }
-  std::string Path(const char* name) const { return testing_support::ShellQuote((dir / name).string()); }
+  std::string Path(const char* name) const {
+    return testing_support::ShellQuote((dir / name).string());
+  }
   testing_support::TempDir dir;
 };
 
 TEST_F(RenderCommand, WritesTheEffectsPicture) {
-  const auto result = Run("--input " + Path("in.png") + " --effect bloom --set bloomThreshold=0.2 " +
-                          "--set iteration=2 --out " + Path("out.png"));
+  const auto result =
+      Run("--input " + Path("in.png") + " --effect bloom --set bloomThreshold=0.2 " +
+          "--set iteration=2 --out " + Path("out.png"));
   ASSERT_EQ(result.exitCode, 0) << result.output;
   EXPECT_THAT(result.output, HasSubstr("(30 x 20)"));
   std::ifstream file(dir / "out.png", std::ios::binary);

@@ -73,8 +73,8 @@ engine::Camera& EffectsTest::MakeCamera(const std::string& name,
 }
 
 void EffectsTest::UseAsset(const nlohmann::json& features) {
-  pipeline.SetRenderer(engine::RendererData::FromJson(
-      nlohmann::json{{"features", features}}.dump(), registry, pipeline.shaders()));
+  pipeline.SetRenderer(engine::RendererData::FromJson(nlohmann::json{{"features", features}}.dump(),
+                                                      registry, pipeline.shaders()));
 }
 
 std::shared_ptr<engine::Material> NotingMaterial(std::vector<std::string>& journal, int passes,
