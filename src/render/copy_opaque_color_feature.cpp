@@ -6,10 +6,11 @@
 
 namespace {
 
+// The actions there are when it starts; an action may add or clear actions meanwhile.
 void Invoke(const std::vector<std::function<void()>>& actions) {
-  // A copy: an action may add further actions.
-  const auto run = actions;
-  for (const auto& action : run) {
+  const std::size_t count = actions.size();
+  for (std::size_t i = 0; i < count && i < actions.size(); ++i) {
+    const std::function<void()> action = actions[i];
     if (action) action();
   }
 }

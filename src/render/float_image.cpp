@@ -71,7 +71,8 @@ void WriteImage(const FloatImage& image, engine::RenderTexture& texture) {
         engine::Color32* out =
             pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(texture.width());
         for (int x = 0; x < width; ++x) {
-          out[x] = {byte(in[4 * x]), byte(in[4 * x + 1]), byte(in[4 * x + 2]), byte(in[4 * x + 3])};
+          const float* p = in + 4 * static_cast<std::size_t>(x);
+          out[x] = {byte(p[0]), byte(p[1]), byte(p[2]), byte(p[3])};
         }
       }
     });
@@ -80,7 +81,8 @@ void WriteImage(const FloatImage& image, engine::RenderTexture& texture) {
   for (int y = 0; y < height; ++y) {
     const float* in = image.Row(y);
     for (int x = 0; x < width; ++x) {
-      engine::StoreTexel(texture, x, y, {in[4 * x], in[4 * x + 1], in[4 * x + 2], in[4 * x + 3]});
+      const float* p = in + 4 * static_cast<std::size_t>(x);
+      engine::StoreTexel(texture, x, y, {p[0], p[1], p[2], p[3]});
     }
   }
 }

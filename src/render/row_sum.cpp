@@ -8,8 +8,7 @@
 #include <hwy/highway.h>
 
 HWY_BEFORE_NAMESPACE();
-namespace effects {
-namespace HWY_NAMESPACE {
+namespace effects::HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 void WeightedRowSumImpl(const std::vector<std::pair<const float*, float>>& rows, float* out,
@@ -31,8 +30,7 @@ void WeightedRowSumImpl(const std::vector<std::pair<const float*, float>>& rows,
   }
 }
 
-}  // namespace HWY_NAMESPACE
-}  // namespace effects
+}  // namespace effects::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
