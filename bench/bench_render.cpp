@@ -12,13 +12,11 @@
 #include "support/ratio_reporter.hpp"
 
 #if PILEWISE_BENCH_OPENCV
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
-
 #include <algorithm>
 #include <cstring>
 #include <optional>
 
+#include "opencv_peers.hpp"
 #include "platform/engine/camera.hpp"
 #include "platform/engine/device_profile.hpp"
 #include "platform/engine/engine.hpp"
@@ -326,10 +324,9 @@ struct Stage {
   engine::RenderingData data;
 };
 
-cv::Mat MatOf(const engine::RenderTexture& texture) {
-  return cv::Mat(texture.height(), texture.width(), CV_8UC4,
-                 const_cast<engine::Color32*>(texture.pixels().data()))
-      .clone();
+bench_support::OpenCvPeers Peers() {
+  const auto picture = Picture();
+  return {reinterpret_cast<const std::uint8_t*>(picture->pixels().data()), kWidth, kHeight};
 }
 
 // The Gaussian's three passes at full size, one iteration: the down-sample pass, the vertical
@@ -355,14 +352,10 @@ BENCHMARK(BM_GaussianPasses)->Repetitions(bench_support::kRepetitions)->ReportAg
 // The same blur with OpenCV: a 2 x 2 area down-sample at full size is the picture itself, so
 // the peer does the Gaussian and the copy into the square result.
 void BM_OpenCvGaussian(benchmark::State& state) {
-  cv::setNumThreads(1);
-  const cv::Mat source = MatOf(*Picture());
-  cv::Mat blurred;
-  cv::Mat square(kWidth, kWidth, CV_8UC4);
+  auto peers = Peers();
   for (auto _ : state) {
-    cv::GaussianBlur(source, blurred, cv::Size(7, 7), 1.23, 1.23, cv::BORDER_REPLICATE);
-    cv::resize(blurred, square, square.size(), 0, 0, cv::INTER_LINEAR);
-    benchmark::DoNotOptimize(square.data);
+    peers.Gaussian();
+    benchmark::DoNotOptimize(peers.result());
   }
 }
 BENCHMARK(BM_OpenCvGaussian)->Repetitions(bench_support::kRepetitions)->ReportAggregatesOnly(true);
@@ -390,32 +383,13 @@ BENCHMARK(BM_Bloom)->Repetitions(bench_support::kRepetitions)->ReportAggregatesO
 // The same chain with OpenCV: the bright part above the threshold at half size, four pyrDown
 // levels, pyrUp back to the half size, and the sum with the picture at full size.
 void BM_OpenCvBloom(benchmark::State& state) {
-  cv::setNumThreads(1);
-  const cv::Mat original = MatOf(*Picture());
-  cv::Mat picture;
-  cv::Mat half;
-  cv::Mat bright;
-  std::vector<cv::Mat> levels(4);
-  cv::Mat glow;
-  cv::Mat full;
-  const cv::Scalar threshold(0.5 * 255, 0.5 * 255, 0.5 * 255, 255);
+  auto peers = Peers();
   for (auto _ : state) {
     state.PauseTiming();
-    original.copyTo(picture);
+    peers.ResetPicture();
     state.ResumeTiming();
-    cv::resize(picture, half, cv::Size(kWidth / 2, kHeight / 2), 0, 0, cv::INTER_AREA);
-    cv::subtract(half, threshold, bright);
-    levels[0] = bright;
-    for (std::size_t i = 1; i < levels.size(); ++i) cv::pyrDown(levels[i - 1], levels[i]);
-    glow = levels.back();
-    for (std::size_t i = levels.size() - 1; i > 0; --i) {
-      cv::Mat up;
-      cv::pyrUp(glow, up, levels[i - 1].size());
-      glow = up;
-    }
-    cv::resize(glow, full, picture.size(), 0, 0, cv::INTER_LINEAR);
-    cv::addWeighted(picture, 1.0, full, 0.5, 0.0, picture);
-    benchmark::DoNotOptimize(picture.data);
+    peers.Bloom();
+    benchmark::DoNotOptimize(peers.result());
   }
 }
 BENCHMARK(BM_OpenCvBloom)->Repetitions(bench_support::kRepetitions)->ReportAggregatesOnly(true);
