@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "lua_fixture.hpp"
 
@@ -102,6 +104,48 @@ TEST_F(NoTimeoutTest, AnInterruptWithNoCallUnderWayStopsNothingLater) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_TRUE(
       Run("local t = os.clock() while os.clock() - t < 0.1 do end return true").at(0).AsBoolean());
+}
+
+// The stop signal reaches every thread that holds a runtime, while runtimes of other threads
+// come and go: a thread's handler must never read a runtime that another thread is freeing
+// (the sanitizer builds see such a read). The stuck call allocates, so its signal arrives
+// under ThreadSanitizer too, which delivers signals only at calls into the C library.
+TEST(WatchdogThreads, RuntimesMadeAndDisposedOnOtherThreadsWhileCallsAreStopped) {
+  constexpr int kRuntimesPerThread = 150;
+  std::atomic<int> makersLeft{3};
+  std::atomic<int> stoppedCalls{0};
+  std::vector<std::thread> makers;
+  for (int i = 0; i < 3; ++i) {
+    makers.emplace_back([&makersLeft] {
+      for (int n = 0; n < kRuntimesPerThread; ++n) {
+        lua::Runtime runtime(TimeoutOf(0.01));
+        try {
+          runtime.DoString("local t = {} for i = 1, 100 do t[i] = i end", "maker");
+        } catch (const lua::Error&) {
+          // an interrupt that landed on this short call
+        }
+      }
+      --makersLeft;
+    });
+  }
+  std::thread stuck([&makersLeft, &stoppedCalls] {
+    lua::Runtime runtime(TimeoutOf(0.01));
+    while (makersLeft.load() > 0) {
+      try {
+        runtime.DoString("local t while true do t = {} end", "stuck");
+      } catch (const lua::Error&) {
+        ++stoppedCalls;
+      }
+    }
+  });
+  std::thread interrupter([&makersLeft] {
+    while (makersLeft.load() > 0) lua::Runtime::InterruptRunningCalls();
+  });
+  // The interrupter signals threads by id, so every thread stays joinable until it has stopped.
+  interrupter.join();
+  stuck.join();
+  for (auto& maker : makers) maker.join();
+  EXPECT_GT(stoppedCalls.load(), 0);
 }
 
 }  // namespace
