@@ -45,6 +45,10 @@ void HttpRequest::Send() {
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
   TlsTrust::Apply(easy);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // Dropping a transfer whose name lookup is under way leaves the resolver thread to end by
+  // itself instead of joining it: a slow resolver must not stall the main thread at a scene
+  // change or at exit.
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpRequest::OnWrite);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
