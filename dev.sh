@@ -28,6 +28,9 @@ Commands:
                  the files that are not; `clang-format -i FILE` fixes one) and run clang-tidy with
                  the checks of .clang-tidy over every source the build compiles (needs build/,
                  configured here when missing); fails on any finding
+  tsan           setup, build every suite with clang and ThreadSanitizer into build-tsan/ and run
+                 them (not part of `test`); the first race ends its suite with the report. Tests
+                 that cannot work under it skip there and say why
   fuzz [SECONDS] setup, build the libFuzzer targets with clang into build-fuzz/, run each for
                  SECONDS (default 60) from its seed corpus in fuzz/corpus/<name>/; new inputs
                  go to build-fuzz/corpus/<name>/, crashes to build-fuzz/crashes/<name>/
@@ -70,6 +73,13 @@ test_all() {
   run_suites build
   configure_and_build build-asan Debug -DPILEWISE_SANITIZE=ON -DPILEWISE_BENCH=OFF
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_suites build-asan
+}
+
+tsan() {
+  setup "${FUZZ_PACKAGES[@]}"
+  CC=clang CXX=clang++ configure_and_build build-tsan Debug -DPILEWISE_TSAN=ON -DPILEWISE_BENCH=OFF
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
+    run_suites build-tsan
 }
 
 demo() {
@@ -154,6 +164,7 @@ case "${1:---help}" in
   setup) setup ;;
   build) setup; build ;;
   test) test_all ;;
+  tsan) tsan ;;
   demo) shift; demo "$@" ;;
   bench) shift; bench "$@" ;;
   lint) lint ;;

@@ -662,7 +662,11 @@ Handle<engine::WeakRef<engine::GameObject>> ContentSystemImpl::InstantiateAsync(
             parentRef = engine::WeakRef<engine::Transform>(parent)] {
     if (!templateLoad.isDone()) return false;
     if (templateLoad.Status() != OperationStatus::Succeeded) {
-      Fail(state, templateLoad.OperationException());
+      std::string reason = templateLoad.OperationException();
+      if (const std::string load = "cannot load " + address + ": "; reason.starts_with(load)) {
+        reason.erase(0, load.size());
+      }
+      Fail(state, "cannot instantiate " + address + ": " + reason);
       return true;
     }
     if (hasParent && parentRef == nullptr) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/vector3.hpp"
@@ -101,6 +102,10 @@ class ComponentRegistry {
   }
 
   bool Contains(std::string_view typeName) const;
+  // Every registered type name, and the field names of one type (none for an unknown type), in
+  // name order: what a mistyped name is compared with.
+  std::vector<std::string> TypeNames() const;
+  std::vector<std::string> FieldNames(std::string_view typeName) const;
   // Adds a component of the named type; throws DocumentError for an unknown type.
   Component& Add(GameObject& object, std::string_view typeName) const;
   // The object's first live component of the named type (or of a type derived from it), or

@@ -112,12 +112,12 @@ TEST_F(SceneTest, ReferencesNameObjectsAndComponentsOfTheSameDocument) {
 TEST_F(SceneTest, BadDocumentsAreClearErrorsAndLeaveNothingBehind) {
   const std::vector<std::pair<json, std::string>> cases{
       {Node("Root", {{{"name", "Child"}, {"components", {{{"type", "Nope"}}}}}}),
-       "object 'Root/Child': unknown component type 'Nope'"},
+       "object \"Root/Child\": unknown component type \"Nope\""},
       {{{"name", "Root"}, {"components", {{{"type", "Mover"}, {"fields", {{"sped", 1}}}}}}},
-       "unknown field 'sped' of component type 'Mover'"},
+       "object \"Root\", component \"Mover\": unknown field \"sped\"; did you mean \"speed\"?"},
       {{{"name", "Root"}, {"components", {{{"type", "Mover"}, {"fields", {{"speed", "x"}}}}}}},
-       "field 'speed' of component type 'Mover'"},
-      {{{"name", "Root"}, {"colour", "red"}}, "unknown member 'colour'"},
+       "object \"Root\", component \"Mover\": field \"speed\" wants a number, got \"x\""},
+      {{{"name", "Root"}, {"colour", "red"}}, "unknown member \"colour\""},
       {{{"name", "Root"}, {"children", {42}}}, "an object node must be a JSON object"},
       {{{"name", "Root"}, {"children", json::object({{"name", "Child"}})}},
        "'children' must be an array"},
