@@ -183,8 +183,21 @@ TEST_F(SceneTest, ScenesComeFromAFolderAndABrokenOneKeepsTheCurrentScene) {
   Frames(1);
   EXPECT_TRUE(loading.isDone());
   EXPECT_EQ(log.Count(engine::LogType::Exception, "Hotfix.scene.json"), 1);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "cannot load the scene Hotfix: scene file"), 1);
   EXPECT_EQ(engine.activeScene().name(), "Game");
   EXPECT_NE(engine.Find("Boot"), nullptr);
+
+  // A scene that reads as JSON but not as a document names the object at fault too.
+  engine.sceneLibrary().Add("Typo",
+                            SceneDoc({Node("Root", {{{"name", "Panel"},
+                                                     {"components", {{{"type", "Mvoer"}}}}}})}));
+  engine.LoadScene("Typo");
+  Frames(1);
+  EXPECT_EQ(log.Count(engine::LogType::Error,
+                      "cannot load the scene Typo: object \"Root/Panel\": unknown component type "
+                      "\"Mvoer\"; did you mean \"Mover\"?"),
+            1);
+  EXPECT_EQ(engine.activeScene().name(), "Game");
 
   EXPECT_THROW(engine.LoadScene("Missing"), std::out_of_range);
   EXPECT_THROW(engine.sceneLibrary().AddFolder(folder / "absent"), std::runtime_error);
