@@ -3,11 +3,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "lua_fixture.hpp"
+#include "support/thread_sanitizer.hpp"
 
 namespace {
 
@@ -34,23 +36,36 @@ class WatchdogTest : public lua_testing::LuaFixture {
   }
 };
 
-// Ways a script might keep running: each is stopped with the time limit's error.
-const char* const kStuckScripts[] = {
-    "while true do end",
-    "while true do pcall(function() while true do end end) end",
-    "local function spin() return spin() end spin()",
-    "coroutine.wrap(function() while true do end end)()",
-    "while true do coroutine.resume(coroutine.create(function() while true do end end)) end",
-    "local co = coroutine.wrap(function() while true do coroutine.yield() end end) "
-    "while true do co() end",
-    "while true do xpcall(function() while true do end end, function() while true do end end) "
-    "end",
+// Ways a script might keep running: each is stopped with the time limit's error. All but one
+// stay in plain Lua, where no signal reaches them under ThreadSanitizer.
+struct Stuck {
+  const char* code;
+  bool inPlainLua;
+};
+const Stuck kStuckScripts[] = {
+    {"while true do end", true},
+    {"while true do pcall(function() while true do end end) end", true},
+    {"local function spin() return spin() end spin()", true},
+    {"coroutine.wrap(function() while true do end end)()", true},
+    {"while true do coroutine.resume(coroutine.create(function() while true do end end)) end",
+     true},
+    {"local co = coroutine.wrap(function() while true do coroutine.yield() end end) "
+     "while true do co() end",
+     false},
+    {"while true do xpcall(function() while true do end end, function() while true do end end) "
+     "end",
+     true},
 };
 
-class StuckScript : public WatchdogTest, public ::testing::WithParamInterface<const char*> {};
+void PrintTo(const Stuck& stuck, std::ostream* out) { *out << stuck.code; }
+
+class StuckScript : public WatchdogTest, public ::testing::WithParamInterface<Stuck> {};
 
 TEST_P(StuckScript, IsStoppedWithAnErrorNamingTheLimit) {
-  EXPECT_THAT(ErrorOf(GetParam()),
+  if (GetParam().inPlainLua) {
+    SKIP_STUCK_LUA_UNDER_THREAD_SANITIZER();
+  }
+  EXPECT_THAT(ErrorOf(GetParam().code),
               HasSubstr("script call timed out: it ran longer than the limit of 0.2 s"));
   EXPECT_EQ(Run("return 1 + 1").at(0).AsInteger(), 2);
 }
@@ -58,6 +73,7 @@ TEST_P(StuckScript, IsStoppedWithAnErrorNamingTheLimit) {
 INSTANTIATE_TEST_SUITE_P(Snippets, StuckScript, ::testing::ValuesIn(kStuckScripts));
 
 TEST_F(WatchdogTest, AStuckFunctionCallEndsWithATracebackAndTheNextCallRuns) {
+  SKIP_STUCK_LUA_UNDER_THREAD_SANITIZER();
   Run("calls = 0 function Spin() calls = calls + 1 while true do end end");
   const lua::Function spin = runtime_.GetGlobal("Spin").AsFunction();
   const lua::Error first = ErrorOfCall(spin);
@@ -85,6 +101,7 @@ class NoTimeoutTest : public lua_testing::LuaFixture {
 };
 
 TEST_F(NoTimeoutTest, ZeroTurnsTheLimitOffButAnInterruptStillStopsTheCall) {
+  SKIP_STUCK_LUA_UNDER_THREAD_SANITIZER();
   EXPECT_TRUE(
       Run("local t = os.clock() while os.clock() - t < 0.3 do end return true").at(0).AsBoolean());
   std::thread stopper([] {
