@@ -5,10 +5,19 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 
 PACKAGES=(liblua5.4-dev nlohmann-json3-dev libcurl4-openssl-dev libasio-dev libsqlite3-dev
           libzip-dev libstb-dev libssl-dev libcli11-dev libfmt-dev libcpp-httplib-dev libgtest-dev
-          libgmock-dev libbenchmark-dev cmake ninja-build g++ pkg-config zip)
+          libgmock-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core cmake ninja-build g++
+          pkg-config zip ccache)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 LINT_PACKAGES=(clang-format clang-tidy)
 JOBS=${JOBS:-$(nproc)}
+# ccache keys on paths relative to the checkout and leaves the build folder out, so a clone in
+# another folder (as CI makes) hits what an earlier build put in the cache.
+export CCACHE_BASEDIR=$PWD
+export CCACHE_NOHASHDIR=1
+# Sources clang-tidy found clean, by their preprocessed text; beside ccache's own cache when
+# that is set elsewhere.
+TIDY_CACHE=${PILEWISE_TIDY_CACHE:-${CCACHE_DIR:+$CCACHE_DIR-tidy}}
+TIDY_CACHE=${TIDY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pilewise-tidy}
 
 usage() {
   cat <<'USAGE'
@@ -24,10 +33,13 @@ Commands:
                  a run that updates, a run that starts from the cache)
   bench [NAME]   setup, build optimised into build-release/, run every benchmark (or bench_NAME);
                  each prints "ratio <name> <measured> target <target>" lines
-  lint           setup, then check that every C++ file is formatted as .clang-format says (lists
-                 the files that are not; `clang-format -i FILE` fixes one) and run clang-tidy with
-                 the checks of .clang-tidy over every source the build compiles (needs build/,
-                 configured here when missing); fails on any finding
+  lint           setup, then check that no file of src/ includes a header of a folder above its
+                 own in src/layers.txt (lists each such include), that every C++ file is
+                 formatted as .clang-format says (lists the files that are not; `clang-format -i
+                 FILE` fixes one) and run clang-tidy with the checks of .clang-tidy over every
+                 source the build compiles (needs build/ configured, done here when missing; a
+                 source unchanged since it was found clean is skipped: PILEWISE_TIDY_CACHE
+                 names the folder that remembers them); fails on any finding
   tsan           setup, build every suite with clang and ThreadSanitizer into build-tsan/ and run
                  them (not part of `test`); the first race ends its suite with the report. Tests
                  that cannot work under it skip there and say why
@@ -36,7 +48,8 @@ Commands:
                  go to build-fuzz/corpus/<name>/, crashes to build-fuzz/crashes/<name>/
   --help         this text
 
-Environment: JOBS sets the build's parallel jobs (default: the number of processors).
+Environment: JOBS sets the build's parallel jobs (default: the number of processors). Builds
+go through ccache when it is installed.
 USAGE
 }
 
@@ -115,6 +128,8 @@ cxx_files() {
 lint() {
   setup "${LINT_PACKAGES[@]}"
   local failed=0 unformatted
+  # The include graph against the one ordered list of folders the build reads too.
+  cmake -P cmake/CheckLayers.cmake || failed=1
   unformatted=$(cxx_files | xargs -P "$JOBS" -I{} sh -c \
     'clang-format --dry-run --Werror "$1" >/dev/null 2>&1 || echo "$1"' sh {} | sort)
   if [ -n "$unformatted" ]; then
@@ -124,10 +139,10 @@ lint() {
   fi
   [ -f build/compile_commands.json ] ||
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  # The project's own sources in the compilation database; run-clang-tidy runs them in parallel
-  # and prints each file's findings together. The filter drops its per-file chatter.
-  if ! run-clang-tidy -p build -j "$JOBS" -quiet "^$PWD/(src|apps|tests|bench)/" 2>&1 |
-      { grep -Ev '(^clang-tidy(-[0-9]+)? |[0-9]+ warnings? generated\.$)' || true; }; then
+  # The project's own sources in the compilation database, in parallel, each file's findings
+  # together; a source unchanged since it was found clean is not checked again. Needs only the
+  # configured database: no generated header is included by a checked source.
+  if ! python3 .ci/tidy_cached.py build "^$PWD/(src|apps|tests|bench)/" "$JOBS" "$TIDY_CACHE"; then
     echo "dev.sh: clang-tidy found problems (see above)" >&2
     failed=1
   fi

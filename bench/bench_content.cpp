@@ -1,13 +1,12 @@
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 #include <httplib.h>
 #include <zip.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,7 +17,7 @@
 #include "platform/assets/content_system.hpp"
 #include "platform/assets/find_bundle_by_prefix.hpp"
 #include "platform/engine/engine.hpp"
-#include "support/curl_multi_run.hpp"
+#include "support/plain_bundle_fetch.hpp"
 #include "support/ratio_reporter.hpp"
 
 namespace {
@@ -109,7 +108,8 @@ void BM_LibzipReadTexts(benchmark::State& state) {
   for (int i = 0; i < kTextAssets; ++i) addresses.push_back(Address(i));
   for (auto _ : state) {
     int error = 0;
-    zip_t* archive = zip_open(bundle->c_str(), ZIP_RDONLY, &error);
+    // The same consistency check the content system asks for on bundles from outside.
+    zip_t* archive = zip_open(bundle->c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     for (const auto& address : addresses) {
       const zip_int64_t index = zip_name_locate(archive, address.c_str(), 0);
       zip_stat_t stat;
@@ -150,6 +150,8 @@ class BundleServer {
                   const auto& bytes = files_.at(std::stoul(request.matches[1]));
                   response.set_content(bytes, "application/octet-stream");
                 });
+    // Without it, a response's last small segment can wait for the client's delayed ack.
+    server_.set_tcp_nodelay(true);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -175,6 +177,9 @@ BundleServer& Server() {
   return server;
 }
 
+// Appended rather than added: GCC 12 warns wrongly about a literal plus a temporary string.
+std::string BundleName(int i) { return std::string("b").append(std::to_string(i)); }
+
 // A packaged catalog that names the 200 bundles as remote ones.
 const fs::path& RemoteCatalog() {
   static const fs::path app = [] {
@@ -184,7 +189,7 @@ const fs::path& RemoteCatalog() {
       const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                                bytes.size());
       auto location = std::make_shared<assets::ResourceLocation>();
-      const std::string name = "b" + std::to_string(i);
+      const std::string name = BundleName(i);
       const std::string hash = assets::Md5Hex(view);
       location->primaryKey = name + "_" + hash + ".bundle";
       location->internalId = Server().Url(i);
@@ -233,47 +238,49 @@ BENCHMARK(BM_ContentDownloadBundles)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-std::size_t ToFile(char* data, std::size_t size, std::size_t count, void* file) {
-  return std::fwrite(data, size, count, static_cast<std::FILE*>(file)) * size;
+std::vector<bench_support::PlainBundle> PlainBundles(const fs::path& folder) {
+  std::vector<bench_support::PlainBundle> bundles;
+  for (int i = 0; i < kBundles; ++i) {
+    const std::string& bytes = Server().File(i);
+    const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                             bytes.size());
+    bundles.push_back({Server().Url(i), bytes.size(), assets::Sha256Hex(view),
+                       folder / BundleName(i) / assets::Md5Hex(view)});
+  }
+  return bundles;
 }
 
-// The baseline: the same files fetched with curl's multi interface by hand, as many at once,
-// each written to a file of its own.
+// The baseline: the same bundles fetched by hand as any careful client would, as many at once,
+// each hashed and written off the transfer thread into a folder of its own, checked against its
+// size and SHA-256 and renamed into place.
 void BM_PlainCurlDownload(benchmark::State& state) {
   const fs::path folder = Scratch() / "plain-download";
+  const auto bundles = PlainBundles(folder);
   for (auto _ : state) {
-    // Into an empty folder each pass, as the cache is emptied on the measured side (ext4
-    // flushes a file truncated by a rewrite when it is closed).
+    // Into an empty folder each pass, as the cache is emptied on the measured side.
     state.PauseTiming();
     fs::remove_all(folder);
-    fs::create_directories(folder);
     state.ResumeTiming();
-    CURLM* multi = curl_multi_init();
-    curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(kConcurrent));
-    std::vector<CURL*> handles;
-    std::vector<std::FILE*> files;
-    for (int i = 0; i < kBundles; ++i) {
-      CURL* easy = curl_easy_init();
-      std::FILE* file = std::fopen((folder / std::to_string(i)).c_str(), "wb");
-      curl_easy_setopt(easy, CURLOPT_URL, Server().Url(i).c_str());
-      curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-      curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &ToFile);
-      curl_easy_setopt(easy, CURLOPT_WRITEDATA, file);
-      curl_multi_add_handle(multi, easy);
-      handles.push_back(easy);
-      files.push_back(file);
-    }
-    const int succeeded = bench_support::PerformAll(multi, 50);
-    for (std::size_t i = 0; i < handles.size(); ++i) {
-      curl_multi_remove_handle(multi, handles[i]);
-      curl_easy_cleanup(handles[i]);
-      std::fclose(files[i]);
-    }
-    curl_multi_cleanup(multi);
-    if (succeeded != kBundles) state.SkipWithError("a plain download failed");
+    const std::string error = bench_support::PlainFetchBundles(bundles, kConcurrent);
+    if (!error.empty()) state.SkipWithError(error.c_str());
   }
 }
 BENCHMARK(BM_PlainCurlDownload)
+    ->Repetitions(bench_support::kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The floor: the same transfers on as many connections, with the bytes dropped as they arrive.
+void BM_CurlTransferFloor(benchmark::State& state) {
+  const auto bundles = PlainBundles(Scratch() / "unused");
+  for (auto _ : state) {
+    if (bench_support::PlainFetchDiscarding(bundles, kConcurrent) != kBundles) {
+      state.SkipWithError("a transfer failed");
+    }
+  }
+}
+BENCHMARK(BM_CurlTransferFloor)
     ->Repetitions(bench_support::kRepetitions)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond)
@@ -289,6 +296,9 @@ int main(int argc, char** argv) {
   bench_support::PrintRatio("content.download_overhead",
                             bench_support::RealTimeMedian("BM_ContentDownloadBundles"),
                             bench_support::RealTimeMedian("BM_PlainCurlDownload"), 1.3);
+  bench_support::PrintRatio("content.download_vs_floor",
+                            bench_support::RealTimeMedian("BM_ContentDownloadBundles"),
+                            bench_support::RealTimeMedian("BM_CurlTransferFloor"), 1.6);
   std::error_code ignored;
   fs::remove_all(Scratch(), ignored);
   return 0;

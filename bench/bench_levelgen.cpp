@@ -26,7 +26,6 @@
 #include <new>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -216,30 +215,43 @@ void BM_BigCoverGraph(benchmark::State& state) {
   }
 }
 
-// By hand, the same graph: for the layout and for a second copy of it, every tile's list of
-// the tiles above it (directly or through others) and of the tiles below it, with the direct
-// pairs found through a cell index and the closure walked with a visit stamp per tile.
+// By hand, the same graph: every tile's list of the tiles above it (directly or through others)
+// and of the tiles below it, with the direct pairs found through a dense index of the cells
+// (one array cut into ranges by cell) and the closure walked with a visit stamp per tile; then
+// copied, as the generator keeps a second list of the layout with the same graph.
 struct HandGraph {
   std::vector<std::vector<std::uint32_t>> above;
   std::vector<std::vector<std::uint32_t>> below;
 };
 
 HandGraph HandCoverGraph(const engine::Vector3IntList& layout) {
+  constexpr int kWidth = 101;
+  constexpr int kHeight = 401;
+  const auto cellIndex = [](int x, int y) {
+    return static_cast<std::size_t>((x + kWidth / 2) * kHeight + y + kHeight / 2);
+  };
   const std::size_t n = layout.size();
-  std::unordered_map<std::int64_t, std::vector<std::uint32_t>> byCell;
   std::vector<engine::Vector2Int> cells(n);
+  std::vector<std::uint32_t> starts(std::size_t{kWidth} * kHeight + 1, 0);
   for (std::size_t i = 0; i < n; ++i) {
     cells[i] = TileUtils::IdToV2(layout[i].x);
-    byCell[std::int64_t{cells[i].x} * 4096 + cells[i].y].push_back(static_cast<std::uint32_t>(i));
+    ++starts[cellIndex(cells[i].x, cells[i].y) + 1];
+  }
+  for (std::size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+  std::vector<std::uint32_t> byCell(n);
+  std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    byCell[next[cellIndex(cells[i].x, cells[i].y)]++] = static_cast<std::uint32_t>(i);
   }
   std::vector<std::vector<std::uint32_t>> direct(n);
   for (std::size_t i = 0; i < n; ++i)
     for (int dx = -1; dx <= 1; ++dx)
       for (int dy = -1; dy <= 1; ++dy) {
-        const auto found = byCell.find(std::int64_t{cells[i].x + dx} * 4096 + cells[i].y + dy);
-        if (found == byCell.end()) continue;
-        for (const std::uint32_t j : found->second)
+        const std::size_t k = cellIndex(cells[i].x + dx, cells[i].y + dy);
+        for (std::uint32_t at = starts[k]; at < starts[k + 1]; ++at) {
+          const std::uint32_t j = byCell[at];
           if (j != i && layout[j].y >= layout[i].y) direct[i].push_back(j);
+        }
       }
   HandGraph graph{std::vector<std::vector<std::uint32_t>>(n),
                   std::vector<std::vector<std::uint32_t>>(n)};
@@ -267,7 +279,7 @@ void BM_BigCoverGraphByHand(benchmark::State& state) {
   for (auto _ : state) {
     Megabytes()["cover_graph_by_hand"].push_back(PeakMegabytes([] {
       const HandGraph layout = HandCoverGraph(BigLayout());
-      const HandGraph copy = HandCoverGraph(BigLayout());
+      const HandGraph copy = layout;
       benchmark::DoNotOptimize(layout.above.front().size() + copy.above.front().size());
     }));
   }
@@ -402,7 +414,7 @@ int main(int argc, char** argv) {
   megabytesRatio("levelgen.check_100k_peak_bytes", "check", "check_by_hand", 1.5);
   bench_support::PrintRatio("levelgen.cover_graph_100k",
                             bench_support::Median(Once("BM_BigCoverGraph")),
-                            bench_support::Median(Once("BM_BigCoverGraphByHand")), 8.0);
+                            bench_support::Median(Once("BM_BigCoverGraphByHand")), 4.0);
   megabytesRatio("levelgen.cover_graph_100k_peak_bytes", "cover_graph", "cover_graph_by_hand", 8.0);
   bench_support::PrintFigure(
       "levelgen.generate_100k_s",

@@ -5,6 +5,7 @@
 #include <asio/read_until.hpp>
 #include <asio/streambuf.hpp>
 #include <asio/write.hpp>
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -78,23 +79,34 @@ const std::vector<std::uint8_t>& ScriptStream() {
   return stream;
 }
 
-// The baseline of both cutters: the same bytes, in the same 1024-byte receives, copied once.
+// Receives of a frame's size line up with the frames; receives of a prime size do not, so
+// nearly every frame then spans two receives and a part of it waits for the next.
+constexpr std::int64_t kUnalignedReceive = 997;
+
+// The baseline of both cutters: the same bytes, in the same receives, copied once.
 void BM_MemcpyReceives(benchmark::State& state) {
   const auto& stream = ProtocolStream();
-  std::vector<std::uint8_t> target(kReceive);
+  const auto receive = static_cast<std::size_t>(state.range(0));
+  std::vector<std::uint8_t> target(receive);
   for (auto _ : state) {
-    for (std::size_t at = 0; at < stream.size(); at += kReceive) {
-      std::memcpy(target.data(), stream.data() + at, kReceive);
+    for (std::size_t at = 0; at < stream.size(); at += receive) {
+      const std::size_t n = std::min(receive, stream.size() - at);
+      std::memcpy(target.data(), stream.data() + at, n);
       benchmark::DoNotOptimize(target.data());
       benchmark::ClobberMemory();
     }
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
 }
-BENCHMARK(BM_MemcpyReceives)->Repetitions(bench_support::kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MemcpyReceives)
+    ->Arg(static_cast<std::int64_t>(kReceive))
+    ->Arg(kUnalignedReceive)
+    ->Repetitions(bench_support::kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 void BM_ProtocolAssembler(benchmark::State& state) {
   const auto& stream = ProtocolStream();
+  const auto receive = static_cast<std::size_t>(state.range(0));
   SocketFrameAssembler assembler;
   std::size_t frames = 0;
   const SocketFrameAssembler::FrameSink sink = [&frames](std::span<const std::uint8_t> frame) {
@@ -102,8 +114,9 @@ void BM_ProtocolAssembler(benchmark::State& state) {
     ++frames;
   };
   for (auto _ : state) {
-    for (std::size_t at = 0; at < stream.size(); at += kReceive) {
-      if (!assembler.Feed(std::span(stream).subspan(at, kReceive), sink)) std::abort();
+    for (std::size_t at = 0; at < stream.size(); at += receive) {
+      const std::size_t n = std::min(receive, stream.size() - at);
+      if (!assembler.Feed(std::span(stream).subspan(at, n), sink)) std::abort();
     }
   }
   if (frames != static_cast<std::size_t>(state.iterations()) * (kStreamBytes / kFrame))
@@ -111,6 +124,8 @@ void BM_ProtocolAssembler(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
 }
 BENCHMARK(BM_ProtocolAssembler)
+    ->Arg(static_cast<std::int64_t>(kReceive))
+    ->Arg(kUnalignedReceive)
     ->Repetitions(bench_support::kRepetitions)
     ->ReportAggregatesOnly(true);
 
@@ -288,10 +303,15 @@ BENCHMARK(BM_HttpPool)
 int main(int argc, char** argv) {
   bench_support::RunAll(argc, argv);
   using bench_support::Median;
-  bench_support::PrintRatio("net.assembler_vs_memcpy", Median("BM_ProtocolAssembler"),
-                            Median("BM_MemcpyReceives"), 3.0);
+  const std::string aligned = "/" + std::to_string(kReceive);
+  const std::string unaligned = "/" + std::to_string(kUnalignedReceive);
+  bench_support::PrintRatio("net.assembler_vs_memcpy", Median("BM_ProtocolAssembler" + aligned),
+                            Median("BM_MemcpyReceives" + aligned), 3.0);
+  bench_support::PrintRatio("net.assembler_vs_memcpy_unaligned",
+                            Median("BM_ProtocolAssembler" + unaligned),
+                            Median("BM_MemcpyReceives" + unaligned), 3.0);
   bench_support::PrintRatio("net.frame_pool_vs_memcpy", Median("BM_ScriptFramePool"),
-                            Median("BM_MemcpyReceives"), 3.0);
+                            Median("BM_MemcpyReceives" + aligned), 3.0);
   if (steadyAllocations >= 0) {
     bench_support::PrintFigure("net.frame_pool_steady_allocations",
                                static_cast<double>(steadyAllocations), "allocations");

@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -98,7 +100,7 @@ std::string ReadFile(const std::filesystem::path& file) {
   return text.str();
 }
 
-// The file the analyser writes for the records: what the baseline writes in one go.
+// The file the analyser writes for the records, which the baseline must write too.
 const std::string& FileText() {
   static const std::string text = [] {
     ReplayManager manager;
@@ -139,22 +141,104 @@ BENCHMARK(BM_AppendRecallRowsAndWrite)
     ->Repetitions(bench_support::kRepetitions)
     ->ReportAggregatesOnly(true);
 
-// The same text, already made, written to the same kind of file with one fwrite.
-void BM_FwriteSameText(benchmark::State& state) {
-  const std::string& text = FileText();
-  const auto file = Folder().path() / "baseline.csv";
-  for (auto _ : state) {
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    if (out == nullptr) throw std::runtime_error("cannot write " + file.string());
-    const std::size_t written = std::fwrite(text.data(), 1, text.size(), out);
-    if (std::fclose(out) != 0 || written != text.size()) {
-      throw std::runtime_error("cannot write " + file.string());
-    }
+// A text cell as CSV wants it: quoted, with its quotes doubled, when it holds a separator.
+// `out` has room for twice the text and two quotes.
+char* PutText(char* out, const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    return std::copy(text.begin(), text.end(), out);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(text.size()));
+  *out++ = '"';
+  for (const char c : text) {
+    if (c == '"') *out++ = '"';
+    *out++ = c;
+  }
+  *out++ = '"';
+  return out;
 }
-BENCHMARK(BM_FwriteSameText)
+
+constexpr std::size_t kNumberRoom = 12;  // "-2147483648" and its comma
+
+char* PutNumber(char* out, std::int32_t value) {
+  return std::to_chars(out, out + kNumberRoom, value).ptr;
+}
+
+// The same records formatted by hand into one text, written to a temporary file and renamed
+// over the table's file, as the analyser does.
+void BM_FormatByHandAndRename(benchmark::State& state) {
+  const auto& records = Records();
+  const std::string& reference = FileText();
+  const std::string header = reference.substr(0, reference.find("\r\n") + 2);
+  const auto folder = Folder().path() / "baseline";
+  std::filesystem::create_directories(folder);
+  const auto file = folder / ReplayManager::kRecallFile;
+  auto part = file;
+  part += ".part";
+  std::string text;
+  for (auto _ : state) {
+    // Each row is made in place, in room sized for its longest form and grown as needed.
+    std::size_t used = header.size();
+    text.resize(std::max(text.size(), used));
+    std::copy(header.begin(), header.end(), text.begin());
+    for (const auto& r : records) {
+      const std::size_t longest = 2 * (r.userid.size() + r.userIDGroup.size() + r.version.size()) +
+                                  6 + 28 * kNumberRoom + 2;
+      if (text.size() < used + longest) text.resize(2 * (used + longest));
+      char* out = text.data() + used;
+      out = PutText(out, r.userid);
+      *out++ = ',';
+      out = PutText(out, r.userIDGroup);
+      *out++ = ',';
+      out = PutNumber(out, r.levelNum);
+      *out++ = ',';
+      out = PutNumber(out, r.seedNum);
+      *out++ = ',';
+      out = PutText(out, r.version);
+      for (const std::int32_t value : {r.entryTimes,
+                                       r.itemTimes,
+                                       r.answerNum,
+                                       r.removeHiddenCard,
+                                       r.removeOpenCard,
+                                       r.removeOpenHiddenCard,
+                                       r.handCardNum,
+                                       r.handCardPair,
+                                       r.handCardInvalid,
+                                       r.solutionNum,
+                                       r.floorMin,
+                                       r.floorMax,
+                                       r.solutionCardNumMin,
+                                       r.solutionOpenHiddenCard,
+                                       r.hiddenSolutionNum,
+                                       r.hiddenCardMin,
+                                       r.solutionNum2,
+                                       r.floorMin2,
+                                       r.floorMax2,
+                                       r.solutionCardNumMin2,
+                                       r.solutionOpenHiddenCard2,
+                                       r.hiddenSolutionNum2,
+                                       r.hiddenCardMin2,
+                                       r.invalidSolution,
+                                       r.invalidCardNum,
+                                       r.recallCardNum}) {
+        *out++ = ',';
+        out = PutNumber(out, value);
+      }
+      *out++ = '\r';
+      *out++ = '\n';
+      used = static_cast<std::size_t>(out - text.data());
+    }
+    std::FILE* out = std::fopen(part.c_str(), "wb");
+    if (out == nullptr) throw std::runtime_error("cannot write " + part.string());
+    const std::size_t written = std::fwrite(text.data(), 1, used, out);
+    if (std::fclose(out) != 0 || written != used) {
+      throw std::runtime_error("cannot write " + part.string());
+    }
+    std::filesystem::rename(part, file);
+  }
+  if (ReadFile(file) != reference) {
+    state.SkipWithError("the baseline wrote another text than the analyser");
+  }
+}
+BENCHMARK(BM_FormatByHandAndRename)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(bench_support::kRepetitions)
     ->ReportAggregatesOnly(true);
@@ -165,6 +249,6 @@ int main(int argc, char** argv) {
   bench_support::RunAll(argc, argv);
   bench_support::PrintRatio("replay.csv_overhead",
                             bench_support::Median("BM_AppendRecallRowsAndWrite"),
-                            bench_support::Median("BM_FwriteSameText"), 3.0);
+                            bench_support::Median("BM_FormatByHandAndRename"), 3.0);
   return 0;
 }

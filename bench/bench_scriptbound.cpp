@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/binding_surface.hpp"
-#include "core/core_components.hpp"
+#include "app/binding_surface.hpp"
+#include "app/core_components.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/lua/runtime.hpp"

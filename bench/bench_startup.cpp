@@ -9,7 +9,9 @@
 #include <string>
 
 #include "analytics/analytics_endpoint.hpp"
-#include "core/core_components.hpp"
+#include "analytics/loading_records_service.hpp"
+#include "app/binding_surface.hpp"
+#include "app/core_components.hpp"
 #include "core/host_services.hpp"
 #include "core/xlua_manager.hpp"
 #include "platform/assets/asset_bundle.hpp"
@@ -119,6 +121,8 @@ BENCHMARK(BM_PlainStartMinimalScript)
 void ColdStartToFirstUpdate(benchmark::State& state, const PackedContent& content) {
   engine::PlayerPrefs::OpenInMemory();
   HostServices::Current() = HostServices::StandIns();
+  InstallLoadingRecords(HostServices::Current());
+  XLuaManager::bindings = BindingSurface();
   for (auto _ : state) {
     {
       engine::Engine engine;

@@ -1,7 +1,7 @@
 # Turns every file below a folder into bytes compiled into the program.
 #
-# Run as a script: cmake -DROOT=<folder> -DOUTPUT=<file.cpp> -DSYMBOL=<function name>
-#   -P EmbedFiles.cmake
+# Run as a script: cmake -DROOT=<folder> -DLABEL=<its name in the checkout> -DOUTPUT=<file.cpp>
+#   -DSYMBOL=<function name> -P EmbedFiles.cmake
 # The generated source defines
 #   std::span<const pilewise_cli::EmbeddedFile> <SYMBOL>()
 # listing (path relative to ROOT with forward slashes, bytes), sorted by path.
@@ -20,6 +20,6 @@ foreach(relative IN LISTS files)
   math(EXPR index "${index} + 1")
 endforeach()
 file(WRITE ${OUTPUT}.tmp
-"// Generated from ${ROOT}; do not edit.\n#include \"embedded_files.hpp\"\n\nnamespace {\n${body}\nconst pilewise_cli::EmbeddedFile files[] = {\n${table}};\n}  // namespace\n\nnamespace pilewise_cli {\nstd::span<const EmbeddedFile> ${SYMBOL}() { return files; }\n}  // namespace pilewise_cli\n")
+"// Generated from ${LABEL}; do not edit.\n#include \"embedded_files.hpp\"\n\nnamespace {\n${body}\nconst pilewise_cli::EmbeddedFile files[] = {\n${table}};\n}  // namespace\n\nnamespace pilewise_cli {\nstd::span<const EmbeddedFile> ${SYMBOL}() { return files; }\n}  // namespace pilewise_cli\n")
 file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUTPUT}.tmp)

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "app/binding_surface.hpp"
 #include "content/addressables_loader.hpp"
 #include "core/app_config.hpp"
-#include "core/binding_surface.hpp"
 #include "core/host_services.hpp"
 #include "core/xlua_manager.hpp"
 #include "core/xlua_manager_lua.hpp"
@@ -254,7 +254,7 @@ class Generator {
 // Each metatable of the surface by class name, as the debug library would give them.
 void PublishMetatables(lua::Runtime& runtime, const lua::Table& env) {
   lua_State* L = runtime.state();
-  const lua::detail::StackRestore restore(L);
+  const lua::StackRestore restore(L);
   lua_newtable(L);
   lua_newtable(L);
   for (const auto& cls : runtime.registry().classes()) {
@@ -285,6 +285,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   FuzzedDataProvider data(bytes, size);
   AppConfig::ResetToDefaults();
   HostServices::Current() = HostServices::StandIns();
+  XLuaManager::bindings = BindingSurface();
   {
     engine::Engine engine;
     XLuaManager& host = engine.CreateGameObject("XLuaManager").AddComponent<XLuaManager>();

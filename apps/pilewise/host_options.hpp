@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/application.hpp"
+#include "app/application.hpp"
 
 namespace pilewise_cli {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "commands.hpp"
-#include "core/core_components.hpp"
+#include "app/core_components.hpp"
 #include "platform/assets/content_check.hpp"
 #include "platform/assets/content_packer.hpp"
 #include "platform/engine/engine.hpp"

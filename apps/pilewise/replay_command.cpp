@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/binding_surface.hpp"
 #include "commands.hpp"
 #include "host_options.hpp"
 #include "platform/engine/log.hpp"
@@ -46,6 +47,7 @@ struct ReplayCommandOptions {
 
 int RunReplay(const ReplayCommandOptions& options) {
   ReplayAnalysisOptions analysis;
+  analysis.bindings = BindingSurface();
   analysis.script = options.script;
   if (!options.block.empty()) analysis.block = options.block;
   analysis.log = options.log;

@@ -14,6 +14,7 @@
 
 #include "platform/assets/content_hash.hpp"
 #include "support/curl_multi_run.hpp"
+#include "support/plain_bundle_fetch.hpp"
 
 namespace bench_support {
 namespace {
@@ -41,30 +42,6 @@ std::size_t ToText(char* data, std::size_t size, std::size_t count, void* text) 
   static_cast<std::string*>(text)->append(data, size * count);
   return size * count;
 }
-
-// One bundle on its way into a file.
-struct BundleFile {
-  std::string url;
-  std::string sha256;
-  std::uint64_t size = 0;
-  fs::path partial;
-  fs::path final;
-  std::FILE* file = nullptr;
-  Digest digest = NewDigest();
-  std::uint64_t received = 0;
-  CURL* easy = nullptr;
-
-  static std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* self) {
-    auto& bundle = *static_cast<BundleFile*>(self);
-    const std::size_t bytes = size * count;
-    // Never more than the catalog promised.
-    if (bundle.received + bytes > bundle.size) return 0;
-    if (std::fwrite(data, 1, bytes, bundle.file) != bytes) return 0;
-    EVP_DigestUpdate(bundle.digest.get(), data, bytes);
-    bundle.received += bytes;
-    return bytes;
-  }
-};
 
 CURL* NewEasy(const std::string& url) {
   CURL* easy = curl_easy_init();
@@ -107,63 +84,33 @@ std::string FetchCatalog(CURLM* multi, const std::string& contentBase, std::stri
   return "";
 }
 
-// The remote bundles of the catalog.
+// Names that cannot leave the folder they are put in.
+bool IsPlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// The remote bundles of the catalog, each into a folder of its own below `folder`.
 std::string ReadBundles(const std::string& catalog, const fs::path& folder,
-                        std::vector<std::unique_ptr<BundleFile>>& bundles) {
+                        std::vector<PlainBundle>& bundles) {
   const auto document = nlohmann::json::parse(catalog, nullptr, false);
   if (!document.is_object() || !document.contains("bundles") || !document["bundles"].is_array()) {
     return "the catalog has no bundle list";
   }
   for (const auto& entry : document["bundles"]) {
     if (!entry.is_object() || entry.value("transport", "") != "http") continue;
-    auto bundle = std::make_unique<BundleFile>();
-    bundle->url = entry.value("internalId", "");
-    bundle->sha256 = entry.value("sha256", "");
-    bundle->size = entry.value("size", std::uint64_t{0});
-    const std::string name = entry.value("primaryKey", "");
-    if (bundle->url.empty() || name.empty() || name.find('/') != std::string::npos) {
+    PlainBundle bundle;
+    bundle.url = entry.value("internalId", "");
+    bundle.sha256 = entry.value("sha256", "");
+    bundle.size = entry.value("size", std::uint64_t{0});
+    const std::string name = entry.value("bundleName", "");
+    const std::string hash = entry.value("hash", "");
+    if (bundle.url.empty() || !IsPlainName(name) || !IsPlainName(hash)) {
       return "a bundle entry of the catalog is not usable";
     }
-    bundle->final = folder / name;
-    bundle->partial = folder / (name + ".part");
+    bundle.folder = folder / name / hash;
     bundles.push_back(std::move(bundle));
   }
   return "";
-}
-
-std::string FetchBundles(CURLM* multi, std::vector<std::unique_ptr<BundleFile>>& bundles) {
-  std::string error;
-  for (auto& bundle : bundles) {
-    bundle->file = std::fopen(bundle->partial.c_str(), "wb");
-    if (bundle->file == nullptr) {
-      error = "cannot write " + bundle->partial.string();
-      break;
-    }
-    bundle->easy = NewEasy(bundle->url);
-    curl_easy_setopt(bundle->easy, CURLOPT_WRITEFUNCTION, &BundleFile::OnWrite);
-    curl_easy_setopt(bundle->easy, CURLOPT_WRITEDATA, bundle.get());
-    curl_multi_add_handle(multi, bundle->easy);
-  }
-  if (error.empty() && PerformAll(multi, kPollMilliseconds) != static_cast<int>(bundles.size())) {
-    error = "a bundle failed";
-  }
-  for (auto& bundle : bundles) {
-    if (bundle->easy != nullptr) {
-      curl_multi_remove_handle(multi, bundle->easy);
-      curl_easy_cleanup(bundle->easy);
-    }
-    const bool written = bundle->file != nullptr && std::fclose(bundle->file) == 0;
-    if (!error.empty()) continue;
-    if (!written || bundle->received != bundle->size ||
-        FinishHex(bundle->digest.get()) != bundle->sha256) {
-      error = "bundle " + bundle->url + " does not match its catalog entry";
-      continue;
-    }
-    std::error_code failure;
-    fs::rename(bundle->partial, bundle->final, failure);
-    if (failure) error = "cannot move " + bundle->partial.string() + " into place";
-  }
-  return error;
 }
 
 }  // namespace
@@ -174,7 +121,7 @@ std::string PlainUpdateDownload(const std::string& contentBase, const fs::path& 
   curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(concurrent));
   std::string catalog;
   std::string error = FetchCatalog(multi, contentBase, catalog);
-  std::vector<std::unique_ptr<BundleFile>> bundles;
+  std::vector<PlainBundle> bundles;
   if (error.empty()) {
     std::FILE* file = std::fopen((folder / "catalog.json").c_str(), "wb");
     if (file == nullptr || std::fwrite(catalog.data(), 1, catalog.size(), file) != catalog.size()) {
@@ -183,8 +130,8 @@ std::string PlainUpdateDownload(const std::string& contentBase, const fs::path& 
     if (file != nullptr && std::fclose(file) != 0) error = "cannot write the catalog";
   }
   if (error.empty()) error = ReadBundles(catalog, folder, bundles);
-  if (error.empty()) error = FetchBundles(multi, bundles);
   curl_multi_cleanup(multi);
+  if (error.empty()) error = PlainFetchBundles(bundles, concurrent);
   return error;
 }
 

@@ -6,18 +6,18 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/binding_surface.hpp"
+#include "app/core_components.hpp"
+#include "app/host_services_wiring.hpp"
 #include "core/app_config.hpp"
-#include "core/core_components.hpp"
 #include "core/host_services.hpp"
 #include "core/xlua_manager.hpp"
 #include "levelgen/hard_config.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/web/transfer_activity.hpp"
 #include "services/sdk_config.hpp"
-#include "services/services_setup.hpp"
 #include "startup/check_hotfix.hpp"
 #include "startup/hot_fix_behaviour.hpp"
-#include "startup/version_check_service.hpp"
 #include "support/update_builds.hpp"
 
 namespace bench_support {
@@ -75,8 +75,8 @@ UpdatePass::UpdatePass(const UpdateBuilds& builds, const std::filesystem::path& 
   settings.remoteCatalogUrl = AppConfig::DLC_Release_URL + "catalog.json";
   content_ = std::make_unique<assets::ContentSystem>(*engine_, std::move(settings));
   RegisterCoreComponents(engine_->components());
-  InstallServices(HostServices::Current());
-  InstallVersionCheck(HostServices::Current());
+  XLuaManager::bindings = BindingSurface();
+  InstallHostServices(HostServices::Current());
   for (const char* scene : {"Game", "Hotfix"})
     engine_->sceneLibrary().Add(scene, SceneDocument(scene));
 }

@@ -23,6 +23,7 @@ std::shared_ptr<HandleList> AddressablesLoader::S_DownloadHandlerList =
 std::shared_ptr<HandleMap> AddressablesLoader::handlesCallback = std::make_shared<HandleMap>();
 std::shared_ptr<HandleList> AddressablesLoader::handles = std::make_shared<HandleList>();
 std::shared_ptr<HandleList> AddressablesLoader::handles2 = std::make_shared<HandleList>();
+std::string AddressablesLoader::hadHotFixKey_;
 
 namespace {
 
@@ -37,7 +38,8 @@ ObjectList& ListUnder(ObjectListMap& lists, const std::string& key) {
 
 }  // namespace
 
-void AddressablesLoader::Init() {
+void AddressablesLoader::Init(std::string hadHotFixKey) {
+  hadHotFixKey_ = std::move(hadHotFixKey);
   pathToAsset->clear();
   assetList->clear();
   cacheHandle->clear();

@@ -15,6 +15,7 @@
 namespace engine {
 class GameObject;
 class Sprite;
+class TextAsset;
 class Texture2D;
 class Transform;
 }  // namespace engine
@@ -22,7 +23,6 @@ class Transform;
 namespace assets {
 class ObjectTemplate;
 class SpriteAtlas;
-class TextAsset;
 }  // namespace assets
 
 // The host's facade over the content system: loads and instantiates by address and keeps a
@@ -63,8 +63,10 @@ class AddressablesLoader {
   static std::shared_ptr<HandleList> handles2;
 
   // Forgets pathToAsset, assetList, cacheHandle and S_DownloadHandlerList without releasing
-  // anything (a new script host starts clean).
-  static void Init();
+  // anything (a new script host starts clean). `hadHotFixKey` is the settings key of this
+  // application and code version's content update; RecordDowload writes the DLC group records
+  // under it.
+  static void Init(std::string hadHotFixKey);
 
   // Loads the asset as a T (an engine object of any type for engine::Object) and files it; then
   // calls `callback`, when set, with it and drops the callback. A load that yields nothing
@@ -108,13 +110,16 @@ class AddressablesLoader {
   // calls back (true, "") or (false, the download's error).
   static void DLC_DownloadResAssetBundle(const std::vector<assets::ResourceLocationPtr>& iRes,
                                          Downloaded callback);
-  // Writes the group record of a location whose primary key starts with "dlc_" (not saved).
+  // Writes the group record of a location whose primary key starts with "dlc_" (not saved):
+  // the key Init was given + the group name.
   static void RecordDowload(const assets::ResourceLocation& location);
 
   // The atlas name of an atlas address; "" when `path` is no atlas address.
   static std::string AtlasName(const std::string& path);
 
  private:
+  static std::string hadHotFixKey_;
+
   static assets::LoadHandle Load(const std::string& path, assets::AssetType type,
                                  std::function<engine::Object*(engine::Object*)> cast,
                                  Loaded<engine::Object> callback);
@@ -125,7 +130,7 @@ class AddressablesLoader {
 namespace loader_detail {
 template <class T>
 constexpr assets::AssetType TypeOf() {
-  if constexpr (std::is_same_v<T, assets::TextAsset>) return assets::AssetType::Text;
+  if constexpr (std::is_same_v<T, engine::TextAsset>) return assets::AssetType::Text;
   if constexpr (std::is_same_v<T, engine::Texture2D>) return assets::AssetType::Texture;
   if constexpr (std::is_same_v<T, engine::Sprite>) return assets::AssetType::Sprite;
   if constexpr (std::is_same_v<T, assets::SpriteAtlas>) return assets::AssetType::Atlas;

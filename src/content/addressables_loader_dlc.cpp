@@ -5,7 +5,6 @@
 #include "content/content_access.hpp"
 #include "content/dlc_group.hpp"
 #include "content/resource_location_comparer.hpp"
-#include "core/app_config.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/player_prefs.hpp"
 
@@ -106,5 +105,5 @@ void AddressablesLoader::DLC_DownloadResAssetBundle(
 void AddressablesLoader::RecordDowload(const assets::ResourceLocation& location) {
   if (!IsDlcKey(location.primaryKey)) return;
   const std::string group = DlcGroupName(location.primaryKey);
-  engine::PlayerPrefs::SetString(AppConfig::HadHotFixKey() + group, group);
+  engine::PlayerPrefs::SetString(hadHotFixKey_ + group, group);
 }

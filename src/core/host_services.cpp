@@ -1,7 +1,5 @@
 #include "core/host_services.hpp"
 
-#include "analytics/bq_reporter.hpp"
-
 namespace {
 
 engine::Routine ProceedAtOnce(HostServices::Proceed proceed, HostServices::OutOfDate /*unused*/) {
@@ -19,7 +17,5 @@ HostServices& HostServices::Current() {
 HostServices HostServices::StandIns() {
   HostServices services;
   services.versionCheck = &ProceedAtOnce;
-  services.recordLoading = &BQReporter::PutRecordLoading;
-  services.countLoad = &BQReporter::SetLoadingTimes;
   return services;
 }

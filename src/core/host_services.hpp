@@ -6,11 +6,14 @@
 #include "platform/engine/routine.hpp"
 
 class XLuaManager;
+namespace engine {
+class Behaviour;
+}
 
-// The points where the script host calls into subsystems that are built on their own: the
-// version check, the loading records and the script-table readers of the SDK start-up and the
-// advertising hub. Each starts as the stand-in described beside it; the subsystem that owns the
-// real behaviour installs its own. Process-wide, main thread only.
+// The points where the script host calls into subsystems that are built above it: the version
+// check and its out-of-date window, the loading records and the script-table readers of the SDK
+// start-up and the advertising hub. Each starts as the stand-in described beside it; the
+// application installs the subsystems' own. Process-wide, main thread only.
 struct HostServices {
   using Proceed = std::function<void()>;
   // Receives the application version and the code version the server named.
@@ -18,7 +21,12 @@ struct HostServices {
 
   // The version check, run as a routine on the host. Stand-in: proceeds at once.
   std::function<engine::Routine(Proceed proceed, OutOfDate outOfDate)> versionCheck;
-  // Analytics: the loading record of a stage, and today's load count (BQReporter's own).
+  // Fills the host's out-of-date window (the startup flow's own) with what the version check
+  // found. Stand-in: none.
+  std::function<void(engine::Behaviour& window, const std::string& curVersioncode,
+                     int curHotfixcode)>
+      showOutOfDate;
+  // Analytics: the loading record of a stage, and today's load count. Stand-ins: none.
   std::function<void(int stage)> recordLoading;
   std::function<void()> countLoad;
   // Lets the SDK start-up and the advertising hub read their script tables, and the attribution

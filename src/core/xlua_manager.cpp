@@ -8,7 +8,6 @@
 
 #include "content/addressables_loader.hpp"
 #include "core/app_config.hpp"
-#include "core/binding_surface.hpp"
 #include "core/device_system_info.hpp"
 #include "core/host_services.hpp"
 #include "platform/assets/download_cache.hpp"
@@ -17,6 +16,7 @@
 #include "platform/engine/log.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/engine/texture.hpp"
+#include "platform/lua/data_path.hpp"
 #include "platform/lua/private_environment.hpp"
 
 using engine::Log;
@@ -24,6 +24,7 @@ using engine::Log;
 const std::string XLuaManager::luaScriptsFolder = "Assets/LuaScripts/";
 std::unique_ptr<lua::Runtime> XLuaManager::ennn;
 lua::RuntimeOptions XLuaManager::runtimeOptions;
+std::span<const lua::Binding> XLuaManager::bindings;
 std::shared_ptr<std::vector<assets::LoadHandle>> XLuaManager::TextAssetList =
     std::make_shared<std::vector<assets::LoadHandle>>();
 
@@ -43,7 +44,7 @@ void XLuaManager::Awake() {
   CameraRuntime();
   DeviceSystemInfo::Start();
   AppConfig::SetDEVICE_LEVEL(DeviceSystemInfo::DeviceLevel);
-  AddressablesLoader::Init();
+  AddressablesLoader::Init(AppConfig::HadHotFixKey());
   // Each read logs a line of its own; reading them apart keeps those lines in this order.
   const int debug = AppConfig::Debug();
   const std::string codeVersion = AppConfig::CodeVersion();
@@ -101,8 +102,9 @@ void XLuaManager::Init() {
       [self](const std::string& curVersioncode, int curHotfixcode) {
         XLuaManager* host = self.Get();
         if (host == nullptr) return;
-        if (auto* window = host->outVersionWindow.Get()) {
-          window->SetContent(curVersioncode, curHotfixcode, false, "");
+        const auto& show = HostServices::Current().showOutOfDate;
+        if (auto* window = host->outVersionWindow.Get(); window != nullptr && show) {
+          show(*window, curVersioncode, curHotfixcode);
         }
       }));
 }
@@ -151,6 +153,11 @@ std::shared_ptr<assets::AssetBundle> XLuaManager::OpenBundle(const std::string& 
     Log::Error("no content bundle named " + prefix + "*.bundle");
     return nullptr;
   }
+  // A downloaded copy is checked against its catalog the first time a run opens it.
+  if (assets::ContentSystem* content = assets::ContentSystem::Current();
+      content != nullptr && path.starts_with(content->cache().root().string() + "/")) {
+    content->CheckCachedBundle(path);
+  }
   return assets::AssetBundle::LoadFromFile(path);
 }
 
@@ -170,6 +177,7 @@ void XLuaManager::InitLuaEnv() {
     throw std::logic_error(
         "InitLuaEnv cannot be called while the global script of the runtime it is creating runs");
   }
+  if (bindings.empty()) throw std::logic_error("no binding list is installed");
   initializing_ = true;
   struct Done {
     bool& flag;
@@ -189,8 +197,8 @@ void XLuaManager::InitLuaEnv() {
     ennn.reset();
   }
   lua::RuntimeOptions options = runtimeOptions;
-  options.dataFolder = engine::Device::Current().persistentDataPath;
-  luaEnv_ = std::make_unique<lua::Runtime>(std::move(options), BindingSurface());
+  options.dataFolder = lua::ScriptDataFolder(engine::Device::Current().persistentDataPath);
+  luaEnv_ = std::make_unique<lua::Runtime>(std::move(options), bindings);
   luaEnv_->AddLoader(&XLuaManager::CustomLoader);
   if (services.bindAttribution) services.bindAttribution(*this);
   OnInit();

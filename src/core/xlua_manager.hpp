@@ -3,18 +3,20 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/mono_singleton.hpp"
 #include "platform/assets/asset_bundle.hpp"
 #include "platform/assets/load_handle.hpp"
+#include "platform/engine/behaviour.hpp"
 #include "platform/engine/image.hpp"
 #include "platform/engine/sprite.hpp"
+#include "platform/lua/binding_index.hpp"
 #include "platform/lua/function.hpp"
 #include "platform/lua/runtime.hpp"
 #include "platform/lua/table.hpp"
-#include "startup/out_version_window.hpp"
 
 // The script host: owns the Lua runtime of the application, opens the script and data bundles,
 // runs the global script in a private environment, ticks it each frame and forwards focus,
@@ -36,7 +38,10 @@ class XLuaManager : public MonoSingleton<XLuaManager> {
   lua::Table luaSdkManager;
   std::shared_ptr<assets::AssetBundle> Lua_Bundle;
   std::shared_ptr<assets::AssetBundle> Datas_Bundle;
-  engine::WeakRef<OutVersionWindow> outVersionWindow;
+  // The out-of-date window of the startup flow: the host hides it on creation, and
+  // HostServices::showOutOfDate fills it when the version check finds the application out of
+  // date. Scripts reach all of the window's members through it.
+  engine::WeakRef<engine::Behaviour> outVersionWindow;
   engine::WeakRef<engine::GameObject> outVersionRoot;
   engine::WeakRef<engine::Image> bg;
   engine::WeakRef<engine::Image> Logo;
@@ -58,6 +63,9 @@ class XLuaManager : public MonoSingleton<XLuaManager> {
   // The limits of every runtime InitLuaEnv makes (set by the application before it starts);
   // the data folder is always the device's persistent data folder.
   static lua::RuntimeOptions runtimeOptions;
+  // The classes every runtime InitLuaEnv makes can bind: the application's one binding list,
+  // handed over by whoever starts the host, as runtimeOptions is.
+  static std::span<const lua::Binding> bindings;
 
   // --- Operations (the script-visible ones are bound in xlua_manager_lua.cpp)
   lua::Runtime* GetLuaEnv() const noexcept { return luaEnv_.get(); }

@@ -65,17 +65,20 @@ void NodeCounts::Grow() {
 }
 
 bool NodeList::Contains(const Node* node) const {
-  if (!counts_) return std::find(items_.begin(), items_.end(), node) != items_.end();
+  if (!counts_) {
+    if (items_.size() <= kSearched) {
+      return std::find(items_.begin(), items_.end(), node) != items_.end();
+    }
+    // Built on the first question rather than kept up from the first entry: the cover graph
+    // fills long lists whose membership is asked about only later, or never.
+    counts_ = std::make_unique<NodeCounts>();
+    for (const Node* item : items_) counts_->Increment(item->key());
+  }
   return counts_->Contains(node->key());
 }
 
 void NodeList::Counted(const Node* node) {
-  if (counts_) {
-    counts_->Increment(node->key());
-  } else if (items_.size() > kSearched) {
-    counts_ = std::make_unique<NodeCounts>();
-    for (const Node* item : items_) counts_->Increment(item->key());
-  }
+  if (counts_) counts_->Increment(node->key());
 }
 
 void NodeList::Uncounted(const Node* node) {

@@ -32,8 +32,9 @@ class NodeCounts {
 // An ordered list of nodes with quick membership tests. Nodes are told apart by their key, which
 // is unique among the nodes of one layout; a list holds nodes of one layout only. Duplicates are
 // allowed and counted, so Contains stays true until the last copy leaves. Short lists are
-// searched; longer ones keep a count per key in a hash table, so that the memory of a list
-// follows its length, never the size of the layout.
+// searched; longer ones keep a count per key in a hash table, made when first asked, so that the
+// memory of a list follows its length, never the size of the layout. Not to be shared between
+// threads: a question may make the table.
 class NodeList {
  public:
   using const_iterator = std::vector<Node*>::const_iterator;
@@ -46,6 +47,7 @@ class NodeList {
   Node* RemoveAt(std::size_t index);
   void Insert(std::size_t index, Node* node);
   void Clear() noexcept;
+  void Reserve(std::size_t count) { items_.reserve(count); }
 
   Node* operator[](std::size_t index) const noexcept { return items_[index]; }
   // Checked access: std::out_of_range past the end, like a list's index error.
@@ -63,5 +65,5 @@ class NodeList {
   void Uncounted(const Node* node);
 
   std::vector<Node*> items_;
-  std::unique_ptr<NodeCounts> counts_;  // past kSearched
+  mutable std::unique_ptr<NodeCounts> counts_;  // past kSearched, once asked
 };

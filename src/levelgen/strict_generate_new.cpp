@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <span>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 
 #include "levelgen/hard_config.hpp"
 #include "levelgen/tile_utils.hpp"
@@ -152,81 +152,153 @@ void StrictGenerateNew::Init() {
   MarkBoardChanged();
 }
 
+namespace {
+
+// Every cell a tile can stand on, with the ring around it: IdToV2 keeps x within 49 and y
+// within 199 of zero, for any id.
+constexpr int kGridWidth = 101;
+constexpr int kGridHeight = 401;
+
+std::size_t GridIndex(engine::Vector2Int cell) {
+  return static_cast<std::size_t>((cell.x + kGridWidth / 2) * kGridHeight + cell.y +
+                                  kGridHeight / 2);
+}
+
+// The tiles of each cell, in layout order, as one array cut into ranges by cell.
+struct CellIndex {
+  std::vector<std::uint32_t> starts;  // per cell, then one past the last
+  std::vector<std::uint32_t> tiles;
+
+  explicit CellIndex(const std::vector<engine::Vector2Int>& cells)
+      : starts(std::size_t{kGridWidth} * kGridHeight + 1, 0), tiles(cells.size()) {
+    for (const auto cell : cells) ++starts[GridIndex(cell) + 1];
+    for (std::size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+    std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      tiles[next[GridIndex(cells[i])]++] = static_cast<std::uint32_t>(i);
+    }
+  }
+
+  std::span<const std::uint32_t> At(engine::Vector2Int cell) const {
+    const std::size_t k = GridIndex(cell);
+    return {tiles.data() + starts[k], tiles.data() + starts[k + 1]};
+  }
+};
+
+// The cover graph by layout index while it is made: Presets and Children of every tile, in the
+// order Node::AddPreset would have put them there.
+struct CoverLists {
+  std::vector<std::vector<std::uint32_t>> presets;
+  std::vector<std::vector<std::uint32_t>> children;
+
+  explicit CoverLists(std::size_t count) : presets(count), children(count) {}
+
+  // A cover known to be new: no membership test on either side.
+  void Link(std::uint32_t below, std::uint32_t above) {
+    presets[below].push_back(above);
+    children[above].push_back(below);
+  }
+};
+
+// Fills one list of nodes with the graph: the same entries in the same order, and the kind
+// bookkeeping of Node::AddPreset (`cards` holds every tile's Card).
+void Fill(const std::vector<std::unique_ptr<Node>>& nodes, std::size_t i, const CoverLists& lists,
+          const std::vector<std::int32_t>& cards) {
+  Node& node = *nodes[i];
+  node.Presets.Reserve(lists.presets[i].size());
+  for (const std::uint32_t j : lists.presets[i]) {
+    Node* preset = nodes[j].get();
+    node.Presets.Add(preset);
+    if (cards[j] == cards[i]) {
+      node.Value += 1;
+      node.CardNodes.push_back(preset);
+    }
+  }
+  node.Children.Reserve(lists.children[i].size());
+  for (const std::uint32_t j : lists.children[i]) node.Children.Add(nodes[j].get());
+}
+
+}  // namespace
+
 void StrictGenerateNew::BuildCoverGraph() {
-  // The direct relation on both lists (the copies mirror the layout), then each list's closure.
-  // Pairs are visited in the order of a walk over every ordered pair, since the order of every
-  // cover list follows from it; only the pairs that can collide are looked at, found through
-  // the cells around each tile, so the cost follows the covers rather than the square of the
-  // layout.
+  // The direct relation, then its closure, by layout index; then both lists of nodes get it,
+  // entry for entry. Pairs are visited in the order of a walk over every ordered pair, since the
+  // order of every cover list follows from it; only the pairs that can collide are looked at,
+  // found through the cells around each tile, so the cost follows the covers rather than the
+  // square of the layout.
   const std::size_t count = L_Nodes.size();
   std::vector<engine::Vector2Int> cells;
+  std::vector<std::int32_t> deep;
+  std::vector<bool> look;
+  std::vector<std::int32_t> cards;
+  cards.reserve(count);
   cells.reserve(count);
-  std::unordered_map<std::int64_t, std::vector<std::size_t>> byCell;
-  const auto cellKey = [](engine::Vector2Int cell) {
-    return static_cast<std::int64_t>(cell.x) * 4096 + cell.y;
-  };
-  for (std::size_t i = 0; i < count; ++i) {
-    cells.push_back(TileUtils::IdToV2(L_Nodes[i]->PosId));
-    byCell[cellKey(cells.back())].push_back(i);
+  deep.reserve(count);
+  look.reserve(count);
+  for (const auto& node : L_Nodes) {
+    cells.push_back(TileUtils::IdToV2(node->PosId));
+    deep.push_back(node->Deep);
+    look.push_back(node->IsLook);
+    cards.push_back(node->Card);
   }
+  const CellIndex index(cells);
   const auto near = [&](std::size_t i, auto&& fn) {
     for (int dx = -1; dx <= 1; ++dx) {
-      for (int dy = -1; dy <= 1; ++dy) {
-        const auto found = byCell.find(cellKey({cells[i].x + dx, cells[i].y + dy}));
-        if (found != byCell.end()) fn(found->second);
-      }
+      for (int dy = -1; dy <= 1; ++dy) fn(index.At({cells[i].x + dx, cells[i].y + dy}));
     }
   };
   // The direct pairs are counted before any is recorded, so that a layout past the bound is
   // refused before its graph takes memory.
   std::size_t covers = 0;
-  for (std::size_t i = 0; i < count; ++i)
-    near(i, [&](const auto& tiles) { covers += tiles.size(); });
+  for (std::size_t i = 0; i < count; ++i) near(i, [&](auto tiles) { covers += tiles.size(); });
   if (covers > kMaxCovers) ThrowTooManyCovers();
 
+  // Presets and Children stay each other's mirror (a tile covers another exactly when that one
+  // is among its children), so a cover found new needs no membership test on either side.
+  CoverLists lists(count);
   mixedCovers_ = false;
-  std::vector<std::size_t> around;
+  std::vector<std::uint32_t> around;
   for (std::size_t i = 0; i < count; ++i) {
     around.clear();
-    near(i, [&](const auto& tiles) { around.insert(around.end(), tiles.begin(), tiles.end()); });
+    near(i, [&](auto tiles) { around.insert(around.end(), tiles.begin(), tiles.end()); });
     std::sort(around.begin(), around.end());
-    for (const std::size_t j : around) {
-      if (j == i) continue;
-      Node* li = L_Nodes[i].get();
-      Node* lj = L_Nodes[j].get();
-      Node* si = Select_Nodes[i].get();
-      Node* sj = Select_Nodes[j].get();
-      if (li->IsLook != lj->IsLook) mixedCovers_ = true;
-      if (lj->Deep < li->Deep) {
-        li->AddChild(lj);
-        lj->AddPreset(li);
-        si->AddChild(sj);
-        sj->AddPreset(si);
-      } else {
-        li->AddPreset(lj);
-        lj->AddChild(li);
-        si->AddPreset(sj);
-        sj->AddChild(si);
+    const auto self = static_cast<std::uint32_t>(i);
+    for (const std::uint32_t j : around) {
+      if (j == self) continue;
+      if (look[i] != look[j]) mixedCovers_ = true;
+      // Each pair is met from both tiles; the cover between different layers is made when the
+      // first of the two is met, and on one layer each tile takes the other when it is met.
+      if (deep[j] < deep[i]) {
+        if (j > self) lists.Link(j, self);
+      } else if (j > self || deep[j] == deep[i]) {
+        lists.Link(self, j);
       }
     }
   }
-  for (auto* list : {&L_Nodes, &Select_Nodes}) {
-    covers = 0;
-    std::size_t steps = 0;
-    for (const auto& owned : *list) {
-      Node* n = owned.get();
-      // Presets grows while it is walked: entries added here are walked too.
-      for (std::size_t k = 0; k < n->Presets.size(); ++k) {
-        Node* p = n->Presets[k];
-        steps += p->Presets.size();
-        if (steps > kMaxCoverSteps) ThrowTooManyCovers();
-        // AddPreset links the child side too, and a tile already among n's covers already
-        // has n among its children, so nothing else is needed per step.
-        for (std::size_t m = 0; m < p->Presets.size(); ++m) n->AddPreset(p->Presets[m]);
+  covers = 0;
+  std::size_t steps = 0;
+  std::vector<std::size_t> stamp(count, 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t visit = i + 1;
+    for (const std::uint32_t p : lists.presets[i]) stamp[p] = visit;
+    // The list grows while it is walked: entries added here are walked too.
+    for (std::size_t k = 0; k < lists.presets[i].size(); ++k) {
+      const std::uint32_t p = lists.presets[i][k];
+      steps += lists.presets[p].size();
+      if (steps > kMaxCoverSteps) ThrowTooManyCovers();
+      for (std::size_t m = 0; m < lists.presets[p].size(); ++m) {
+        const std::uint32_t q = lists.presets[p][m];
+        if (stamp[q] == visit) continue;
+        stamp[q] = visit;
+        lists.Link(static_cast<std::uint32_t>(i), q);
       }
-      covers += n->Presets.size();
-      if (covers > kMaxCovers) ThrowTooManyCovers();
     }
+    covers += lists.presets[i].size();
+    if (covers > kMaxCovers) ThrowTooManyCovers();
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    Fill(L_Nodes, i, lists, cards);
+    Fill(Select_Nodes, i, lists, cards);
   }
 }
 

@@ -111,6 +111,7 @@ ReplayAnalysisResult RunReplayAnalysis(const ReplayAnalysisOptions& options) {
   manager.runtimeOptions.memoryLimit = options.luaMemoryMiB * lua::RuntimeOptions::kMiB;
   manager.runtimeOptions.callTimeoutSeconds = options.scriptTimeoutSeconds;
   manager.logProgress = options.progress;
+  manager.bindings = options.bindings;
   holder.SetActive(true);
 
   ReplayAnalysisResult result;

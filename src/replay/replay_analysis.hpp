@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/lua/binding_index.hpp"
 
 // An input of an analysis run that cannot be used (a missing script, a log that is not a
 // file, an output folder that cannot be written); the message says which and why.
@@ -27,6 +30,8 @@ struct ReplayAnalysisOptions {
   double scriptTimeoutSeconds = 600;
   // Told the play-log lines read so far, after each thousand.
   std::function<void(std::size_t linesRead)> progress;
+  // The classes the analysis runtime can bind: the application's binding list.
+  std::span<const lua::Binding> bindings;
 };
 
 struct ReplayAnalysisResult {

@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/binding_surface.hpp"
 #include "core/xlua_manager.hpp"
 #include "platform/engine/device_profile.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/lua/data_path.hpp"
 #include "platform/lua/private_environment.hpp"
 #include "replay/replay_csv_file.hpp"
 #include "replay/replay_lua.hpp"
@@ -91,11 +91,14 @@ void ReplayManager::InitLuaEnv() {
   analysisFinished_ = false;
 
   lua::RuntimeOptions options = runtimeOptions;
-  if (options.dataFolder.empty()) options.dataFolder = engine::Device::Current().persistentDataPath;
+  if (options.dataFolder.empty()) {
+    options.dataFolder = lua::ScriptDataFolder(engine::Device::Current().persistentDataPath);
+  }
   const std::filesystem::path folder = options.dataFolder;
   std::unique_ptr<lua::Runtime> made;
   try {
-    made = std::make_unique<lua::Runtime>(std::move(options), BindingSurface());
+    made = std::make_unique<lua::Runtime>(std::move(options),
+                                          bindings.empty() ? XLuaManager::bindings : bindings);
     made->AddLoader([this](std::string& name) { return CustomLoader(name); });
   } catch (const std::exception& error) {
     Log::Error(fmt::format("the replay runtime could not be made: {}", error.what()));

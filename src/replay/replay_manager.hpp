@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/mono_singleton.hpp"
+#include "platform/lua/binding_index.hpp"
 #include "platform/lua/runtime.hpp"
 #include "platform/lua/runtime_options.hpp"
 #include "platform/lua/table.hpp"
@@ -64,6 +65,9 @@ class ReplayManager : public MonoSingleton<ReplayManager>, public ReplayRecords 
   // The limits of every runtime InitLuaEnv makes; without a data folder the runtime's is the
   // device's persistent data folder, as the game's is.
   lua::RuntimeOptions runtimeOptions;
+  // The classes every runtime InitLuaEnv makes can bind: the application's binding list; empty
+  // means the game's own (XLuaManager::bindings), for an analyser that runs inside the game.
+  std::span<const lua::Binding> bindings;
   // Told how many play-log lines GetReplayData has read, after each thousand.
   PlayLog::Progress logProgress;
 

@@ -8,10 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "catalog_builder.hpp"
+#include "support/catalog_builder.hpp"
 #include "content/addressables_loader.hpp"
-#include "core/app_config.hpp"
-#include "loader_fixture.hpp"
+#include "support/loader_fixture.hpp"
 #include "platform/assets/content_hash.hpp"
 #include "platform/engine/player_prefs.hpp"
 
@@ -84,7 +83,7 @@ TEST_F(DlcTest, RecordsGoUnderTheGroupNameOfTheirKey) {
   record("dlc_forest_x1");
   record("dlc_sea");
   record("luascripts_assets_all_" + Hash('1') + ".bundle");
-  const std::string key = AppConfig::HadHotFixKey();
+  const std::string key = kHadHotFixKey;
   EXPECT_EQ(engine::PlayerPrefs::GetString(key + "dlc_forest"), "dlc_forest");
   EXPECT_EQ(engine::PlayerPrefs::GetString(key + "dlc"), "dlc");
   EXPECT_FALSE(engine::PlayerPrefs::HasKey(key + "luascripts_assets_all"));
@@ -130,7 +129,7 @@ TEST_F(DlcTest, AFailedDownloadCallsBackWithItsReasonAndRecordsNothing) {
   ASSERT_EQ(calls.size(), 1U);
   EXPECT_FALSE(calls[0].first);
   EXPECT_FALSE(calls[0].second.empty());
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey(AppConfig::HadHotFixKey() + "dlc_forest"));
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey(std::string(kHadHotFixKey) + "dlc_forest"));
   EXPECT_THAT(*AddressablesLoader::S_DownloadHandlerList, IsEmpty());
   EXPECT_EQ(content->LiveHandleCount(), 0U);
 }
@@ -166,7 +165,8 @@ TEST_F(DlcTest, ASuccessfulDownloadRecordsTheGroupOfEveryLocation) {
   ASSERT_EQ(calls.size(), 1U);
   EXPECT_EQ(calls[0], std::make_pair(true, std::string()));
   EXPECT_TRUE(content->cache().IsCached("dlc_forest", Hash('1')));
-  EXPECT_EQ(engine::PlayerPrefs::GetString(AppConfig::HadHotFixKey() + "dlc_forest"), "dlc_forest");
+  EXPECT_EQ(engine::PlayerPrefs::GetString(std::string(kHadHotFixKey) + "dlc_forest"),
+            "dlc_forest");
   EXPECT_THAT(*AddressablesLoader::S_DownloadHandlerList, IsEmpty());
   EXPECT_EQ(content->LiveHandleCount(), 0U);
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "content/addressables_loader.hpp"
-#include "loader_fixture.hpp"
+#include "support/loader_fixture.hpp"
 
 namespace {
 

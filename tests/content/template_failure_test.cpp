@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "content/addressables_loader.hpp"
-#include "core/core_components.hpp"
-#include "loader_fixture.hpp"
+#include "app/core_components.hpp"
+#include "support/loader_fixture.hpp"
 #include "platform/assets/content_check.hpp"
 #include "platform/engine/log.hpp"
 

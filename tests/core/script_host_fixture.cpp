@@ -1,12 +1,13 @@
 #include "script_host_fixture.hpp"
+#include "app/binding_surface.hpp"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "analytics/analytics_endpoint.hpp"
+#include "app/core_components.hpp"
 #include "content/addressables_loader.hpp"
 #include "core/app_config.hpp"
-#include "core/core_components.hpp"
 #include "platform/assets/content_packer.hpp"
 #include "platform/engine/device_profile.hpp"
 #include "platform/engine/player_prefs.hpp"
@@ -21,7 +22,8 @@ ScriptHostTest::ScriptHostTest() {
   XLuaManager::ennn.reset();
   XLuaManager::TextAssetList = std::make_shared<std::vector<assets::LoadHandle>>();
   XLuaManager::runtimeOptions = {};
-  AddressablesLoader::Init();
+  XLuaManager::bindings = BindingSurface();
+  AddressablesLoader::Init(AppConfig::HadHotFixKey());
   RegisterCoreComponents(engine.components());
   engine.sceneLibrary().AddFolder(PILEWISE_APP_FOLDER "/Scenes");
 }

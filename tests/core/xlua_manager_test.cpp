@@ -16,6 +16,7 @@
 #include "platform/engine/texture.hpp"
 #include "script_host_fixture.hpp"
 #include "startup/out_version_window.hpp"
+#include "startup/version_check_service.hpp"
 
 namespace {
 
@@ -234,6 +235,7 @@ TEST_F(ScriptHostTest, ClearAllResNoRegameWithoutAHostStillEmptiesTheBookkeeping
 
 TEST_F(ScriptHostTest, OutOfDateShowsTheWindowAndDoesNotStartTheGame) {
   Pack({{kGlobal, kCountingGlobal}});
+  InstallVersionCheck(HostServices::Current());
   HostServices::Current().versionCheck = [](HostServices::Proceed,
                                             HostServices::OutOfDate outOfDate) -> engine::Routine {
     outOfDate("1.3.0", 24070100);
@@ -242,7 +244,7 @@ TEST_F(ScriptHostTest, OutOfDateShowsTheWindowAndDoesNotStartTheGame) {
   XLuaManager* host = StartGame();
   ASSERT_NE(host, nullptr);
   EXPECT_EQ(host->GetLuaEnv(), nullptr);
-  OutVersionWindow* window = host->outVersionWindow.Get();
+  auto* window = dynamic_cast<OutVersionWindow*>(host->outVersionWindow.Get());
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->gameObject().activeSelf());
   EXPECT_EQ(window->versionText(), "1.3.0");

@@ -130,6 +130,54 @@ TEST(CoverGraph, OverlapOnOneLayerCoversBothWaysAndNeverFrees) {
   EXPECT_FLOAT_EQ(generator.deckPer, 0.5F);
 }
 
+std::vector<int> Keys(const NodeList& list) {
+  std::vector<int> keys;
+  for (const Node* node : list) keys.push_back(node->key());
+  return keys;
+}
+
+std::vector<int> Keys(const std::vector<Node*>& nodes) {
+  std::vector<int> keys;
+  for (const Node* node : nodes) keys.push_back(node->key());
+  return keys;
+}
+
+// The copies carry the very lists of the layout's own nodes, entry for entry, wherever the
+// tiles stand: at the far corners of the grid too, and in piles where one cell holds many.
+TEST(CoverGraph, CopiesHoldTheLayoutsListsInTheSameOrder) {
+  std::vector<engine::Vector3IntList> layouts = {
+      // The four far corners, each a stack of two on neighbouring cells.
+      {{9999, 0, 1}, {9948, 1, 1}, {39999, 0, 1}, {39948, 1, 0}, {19999, 2, 1}, {29999, 3, 1}},
+  };
+  engine::Vector3IntList pile;
+  for (int i = 0; i < 60; ++i) pile.push_back({(i * 7) % 5 + 51 * ((i * 3) % 4), i % 6, i % 3});
+  layouts.push_back(pile);
+  for (const auto& layout : layouts) {
+    StrictGenerateNew generator(layout, nullptr);
+    generator.Init();
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+      const Node& own = *generator.L_Nodes[i];
+      const Node& copy = *generator.Select_Nodes[i];
+      EXPECT_EQ(Keys(copy.Presets), Keys(own.Presets)) << "tile " << i;
+      EXPECT_EQ(Keys(copy.Children), Keys(own.Children)) << "tile " << i;
+      EXPECT_FLOAT_EQ(copy.Value, own.Value) << "tile " << i;
+      // The layout's own list starts with the tile itself; the copy's holds only its covers.
+      EXPECT_EQ(Keys(copy.CardNodes),
+                Keys(std::vector<Node*>(own.CardNodes.begin() + 1, own.CardNodes.end())))
+          << "tile " << i;
+      for (const Node* preset : copy.Presets) {
+        EXPECT_EQ(preset, generator.Select_Nodes[static_cast<std::size_t>(preset->key())].get());
+      }
+    }
+  }
+  // Corner tiles find their neighbours across the grid's last row and column.
+  StrictGenerateNew corners(layouts[0], nullptr);
+  corners.Init();
+  EXPECT_EQ(Keys(corners.L_Nodes[0]->Presets), (std::vector<int>{1}));
+  EXPECT_EQ(Keys(corners.L_Nodes[2]->Presets), (std::vector<int>{3}));
+  EXPECT_TRUE(corners.L_Nodes[4]->Presets.empty());
+}
+
 TEST(NodeSet, IteratesInInsertionOrderAndReaddedGoesLast) {
   Node a(0), b(1), c(2);
   NodeSet set;

@@ -2,14 +2,12 @@
 
 #include <string>
 
-#include "levelgen/level_files.hpp"
 #include "platform/engine/vector3_int.hpp"
 
 namespace levelgen_testing {
 
-inline engine::Vector3IntList DemoLayout(const std::string& name) {
-  return levelgen::ReadLayout(std::string(PILEWISE_DEMO_LAYOUTS) + "/" + name + ".json");
-}
+// The demo content's layout of that name.
+engine::Vector3IntList DemoLayout(const std::string& name);
 
 // `count` look tiles side by side on layer 0, none covering another.
 inline engine::Vector3IntList FreeRow(int count) {

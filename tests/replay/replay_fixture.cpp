@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/binding_surface.hpp"
 #include "platform/engine/game_object.hpp"
 
 namespace replay_testing {
@@ -39,6 +40,7 @@ ReplayManager& ReplayManagerTest::Create(std::optional<std::string> script,
   manager.outputFolder = folder.path();
   manager.replayLogPath = folder / "log.csv";
   manager.runtimeOptions.dataFolder = folder.path();
+  manager.bindings = BindingSurface();
   holder.SetActive(true);
   made.emplace_back(&manager);
   return manager;

@@ -5,9 +5,10 @@
 #include <fstream>
 #include <memory>
 
+#include "app/binding_surface.hpp"
+#include "app/core_components.hpp"
 #include "content/addressables_loader.hpp"
 #include "core/app_config.hpp"
-#include "core/core_components.hpp"
 #include "core/host_services.hpp"
 #include "core/xlua_manager.hpp"
 #include "platform/assets/content_packer.hpp"
@@ -102,7 +103,8 @@ class HandlesTest : public ::testing::Test {
     engine::PlayerPrefs::OpenInMemory();
     XLuaManager::ennn.reset();
     XLuaManager::runtimeOptions = {};
-    AddressablesLoader::Init();
+    XLuaManager::bindings = BindingSurface();
+    AddressablesLoader::Init(AppConfig::HadHotFixKey());
     ScriptBoundServices::Current() = ScriptBoundServices::Defaults();
     RegisterCoreComponents(engine.components());
     engine.sceneLibrary().AddFolder(PILEWISE_APP_FOLDER "/Scenes");

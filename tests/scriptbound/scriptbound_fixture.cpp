@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/binding_surface.hpp"
-#include "core/core_components.hpp"
+#include "app/binding_surface.hpp"
+#include "app/core_components.hpp"
 #include "platform/lua/registry.hpp"
 #include "platform/lua/table.hpp"
 #include "scriptbound/script_values.hpp"

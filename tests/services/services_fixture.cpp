@@ -1,12 +1,13 @@
 #include "services_fixture.hpp"
+#include "app/binding_surface.hpp"
 
 #include <filesystem>
 #include <fstream>
 
 #include "analytics/bq_reporter.hpp"
+#include "app/core_components.hpp"
 #include "content/addressables_loader.hpp"
 #include "core/app_config.hpp"
-#include "core/core_components.hpp"
 #include "core/host_services.hpp"
 #include "core/xlua_manager.hpp"
 #include "platform/assets/content_packer.hpp"
@@ -27,7 +28,8 @@ ServicesTest::ServicesTest() {
   engine::PlayerPrefs::OpenInMemory();
   XLuaManager::ennn.reset();
   XLuaManager::runtimeOptions = {};
-  AddressablesLoader::Init();
+  XLuaManager::bindings = BindingSurface();
+  AddressablesLoader::Init(AppConfig::HadHotFixKey());
   RegisterCoreComponents(engine.components());
   engine.sceneLibrary().AddFolder(PILEWISE_APP_FOLDER "/Scenes");
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "app/binding_surface.hpp"
 #include "core/app_config.hpp"
-#include "core/binding_surface.hpp"
 #include "core/xlua_manager.hpp"
 #include "devserver/dev_server.hpp"
 #include "platform/engine/engine.hpp"

@@ -1,4 +1,5 @@
 #include "hotfix_flow_fixture.hpp"
+#include "app/binding_surface.hpp"
 
 #include <chrono>
 #include <fstream>
@@ -6,13 +7,13 @@
 #include <random>
 #include <thread>
 
+#include "app/core_components.hpp"
 #include "core/app_config.hpp"
-#include "core/core_components.hpp"
 #include "core/xlua_manager.hpp"
 #include "platform/assets/content_packer.hpp"
-#include "platform/assets/text_asset.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/player_prefs.hpp"
+#include "platform/engine/text_asset.hpp"
 #include "platform/engine/texture.hpp"
 #include "startup/check_hotfix.hpp"
 #include "startup/hot_fix_behaviour.hpp"
@@ -72,6 +73,7 @@ HotfixFlowTest::HotfixFlowTest()
   fs::create_directories(remote());
 
   RegisterCoreComponents(engine_.components());
+  XLuaManager::bindings = BindingSurface();
   std::ifstream scene(PILEWISE_APP_FOLDER "/Scenes/Hotfix.scene.json");
   engine_.sceneLibrary().Add("Hotfix", nlohmann::json::parse(scene));
   engine_.sceneLibrary().Add("Game", {{"name", "Game"}});
@@ -162,7 +164,7 @@ void HotfixFlowTest::Frames(int count, double dt) {
 std::string HotfixFlowTest::ScriptText() {
   auto script = content_->LoadAssetAsync(kGlobalScript);
   StepUntil([&script] { return script.isDone(); });
-  const auto text = std::dynamic_pointer_cast<assets::TextAsset>(script.Result());
+  const auto text = std::dynamic_pointer_cast<engine::TextAsset>(script.Result());
   script.Release();
   return text != nullptr ? text->text() : "(" + script.OperationException() + ")";
 }

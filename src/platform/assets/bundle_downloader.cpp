@@ -10,7 +10,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/web/tls_trust.hpp"
+#include "platform/web/transfer_policy.hpp"
 
 namespace assets {
 namespace {
@@ -121,7 +121,12 @@ struct BundleDownloader::Transfer {
 BundleDownloader::BundleDownloader(const DownloadCache& cache, int maxConcurrent, int stallSeconds)
     : cache_(cache),
       maxConcurrent_(maxConcurrent < 1 ? 1 : maxConcurrent),
-      stallSeconds_(stallSeconds < 1 ? 1 : stallSeconds) {
+      stallSeconds_(stallSeconds < 1 ? 1 : stallSeconds) {}
+
+// Most starts fetch nothing, so the multi handle and the writer's threads wait for the first
+// fetch rather than being paid for by every start.
+void BundleDownloader::EnsureStarted() {
+  if (multi_ != nullptr) return;
   static CurlGlobal global;
   multi_ = curl_multi_init();
   if (multi_ == nullptr) throw std::runtime_error("curl_multi_init failed");
@@ -133,6 +138,7 @@ BundleDownloader::BundleDownloader(const DownloadCache& cache, int maxConcurrent
 }
 
 BundleDownloader::~BundleDownloader() {
+  if (multi_ == nullptr) return;
   activity_.reset();
   for (auto& [easy, transfer] : active_) {
     curl_multi_remove_handle(multi_, easy);
@@ -143,6 +149,7 @@ BundleDownloader::~BundleDownloader() {
   active_.clear();
   closing_.clear();
   queued_.clear();
+  unstarted_.clear();
   byBundle_.clear();
   curl_multi_cleanup(multi_);
 }
@@ -155,6 +162,7 @@ std::shared_ptr<const BundleDownloader::Progress> BundleDownloader::Fetch(
     running->second->done.push_back(std::move(done));
     return running->second->progress;
   }
+  EnsureStarted();
   auto transfer = std::make_shared<Transfer>();
   transfer->request = request;
   transfer->url = url;
@@ -171,12 +179,14 @@ std::shared_ptr<const BundleDownloader::Progress> BundleDownloader::Fetch(
   return transfer->progress;
 }
 
+// A transfer that fails before it starts is finished by the caller (FinishUnstarted), so that
+// callbacks run from Perform only, even when Wait started the transfers.
 void BundleDownloader::StartQueued() {
   while (!queued_.empty() && active_.size() < static_cast<std::size_t>(maxConcurrent_)) {
     auto transfer = queued_.front();
     queued_.pop_front();
     if (!transfer->early.empty()) {
-      Finish(transfer);
+      unstarted_.push_back(std::move(transfer));
       continue;
     }
     try {
@@ -186,10 +196,14 @@ void BundleDownloader::StartQueued() {
       if (transfer->file != nullptr) {
         CloseFile(transfer);
       } else {
-        Finish(transfer);
+        unstarted_.push_back(std::move(transfer));
       }
     }
   }
+}
+
+void BundleDownloader::FinishUnstarted() {
+  for (const auto& transfer : std::exchange(unstarted_, {})) Finish(transfer);
 }
 
 void BundleDownloader::Start(const std::shared_ptr<Transfer>& transfer) {
@@ -203,12 +217,7 @@ void BundleDownloader::Start(const std::shared_ptr<Transfer>& transfer) {
   if (easy == nullptr) throw std::runtime_error("curl_easy_init failed");
   transfer->easy = easy;
   curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-  web::TlsTrust::Apply(easy);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  web::ApplyTransferPolicy(easy);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer.data());
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
@@ -224,6 +233,7 @@ void BundleDownloader::Start(const std::shared_ptr<Transfer>& transfer) {
 }
 
 void BundleDownloader::Perform() {
+  if (multi_ == nullptr) return;
   for (const auto& file : writer_->TakeClosed()) {
     const auto found = closing_.find(file.get());
     if (found == closing_.end()) continue;
@@ -233,6 +243,7 @@ void BundleDownloader::Perform() {
   }
   Resume();
   StartQueued();
+  FinishUnstarted();
   if (active_.empty()) return;
   int running = 0;
   curl_multi_perform(multi_, &running);
@@ -247,6 +258,7 @@ void BundleDownloader::Perform() {
     Ended(transfer, static_cast<int>(message->data.result));
   }
   StartQueued();
+  FinishUnstarted();
 }
 
 void BundleDownloader::Resume() {
@@ -261,8 +273,19 @@ void BundleDownloader::Resume() {
   }
 }
 
+// Fetches made after this frame's Perform would otherwise leave nothing to wait on, and the
+// wait would pass with no byte received: they start here, and their connections are opened
+// before the wait so the sockets have something to report.
 void BundleDownloader::Wait(int timeoutMs) {
   if (idle()) return;
+  const std::size_t before = active_.size();
+  StartQueued();
+  if (!unstarted_.empty()) return;  // Perform has callbacks to run
+  if (active_.size() > before) {
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+  }
+  if (active_.empty() && closing_.empty()) return;
   curl_multi_poll(multi_, nullptr, 0, timeoutMs, nullptr);
 }
 

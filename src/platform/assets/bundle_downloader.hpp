@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/assets/download_cache.hpp"
 #include "platform/assets/hashing_writer.hpp"
@@ -19,10 +20,10 @@ namespace assets {
 // appended to its partial file (resumed there by an HTTP range request after an interruption),
 // its SHA-256 computed as the bytes arrive, and moved into the cache only when size and
 // checksum match the catalog. A mismatch deletes the partial file; any other failure keeps it
-// for the next attempt. Transfers move on only in Perform, on the thread that calls it, which
-// only copies the bytes received: a worker thread writes and hashes them, within a bounded
-// queue (a transfer that finds it full pauses until the worker has caught up). Callbacks run
-// from Perform once the worker has finished the file.
+// for the next attempt. Transfers move on only in Perform and Wait, on the thread that calls
+// them, which only copies the bytes received: a worker thread writes and hashes them, within a
+// bounded queue (a transfer that finds it full pauses until the worker has caught up). Callbacks
+// run from Perform once the worker has finished the file.
 class BundleDownloader {
  public:
   struct Progress {
@@ -41,13 +42,18 @@ class BundleDownloader {
   std::shared_ptr<const Progress> Fetch(const BundleRequest& request, const std::string& url,
                                         Done done);
   void Perform();
-  bool idle() const noexcept { return active_.empty() && queued_.empty() && closing_.empty(); }
-  // Blocks up to timeoutMs for socket activity or the worker (benchmarks and tools).
+  bool idle() const noexcept {
+    return active_.empty() && queued_.empty() && closing_.empty() && unstarted_.empty();
+  }
+  // Starts what is queued, then blocks up to timeoutMs for socket activity or the worker
+  // (benchmarks and tools).
   void Wait(int timeoutMs);
 
  private:
   struct Transfer;
+  void EnsureStarted();
   void StartQueued();
+  void FinishUnstarted();
   void Start(const std::shared_ptr<Transfer>& transfer);
   void Ended(const std::shared_ptr<Transfer>& transfer, int curlCode);
   void CloseFile(const std::shared_ptr<Transfer>& transfer);
@@ -60,6 +66,7 @@ class BundleDownloader {
   void* multi_ = nullptr;
   std::map<std::string, std::shared_ptr<Transfer>> byBundle_;  // "<name>/<hash>"
   std::deque<std::shared_ptr<Transfer>> queued_;
+  std::vector<std::shared_ptr<Transfer>> unstarted_;   // failed before starting, to finish
   std::map<void*, std::shared_ptr<Transfer>> active_;  // by curl easy handle
   std::map<const HashingWriter::File*, std::shared_ptr<Transfer>> closing_;
   std::unique_ptr<HashingWriter> writer_;

@@ -104,11 +104,14 @@ std::vector<ContentProblem> ContentCheck::Check(const std::vector<BundleEntry>& 
       check.Problem("not a JSON object, so not a document");
       continue;
     }
-    engine::DocumentReader reader(engine.world(), engine.components());
+    // As the engine reads them: a template comes as content, a scene as part of the app.
+    const bool scene = IsScene(file.address);
+    engine::DocumentReader reader(engine.world(), engine.components(),
+                                  scene ? engine::ComponentRegistry::Origin::Host
+                                        : engine::ComponentRegistry::Origin::Content);
     try {
       const json single = json::array({document});
-      const json& roots = IsScene(file.address) ? engine::DocumentReader::SceneRoots(document)
-                                                : single;
+      const json& roots = scene ? engine::DocumentReader::SceneRoots(document) : single;
       for (const json& root : roots) {
         for (const auto& problem : reader.Check(root, engine.activeScene())) {
           check.Problem(problem.what());

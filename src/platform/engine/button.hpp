@@ -14,7 +14,6 @@ class Button : public UIBehaviour {
   using Listener = std::function<void()>;
 
   void AddListener(Listener listener) { onClick_.push_back(std::move(listener)); }
-  void RemoveAllListeners() noexcept { onClick_.clear(); }
 
   bool interactable = true;
 

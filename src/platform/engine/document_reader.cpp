@@ -119,7 +119,7 @@ void DocumentReader::ReadInto(GameObject& object, const json& node, int depth) {
         continue;
       }
       try {
-        Component& component = registry_.Add(object, type);
+        Component& component = registry_.Add(object, type, origin_);
         if (hasFields) pending_.push_back({&component, type, &entry["fields"]});
       } catch (const DocumentError& e) {
         Report(Placed(PathOf(object), e));

@@ -57,7 +57,8 @@ GameObject& Engine::Instantiate(const nlohmann::json& document, Transform* paren
   if (parent != nullptr && !parent->IsAlive())
     throw std::logic_error("Instantiate under a destroyed parent");
   Scene& scene = parent != nullptr ? parent->gameObject().scene() : *activeScene_;
-  const auto built = DocumentReader(world_, components_).Read(document, parent, scene);
+  const auto built = DocumentReader(world_, components_, ComponentRegistry::Origin::Content)
+                         .Read(document, parent, scene);
   built.root->SetActive(built.active);
   return *built.root;
 }

@@ -13,6 +13,7 @@
 #include "platform/engine/async_operation.hpp"
 #include "platform/engine/canvas_update_registry.hpp"
 #include "platform/engine/component_registry.hpp"
+#include "platform/engine/interface_asset_source.hpp"
 #include "platform/engine/routine_scheduler.hpp"
 #include "platform/engine/scene.hpp"
 #include "platform/engine/scene_library.hpp"
@@ -63,8 +64,13 @@ class Engine {
   SceneLibrary& sceneLibrary() noexcept { return sceneLibrary_; }
   // The interface's rebuild queues, emptied on each rendered frame before OnGUI.
   CanvasUpdateRegistry& canvasUpdates() noexcept { return canvasUpdates_; }
+  // Where interface fields of documents load their sprites and textures; null when nothing
+  // provides them. The provider sets itself and clears itself before it goes.
+  InterfaceAssetSource* interfaceAssets() const noexcept { return interfaceAssets_; }
+  void set_interfaceAssets(InterfaceAssetSource* source) noexcept { interfaceAssets_ = source; }
   // Makes the objects of a template document under `parent` (a root of the active scene when
-  // null) and activates them as the document says. Throws DocumentError for a bad document.
+  // null) and activates them as the document says. Throws DocumentError for a bad document,
+  // also for one that carries a component only the host may add (templates are content).
   GameObject& Instantiate(const nlohmann::json& document, Transform* parent = nullptr);
   // Replaces the active scene with the named one at the start of the next frame: every object
   // not kept by DontDestroyOnLoad is torn down, then the new scene's objects are made and
@@ -119,6 +125,7 @@ class Engine {
   World world_{*this, routines_};
   ComponentRegistry components_;
   CanvasUpdateRegistry canvasUpdates_;
+  InterfaceAssetSource* interfaceAssets_ = nullptr;
   SceneLibrary sceneLibrary_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* activeScene_ = nullptr;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/web/tls_trust.hpp"
+#include "platform/web/transfer_policy.hpp"
 
 namespace web {
 namespace {
@@ -47,12 +47,7 @@ UrlReadResult ReadUrl(const std::string& url, std::size_t maxBytes) {
   Sink sink{&result.text, maxBytes};
   CURL* e = easy.get();
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "file,http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-  TlsTrust::Apply(e);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  ApplyTransferPolicy(e, TransferScheme::WebOrFile);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnWrite);

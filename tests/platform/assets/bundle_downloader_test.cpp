@@ -168,4 +168,39 @@ TEST_F(BundleDownloaderTest, EndingMidTransferKeepsEveryByteReceivedForTheNextSt
   EXPECT_EQ(ReadFile(cache_.DataPath(request.bundleName, request.hash)), bytes);
 }
 
+// A frame loop queues its fetches after the frame's Perform and then waits: the wait itself
+// starts them, rather than sleeping its whole length over nothing, and the callbacks still come
+// from Perform.
+TEST_F(BundleDownloaderTest, AWaitRightAfterAFetchStartsItInsteadOfSleepingThrough) {
+  const std::string bytes = Noise(200000, 5);
+  const auto request = Publish("soon", bytes);
+  BundleDownloader downloader(cache_, 4, 20);
+  std::vector<std::string> results;
+  downloader.Fetch(request, Url("soon"),
+                   [&](const std::string& error) { results.push_back(error); });
+  const auto start = std::chrono::steady_clock::now();
+  downloader.Wait(20000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_THAT(results, IsEmpty());
+  Drain(downloader);
+  EXPECT_THAT(results, ElementsAre(""));
+}
+
+// An unusable bundle name fails before any transfer starts; a Wait that meets it leaves the
+// callback to Perform and returns without waiting.
+TEST_F(BundleDownloaderTest, AFetchThatCannotStartIsReportedFromPerformOnly) {
+  BundleDownloader downloader(cache_, 4, 20);
+  std::vector<std::string> results;
+  downloader.Fetch(BundleRequest{"../up", "h", 10, "x"}, Url("up"),
+                   [&](const std::string& error) { results.push_back(error); });
+  const auto start = std::chrono::steady_clock::now();
+  downloader.Wait(20000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_THAT(results, IsEmpty());
+  downloader.Perform();
+  ASSERT_EQ(results.size(), 1U);
+  EXPECT_THAT(results[0], HasSubstr("unsafe bundle name"));
+  EXPECT_TRUE(downloader.idle());
+}
+
 }  // namespace

@@ -1,0 +1,155 @@
+#include "app/binding_surface.hpp"
+
+#include <array>
+#include <vector>
+
+#include "analytics/analytics_lua.hpp"
+#include "analytics/bq_reporter.hpp"
+#include "analytics/log_collect.hpp"
+#include "content/addressables_loader.hpp"
+#include "content/content_lua.hpp"
+#include "content/loaded_objects.hpp"
+#include "core/app_config.hpp"
+#include "core/app_config_lua.hpp"
+#include "core/xlua_manager.hpp"
+#include "core/xlua_manager_lua.hpp"
+#include "levelgen/levelgen_bindings.hpp"
+#include "levelgen/random_manager.hpp"
+#include "levelgen/strict_generate_new_for_lua.hpp"
+#include "net/game_content.hpp"
+#include "net/http_pool.hpp"
+#include "net/net_lua.hpp"
+#include "net/socket_client.hpp"
+#include "net/socket_for_lua.hpp"
+#include "net/web_request_task.hpp"
+#include "platform/assets/asset_bundle.hpp"
+#include "platform/assets/assets_lua.hpp"
+#include "platform/assets/load_handle.hpp"
+#include "platform/assets/resource_location.hpp"
+#include "platform/engine/animation_curve.hpp"
+#include "platform/engine/animator.hpp"
+#include "platform/engine/behaviour.hpp"
+#include "platform/engine/color.hpp"
+#include "platform/engine/component.hpp"
+#include "platform/engine/game_object.hpp"
+#include "platform/engine/gradient.hpp"
+#include "platform/engine/image.hpp"
+#include "platform/engine/material.hpp"
+#include "platform/engine/object.hpp"
+#include "platform/engine/pointer_event_data.hpp"
+#include "platform/engine/sprite.hpp"
+#include "platform/engine/text.hpp"
+#include "platform/engine/text_asset.hpp"
+#include "platform/engine/texture.hpp"
+#include "platform/engine/transform.hpp"
+#include "platform/engine/vector2.hpp"
+#include "platform/engine/vector3.hpp"
+#include "platform/engine/vector3_int.hpp"
+#include "platform/lua/platform_types_lua.hpp"
+#include "platform/lua/runtime_handle.hpp"
+#include "replay/replay_lua.hpp"
+#include "replay/replay_manager.hpp"
+#include "scriptbound/ani_event.hpp"
+#include "scriptbound/language_content.hpp"
+#include "scriptbound/language_image_content.hpp"
+#include "scriptbound/lua_behaviour.hpp"
+#include "scriptbound/lua_binding_cycle.hpp"
+#include "scriptbound/lua_unit_test.hpp"
+#include "scriptbound/lua_window.hpp"
+#include "scriptbound/particle_behaviour.hpp"
+#include "scriptbound/script_variable.hpp"
+#include "scriptbound/scriptbound_lua.hpp"
+#include "scriptbound/ui_drag_helper.hpp"
+#include "services/ad_util.hpp"
+#include "services/app_flyer_behaviour.hpp"
+#include "services/handheld.hpp"
+#include "services/sdk_config.hpp"
+#include "services/sdk_manager.hpp"
+#include "services/services_lua.hpp"
+#include "startup/check_hotfix.hpp"
+#include "startup/check_hotfix_lua.hpp"
+#include "startup/hotfix_records.hpp"
+#include "startup/out_version_window.hpp"
+#include "startup/out_version_window_lua.hpp"
+
+std::span<const lua::Binding> BindingSurface() {
+  using lua::Bind;
+  static constexpr auto surface = std::to_array<lua::Binding>({
+      // Platform types; base classes before the classes derived from them
+      Bind<engine::Vector3Int>(&lua::RegisterVector3Int, "Vector3Int"),
+      Bind<engine::IntList>(&lua::RegisterIntList, "IntList"),
+      Bind<engine::Vector3IntList>(&lua::RegisterVector3IntList, "Vector3IntList"),
+      Bind<engine::AnimationCurve>(&lua::RegisterAnimationCurve, "AnimationCurve"),
+      Bind<engine::Vector2>(&lua::RegisterVector2, "Vector2"),
+      Bind<engine::Rect>(&lua::RegisterRect, "Rect"),
+      Bind<engine::Vector3>(&lua::RegisterVector3, "Vector3"),
+      Bind<engine::Color>(&lua::RegisterColor, "Color"),
+      Bind<engine::Gradient>(&lua::RegisterGradient, "Gradient"),
+      Bind<engine::PointerEventData>(&lua::RegisterPointerEventData, "PointerEventData"),
+      Bind<engine::Object>(&lua::RegisterObject, "Object"),
+      Bind<engine::Component>(&lua::RegisterComponent, "Component"),
+      Bind<engine::Routine, engine::RoutineHandle>(&lua::RegisterRoutine, "Routine RoutineHandle"),
+      Bind<engine::Behaviour>(&lua::RegisterBehaviour, "Behaviour"),
+      Bind<engine::Transform>(&lua::RegisterTransform, "Transform"),
+      Bind<engine::GameObject>(&lua::RegisterGameObject, "GameObject"),
+      Bind<engine::Texture2D>(&lua::RegisterTexture2D, "Texture2D"),
+      Bind<engine::Sprite>(&lua::RegisterSprite, "Sprite"),
+      Bind<engine::Image>(&lua::RegisterImage, "Image"),
+      Bind<engine::TextAsset>(&lua::RegisterTextAsset, "TextAsset"),
+      Bind<engine::Material>(&lua::RegisterMaterial, "Material"),
+      Bind<engine::Animator>(&lua::RegisterAnimator, "Animator"),
+      Bind<engine::Text>(&lua::RegisterText, "Text"),
+      Bind<assets::AssetBundle>(&assets::RegisterAssetBundle, "AssetBundle"),
+      Bind<assets::LoadHandle>(&assets::RegisterLoadHandle, "LoadHandle"),
+      Bind<std::vector<assets::LoadHandle>>(&assets::RegisterLoadHandleList, "LoadHandleList"),
+      Bind<lua::RuntimeHandle>(&lua::RegisterLuaEnv, "LuaEnv"),
+      Bind<ObjectList, ObjectMap, ObjectListMap, HandleMap>(
+          &RegisterLoaderContainers, "ObjectList ObjectMap ObjectListMap LoadHandleMap"),
+      Bind<assets::ResourceLocation, std::vector<assets::ResourceLocationPtr>>(
+          &RegisterResourceLocation, "ResourceLocation ResourceLocationList"),
+      // The host's classes
+      Bind<XLuaManager>(&RegisterXLuaManager, "XLuaManager"),
+      Bind<AppConfig>(&RegisterAppConfig, "AppConfig"),
+      Bind<StrictGenerateNewForLua>(&RegisterStrictGenerateNewForLua, "StrictGenerateNewForLua"),
+      Bind<ScriptRandom, RandomManager>(&RegisterRandomManager, "System Random RandomManager"),
+      Bind<VersionCompareType, HotfixcodeList, std::vector<HotfixcodeList>, ServerHotFixConfig,
+           CheckHotfix>(&RegisterCheckHotfix,
+                        "VersionCompareType HotfixcodeList HotfixcodeListList ServerHotFixConfig "
+                        "CheckHotfix"),
+      Bind<AddressablesLoader, AddressablesLoader::NeedDownload>(&RegisterAddressablesLoader,
+                                                                 "AddressablesLoader NeedDownload"),
+      Bind<SocketClient>(&RegisterSocketClient, "SocketClient"),
+      Bind<zemra::net::ScriptSocket, zemra::net::SocketForLua>(&RegisterSocketForLua,
+                                                               "ScriptSocket SocketForLua Zemra"),
+      Bind<web::HttpRequest, zemra::net::WebRequestTask>(&RegisterWebRequestTask,
+                                                         "HttpRequest WebRequestTask Zemra"),
+      Bind<zemra::net::HttpPool>(&RegisterHttpPool, "HttpPool Zemra"),
+      Bind<zemra::GameContent>(&RegisterGameContent, "GameContent Zemra"),
+      Bind<ScriptVariable, std::vector<ScriptVariable>>(&RegisterScriptVariable,
+                                                        "ScriptVariable ScriptVariableList"),
+      Bind<LuaBehaviour>(&RegisterLuaBehaviour, "LuaBehaviour"),
+      Bind<LuaWindow>(&RegisterLuaWindow, "LuaWindow"),
+      Bind<LuaBindingCycle>(&RegisterLuaBindingCycle, "LuaBindingCycle"),
+      Bind<LuaUnitTest>(&RegisterLuaUnitTest, "LuaUnitTest"),
+      Bind<UIDragHelper>(&RegisterUIDragHelper, "UIDragHelper"),
+      Bind<AniEvent>(&RegisterAniEvent, "AniEvent"),
+      Bind<LanguageContent, LanguageImageContent>(&RegisterLanguageContent,
+                                                  "LanguageContent LanguageImageContent"),
+      Bind<ParticleBehaviour>(&RegisterParticleBehaviour, "ParticleBehaviour"),
+      Bind<ReplayManager, ReplayManager::BehavioralData, ReplayManager::FailedData,
+           ReplayManager::LogRecallData, ReplayManager::LogShuffleData,
+           ReplayManager::LogMagnetData>(
+          &RegisterReplayManager,
+          "ReplayManager BehavioralData FailedData LogRecallData LogShuffleData LogMagnetData"),
+      Bind<web::WWWForm, BQReporter>(&RegisterBQReporter, "WWWForm BQReporter"),
+      Bind<engine::GUISkin, LogCollect>(&RegisterLogCollect, "GUISkin LogCollect"),
+      Bind<ADUtil>(&RegisterADUtil, "ADUtil"),
+      Bind<Handheld>(&RegisterHandheld, "Handheld"),
+      Bind<SdkManager>(&RegisterSdkManager, "SdkManager"),
+      Bind<SDKConfig>(&RegisterSDKConfig, "SDKConfig"),
+      Bind<AppFlyerBehaviour>(&RegisterAppFlyerBehaviour, "AppFlyerBehaviour"),
+      // Reached through the members of the classes above
+      Bind<OutVersionWindow>(&RegisterOutVersionWindow, "OutVersionWindow"),
+  });
+  return surface;
+}

@@ -1,0 +1,28 @@
+#include "app/core_components.hpp"
+
+#include "core/xlua_manager.hpp"
+#include "platform/engine/component_registry.hpp"
+#include "platform/engine/interface_components.hpp"
+#include "scriptbound/scriptbound_components.hpp"
+#include "services/services_setup.hpp"
+#include "startup/out_version_window.hpp"
+#include "startup/startup_components.hpp"
+
+void RegisterCoreComponents(engine::ComponentRegistry& registry) {
+  engine::RegisterInterfaceComponents(registry);
+  RegisterScriptboundComponents(registry);
+  RegisterServiceComponents(registry);
+  RegisterStartupComponents(registry);
+  registry.Register<XLuaManager>("XLuaManager")
+      .Field("scriptPath", &XLuaManager::scriptPath)
+      // The host holds the window as a behaviour; a document names the window itself.
+      .Field("outVersionWindow",
+             [](XLuaManager& host, const nlohmann::json& value,
+                const engine::DocumentContext& document) {
+               host.outVersionWindow =
+                   engine::ComponentRegistry::ResolveReference<OutVersionWindow>(value, document);
+             })
+      .Reference("outVersionRoot", &XLuaManager::outVersionRoot)
+      .Reference("bg", &XLuaManager::bg)
+      .Reference("Logo", &XLuaManager::Logo);
+}
