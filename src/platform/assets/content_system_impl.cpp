@@ -408,7 +408,9 @@ std::shared_ptr<engine::Object> ContentSystemImpl::ReadLoaded(const std::string&
     throw std::runtime_error(error);
   }
   const ResourceLocationPtr location = AssetLocation(address);
-  if (location == nullptr) throw std::runtime_error("no asset at " + address);
+  if (location == nullptr) {
+    throw std::runtime_error("no asset at " + address + " in any bundle of the catalog in use");
+  }
   for (const auto& dependency : location->dependencies) {
     const auto bundle = bundles_.find(dependency->primaryKey);
     if (bundle == bundles_.end()) continue;

@@ -35,6 +35,7 @@ std::string ValueProblem(const nlohmann::json& value, const std::string& said, b
   // A reference that names no object says so itself, value and all.
   if (said.starts_with("refers to ")) return said;
   if (said.starts_with("wants ")) return said + ", got " + Shown(value);
+  if (said.starts_with("expected ")) return "wants " + said.substr(9) + ", got " + Shown(value);
   return "is refused (" + said + "), got " + Shown(value);
 }
 
@@ -74,6 +75,15 @@ GameObject* DocumentContext::Find(std::string_view path) const {
   if (path.empty()) return &root_;
   Transform* found = root_.transform().Find(path);
   return found != nullptr ? &found->gameObject() : nullptr;
+}
+
+std::string DocumentContext::PathOf(const GameObject& object) const {
+  std::string path;
+  for (const Transform* at = &object.transform(); at != nullptr; at = at->parent()) {
+    path = path.empty() ? at->gameObject().name() : at->gameObject().name() + "/" + path;
+    if (&at->gameObject() == &root_) break;
+  }
+  return path;
 }
 
 GameObject& ComponentRegistry::ResolveObject(const nlohmann::json& value,

@@ -21,6 +21,8 @@ class DocumentContext {
   explicit DocumentContext(GameObject& root) : root_(root) {}
   // The object at a path of child names from the document's root object ("" is the root).
   GameObject* Find(std::string_view path) const;
+  // The path of an object of the document, from the root's own name: "UIRoot/Panel/Title".
+  std::string PathOf(const GameObject& object) const;
 
  private:
   GameObject& root_;
