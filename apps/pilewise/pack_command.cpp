@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "commands.hpp"
 #include "app/core_components.hpp"
+#include "commands.hpp"
 #include "platform/assets/content_check.hpp"
 #include "platform/assets/content_packer.hpp"
 #include "platform/engine/engine.hpp"
@@ -47,14 +47,15 @@ void AddPackCommand(CLI::App& app, CommandAction& chosen) {
       if (!options->noCheck) {
         engine::Engine engine;
         RegisterCoreComponents(engine.components());
-        const auto problems = assets::ContentCheck::Check(
-            assets::ContentPacker::Files(options->source), engine);
+        const auto problems =
+            assets::ContentCheck::Check(assets::ContentPacker::Files(options->source), engine);
         for (const auto& problem : problems) {
           fmt::print(stderr, "{}: {}\n", problem.address, problem.text);
         }
         if (!problems.empty()) {
-          fmt::print(stderr, "pack: {} {} in the documents; nothing was written (--no-check packs "
-                             "regardless)\n",
+          fmt::print(stderr,
+                     "pack: {} {} in the documents; nothing was written (--no-check packs "
+                     "regardless)\n",
                      problems.size(), problems.size() == 1 ? "problem" : "problems");
           return 2;
         }

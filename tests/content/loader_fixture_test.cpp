@@ -42,8 +42,7 @@ TEST(LoaderFixture, EachTestStartsWithEmptyBookkeeping) {
        [] { return Loader::S_DownloadHandlerList->size(); }},
       {"handlesCallback", [] { (*Loader::handlesCallback)["first"] = {}; },
        [] { return Loader::handlesCallback->size(); }},
-      {"handles", [] { Loader::handles->emplace_back(); },
-       [] { return Loader::handles->size(); }},
+      {"handles", [] { Loader::handles->emplace_back(); }, [] { return Loader::handles->size(); }},
       {"handles2", [] { Loader::handles2->emplace_back(); },
        [] { return Loader::handles2->size(); }},
   };

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "content/addressables_loader.hpp"
 #include "app/core_components.hpp"
-#include "support/loader_fixture.hpp"
+#include "content/addressables_loader.hpp"
 #include "platform/assets/content_check.hpp"
 #include "platform/engine/image.hpp"
 #include "platform/engine/log.hpp"
+#include "support/loader_fixture.hpp"
 
 namespace {
 
@@ -73,14 +73,16 @@ const std::vector<BrokenTemplate>& BrokenTemplates() {
        R"(but no object of this document is there)"},
       // A missing picture leaves its image blank rather than failing the template.
       {"a missing sprite",
-       PanelWithTitle(R"({"type": "Image", "fields": {"sprite": {"asset": "Assets/Art/Gone.png"}}})"),
+       PanelWithTitle(
+           R"({"type": "Image", "fields": {"sprite": {"asset": "Assets/Art/Gone.png"}}})"),
        {R"(Title cannot show Assets/Art/Gone.png: no asset at Assets/Art/Gone.png in any bundle )"
         R"(of the catalog in use (object "Panel/Title", component "Image", field "sprite"))"},
        R"(object "Panel/Title", component "Image": field "sprite" names Assets/Art/Gone.png, )"
        R"(which is not in any bundle of this pack)"},
       // A text field naming an asset reads fine; only the pack sees that it is missing.
       {"a missing asset named by a text field",
-       PanelWithTitle(R"({"type": "Text", "fields": {"font": "Assets/Fonts/Gone.ttf"}})"), {},
+       PanelWithTitle(R"({"type": "Text", "fields": {"font": "Assets/Fonts/Gone.ttf"}})"),
+       {},
        R"(object "Panel/Title", component "Text": field "font" names Assets/Fonts/Gone.ttf, )"
        R"(which is not in any bundle of this pack)"},
       {"a document that is not JSON", R"({"name": "Panel", )",
@@ -110,11 +112,10 @@ class TemplateFailureTest : public LoaderTest {
   }
 
   std::vector<assets::ContentProblem> PackProblems() {
-    return assets::ContentCheck::Check(
-        {{kPanel, folder / "source" / kPanel},
-         {kScript, folder / "source" / kScript},
-         {kPicture, folder / "source" / kPicture}},
-        engine);
+    return assets::ContentCheck::Check({{kPanel, folder / "source" / kPanel},
+                                        {kScript, folder / "source" / kScript},
+                                        {kPicture, folder / "source" / kPicture}},
+                                       engine);
   }
 };
 

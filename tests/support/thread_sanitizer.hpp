@@ -20,7 +20,7 @@ inline constexpr const char* kStuckLuaUnderThreadSanitizer =
 }  // namespace testing_support
 
 // Ends the test as skipped in the ThreadSanitizer build (a statement, at the top of a test).
-#define SKIP_STUCK_LUA_UNDER_THREAD_SANITIZER()         \
-  if (::testing_support::kUnderThreadSanitizer) {       \
+#define SKIP_STUCK_LUA_UNDER_THREAD_SANITIZER()                       \
+  if (::testing_support::kUnderThreadSanitizer) {                     \
     GTEST_SKIP() << ::testing_support::kStuckLuaUnderThreadSanitizer; \
   }

@@ -63,9 +63,8 @@ class DocumentCheck {
     if (value.is_string()) {
       const auto& text = value.get_ref<const std::string&>();
       if (text.starts_with(kAddressStart) && !files_.contains(text)) {
-        Problem(engine::DescribeProblem(
-            place, "field \"" + place.field + "\" names " + text +
-                       ", which is not in any bundle of this pack"));
+        Problem(engine::DescribeProblem(place, "field \"" + place.field + "\" names " + text +
+                                                   ", which is not in any bundle of this pack"));
       }
       return;
     }

@@ -22,19 +22,18 @@ void RegisterLoadHandle(lua::Registry& registry) {
       .Method("IsValid", &LoadHandle::IsValid)
       .Method("OperationException", &LoadHandle::OperationException)
       .Method("Release", &LoadHandle::Release)
-      .Method("Completed",
-              [](const LoadHandle& handle, std::function<void(LoadHandle)> callback) {
-                if (!callback) return;
-                handle.Completed([callback = std::move(callback)](const LoadHandle& done) {
-                  // A failing script must not take the content system's completion pass with it.
-                  try {
-                    callback(done);
-                  } catch (const std::exception& error) {
-                    engine::Log::Error(std::string("LoadHandle.Completed callback failed: ") +
-                                       error.what());
-                  }
-                });
-              });
+      .Method("Completed", [](const LoadHandle& handle, std::function<void(LoadHandle)> callback) {
+        if (!callback) return;
+        handle.Completed([callback = std::move(callback)](const LoadHandle& done) {
+          // A failing script must not take the content system's completion pass with it.
+          try {
+            callback(done);
+          } catch (const std::exception& error) {
+            engine::Log::Error(std::string("LoadHandle.Completed callback failed: ") +
+                               error.what());
+          }
+        });
+      });
 }
 
 }  // namespace assets

@@ -110,9 +110,9 @@ void ComponentRegistry::SetField(Component& component, std::string_view typeName
   const Type& type = Find(typeName);
   const auto setter = type.fields.find(field);
   if (setter == type.fields.end()) {
-    throw DocumentError(DocumentError::Place{"", std::string(typeName), std::string(field)},
-                        "unknown field \"" + std::string(field) + "\"" +
-                            DidYouMean(field, FieldNames(typeName)));
+    throw DocumentError(
+        DocumentError::Place{"", std::string(typeName), std::string(field)},
+        "unknown field \"" + std::string(field) + "\"" + DidYouMean(field, FieldNames(typeName)));
   }
   std::string reason;
   try {

@@ -168,16 +168,15 @@ void RegisterGraphics(ComponentRegistry& registry) {
   auto image = registry.Register<Image>("Image");
   GraphicFields(image);
   image
-      .Field("sprite",
-             [](Image& target, const json& v, const DocumentContext& document) {
-               const AssetReference reference = ToAssetReference(v);
-               target.set_sprite(LoadPicture(target, reference, document, "Image", "sprite",
-                                             [&](InterfaceAssetSource& source) {
-                                               return source.LoadSprite(reference.address,
-                                                                        reference.sprite,
-                                                                        reference.border);
-                                             }));
-             })
+      .Field(
+          "sprite",
+          [](Image& target, const json& v, const DocumentContext& document) {
+            const AssetReference reference = ToAssetReference(v);
+            target.set_sprite(LoadPicture(
+                target, reference, document, "Image", "sprite", [&](InterfaceAssetSource& source) {
+                  return source.LoadSprite(reference.address, reference.sprite, reference.border);
+                }));
+          })
       .Field("type",
              [](Image& target, const json& v) {
                target.set_type(ToEnum<Image::Type>(

@@ -47,15 +47,15 @@ std::vector<std::string> NearNames(std::string_view wanted, const std::vector<st
   std::vector<std::pair<std::size_t, const std::string*>> near;
   for (const auto& name : names) {
     if (name.size() > kLongestName || name == wanted) continue;
-    const std::size_t gap = name.size() > wanted.size() ? name.size() - wanted.size()
-                                                        : wanted.size() - name.size();
+    const std::size_t gap =
+        name.size() > wanted.size() ? name.size() - wanted.size() : wanted.size() - name.size();
     if (gap > allowed) continue;
     const std::size_t distance = Distance(wanted, name);
     if (distance <= allowed) near.emplace_back(distance, &name);
   }
-  std::sort(near.begin(), near.end(),
-            [](const auto& a, const auto& b) { return std::tie(a.first, *a.second) <
-                                                      std::tie(b.first, *b.second); });
+  std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.first, *a.second) < std::tie(b.first, *b.second);
+  });
   std::vector<std::string> found;
   for (const auto& [distance, name] : near) {
     if (found.size() == kMostSuggestions) break;

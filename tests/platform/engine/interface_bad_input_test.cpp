@@ -152,7 +152,8 @@ TEST_F(InterfaceBadInputTest, MalformedFieldsRefuseTheTemplateNamingTheField) {
     const char* says;
   };
   const Case cases[] = {
-      {Plain("Image", {{"type", "Tiled"}}), "field \"type\" wants one of Simple, Sliced, Filled, got \"Tiled\""},
+      {Plain("Image", {{"type", "Tiled"}}),
+       "field \"type\" wants one of Simple, Sliced, Filled, got \"Tiled\""},
       {Plain("Image", {{"color", {1, 0}}}), "a colour is [r, g, b, a]"},
       {Plain("Image", {{"sprite", "Assets/a.png"}}), "a picture is {\"asset\""},
       {Plain("Image", {{"sprite", {{"asset", "a.png"}, {"size", 3}}}}), "unknown member 'size'"},

@@ -10,8 +10,8 @@ namespace {
 
 using ::testing::ElementsAreArray;
 
-const std::vector<std::string> kTypes = {"Button",   "Canvas", "Image",  "RawImage",
-                                         "RectMask", "Slider", "Text",   "RectTransform",
+const std::vector<std::string> kTypes = {"Button",   "Canvas", "Image",   "RawImage",
+                                         "RectMask", "Slider", "Text",    "RectTransform",
                                          "Animator", "Mask",   "Graphic", "Mesh"};
 
 struct Near {
@@ -24,15 +24,15 @@ TEST(NearNames, AMistypedNameFindsWhatItWasMeantToBe) {
       {"RectTanform", {"RectTransform"}},  // two letters dropped
       {"Buton", {"Button"}},
       {"Txt", {"Text"}},
-      {"iamge", {"Image"}},                // swapped neighbours and letter case
+      {"iamge", {"Image"}},  // swapped neighbours and letter case
       {"slider", {"Slider"}},
       {"Mak", {"Mask"}},
       {"RawImag", {"RawImage"}},
-      {"Mash", {"Mask", "Mesh"}},          // as near as each other: in name order
-      {"Spinner", {}},                     // not near anything
-      {"Text", {}},                        // itself is no suggestion
+      {"Mash", {"Mask", "Mesh"}},  // as near as each other: in name order
+      {"Spinner", {}},             // not near anything
+      {"Text", {}},                // itself is no suggestion
       {"", {}},
-      {std::string(65, 'T'), {}},          // longer than any name typed by hand
+      {std::string(65, 'T'), {}},  // longer than any name typed by hand
   };
   for (const auto& [wanted, found] : cases) {
     EXPECT_THAT(engine::NearNames(wanted, kTypes), ElementsAreArray(found)) << wanted;

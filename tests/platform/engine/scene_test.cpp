@@ -216,9 +216,9 @@ TEST_F(SceneTest, ScenesComeFromAFolderAndABrokenOneKeepsTheCurrentScene) {
   EXPECT_NE(engine.Find("Boot"), nullptr);
 
   // A scene that reads as JSON but not as a document names the object at fault too.
-  engine.sceneLibrary().Add("Typo",
-                            SceneDoc({Node("Root", {{{"name", "Panel"},
-                                                     {"components", {{{"type", "Mvoer"}}}}}})}));
+  engine.sceneLibrary().Add(
+      "Typo",
+      SceneDoc({Node("Root", {{{"name", "Panel"}, {"components", {{{"type", "Mvoer"}}}}}})}));
   engine.LoadScene("Typo");
   Frames(1);
   EXPECT_EQ(log.Count(engine::LogType::Error,

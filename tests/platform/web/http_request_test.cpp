@@ -45,7 +45,7 @@ std::string NameOf(const ::testing::TestParamInfo<Dropped>& dropped) {
   return dropped.param == Dropped::Request ? "Request" : "Multi";
 }
 
-INSTANTIATE_TEST_SUITE_P(Either, StalledLookup,
-                         ::testing::Values(Dropped::Request, Dropped::Multi), NameOf);
+INSTANTIATE_TEST_SUITE_P(Either, StalledLookup, ::testing::Values(Dropped::Request, Dropped::Multi),
+                         NameOf);
 
 }  // namespace
