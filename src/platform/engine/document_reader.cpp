@@ -23,7 +23,7 @@ DocumentError At(const std::string& path, const std::string& what) {
 DocumentError Placed(const std::string& path, const DocumentError& error) {
   DocumentError::Place place = error.place();
   place.objectPath = path;
-  return DocumentError(std::move(place), error.reason());
+  return {std::move(place), error.reason()};
 }
 
 // What is wrong with a node's own members; empty when nothing is.

@@ -200,7 +200,7 @@ TEST(HashingWriterTest, AFullQueueIsReportedAndTheCallerWokenOnceItHasDrained) {
   // held there while the queue fills behind it.
   const fs::path pipe = temp / "pipe";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  const std::string held = Noise(4 * 65536, 5);
+  const std::string held = Noise(std::size_t{4} * 65536, 5);
   const auto first = writer.Open(pipe, 0);
   writer.Append(first, Piece(held, 0, held.size()));
   const std::string bytes = Noise(3 * kMiB, 6);

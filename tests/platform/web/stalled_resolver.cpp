@@ -68,7 +68,9 @@ bool StalledResolver::Release(std::chrono::milliseconds guard) {
 }  // namespace web_testing
 
 // Defined in the executable, so it comes before the C library's for every caller in the
-// process, libcurl's resolver threads included.
+// process, libcurl's resolver threads included. The C library's own parameter names are reserved
+// identifiers, hence names of our own.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int getaddrinfo(const char* node, const char* service, const struct addrinfo* hints,
                            struct addrinfo** result) {
   if (web_testing::IsStalledName(node)) return web_testing::StallThenFail();
