@@ -85,6 +85,9 @@ const std::vector<BrokenTemplate>& BrokenTemplates() {
        {},
        R"(object "Panel/Title", component "Text": field "font" names Assets/Fonts/Gone.ttf, )"
        R"(which is not in any bundle of this pack)"},
+      {"a component without a type", PanelWithTitle(R"({"fields": {"value": 1}})"),
+       Failed(R"(object "Panel/Title": a component needs a "type" name)"),
+       R"(object "Panel/Title": a component needs a "type" name)"},
       {"a document that is not JSON", R"({"name": "Panel", )",
        Failed("Assets/Art/UIPrefab/Panel.prefab is not a JSON object"),
        "not a JSON object, so not a document"},

@@ -42,7 +42,8 @@ class DocumentCheck {
         components != node.end() && components->is_array()) {
       for (const json& component : *components) {
         if (!component.is_object() || !component.contains("fields") ||
-            !component["fields"].is_object() || !component["type"].is_string()) {
+            !component["fields"].is_object() || !component.contains("type") ||
+            !component["type"].is_string()) {
           continue;
         }
         const auto type = component["type"].get<std::string>();
