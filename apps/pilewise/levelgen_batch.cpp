@@ -43,7 +43,6 @@ class ProgressBar {
   std::chrono::steady_clock::time_point drawn_{};
 };
 
-
 void PrintPlain(const levelgen::BatchSummary& summary) {
   fmt::print("count {}\nfallback rate {:.3f}\nclearable rate {:.3f}\n", summary.count,
              summary.fallbackRate, summary.clearableRate);
@@ -82,7 +81,6 @@ void PrintPlain(const levelgen::BatchSummary& summary) {
   }
 }
 
-
 // The levels after the batch's seeds, estimated as the batch estimates its levels and then
 // played again with ten times the plays (other plays than the estimate's), so that the error
 // of an estimate is measured against a far more precise one on levels nothing was tuned on.
@@ -104,8 +102,7 @@ levelgen::Calibration Calibrate(const LevelgenBatch& batch) {
         reference.untilPrecise = false;
         reference.plays = 10 * run.play->plays;
         reference.firstPlay = play.firstPlay + run.play->plays;
-        const auto precise =
-            levelgen::PlayLevel(reference, request.layout, run.kinds, run.seed);
+        const auto precise = levelgen::PlayLevel(reference, request.layout, run.kinds, run.seed);
         return Pair{run.play->plays, precise.plays,
                     std::abs(run.play->clearRate() - precise.clearRate())};
       },
@@ -129,8 +126,8 @@ levelgen::LevelRequest LevelAt(const LevelgenBatch& batch, std::size_t index) {
   request.seed = static_cast<std::int32_t>(batch.first + static_cast<std::int64_t>(index));
   if (batch.hardRange) {
     const auto [low, high] = *batch.hardRange;
-    request.curve =
-        levelgen::HardCurve(low + static_cast<int>(index % static_cast<std::size_t>(high - low + 1)));
+    request.curve = levelgen::HardCurve(
+        low + static_cast<int>(index % static_cast<std::size_t>(high - low + 1)));
   }
   return request;
 }
@@ -149,8 +146,11 @@ int RunLevelgenBatch(const LevelgenBatch& batch) {
       });
   auto summary = tally.Summary();
   summary.warnings = levelgen::DealWarnings(summary.deals, levelgen::ReachOf(batch.request.layout));
-  for (const auto& warning : summary.warnings)
-    fmt::print(stderr, "pilewise levelgen: warning: {}\n", warning);
+  // JSON output carries the warnings in its summary.
+  if (!batch.json && !batch.jsonl) {
+    for (const auto& warning : summary.warnings)
+      fmt::print(stderr, "pilewise levelgen: warning: {}\n", warning);
+  }
   if (batch.calibrate > 0 && summary.play) summary.play->calibration = Calibrate(batch);
   if (batch.jsonl) {
     nlohmann::ordered_json line;

@@ -22,7 +22,7 @@ struct LevelgenBatch {
   bool jsonl = false;
   std::size_t calibrate = 0;  // held-out levels to check the estimates on
   std::string report;         // folder, or empty
-  std::string title;   // the batch as the report names it
+  std::string title;          // the batch as the report names it
   std::string remake;  // the options besides --seeds, --hard and the plays that make a level again
 };
 

@@ -20,7 +20,6 @@
 namespace pilewise_cli {
 namespace {
 
-
 struct LevelgenOptions {
   std::string layout;
   std::optional<std::int32_t> seed;
@@ -53,7 +52,6 @@ constexpr std::int64_t kMostPlays = 100000;
 constexpr std::int64_t kMostAids = 1000;
 // --play auto stops here when a level's estimate is still wider than asked.
 constexpr std::size_t kMostAutoPlays = 2000;
-
 
 std::int32_t ParseInt(std::string_view text, std::string_view what) {
   std::int32_t value = 0;
@@ -147,8 +145,7 @@ levelgen::LevelRequest BuildRequest(const LevelgenOptions& options) {
       if (error != std::errc{} || ptr != end || plays < 1 || plays > kMostPlays)
         throw levelgen::LevelInputError(
             fmt::format("--play must be from 1 to {} or auto", kMostPlays));
-      if (options.precision)
-        throw levelgen::LevelInputError("--precision needs --play auto");
+      if (options.precision) throw levelgen::LevelInputError("--precision needs --play auto");
       play.plays = static_cast<std::size_t>(plays);
     }
     play.player = ParsePlayerModel(options.player);
@@ -223,10 +220,10 @@ int RunBatch(const levelgen::LevelRequest& request, const LevelgenOptions& optio
   if (options.kinds) batch.title += fmt::format(", {} kinds", *options.kinds);
   if (request.play) {
     const auto& play = *request.play;
-    batch.title += play.untilPrecise
-                       ? fmt::format(", plays until the 95% interval is within \u00b1{:.3f}",
-                                     play.precision)
-                       : fmt::format(", {} plays", play.plays);
+    batch.title +=
+        play.untilPrecise
+            ? fmt::format(", plays until the 95% interval is within \u00b1{:.3f}", play.precision)
+            : fmt::format(", {} plays", play.plays);
     batch.title += fmt::format(" at skill {:.2f} by the {} player", play.skill,
                                levelgen::ToString(play.player));
     if (play.player != levelgen::PlayerModel::Greedy)
@@ -369,8 +366,7 @@ void AddLevelgenCommand(CLI::App& app, CommandAction& chosen) {
   auto* tune = AddLevelgenTuneCommand(*command, chosen);
   command->callback([&chosen, options, tune] {
     if (tune->parsed()) return;
-    if (options->layout.empty())
-      throw CLI::RequiredError("--layout");
+    if (options->layout.empty()) throw CLI::RequiredError("--layout");
     chosen = [options] { return RunLevelgen(*options); };
   });
 }

@@ -34,14 +34,15 @@ std::map<std::size_t, levelgen::LevelPage> Pages(
         page.explanation = levelgen::ExplainLevel(play, level.layout, run.kinds, run.seed);
         return page;
       },
-      [&](std::size_t n, levelgen::LevelPage&& page) { pages.emplace(chosen[n], std::move(page)); });
+      [&](std::size_t n, levelgen::LevelPage&& page) {
+        pages.emplace(chosen[n], std::move(page));
+      });
   return pages;
 }
 
 std::string PlayArguments(const levelgen::PlayRequest& play) {
-  std::string text = play.untilPrecise
-                         ? fmt::format(" --play auto --precision {}", play.precision)
-                         : fmt::format(" --play {}", play.plays);
+  std::string text = play.untilPrecise ? fmt::format(" --play auto --precision {}", play.precision)
+                                       : fmt::format(" --play {}", play.plays);
   text += fmt::format(" --skill {} --player {}", play.skill, levelgen::ToString(play.player));
   if (play.player != levelgen::PlayerModel::Greedy)
     text += fmt::format(" --sight {}", levelgen::ToString(play.sight));
@@ -59,7 +60,7 @@ void WriteLevelgenReport(const LevelgenBatch& batch, const levelgen::BatchSummar
   report.title = batch.title;
   report.figures = levelgen::SummaryFigures(summary);
   report.warnings = summary.warnings;
-  report.summary = levelgen::ToJson(summary);
+  report.summary = levelgen::ToJson(summary).dump(2);
   report.batch = summary;
   report.levels = levels;
   report.layout = batch.request.layout;
@@ -71,7 +72,9 @@ void WriteLevelgenReport(const LevelgenBatch& batch, const levelgen::BatchSummar
                                        levels[index].seed, levels[index].seed);
         if (batch.hardRange) {
           const auto [low, high] = *batch.hardRange;
-          text += fmt::format(" --hard {}", low + static_cast<int>(index % static_cast<std::size_t>(high - low + 1)));
+          text +=
+              fmt::format(" --hard {}",
+                          low + static_cast<int>(index % static_cast<std::size_t>(high - low + 1)));
         }
         return text + PlayArguments(*batch.request.play);
       });
@@ -92,17 +95,20 @@ void WriteTuneReport(const std::string& folder, const std::string& layoutPath,
                              level.plays.clearRate(), level.plays.interval(), level.plays.plays,
                              level.plays.meanTilesLeft});
     if (!level.met)
-      report.warnings.push_back(
-          fmt::format("level {} (target {:.3f}) not met: {}", level.level, level.target, level.why));
+      report.warnings.push_back(fmt::format("level {} (target {:.3f}) not met: {}", level.level,
+                                            level.target, level.why));
   }
   report.title = fmt::format("tuned levels of layout {}, skill {:.2f}, sight {}",
                              std::filesystem::path(layoutPath).filename().string(),
                              request.play.skill, levelgen::ToString(request.play.sight));
-  report.figures = {{"levels", fmt::format("{}", levels.size())},
-                    {"met", fmt::format("{}", met)},
-                    {"tolerance", fmt::format("\u00b1{:.3f}", request.tolerance)},
-                    {"estimate", fmt::format("95% interval within \u00b1{:.3f}", request.play.precision)}};
-  report.summary = {{"levels", lines}, {"met", met}, {"tolerance", request.tolerance}};
+  report.figures = {
+      {"levels", fmt::format("{}", levels.size())},
+      {"met", fmt::format("{}", met)},
+      {"tolerance", fmt::format("\u00b1{:.3f}", request.tolerance)},
+      {"estimate", fmt::format("95% interval within \u00b1{:.3f}", request.play.precision)}};
+  const nlohmann::ordered_json figures = {
+      {"levels", lines}, {"met", met}, {"tolerance", request.tolerance}};
+  report.summary = figures.dump(2);
   report.layout = request.layout;
   report.pages = Pages(
       report.levels, request.jobs, request.play,

@@ -26,7 +26,7 @@ struct TuneOptions {
   std::string player = "near-best";
   std::string sight = "edges";
   std::int64_t firstSeed = 1;
-  std::int64_t attempts = 60;
+  std::int64_t attempts = 500;
   std::optional<std::int64_t> jobs;
   std::string report;
 };
@@ -39,10 +39,11 @@ levelgen::TuneRequest BuildTuneRequest(const TuneOptions& options) {
   request.layout = levelgen::ReadLayout(options.layout);
   levelgen::CheckLayout(request.layout);
   if (options.count && options.target.find(':') != std::string::npos)
-    throw levelgen::LevelInputError("--count goes with one rate; LEVEL:RATE lists name their levels");
-  request.targets = levelgen::ParseTargets(options.target, options.count.value_or(1) < 0
-                                                               ? 0
-                                                               : static_cast<std::size_t>(options.count.value_or(1)));
+    throw levelgen::LevelInputError(
+        "--count goes with one rate; LEVEL:RATE lists name their levels");
+  request.targets = levelgen::ParseTargets(
+      options.target,
+      options.count.value_or(1) < 0 ? 0 : static_cast<std::size_t>(options.count.value_or(1)));
   if (!(options.tolerance > 0 && options.tolerance <= 0.5))
     throw levelgen::LevelInputError("--tolerance must lie above 0 and at most 0.5");
   if (!(options.precision >= 0.005 && options.precision <= 0.5))
@@ -129,7 +130,7 @@ CLI::App* AddLevelgenTuneCommand(CLI::App& levelgen, CommandAction& chosen) {
   command->add_option("--first-seed", options->firstSeed,
                       "Level n is searched on seeds from FIRST + (n - 1) * 1000 (default 1)");
   command->add_option("--attempts", options->attempts,
-                      "Candidates tried per level before giving up (default 60)");
+                      "Candidates tried per level before giving up (default 500)");
   command->add_option("--jobs", options->jobs,
                       "Threads (default: the processors); results do not depend on it");
   command->add_option("--report", options->report,

@@ -153,10 +153,18 @@ std::shared_ptr<assets::AssetBundle> XLuaManager::OpenBundle(const std::string& 
     Log::Error("no content bundle named " + prefix + "*.bundle");
     return nullptr;
   }
-  // A downloaded copy is checked against its catalog the first time a run opens it.
+  // A downloaded copy is checked against its catalog the first time a run opens it. A refused
+  // copy is gone from the cache: the next start resumes the download as after an interrupted
+  // one, instead of finding no copy at every start until the next update.
   if (assets::ContentSystem* content = assets::ContentSystem::Current();
       content != nullptr && path.starts_with(content->cache().root().string() + "/")) {
-    content->CheckCachedBundle(path);
+    try {
+      content->CheckCachedBundle(path);
+    } catch (const assets::BundleError&) {
+      engine::PlayerPrefs::SetInt(settings_keys::kDownloadAsset, 0);
+      engine::PlayerPrefs::Save();
+      throw;
+    }
   }
   return assets::AssetBundle::LoadFromFile(path);
 }

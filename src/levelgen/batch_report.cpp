@@ -57,7 +57,8 @@ std::string Shown(std::string_view caption, std::string_view file, std::size_t i
   const auto& why = page.explanation;
   std::string buried;
   for (std::size_t n = 0; n < why.kinds.size() && n < 3; ++n)
-    buried += fmt::format("{}kind {} ({:.1f})", n == 0 ? "" : ", ", why.kinds[n].kind, why.kinds[n].meanDepth);
+    buried += fmt::format("{}kind {} ({:.1f})", n == 0 ? "" : ", ", why.kinds[n].kind,
+                          why.kinds[n].meanDepth);
   return fmt::format(
       "<figure><a href=\"{0}\"><img src=\"{1}\" alt=\"{2} level\"/></a><figcaption>{2}: <a "
       "href=\"{0}\">seed {3}</a>, asked {4:.2f}, clear rate {5:.3f} [{6:.3f}, {7:.3f}], mean tiles "
@@ -137,8 +138,7 @@ std::vector<std::pair<std::string, std::string>> SummaryFigures(const BatchSumma
   add("player skill", fmt::format("{:.2f}", play.skill));
   add("plays per level, mean", fmt::format("{:.1f}", play.meanPlays));
   add("clear rate over every play", fmt::format("{:.3f}", play.clearRate));
-  add("levels' clear rate: mean, sd",
-      fmt::format("{:.3f}, {:.3f}", play.levelMean, play.levelSd));
+  add("levels' clear rate: mean, sd", fmt::format("{:.3f}, {:.3f}", play.levelMean, play.levelSd));
   add("levels' clear rate: middle 95% across seeds",
       fmt::format("{:.3f} \u2013 {:.3f}", play.levelSpread.low, play.levelSpread.high));
   add("one level's 95% interval, mean half-width", fmt::format("\u00b1{:.3f}", play.meanHalfWidth));
@@ -165,7 +165,7 @@ void WriteBatchReport(const std::filesystem::path& folder, const BatchReport& re
   const bool tie = LevelsTie(report.levels);
   for (const auto& [index, page] : report.pages)
     WriteLevelPage(folder / "levels", index, report.layout, page, report.title);
-  WriteTextFile(folder / "summary.json", report.summary.dump(2) + "\n");
+  WriteTextFile(folder / "summary.json", report.summary + "\n");
 
   std::string figures;
   for (const auto& [name, value] : report.figures) figures += Row(name, value);
@@ -190,8 +190,9 @@ void WriteBatchReport(const std::filesystem::path& folder, const BatchReport& re
       "side by clear rate; a level opens its page. Line: mean clear rate of the levels at each "
       "asked level (rounded).</p>\n";
   if (report.batch) {
-    html += "<h2>Levels by clear rate</h2>\n<table>\n<tr><th>clear rate</th><th>levels</th></tr>\n" +
-            Distribution(*report.batch) + "</table>\n";
+    html +=
+        "<h2>Levels by clear rate</h2>\n<table>\n<tr><th>clear rate</th><th>levels</th></tr>\n" +
+        Distribution(*report.batch) + "</table>\n";
   }
   if (tie) {
     html += fmt::format(
@@ -209,9 +210,12 @@ void WriteBatchReport(const std::filesystem::path& folder, const BatchReport& re
   }
   if (report.batch) {
     html +=
-        "<h2>What each asked level deals</h2>\n<p>Per asked level: its triples over the levels that "
-        "did not fall back, the share dealt at the level asked, and the shares by level dealt.</p>\n"
-        "<table>\n<tr><th>asked</th><th>triples</th><th>dealt as asked</th><th>dealt at</th></tr>\n" +
+        "<h2>What each asked level deals</h2>\n<p>Per asked level: its triples over the levels "
+        "that "
+        "did not fall back, the share dealt at the level asked, and the shares by level "
+        "dealt.</p>\n"
+        "<table>\n<tr><th>asked</th><th>triples</th><th>dealt as asked</th><th>dealt "
+        "at</th></tr>\n" +
         Deals(*report.batch) + "</table>\n";
     html +=
         "<h2>Along the curve</h2>\n<p>Per triple position: the difficulty level asked and used "

@@ -9,8 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "levelgen/batch_tally.hpp"
 #include "levelgen/level_explain.hpp"
 #include "platform/engine/vector3_int.hpp"
@@ -26,10 +24,10 @@ struct LevelPage {
 };
 
 struct BatchReport {
-  std::string title;                                        // what was run, shown as text
+  std::string title;                                         // what was run, shown as text
   std::vector<std::pair<std::string, std::string>> figures;  // name, value
   std::vector<std::string> warnings;
-  nlohmann::ordered_json summary;  // written as summary.json
+  std::string summary;                // JSON text, written as summary.json
   std::optional<BatchSummary> batch;  // adds the clear-rate distribution, curve and deal tables
   std::vector<LevelFigure> levels;
   engine::Vector3IntList layout;

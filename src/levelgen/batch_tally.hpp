@@ -80,7 +80,7 @@ struct BatchSummary {
   double meanUsed = 0;       // difficulty level dealt at, per triple
   double msPerLevel = 0;
   std::optional<PlaySummary> play;
-  std::vector<CurvePosition> curve;  // with plays only
+  std::vector<CurvePosition> curve;   // with plays only
   std::vector<AskedLevelDeal> deals;  // per asked level, of the levels that did not fall back
   std::vector<std::string> warnings;  // asked levels that deal alike, and why
 };

@@ -60,7 +60,8 @@ std::string ClearRatePlot(const std::vector<LevelFigure>& levels,
 
   // Each column's levels side by side, by clear rate.
   std::array<std::vector<std::size_t>, kTopLevel + 1> columns;
-  for (const std::size_t n : PlottedLevels(levels.size())) columns[Column(levels[n].asked)].push_back(n);
+  for (const std::size_t n : PlottedLevels(levels.size()))
+    columns[Column(levels[n].asked)].push_back(n);
   for (auto& column : columns) {
     std::stable_sort(column.begin(), column.end(), [&](std::size_t a, std::size_t b) {
       return levels[a].clearRate > levels[b].clearRate;

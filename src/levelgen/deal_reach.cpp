@@ -164,19 +164,19 @@ std::vector<std::string> DealWarnings(const std::vector<AskedLevelDeal>& deals,
       most = std::max(most, deals[end].ShareAtAsked());
     }
     const int first = deals[n].asked, last = deals[end].asked;
-    std::string line = fmt::format(
-        "{} deal{} at most {:.0f}% of {} triples at the level asked on this layout",
-        Levels("asked", "asked", first, last), first == last ? "s" : "", 100 * most,
-        first == last ? "its" : "their");
+    std::string line =
+        fmt::format("{} deal{} at most {:.0f}% of {} triples at the level asked on this layout",
+                    Levels("asked", "asked", first, last), first == last ? "s" : "", 100 * most,
+                    first == last ? "its" : "their");
     std::string reasons;
     for (int row = first; row <= last;) {
       const RowNeed need = NeedOf(row);
       int to = row;
       while (to + 1 <= last && NeedOf(to + 1) == need) ++to;
       if (need.Scarce(reach)) {
-        reasons += fmt::format("{}{} need{} {}", reasons.empty() ? ": " : "; ",
-                               Levels("row", "rows", row, to), row == to ? "s" : "",
-                               need.Describe(reach));
+        reasons +=
+            fmt::format("{}{} need{} {}", reasons.empty() ? ": " : "; ",
+                        Levels("row", "rows", row, to), row == to ? "s" : "", need.Describe(reach));
       }
       row = to + 1;
     }

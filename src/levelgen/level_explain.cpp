@@ -31,9 +31,8 @@ std::vector<LevelExplanation::KindDepth> KindDepths(const engine::Vector3IntList
     at.meanDepth /= static_cast<double>(at.tiles);
     out.push_back(at);
   }
-  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-    return a.meanDepth > b.meanDepth;
-  });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const auto& a, const auto& b) { return a.meanDepth > b.meanDepth; });
   return out;
 }
 
@@ -44,7 +43,8 @@ LevelExplanation::Loss FollowLoss(std::size_t play, const std::vector<std::int32
   PlayReplay replay(kinds);
   for (const auto& move : moves) {
     replay.Apply(move);
-    if (move.type == PlayMove::Type::Pick) loss.fill.push_back(static_cast<int>(replay.Tray().size()));
+    if (move.type == PlayMove::Type::Pick)
+      loss.fill.push_back(static_cast<int>(replay.Tray().size()));
   }
   loss.filledBy = replay.Tray();
   return loss;
@@ -107,10 +107,8 @@ nlohmann::ordered_json ToJson(const LevelExplanation& explanation) {
   }
   auto& kinds = out["buried"] = nlohmann::ordered_json::array();
   for (const auto& k : explanation.kinds) {
-    kinds.push_back({{"kind", k.kind},
-                     {"tiles", k.tiles},
-                     {"meanDepth", k.meanDepth},
-                     {"deepest", k.deepest}});
+    kinds.push_back(
+        {{"kind", k.kind}, {"tiles", k.tiles}, {"meanDepth", k.meanDepth}, {"deepest", k.deepest}});
   }
   out["sightGap"] = {{"sight", ToString(explanation.sight)},
                      {"clearRate", explanation.plays.clearRate()},
@@ -125,12 +123,13 @@ namespace levelgen {
 
 std::string ToText(const LevelExplanation& explanation) {
   const auto& plays = explanation.plays;
-  std::string text = fmt::format("explain: {} of {} plays lost\n", plays.plays - plays.cleared,
-                                 plays.plays);
+  std::string text =
+      fmt::format("explain: {} of {} plays lost\n", plays.plays - plays.cleared, plays.plays);
   if (!explanation.meanFill.empty()) {
     std::vector<std::string> fill;
     for (const double f : explanation.meanFill) fill.push_back(fmt::format("{:.1f}", f));
-    text += fmt::format("tray fill per pick, mean over the losing plays: {}\n", fmt::join(fill, " "));
+    text +=
+        fmt::format("tray fill per pick, mean over the losing plays: {}\n", fmt::join(fill, " "));
   }
   for (const auto& loss : explanation.losses) {
     std::vector<std::string> filled;
@@ -143,9 +142,9 @@ std::string ToText(const LevelExplanation& explanation) {
   for (const auto& k : explanation.kinds)
     buried.push_back(fmt::format("{}: {:.1f} (deepest {})", k.kind, k.meanDepth, k.deepest));
   text += fmt::format("reach depth per kind, mean: {}\n", fmt::join(buried, ", "));
-  text += fmt::format("sight gap: clear rate {:.3f} seeing {}, {:.3f} seeing every tile\n",
-                      plays.clearRate(), ToString(explanation.sight),
-                      explanation.clearRateSeeingAll);
+  text +=
+      fmt::format("sight gap: clear rate {:.3f} seeing {}, {:.3f} seeing every tile\n",
+                  plays.clearRate(), ToString(explanation.sight), explanation.clearRateSeeingAll);
   return text;
 }
 

@@ -35,7 +35,7 @@ struct LevelExplanation {
   LevelPlays plays;
   // Over the losing plays, the mean fill after pick k (k from 1), of those that made k picks.
   std::vector<double> meanFill;
-  std::vector<Loss> losses;  // the first kShownLosses of them
+  std::vector<Loss> losses;      // the first kShownLosses of them
   std::vector<KindDepth> kinds;  // most deeply buried first
   // The same plays by a player who sees every tile: what not seeing under tiles costs.
   Sight sight = Sight::Free;

@@ -17,8 +17,11 @@ std::string FillChart(const LevelExplanation& explanation) {
   const auto& fill = explanation.meanFill;
   if (fill.empty()) return "<p>No play was lost.</p>\n";
   constexpr double kWidth = 640, kHeight = 180, kLeft = 40, kBottom = 30, kTop = 10;
-  const double step = (kWidth - kLeft - 10) / static_cast<double>(std::max<std::size_t>(fill.size(), 2) - 1);
-  const auto y = [&](double value) { return kTop + (kHeight - kTop - kBottom) * (1 - value / 7.0); };
+  const double step =
+      (kWidth - kLeft - 10) / static_cast<double>(std::max<std::size_t>(fill.size(), 2) - 1);
+  const auto y = [&](double value) {
+    return kTop + (kHeight - kTop - kBottom) * (1 - value / 7.0);
+  };
   std::string points;
   for (std::size_t k = 0; k < fill.size(); ++k)
     points += fmt::format("{:.1f},{:.1f} ", kLeft + step * static_cast<double>(k), y(fill[k]));
@@ -32,8 +35,8 @@ std::string FillChart(const LevelExplanation& explanation) {
       "<text x=\"{5}\" y=\"{7:.1f}\" font-size=\"11\" text-anchor=\"end\">0</text>\n"
       "<text x=\"{8:.1f}\" y=\"{9}\" font-size=\"12\" text-anchor=\"middle\">pick</text>\n"
       "<polyline points=\"{10}\" fill=\"none\" stroke=\"#3070c0\" stroke-width=\"2\"/>\n</svg>\n",
-      kWidth, kHeight, kLeft, y(7), kWidth - 10, kLeft - 4, y(7) + 4, y(0), kWidth / 2,
-      kHeight - 8, points);
+      kWidth, kHeight, kLeft, y(7), kWidth - 10, kLeft - 4, y(7) + 4, y(0), kWidth / 2, kHeight - 8,
+      points);
 }
 
 std::string Row(std::string_view name, const std::string& value) {
@@ -90,7 +93,8 @@ void WriteLevelPage(const std::filesystem::path& folder, std::size_t index,
   rows += Row("seed", fmt::format("{}", figure.seed));
   rows += Row("difficulty asked (mean)", fmt::format("{:.2f}", figure.asked));
   rows += Row("clear rate", fmt::format("{:.3f}", figure.clearRate));
-  rows += Row("95% interval", fmt::format("{:.3f} \u2013 {:.3f}", figure.interval.low, figure.interval.high));
+  rows += Row("95% interval",
+              fmt::format("{:.3f} \u2013 {:.3f}", figure.interval.low, figure.interval.high));
   rows += Row("plays", fmt::format("{}", figure.plays));
   rows += Row("mean tiles left", fmt::format("{:.2f}", figure.meanTilesLeft));
   rows += Row(fmt::format("clear rate seeing {}", ToString(why.sight)),
@@ -101,16 +105,19 @@ void WriteLevelPage(const std::filesystem::path& folder, std::size_t index,
   std::string losses;
   for (const auto& loss : why.losses) {
     std::vector<std::string> filled;
-    for (const auto& t : loss.filledBy) filled.push_back(fmt::format("kind {} (pick {})", t.kind, t.pick));
+    for (const auto& t : loss.filledBy)
+      filled.push_back(fmt::format("kind {} (pick {})", t.kind, t.pick));
     losses += fmt::format("<li>play {}: tray fill {}; the tray filled with {}</li>\n", loss.play,
-                          fmt::join(loss.fill, " "), EscapeHtml(fmt::format("{}", fmt::join(filled, ", "))));
+                          fmt::join(loss.fill, " "),
+                          EscapeHtml(fmt::format("{}", fmt::join(filled, ", "))));
   }
   std::string buried;
   for (const auto& k : why.kinds) {
     buried += fmt::format("<tr><td>{}</td><td>{}</td><td>{:.1f}</td><td>{}</td></tr>\n", k.kind,
                           k.tiles, k.meanDepth, k.deepest);
   }
-  const auto replay = [&](const std::optional<std::vector<PlayMove>>& moves, std::string_view what) {
+  const auto replay = [&](const std::optional<std::vector<PlayMove>>& moves,
+                          std::string_view what) {
     if (!moves) return fmt::format("<p>No {} play among these plays.</p>\n", what);
     return fmt::format("<figure>{}<figcaption>a {} play, {} moves</figcaption></figure>\n",
                        ReplaySvg(layout, page.kinds, *moves, fmt::format("a {} play", what)), what,
@@ -126,7 +133,8 @@ void WriteLevelPage(const std::filesystem::path& folder, std::size_t index,
       "<h2>Tray pressure in the losing plays</h2>\n<p>{5} of {6} plays lost. Mean tray fill after "
       "each pick, over the losing plays that made it:</p>\n{7}<ul>\n{8}</ul>\n"
       "<h2>How deep each kind lies</h2>\n<p>Reach depth: 1 + the tiles over a tile at the "
-      "start.</p>\n<table>\n<tr><th>kind</th><th>tiles</th><th>mean depth</th><th>deepest</th></tr>\n{9}"
+      "start.</p>\n<table>\n<tr><th>kind</th><th>tiles</th><th>mean "
+      "depth</th><th>deepest</th></tr>\n{9}"
       "</table>\n<h2>Replays</h2>\n{10}{11}</body>\n</html>\n",
       figure.seed, kReportStyle, EscapeHtml(reportTitle), rows, picture,
       why.plays.plays - why.plays.cleared, why.plays.plays, FillChart(why), losses, buried,

@@ -118,9 +118,11 @@ std::unique_ptr<engine::Texture2D> LevelPicture::Draw(const engine::Vector3IntLi
     throw std::invalid_argument("LevelPicture: the scale must be from 1 to 8");
   if (scale > 1) {
     const auto small = Draw(layout, kinds, 1);
-    auto large = std::make_unique<engine::Texture2D>(small->width() * scale, small->height() * scale);
+    auto large =
+        std::make_unique<engine::Texture2D>(small->width() * scale, small->height() * scale);
     for (int y = 0; y < large->height(); ++y)
-      for (int x = 0; x < large->width(); ++x) large->SetPixel(x, y, small->GetPixel(x / scale, y / scale));
+      for (int x = 0; x < large->width(); ++x)
+        large->SetPixel(x, y, small->GetPixel(x / scale, y / scale));
     return large;
   }
   if (layout.empty()) return std::make_unique<engine::Texture2D>(1, 1);

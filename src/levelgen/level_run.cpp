@@ -58,8 +58,8 @@ PlayOutcome PlayOnce(const PlayRequest& request, const PlayTable& table, std::in
 
 LevelPlays PlayLevel(const PlayRequest& request, const engine::Vector3IntList& layout,
                      const std::vector<std::int32_t>& kinds, std::int32_t levelSeed) {
-  const PlayTable table(layout, kinds, request.player == PlayerModel::Greedy ? Sight::Free
-                                                                             : request.sight);
+  const PlayTable table(layout, kinds,
+                        request.player == PlayerModel::Greedy ? Sight::Free : request.sight);
   LevelPlays plays;
   plays.skill = request.skill;
   plays.player = request.player;

@@ -16,6 +16,15 @@ namespace levelgen {
 namespace {
 
 constexpr int kTopHard = 9;
+// A candidate is looked at after every this many plays, to be dropped as soon as it plainly
+// misses.
+constexpr std::size_t kScreenEvery = 5;
+// The least spread of rates across seeds a cell is taken to have: three survey seeds can agree
+// by chance.
+constexpr double kLeastSpread = 0.1;
+constexpr double kPriorTries = 3;
+constexpr double kNear = 1.5;
+constexpr double kRounding = 1e-9;
 // A tuned level number names its seeds; beyond this they would leave the 32-bit range.
 constexpr int kMostLevel = 100000;
 
@@ -45,8 +54,11 @@ struct Trial {
   std::vector<std::int32_t> dealt;
 };
 
-// Plays a candidate as PlayLevel does, but stops early once its 95% interval lies wholly
-// outside target +- tolerance: most candidates are rejected after a round or two.
+// Plays a candidate as PlayLevel does, but stops early once its estimate, one standard error
+// either side, lies wholly outside target +- tolerance: most candidates are rejected after a
+// round or two. Rejecting a candidate that would have met the target only costs another try;
+// a candidate that is kept is played exactly as the batch plays it, so its estimate is the one
+// a batch of it reports.
 Trial Try(const TuneRequest& request, const TuneTarget& target, std::int32_t seed,
           std::int32_t kinds, int hard) {
   Trial trial;
@@ -73,14 +85,18 @@ Trial Try(const TuneRequest& request, const TuneTarget& target, std::int32_t see
     if (plays.endedAfter.size() <= outcome.triplesCleared)
       plays.endedAfter.resize(outcome.triplesCleared + 1);
     ++plays.endedAfter[outcome.triplesCleared];
-    if (plays.plays % kPlayRound != 0) continue;
-    const Interval interval = plays.interval();
-    if (interval.high < target.rate - request.tolerance ||
-        interval.low > target.rate + request.tolerance) {
+    if (plays.plays % kScreenEvery != 0) continue;
+    const double p = plays.clearRate();
+    const double error = std::sqrt(std::max(p * (1 - p), 0.05) / static_cast<double>(plays.plays));
+    if (p + error < target.rate - request.tolerance ||
+        p - error > target.rate + request.tolerance) {
       trial.rejected = true;
       break;
     }
-    if (play.untilPrecise && interval.HalfWidth() <= play.precision) break;
+    // The estimate itself ends where PlayLevel's does, at the end of a round.
+    if (plays.plays % kPlayRound == 0 && play.untilPrecise &&
+        plays.interval().HalfWidth() <= play.precision)
+      break;
   }
   plays.meanTilesLeft = static_cast<double>(tilesLeft) / static_cast<double>(plays.plays);
   return trial;
@@ -91,26 +107,61 @@ TunedLevel Search(const TuneRequest& request, const std::vector<SurveyCell>& lad
   TunedLevel out;
   out.level = target.level;
   out.target = target.rate;
-  // Start on the cell whose rate is closest to the target; ladder runs from easy to hard.
-  std::size_t at = 0;
-  for (std::size_t n = 1; n < ladder.size(); ++n)
-    if (std::abs(ladder[n].rate - target.rate) < std::abs(ladder[at].rate - target.rate)) at = n;
+  // Each try takes the cell most likely to land a seed near the target (within kNear times the
+  // tolerance): the share of this level's tries on it that did, starting from what the survey
+  // makes likely (its rates across seeds taken as normal), worth kPriorTries tries. A cell that
+  // keeps missing is soon left, however promising the survey made it look.
+  std::vector<double> prior(ladder.size()), near(ladder.size()), tries(ladder.size());
+  for (std::size_t n = 0; n < ladder.size(); ++n) {
+    const double mean = ladder[n].rate;
+    const double spread = ladder[n].squares / kSurveySeeds - mean * mean;
+    const double sd = std::sqrt(std::max(spread, kLeastSpread * kLeastSpread));
+    const auto below = [&](double x) {
+      return 0.5 * std::erfc(-(x - mean) / (sd * std::sqrt(2.0)));
+    };
+    const double reach = kNear * request.tolerance;
+    prior[n] = below(target.rate + reach) - below(target.rate - reach);
+  }
+  const auto chance = [&](std::size_t n) {
+    return (near[n] + prior[n] * kPriorTries) / (tries[n] + kPriorTries);
+  };
+  const auto closest = [&] {
+    std::size_t best = 0;
+    double bestChance = chance(0);
+    for (std::size_t n = 1; n < ladder.size(); ++n) {
+      const double c = chance(n);
+      if (c > bestChance) {
+        best = n;
+        bestChance = c;
+      }
+    }
+    return best;
+  };
   double bestDistance = std::numeric_limits<double>::infinity();
   const std::int64_t base =
       std::int64_t{request.firstSeed} + std::int64_t{target.level - 1} * kSeedsPerLevel;
   std::size_t fellBack = 0;
   for (std::size_t attempt = 0; attempt < request.attempts; ++attempt) {
+    // The number of kinds changes how the triples fold onto kinds, and with it how a seed
+    // plays, far from steadily: every try is a fresh seed on the most promising cell.
     const auto seed = static_cast<std::int32_t>(base + static_cast<std::int64_t>(attempt));
+    const std::size_t at = closest();
     const SurveyCell& cell = ladder[at];
     Trial trial = Try(request, target, seed, cell.kinds, cell.hard);
     ++out.tried;
     if (trial.fellBack) {
       ++fellBack;
+      // A cell that falls back is no place to look: a miss.
+      tries[at] += 1;
       continue;
     }
     const double rate = trial.plays.clearRate();
     const double distance = std::abs(rate - target.rate);
-    const bool met = !trial.rejected && distance <= request.tolerance;
+    tries[at] += 1;
+    if (distance <= kNear * request.tolerance) near[at] += 1;
+    // A rate on the edge of the band meets it: 0.65 is within 0.05 of 0.6, whatever the
+    // rounding of the subtraction says.
+    const bool met = !trial.rejected && distance <= request.tolerance + kRounding;
     if (met || (distance < bestDistance && !out.met)) {
       bestDistance = distance;
       out.seed = seed;
@@ -123,10 +174,6 @@ TunedLevel Search(const TuneRequest& request, const std::vector<SurveyCell>& lad
       out.met = true;
       return out;
     }
-    // Step along the ladder towards the target; seeds differ, so even a cell that missed once
-    // may meet it with the next seed.
-    if (rate > target.rate && at + 1 < ladder.size()) ++at;
-    if (rate < target.rate && at > 0) --at;
   }
   const SurveyCell& easiest = ladder.front();
   const SurveyCell& hardest = ladder.back();
@@ -141,10 +188,10 @@ TunedLevel Search(const TuneRequest& request, const std::vector<SurveyCell>& lad
         "about {:.2f}",
         easiest.kinds, easiest.hard, easiest.rate);
   } else {
-    out.why = fmt::format("no candidate of {} landed within {:.2f} of it{}; the closest cleared {:.3f}",
-                          out.tried, request.tolerance,
-                          fellBack > 0 ? fmt::format(" ({} fell back)", fellBack) : "",
-                          out.plays.clearRate());
+    out.why = fmt::format(
+        "no candidate of {} landed within {:.2f} of it{}; the closest cleared {:.3f}", out.tried,
+        request.tolerance, fellBack > 0 ? fmt::format(" ({} fell back)", fellBack) : "",
+        out.plays.clearRate());
   }
   return out;
 }
@@ -185,6 +232,7 @@ std::vector<SurveyCell> SurveyLayout(const TuneRequest& request) {
         at.kinds = cells[index / kSurveySeeds].kinds;
         at.hard = cells[index / kSurveySeeds].hard;
         at.rate += rate / kSurveySeeds;
+        at.squares += rate * rate;
       });
   // Easy to hard; cells of equal rate keep the order of fewer kinds and lower levels first.
   std::stable_sort(survey.begin(), survey.end(),
@@ -193,7 +241,8 @@ std::vector<SurveyCell> SurveyLayout(const TuneRequest& request) {
 }
 
 void Tune(const TuneRequest& request, const std::function<void(TunedLevel&&)>& sink) {
-  if (request.layout.size() < 3) throw LevelInputError("a layout of fewer than three positions has no levels to tune");
+  if (request.layout.size() < 3)
+    throw LevelInputError("a layout of fewer than three positions has no levels to tune");
   const auto ladder = SurveyLayout(request);
   RunOrdered<TunedLevel>(
       request.targets.size(), request.jobs,
@@ -222,8 +271,8 @@ std::vector<TuneTarget> ParseTargets(const std::string& spec, std::size_t count)
     const auto* end = item.data() + colon;
     const auto [ptr, error] = std::from_chars(item.data(), end, level);
     if (error != std::errc{} || ptr != end || colon == 0 || level < 1 || level > kMostLevel)
-      throw LevelInputError(
-          fmt::format("--target: '{}' is not a level number from 1 to {}", item.substr(0, colon), kMostLevel));
+      throw LevelInputError(fmt::format("--target: '{}' is not a level number from 1 to {}",
+                                        item.substr(0, colon), kMostLevel));
     if (!seen.insert(level).second)
       throw LevelInputError(fmt::format("--target: level {} is named twice", level));
     targets.push_back({level, ParseRate(item.substr(colon + 1))});

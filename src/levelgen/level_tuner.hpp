@@ -28,7 +28,7 @@ struct TuneRequest {
   PlayRequest play;
   std::int32_t firstSeed = 1;
   // Candidates tried per level before the tuner gives up on it.
-  std::size_t attempts = 60;
+  std::size_t attempts = 500;
   unsigned jobs = 1;
 };
 
@@ -51,7 +51,8 @@ struct TunedLevel {
 struct SurveyCell {
   std::int32_t kinds = 0;
   int hard = 0;
-  double rate = 0;
+  double rate = 0;     // mean over the survey's seeds
+  double squares = 0;  // sum of the squared rates, for their spread
 };
 
 // Seeds of the survey, clear of the seeds the levels are searched on.

@@ -24,8 +24,7 @@ double Uniform(engine::Xorshift128& random) {
 
 }  // namespace
 
-NearBestPlayer::NearBestPlayer(double skill, PlayAids aids)
-    : skill_(skill), temperature_(0), aids_(aids) {
+NearBestPlayer::NearBestPlayer(double skill, PlayAids aids) : skill_(skill), aids_(aids) {
   if (!(skill >= 0.0 && skill <= 1.0))
     throw std::invalid_argument("NearBestPlayer: skill must lie in 0..1");
   if (aids.shuffle < 0 || aids.recall < 0 || aids.magnet < 0)
@@ -46,7 +45,8 @@ std::vector<NearBestPlayer::Candidate> NearBestPlayer::Score(const PlayTable& ta
     std::int32_t tile = 0;
   };
   std::vector<std::vector<Target>> inSight(At(table.KindCount()));
-  for (const std::int32_t tile : table.FreeTiles()) inSight[At(table.KindOf(tile))].push_back({1, tile});
+  for (const std::int32_t tile : table.FreeTiles())
+    inSight[At(table.KindOf(tile))].push_back({1, tile});
   for (const std::int32_t tile : table.SeenTiles())
     inSight[At(table.KindOf(tile))].push_back({1 + table.Blockers(tile), tile});
 
@@ -108,8 +108,8 @@ std::vector<NearBestPlayer::Candidate> NearBestPlayer::Score(const PlayTable& ta
     } else if (std::isfinite(advances[n])) {
       score = advances[n] + opens;
     } else {
-      score = -2 + (inTray == 1 ? 1 : 0) + opens -
-              (traySize + 1 >= PlayTable::kTraySize - 2 ? 2 : 0);
+      score =
+          -2 + (inTray == 1 ? 1 : 0) + opens - (traySize + 1 >= PlayTable::kTraySize - 2 ? 2 : 0);
     }
     candidates.push_back({tile, score});
   }

@@ -50,6 +50,6 @@ class NearBestPlayer {
   std::int32_t Choose(const std::vector<Candidate>& candidates, engine::Xorshift128& random) const;
 
   double skill_;
-  double temperature_;
+  double temperature_ = 0;
   PlayAids aids_;
 };

@@ -81,7 +81,8 @@ PlayTable::PlayTable(const engine::Vector3IntList& layout, const std::vector<std
   for (std::size_t i = 0; i < layout.size(); ++i)
     if (blockers_[i] == 0) SetFree(static_cast<std::int32_t>(i));
   for (std::size_t i = 0; i < layout.size(); ++i)
-    if (blockers_[i] != 0 && Sees(static_cast<std::int32_t>(i))) seen_.Add(static_cast<std::int32_t>(i));
+    if (blockers_[i] != 0 && Sees(static_cast<std::int32_t>(i)))
+      seen_.Add(static_cast<std::int32_t>(i));
   if (layout.empty()) outcome_ = Outcome::Cleared;
 }
 

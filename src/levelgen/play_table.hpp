@@ -107,7 +107,7 @@ class PlayTable {
   std::vector<engine::Vector2Int> corner_;        // in the level picture
   Sight sight_ = Sight::Free;
   TileSet seen_;
-  std::vector<int> blockers_;                     // remaining tiles directly over each one
+  std::vector<int> blockers_;  // remaining tiles directly over each one
   std::vector<char> onBoard_;
   std::vector<std::int32_t> free_;
   std::vector<std::int32_t> freeAt_;  // position in free_, or -1

@@ -76,7 +76,8 @@ std::string ReplaySvg(const engine::Vector3IntList& layout, const std::vector<st
       case PlayMove::Type::Recall:
         for (const std::int32_t t : move.tiles) {
           animations[static_cast<std::size_t>(t)] += fmt::format(
-              "<set attributeName=\"visibility\" to=\"visible\" begin=\"{:.2f}s\" fill=\"freeze\"/>",
+              "<set attributeName=\"visibility\" to=\"visible\" begin=\"{:.2f}s\" "
+              "fill=\"freeze\"/>",
               at);
         }
         break;
@@ -126,9 +127,8 @@ std::string ReplaySvg(const engine::Vector3IntList& layout, const std::vector<st
         animations[i], left(i), top(i), tile, tile, Colour(kinds[i]), left(i) + tile / 2,
         top(i) + tile / 2 + 4, kinds[i]);
   }
-  svg += fmt::format(
-      "<text x=\"{}\" y=\"{}\" font-size=\"12\" fill=\"#e0e0e0\">tray</text>\n", kMargin,
-      trayTop - 6);
+  svg += fmt::format("<text x=\"{}\" y=\"{}\" font-size=\"12\" fill=\"#e0e0e0\">tray</text>\n",
+                     kMargin, trayTop - 6);
   svg += trays;
   svg += "</svg>\n";
   return svg;

@@ -21,7 +21,8 @@ struct TileGeometry {
   // Lower-left corner of a tile (y grows upwards) for a cell and a lift (layers above the
   // lowest), before the picture's margin and offsets.
   static engine::Vector2Int Corner(engine::Vector2Int cell, int lift) {
-    return {cell.x * kPixelsPerStep - lift * kLayerShift, cell.y * kPixelsPerStep + lift * kLayerShift};
+    return {cell.x * kPixelsPerStep - lift * kLayerShift,
+            cell.y * kPixelsPerStep + lift * kLayerShift};
   }
   static int Lift(std::int32_t layer, std::int32_t lowest) {
     const std::int64_t lift = std::int64_t{layer} - lowest;

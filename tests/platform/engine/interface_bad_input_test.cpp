@@ -161,7 +161,7 @@ TEST_F(InterfaceBadInputTest, MalformedFieldsRefuseTheTemplateNamingTheField) {
        "field \"pivot\" wants [x, y], got [0.5,0.5,0]"},
       {Plain("Text", {{"alignment", "Centre"}}), "wants one of UpperLeft"},
       {Plain("Canvas", {{"renderMode", "WorldSpace"}}), "ScreenSpaceOverlay, ScreenSpaceCamera"},
-      {Plain("Image", {{"fillOrigin", 3}}), "fillOrigin is 0 or 1"},
+      {Plain("Image", {{"fillOrigin", 4}}), "fillOrigin is 0 to 3"},
   };
   for (const auto& c : cases) {
     try {
