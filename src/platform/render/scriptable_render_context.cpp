@@ -13,6 +13,10 @@ template <class... F>
 struct Visitor : F... {
   using F::operator()...;
 };
+// Spelled out for compilers without deduction for aggregates (clang 14, which the sanitizer and
+// fuzz builds use).
+template <class... F>
+Visitor(F...) -> Visitor<F...>;
 
 }  // namespace
 
