@@ -13,8 +13,6 @@ template <class... F>
 struct Visitor : F... {
   using F::operator()...;
 };
-// Spelled out for compilers without deduction for aggregates (clang 14, which the sanitizer and
-// fuzz builds use).
 template <class... F>
 Visitor(F...) -> Visitor<F...>;
 
@@ -28,6 +26,10 @@ void ScriptableRenderContext::BeginCamera(std::shared_ptr<RenderTexture> cameraT
 std::shared_ptr<RenderTexture> ScriptableRenderContext::Resolve(
     const RenderTargetIdentifier& id) const {
   if (id.texture()) return id.texture();
+  if (id.isCurrentActive()) {
+    if (!active_) throw std::runtime_error("no render target is active");
+    return active_;
+  }
   if (id.isCameraTarget()) {
     if (!cameraTarget_) throw std::runtime_error("no camera is being drawn");
     return cameraTarget_;
