@@ -3,6 +3,7 @@
 #include "core/xlua_manager.hpp"
 #include "platform/engine/component_registry.hpp"
 #include "platform/engine/interface_components.hpp"
+#include "platform/engine/render_components.hpp"
 #include "scriptbound/scriptbound_components.hpp"
 #include "services/services_setup.hpp"
 #include "startup/out_version_window.hpp"
@@ -10,6 +11,7 @@
 
 void RegisterCoreComponents(engine::ComponentRegistry& registry) {
   engine::RegisterInterfaceComponents(registry);
+  engine::RegisterRenderComponents(registry);
   RegisterScriptboundComponents(registry);
   RegisterServiceComponents(registry);
   RegisterStartupComponents(registry);

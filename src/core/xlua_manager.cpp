@@ -18,6 +18,7 @@
 #include "platform/engine/texture.hpp"
 #include "platform/lua/data_path.hpp"
 #include "platform/lua/private_environment.hpp"
+#include "platform/render/render_pipeline.hpp"
 
 using engine::Log;
 
@@ -153,10 +154,18 @@ std::shared_ptr<assets::AssetBundle> XLuaManager::OpenBundle(const std::string& 
     Log::Error("no content bundle named " + prefix + "*.bundle");
     return nullptr;
   }
-  // A downloaded copy is checked against its catalog the first time a run opens it.
+  // A downloaded copy is checked against its catalog the first time a run opens it. A refused
+  // copy is gone from the cache: the next start resumes the download as after an interrupted
+  // one, instead of finding no copy at every start until the next update.
   if (assets::ContentSystem* content = assets::ContentSystem::Current();
       content != nullptr && path.starts_with(content->cache().root().string() + "/")) {
-    content->CheckCachedBundle(path);
+    try {
+      content->CheckCachedBundle(path);
+    } catch (const assets::BundleError&) {
+      engine::PlayerPrefs::SetInt(settings_keys::kDownloadAsset, 0);
+      engine::PlayerPrefs::Save();
+      throw;
+    }
   }
   return assets::AssetBundle::LoadFromFile(path);
 }
@@ -280,6 +289,13 @@ void XLuaManager::ClearLuaEnv() {
   scriptSideStarted_ = false;
   if (luaEnv_) luaEnv_->Dispose();
   luaEnv_.reset();
+}
+
+engine::CameraData XLuaManager::GetCameraData(const engine::Camera& camera) {
+  auto* pipeline = engine::RenderPipeline::Current();
+  if (pipeline == nullptr) throw std::runtime_error("GetCameraData: no render pipeline is running");
+  pipeline->RequestFrame();
+  return pipeline->GetCameraData(camera);
 }
 
 void XLuaManager::CameraBake() {

@@ -21,7 +21,7 @@ asio::io_context& Context() { return web::IoWorker::Shared().context(); }
 }  // namespace
 
 SocketClientChild::SocketClientChild(SocketClientState& state, std::uint64_t serial)
-    : state_(state), serial_(serial), resolver_(Context()), mySocket(Context()), assembler_() {}
+    : state_(state), serial_(serial), resolver_(Context()), mySocket(Context()) {}
 
 SocketClientChild::~SocketClientChild() = default;
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "row_server.hpp"
@@ -23,6 +24,7 @@ class AnalyticsRun : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testing_support::HasPilewise()) GTEST_SKIP() << "PILEWISE_BINARY is not set";
+    if (const char* base = std::getenv("PILEWISE_ANALYTICS_BASE")) saved_ = base;
     const auto script = folder / "source/Assets/LuaScripts/global/Global.lua.txt";
     std::filesystem::create_directories(script.parent_path());
     std::ofstream(script) << R"(
@@ -32,7 +34,15 @@ class AnalyticsRun : public ::testing::Test {
                                     ShellQuote((folder / "packed").string()));
     ASSERT_EQ(packed.exitCode, 0) << packed.output;
   }
-  void TearDown() override { ::unsetenv("PILEWISE_ANALYTICS_BASE"); }
+  // The tests point the program elsewhere through the environment; the address every other
+  // test of this process relies on comes back afterwards.
+  void TearDown() override {
+    if (saved_) {
+      ::setenv("PILEWISE_ANALYTICS_BASE", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("PILEWISE_ANALYTICS_BASE");
+    }
+  }
 
   testing_support::ProgramResult Run(const std::string& options) {
     return RunPilewise("run --content " + ShellQuote((folder / "packed").string()) +
@@ -57,6 +67,7 @@ class AnalyticsRun : public ::testing::Test {
 
   testing_support::TempDir folder;
   RowServer server;
+  std::optional<std::string> saved_;
 };
 
 TEST_F(AnalyticsRun, TheScriptHostsRowsAndAScriptsRowReachTheEndpointGivenOnTheCommandLine) {
@@ -64,11 +75,12 @@ TEST_F(AnalyticsRun, TheScriptHostsRowsAndAScriptsRowReachTheEndpointGivenOnTheC
   const auto run = Run("--analytics-base " + ShellQuote(server.Base()));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   // Stage 1 leaves with the SDK start-up's creation, before the host counts today's load;
-  // stage 2 races the version check's answer, which comes before the count.
+  // stage 2 races the version check's answer, which comes before the count. The install row
+  // follows the attribution SDK's first conversion data, which the stand-in sends as a phone's.
   EXPECT_THAT(Tables(), ::testing::UnorderedElementsAre(
                             "RecordLoading 1 loads 0", "RecordLoading 4 loads 1",
                             ::testing::AnyOf("RecordLoading 2 loads 0", "RecordLoading 2 loads 1"),
-                            "tamsel_log"));
+                            "BaseData", "tamsel_log"));
   EXPECT_THAT(run.output, ::testing::Not(HasSubstr("PutBQError")));
 }
 
@@ -77,7 +89,7 @@ TEST_F(AnalyticsRun, TheEnvironmentChoosesTheEndpointWithoutTheOption) {
   const auto run = Run("");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr("PutBQError: HTTP/1.1 500"));
-  EXPECT_EQ(server.Requests(), 4);
+  EXPECT_EQ(server.Requests(), 5);
 }
 
 TEST_F(AnalyticsRun, ABaseThatIsNotAnAddressIsAClearError) {

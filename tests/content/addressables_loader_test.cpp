@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "content/addressables_loader.hpp"
-#include "support/loader_fixture.hpp"
 #include "platform/assets/sprite_atlas.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/text_asset.hpp"
+#include "support/loader_fixture.hpp"
 
 namespace {
 

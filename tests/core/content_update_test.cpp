@@ -10,13 +10,13 @@
 #include "content/addressables_loader.hpp"
 #include "core/app_config.hpp"
 #include "core/xlua_manager.hpp"
-#include "support/loader_fixture.hpp"
 #include "platform/assets/asset_bundle.hpp"
 #include "platform/assets/content_packer.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/engine/text_asset.hpp"
 #include "support/eventually.hpp"
+#include "support/loader_fixture.hpp"
 
 namespace {
 
@@ -163,6 +163,8 @@ TEST_F(ContentUpdateTest, ACachedBundleChangedOnDiskIsRefusedWhenARunFirstOpensI
   EXPECT_TRUE(host->Lua_Bundle == nullptr ||
               host->Lua_Bundle->LoadText(kGlobal).value_or("") != "return 'hacked!'");
   EXPECT_FALSE(std::filesystem::exists(scripts)) << "the changed copy stays in the cache";
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(settings_keys::kDownloadAsset, 1), 0)
+      << "the next start must download the removed copy again";
   EXPECT_EQ(LoadGlobal(), "return 'updated'") << "the content system fetches it again";
 }
 

@@ -25,8 +25,8 @@ void CachedBundleCheck::Check(const std::filesystem::path& file, const BundleReq
   try {
     sha256 = Sha256HexOfFile(file);
   } catch (const std::runtime_error& error) {
-    throw BundleError("the cached bundle " + request.bundleName + " cannot be checked: " +
-                      error.what());
+    throw BundleError("the cached bundle " + request.bundleName +
+                      " cannot be checked: " + error.what());
   }
   if (sha256 != request.sha256) {
     std::error_code ignored;

@@ -35,4 +35,15 @@ float CanvasScaler::ScaleFactorFor(Vector2Int screenSize) const {
   return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 
+bool CanvasGroup::GroupsAllowInteraction(const Component& element) {
+  for (const Transform* at = &element.transform(); at != nullptr; at = at->parent()) {
+    for (const CanvasGroup* group : at->gameObject().GetComponents<CanvasGroup>()) {
+      if (!group->enabled()) continue;
+      if (!group->interactable) return false;
+      if (group->ignoreParentGroups) return true;
+    }
+  }
+  return true;
+}
+
 }  // namespace engine

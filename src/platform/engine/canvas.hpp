@@ -52,6 +52,10 @@ class CanvasGroup : public Behaviour {
   bool blocksRaycasts = true;
   // Stops the alpha and the other flags of groups above at this one.
   bool ignoreParentGroups = false;
+
+  // False when an enabled group on the element's object or above it has interactable off
+  // (groups above one that ignores its parents do not count): the element then takes no input.
+  static bool GroupsAllowInteraction(const Component& element);
 };
 
 }  // namespace engine

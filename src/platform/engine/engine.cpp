@@ -127,6 +127,7 @@ void Engine::Step(double deltaTime) {
   routineClock_.endOfFramePending = false;
   routines_.ResumeDue(detail::RoutinePhase::EndOfFrame);
   world_.FlushDestroyed();
+  if (frameEndHook_) detail::GuardedCall(frameEndHook_);
 }
 
 void Engine::Run(const std::function<bool()>& keepRunning) {

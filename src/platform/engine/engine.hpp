@@ -31,7 +31,7 @@ namespace engine {
 //
 // One frame (Step): pending scene load, Start of behaviours not yet started, Update, routines,
 // LateUpdate, teardown of what was destroyed, then on rendered frames OnGUI and the render hook,
-// then end-of-frame routines and teardown again.
+// then end-of-frame routines and teardown again, then the frame-end hook.
 class Engine {
  public:
   // Throws std::logic_error when another engine is alive.
@@ -97,6 +97,8 @@ class Engine {
   int renderFrameInterval() const noexcept { return renderFrameInterval_; }
   void set_renderFrameInterval(int value) noexcept { renderFrameInterval_ = value; }
   void SetRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
+  // Called as the last step of every frame, rendered or not.
+  void SetFrameEndHook(std::function<void()> hook) { frameEndHook_ = std::move(hook); }
   int renderedFrameCount() const noexcept { return renderedFrameCount_; }
 
   const FrameTime& time() const noexcept { return time_; }
@@ -136,6 +138,7 @@ class Engine {
   int renderFrameInterval_ = 1;
   int renderedFrameCount_ = 0;
   std::function<void()> renderHook_;
+  std::function<void()> frameEndHook_;
   bool quitSent_ = false;
   bool quitRequested_ = false;
 };

@@ -63,8 +63,8 @@ class Graphic : public UIBehaviour {
   GraphicGeometry builtFor_;
 };
 
-// A graphic that masks above it shape: a Mask's stencil and a RectMask2D's rectangle apply to it
-// unless it opts out.
+// A graphic the masks above it cut to shape: a Mask's stencil and a RectMask2D's rectangle apply
+// to it unless it opts out.
 class MaskableGraphic : public Graphic {
  public:
   bool maskable = true;

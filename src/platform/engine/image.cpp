@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
+#include <stdexcept>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -75,6 +78,58 @@ void AddSliced(Mesh& mesh, const Rect& rect, const Sprite& sprite, SpriteUv uv, 
   }
 }
 
+// A fan of triangles about the rect's centre covering `amount` of a full turn, starting at
+// `origin` (0 bottom, 1 right, 2 top, 3 left). Between two consecutive fan points the rect's
+// edge is straight (every corner inside the sweep is a point), so the fan covers exactly the
+// swept part of the rect.
+void AddRadial(Mesh& mesh, const Rect& rect, SpriteUv uv, Color32 color, float amount, int origin,
+               bool clockwise) {
+  if (!(amount > 0.0F) || !(rect.width > 0.0F) || !(rect.height > 0.0F)) return;
+  const float pi = std::numbers::pi_v<float>;
+  const float halfWidth = rect.width / 2.0F;
+  const float halfHeight = rect.height / 2.0F;
+  const Vector2 centre{rect.x + halfWidth, rect.y + halfHeight};
+  const float start =
+      std::array<float, 4>{-pi / 2.0F, 0.0F, pi / 2.0F, pi}[static_cast<std::size_t>(origin) % 4];
+  const float sweep = amount * 2.0F * pi;
+  const float direction = clockwise ? -1.0F : 1.0F;
+  // Angles along the sweep (0 at its start) of the points: its ends and the corners inside it.
+  std::vector<float> along{0.0F, sweep};
+  const float cornerAngle = std::atan2(halfHeight, halfWidth);
+  for (const float corner :
+       {cornerAngle, pi - cornerAngle, pi + cornerAngle, 2.0F * pi - cornerAngle}) {
+    float offset = std::fmod((corner - start) * direction, 2.0F * pi);
+    if (offset < 0.0F) offset += 2.0F * pi;
+    if (offset > 0.0F && offset < sweep) along.push_back(offset);
+  }
+  std::sort(along.begin(), along.end());
+  const auto pointAt = [&](float offset) {
+    const float angle = start + direction * offset;
+    const float dx = std::cos(angle);
+    const float dy = std::sin(angle);
+    const float reach = std::min(std::fabs(dx) > 1e-6F ? halfWidth / std::fabs(dx) : 1e30F,
+                                 std::fabs(dy) > 1e-6F ? halfHeight / std::fabs(dy) : 1e30F);
+    return Vector2{centre.x + dx * reach, centre.y + dy * reach};
+  };
+  const auto uvAt = [&](Vector2 point) {
+    return Vector2{uv.min.x + (uv.max.x - uv.min.x) * (point.x - rect.x) / rect.width,
+                   uv.min.y + (uv.max.y - uv.min.y) * (point.y - rect.y) / rect.height};
+  };
+  const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
+  mesh.vertices.push_back({centre.x, centre.y, 0.0F});
+  mesh.uv.push_back(uvAt(centre));
+  mesh.colors.push_back(color);
+  for (const float offset : along) {
+    const Vector2 point = pointAt(offset);
+    mesh.vertices.push_back({point.x, point.y, 0.0F});
+    mesh.uv.push_back(uvAt(point));
+    mesh.colors.push_back(color);
+  }
+  for (std::uint32_t index = 1; index + 1 < static_cast<std::uint32_t>(along.size()) + 1; ++index) {
+    mesh.triangles.insert(mesh.triangles.end(), {first, first + index, first + index + 1});
+  }
+}
+
 }  // namespace
 
 void Image::set_sprite(std::shared_ptr<Sprite> sprite) {
@@ -93,7 +148,13 @@ void Image::set_fillMethod(FillMethod value) {
 }
 
 void Image::set_fillOrigin(int value) {
+  if (value < 0 || value > 3) throw std::invalid_argument("fillOrigin is 0 to 3");
   fillOrigin_ = value;
+  SetVerticesDirty();
+}
+
+void Image::set_fillClockwise(bool value) {
+  fillClockwise_ = value;
   SetVerticesDirty();
 }
 
@@ -128,6 +189,10 @@ void Image::OnPopulateMesh(Mesh& mesh, const GraphicGeometry& geometry) {
     return;
   }
   if (preserveAspect_) rect = Fitted(rect, sprite_->rect());
+  if (type_ == Type::Filled && fillMethod_ == FillMethod::Radial360) {
+    AddRadial(mesh, rect, uv, tint, fillAmount_, fillOrigin_, fillClockwise_);
+    return;
+  }
   if (type_ == Type::Filled) {
     const bool horizontal = fillMethod_ == FillMethod::Horizontal;
     const bool fromFar = fillOrigin_ == 1;

@@ -179,14 +179,12 @@ void RegisterGraphics(ComponentRegistry& registry) {
       .Field("fillMethod",
              [](Image& target, const json& v) {
                target.set_fillMethod(ToEnum<Image::FillMethod>(
-                   v, std::array<std::string_view, 2>{"Horizontal", "Vertical"}));
+                   v, std::array<std::string_view, 3>{"Horizontal", "Vertical", "Radial360"}));
              })
       .Field("fillOrigin",
-             [](Image& target, const json& v) {
-               const int origin = v.get<int>();
-               if (origin != 0 && origin != 1) throw std::invalid_argument("fillOrigin is 0 or 1");
-               target.set_fillOrigin(origin);
-             })
+             [](Image& target, const json& v) { target.set_fillOrigin(v.get<int>()); })
+      .Field("fillClockwise",
+             [](Image& target, const json& v) { target.set_fillClockwise(v.get<bool>()); })
       .Field("fillAmount", [](Image& target, const json& v) { target.set_fillAmount(Number(v)); })
       .Field("preserveAspect",
              [](Image& target, const json& v) { target.set_preserveAspect(v.get<bool>()); });

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "platform/engine/canvas.hpp"
+#include "platform/engine/game_object.hpp"
 #include "platform/engine/rect_transform.hpp"
 
 namespace engine {
@@ -64,15 +67,6 @@ bool Contains(const Rect& rect, Vector2 point) noexcept {
   return point.x >= rect.x && point.y >= rect.y && point.x < rect.x + rect.width &&
          point.y < rect.y + rect.height;
 }
-
-}  // namespace engine
-
-#include <vector>
-
-#include "platform/engine/canvas.hpp"
-#include "platform/engine/game_object.hpp"
-
-namespace engine {
 
 LaidOutRect LayOutInHierarchy(const Transform& element, Vector2Int screenSize) {
   std::vector<const Transform*> chain;

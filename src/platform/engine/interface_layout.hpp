@@ -8,6 +8,7 @@
 namespace engine {
 
 class RectTransform;
+class Transform;
 
 // Maps an element's own units to screen pixels: a scale and then an offset. Interface elements
 // never rotate, so this is all the mapping there is.
@@ -30,8 +31,8 @@ struct LaidOutRect {
 
 // A root canvas on a screen: its rectangle is the screen in canvas units, pivot at its centre.
 LaidOutRect LayOutRootCanvas(Vector2Int screenSize, float scaleFactor);
-// A child inside its parent; null `placement` fills the parent. `localScale` scales the child
-// about its pivot.
+// A child inside its parent. `localScale` scales the child about its pivot; a child with no
+// `placement` fills its parent exactly (its scale too is the parent's).
 LaidOutRect LayOutChild(const LaidOutRect& parent, const RectTransform* placement,
                         Vector2 localScale);
 
@@ -42,12 +43,6 @@ bool IsSaneScreenRect(const Rect& rect) noexcept;
 
 std::optional<Rect> Intersect(const Rect& a, const Rect& b) noexcept;
 bool Contains(const Rect& rect, Vector2 point) noexcept;
-
-}  // namespace engine
-
-namespace engine {
-
-class Transform;
 
 // Where an element lands on a screen of this size, found by laying out every object from the
 // root canvas above it (or, with no canvas above, from its topmost ancestor as if that were

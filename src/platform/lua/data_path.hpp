@@ -11,7 +11,6 @@ namespace lua {
 inline constexpr const char* kScriptFolderName = "ScriptData";
 std::filesystem::path ScriptDataFolder(const std::filesystem::path& dataFolder);
 
-
 // The file a script names, as a path below `folder` with every link resolved; relative names
 // resolve in `folder`. Throws Error naming `function` and the name when the file would lie
 // outside the folder (through "..", an absolute path or a link), when the name cannot be a

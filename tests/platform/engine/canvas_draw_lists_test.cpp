@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "interface_fixture.hpp"
+#include "platform/engine/canvas_renderer.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/image.hpp"
 #include "platform/engine/rect_transform.hpp"
@@ -154,6 +156,59 @@ TEST_F(CanvasDrawListsTest, AFilledImageShowsItsFillAmountFromItsOrigin) {
   }
 }
 
+// The area the triangles of a mesh cover, whichever way they wind.
+float Area(const engine::Mesh& mesh) {
+  float area = 0;
+  for (std::size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
+    const auto& a = mesh.vertices[mesh.triangles[i]];
+    const auto& b = mesh.vertices[mesh.triangles[i + 1]];
+    const auto& c = mesh.vertices[mesh.triangles[i + 2]];
+    area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+  }
+  return area;
+}
+
+TEST_F(CanvasDrawListsTest, ARadialFillSweepsFromItsOriginAboutTheCentre) {
+  pictures.textures["Assets/dial.png"] = Checker();
+  struct Case {
+    json fields;
+    Rect bounds;
+    float area;
+  };
+  // A 40 x 20 rect at the screen's lower-left corner; its centre is (20, 10).
+  const Case cases[] = {
+      {{{"fillAmount", 0.25}, {"fillOrigin", 2}}, {20, 10, 20, 10}, 200},
+      {{{"fillAmount", 0.5}, {"fillOrigin", 0}}, {0, 0, 20, 20}, 400},
+      {{{"fillAmount", 0.5}, {"fillOrigin", 0}, {"fillClockwise", false}}, {20, 0, 20, 20}, 400},
+      {{{"fillAmount", 0.75}, {"fillOrigin", 3}}, {0, 0, 40, 20}, 600},
+      {{{"fillAmount", 1}, {"fillOrigin", 1}}, {0, 0, 40, 20}, 800},
+      // An eighth of a turn passes the corner at 26.6 degrees: a triangle to it, one beyond.
+      {{{"fillAmount", 0.125}, {"fillOrigin", 1}, {"fillClockwise", false}}, {20, 10, 20, 10}, 150},
+  };
+  for (const auto& c : cases) {
+    json fields = c.fields;
+    fields["type"] = "Filled";
+    fields["fillMethod"] = "Radial360";
+    fields["sprite"] = {{"asset", "Assets/dial.png"}};
+    auto& root = Make(Canvas({Node(
+        "Dial", {Placed({0, 0}, {0, 0}, {40, 20}, {0, 0}, {0, 0}), Plain("Image", fields)})}));
+    const auto items = Items();
+    ASSERT_EQ(items.size(), 1U) << c.fields;
+    const Rect box = Bounds(items[0]);
+    EXPECT_NEAR(box.x, c.bounds.x, 1e-3) << c.fields;
+    EXPECT_NEAR(box.y, c.bounds.y, 1e-3) << c.fields;
+    EXPECT_NEAR(box.width, c.bounds.width, 1e-3) << c.fields;
+    EXPECT_NEAR(box.height, c.bounds.height, 1e-3) << c.fields;
+    EXPECT_NEAR(Area(items[0].mesh), c.area, 0.05) << c.fields;
+    // Texture coordinates follow the positions across the rect.
+    for (std::size_t i = 0; i < items[0].mesh.vertices.size(); ++i) {
+      EXPECT_NEAR(items[0].mesh.uv[i].x, items[0].mesh.vertices[i].x / 40, 1e-5);
+      EXPECT_NEAR(items[0].mesh.uv[i].y, items[0].mesh.vertices[i].y / 20, 1e-5);
+    }
+    engine.DestroyImmediate(&root);
+  }
+}
+
 TEST_F(CanvasDrawListsTest, GroupAlphaMultipliesDownTheHierarchyUnlessAGroupIgnoresItsParents) {
   const json tinted = {{"color", {1, 0, 0, 1}}};
   Make(Canvas(
@@ -170,6 +225,10 @@ TEST_F(CanvasDrawListsTest, GroupAlphaMultipliesDownTheHierarchyUnlessAGroupIgno
   EXPECT_EQ(items[0].mesh.colors[0], (Color32{255, 0, 0, 128}));
   EXPECT_EQ(items[1].mesh.colors[0], (Color32{255, 0, 0, 64}));
   EXPECT_EQ(items[2].mesh.colors[0], (Color32{255, 0, 0, 128}));
+  // The canvas renderer keeps the alpha it was drawn with; its own mesh keeps the plain colour.
+  const auto& faint = *engine.Find("Faint")->GetComponent<engine::CanvasRenderer>();
+  EXPECT_FLOAT_EQ(faint.GetInheritedAlpha(), 0.25F);
+  EXPECT_EQ(faint.mesh().colors[0], (Color32{255, 0, 0, 255}));
 }
 
 TEST_F(CanvasDrawListsTest, AMaskRaisesTheStencilForWhatLiesBelowItAndLowersItAfter) {
@@ -231,6 +290,8 @@ TEST_F(CanvasDrawListsTest, RectMasksClipToTheOverlapOfTheirRectsAndDropWhatFall
   ASSERT_EQ(items.size(), 2U);
   ASSERT_TRUE(items[0].clip.has_value());
   EXPECT_EQ(*items[0].clip, (Rect{60, 30, 50, 40}));
+  EXPECT_EQ(engine.Find("Seen")->GetComponent<engine::CanvasRenderer>()->clipRect(),
+            std::optional<Rect>(Rect{60, 30, 50, 40}));
   EXPECT_FALSE(items[1].clip.has_value());
   EXPECT_FALSE(items[0].stencil.enabled);
 }

@@ -159,7 +159,7 @@ TEST_F(InterfaceBadInputTest, MalformedFieldsRefuseTheTemplateNamingTheField) {
       {Plain("RectTransform", {{"pivot", {0.5, 0.5, 0}}}), "expected [x, y]"},
       {Plain("Text", {{"alignment", "Centre"}}), "expected one of UpperLeft"},
       {Plain("Canvas", {{"renderMode", "WorldSpace"}}), "ScreenSpaceOverlay, ScreenSpaceCamera"},
-      {Plain("Image", {{"fillOrigin", 3}}), "fillOrigin is 0 or 1"},
+      {Plain("Image", {{"fillOrigin", 4}}), "fillOrigin is 0 to 3"},
   };
   for (const auto& c : cases) {
     try {

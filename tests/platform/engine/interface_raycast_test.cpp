@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "interface_fixture.hpp"
+#include "platform/engine/button.hpp"
+#include "platform/engine/canvas.hpp"
 #include "platform/engine/event_system.hpp"
 #include "platform/engine/game_object.hpp"
 
@@ -105,6 +107,37 @@ TEST_F(InterfaceRaycastTest, APointerEventGoesToTheTopmostTargetOrItsNearestHand
   data.position = {190, 90};
   EXPECT_EQ(EventSystem::SendAt(engine, kScreen, engine::PointerEventKind::Down, data), nullptr);
   EXPECT_THAT(Take(), ElementsAre("Button.down"));
+}
+
+}  // namespace
+}  // namespace engine_testing
+
+namespace engine_testing {
+namespace {
+
+TEST_F(InterfaceRaycastTest, AButtonBelowAGroupThatIsNotInteractableIgnoresPresses) {
+  auto& root = Make(Node("Canvas", {Plain("Canvas")},
+                         {Node("Locked", {Plain("CanvasGroup", {{"interactable", false}})},
+                               {Node("Button", {Plain("Button")}),
+                                Node("Own", {Plain("CanvasGroup", {{"ignoreParentGroups", true}})},
+                                     {Node("Free", {Plain("Button")})}),
+                                Node("Off", {Plain("CanvasGroup", {{"interactable", true}})},
+                                     {Node("StillLocked", {Plain("Button")})})})}));
+  int presses = 0;
+  for (const char* path : {"Locked/Button", "Locked/Own/Free", "Locked/Off/StillLocked"}) {
+    root.transform().Find(path)->gameObject().GetComponent<engine::Button>()->AddListener(
+        [&presses] { ++presses; });
+  }
+  const auto click = [&](const char* path) {
+    return root.transform().Find(path)->gameObject().GetComponent<engine::Button>()->Click();
+  };
+  EXPECT_FALSE(click("Locked/Button"));
+  EXPECT_TRUE(click("Locked/Own/Free"));
+  EXPECT_FALSE(click("Locked/Off/StillLocked"));
+  EXPECT_EQ(presses, 1);
+  root.transform().Find("Locked")->gameObject().GetComponent<engine::CanvasGroup>()->set_enabled(
+      false);
+  EXPECT_TRUE(click("Locked/Button"));
 }
 
 }  // namespace

@@ -182,7 +182,8 @@ TEST(MemoryLimitAcrossRuntimes, EveryRuntimeOfTheHostCountsAgainstTheLimit) {
     EXPECT_THAT(error.message(), HasSubstr("the Lua memory limit of 16 MiB is reached"));
   }
   first.DoString("held = nil; collectgarbage('collect')", "first");
-  EXPECT_NO_THROW(second.DoString("held = nil; collectgarbage('collect'); held = string.rep('y', 7 << 20)", "second"));
+  EXPECT_NO_THROW(second.DoString(
+      "held = nil; collectgarbage('collect'); held = string.rep('y', 7 << 20)", "second"));
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#include "platform/engine/render_components.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "platform/engine/camera.hpp"
+#include "platform/engine/component_registry.hpp"
+
+namespace engine {
+namespace {
+
+float Finite(const nlohmann::json& value) {
+  const auto number = value.get<float>();
+  if (!std::isfinite(number)) throw std::invalid_argument("a finite number is needed");
+  return number;
+}
+
+}  // namespace
+
+void RegisterRenderComponents(ComponentRegistry& registry) {
+  registry.Register<Camera>("Camera")
+      .Field("clearFlags",
+             [](Camera& camera, const nlohmann::json& value) {
+               const auto text = value.get<std::string>();
+               if (text == "SolidColor") {
+                 camera.clearFlags = CameraClearFlags::SolidColor;
+               } else if (text == "Depth") {
+                 camera.clearFlags = CameraClearFlags::Depth;
+               } else if (text == "Nothing") {
+                 camera.clearFlags = CameraClearFlags::Nothing;
+               } else {
+                 throw std::invalid_argument("clearFlags is SolidColor, Depth or Nothing");
+               }
+             })
+      .Field("backgroundColor",
+             [](Camera& camera, const nlohmann::json& value) {
+               if (!value.is_array() || value.size() != 4) {
+                 throw std::invalid_argument("backgroundColor is [r, g, b, a]");
+               }
+               camera.backgroundColor = {Finite(value[0]), Finite(value[1]), Finite(value[2]),
+                                         Finite(value[3])};
+             })
+      .Field("cullingMask",
+             [](Camera& camera, const nlohmann::json& value) {
+               // A mask of 32 layers, written signed (-1: all) or unsigned.
+               if (!value.is_number_integer())
+                 throw std::invalid_argument("cullingMask is an integer");
+               const auto mask = value.get<std::int64_t>();
+               if (mask < INT32_MIN || mask > static_cast<std::int64_t>(UINT32_MAX)) {
+                 throw std::invalid_argument("cullingMask is a 32-bit mask");
+               }
+               camera.cullingMask = static_cast<std::int32_t>(static_cast<std::uint32_t>(mask));
+             })
+      .Field("depth",
+             [](Camera& camera, const nlohmann::json& value) { camera.depth = Finite(value); });
+}
+
+}  // namespace engine
