@@ -159,8 +159,20 @@ void KawaseUp(const FloatImage& in, FloatImage& out, float offset, engine::Color
 
 void BoxDownsample(const FloatImage& in, FloatImage& out, engine::Color tint) {
   if (Empty(in, out)) return;
-  // A quarter of an output pixel either side: for a whole-number ratio the four bilinear taps
-  // cover exactly the input pixels under the output pixel.
+  if (in.width == out.width && in.height == out.height) {
+    // Each output pixel is its input pixel.
+    const Px tintV = TintVector(tint);
+    ForEachRowBand(out.height, [&](int first, int end) {
+      for (int y = first; y < end; ++y) {
+        const float* from = in.Row(y);
+        float* to = out.Row(y);
+        for (std::size_t i = 0; i < in.RowFloats(); ++i) to[i] = from[i] * tintV.c[i % 4];
+      }
+    });
+    return;
+  }
+  // A quarter of an output pixel either side: for an even ratio the four bilinear taps cover
+  // exactly the input pixels under the output pixel.
   const float qx = 0.25F * static_cast<float>(in.width) / static_cast<float>(out.width);
   const float qy = 0.25F * static_cast<float>(in.height) / static_cast<float>(out.height);
   const Px tintV = TintVector(tint);

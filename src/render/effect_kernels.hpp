@@ -14,7 +14,8 @@ void KawaseDown(const FloatImage& in, FloatImage& out, float offset, engine::Col
 // Dual Kawase up-sample: four taps at ±offset pixels on the axes (weight 1) and four on the
 // diagonals at ±offset/2 (weight 2).
 void KawaseUp(const FloatImage& in, FloatImage& out, float offset, engine::Color tint);
-// Each output pixel the mean of the input area it covers (four bilinear taps), tinted.
+// Each output pixel the mean of the input area it covers (four bilinear taps; at the same size
+// the input itself), tinted.
 void BoxDownsample(const FloatImage& in, FloatImage& out, engine::Color tint);
 // A seven-tap Gaussian along one axis with taps `spacing` pixels apart (fractional spacing
 // reads between pixels). The output has the input's size.
