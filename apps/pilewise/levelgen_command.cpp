@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "levelgen/level_picture.hpp"
 #include "levelgen/level_run.hpp"
 #include "levelgen_batch.hpp"
+#include "option_checks.hpp"
 #include "levelgen_options.hpp"
 #include "levelgen_tune.hpp"
 
@@ -272,9 +274,12 @@ void AddLevelgenCommand(CLI::App& app, CommandAction& chosen) {
   auto* command = app.add_subcommand("levelgen", "Generate, verify and draw levels");
   command->add_option("--layout", options->layout,
                       "Layout file: JSON list of [positionId, layer, look] (required)");
-  command->add_option("--seed", options->seed, "Seed (default: time-based, as the game does)");
+  command->add_option("--seed", options->seed, "Seed (default: time-based, as the game does)")
+      ->check(WholeNumber(std::numeric_limits<std::int32_t>::min(),
+                          std::numeric_limits<std::int32_t>::max()));
   command->add_option("--kinds", options->kinds,
-                      "Fold the triples onto this many kinds (0: keep triple ids)");
+                      "Fold the triples onto this many kinds (0: keep triple ids)")
+      ->check(WholeNumber(0, std::numeric_limits<std::int32_t>::max()));
   auto* curve = command->add_option(
       "--curve", options->curve,
       "Difficulty curve file: JSON list of [time, value, inTangent, outTangent]");
@@ -287,7 +292,8 @@ void AddLevelgenCommand(CLI::App& app, CommandAction& chosen) {
       "--refresh", options->refresh,
       "Deal the generated level again for these kinds (comma-separated, one per position)");
   command->add_flag("--json", options->json, "Print the result as JSON");
-  command->add_option("--png", options->png, "Draw the level into this PNG file");
+  command->add_option("--png", options->png, "Draw the level into this PNG file")
+      ->check(WritableFile());
   command->add_flag("--verify", options->verify, "Search for a way to clear the level");
   auto* seeds =
       command->add_option("--seeds", options->seeds, "Generate seeds A..B and print statistics");

@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "commands.hpp"
+#include "option_checks.hpp"
 
 int main(int argc, char** argv) try {
   CLI::App app{
@@ -20,7 +21,11 @@ int main(int argc, char** argv) try {
   pilewise_cli::AddPackCommand(app, chosen);
   pilewise_cli::AddServeCommand(app, chosen);
 
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return pilewise_cli::FinishParse(app, error);
+  }
   return chosen ? chosen() : 1;
 } catch (const std::exception& error) {
   std::fprintf(stderr, "pilewise: %s\n", error.what());

@@ -81,8 +81,11 @@ Application::Application(ApplicationOptions options) : options_(std::move(option
 
 void Application::CheckContent() const {
   const auto& folder = options_.contentFolder;
-  if (!std::filesystem::is_directory(folder)) {
+  if (!std::filesystem::exists(folder)) {
     throw ApplicationError("content folder " + folder.string() + " does not exist");
+  }
+  if (!std::filesystem::is_directory(folder)) {
+    throw ApplicationError("content folder " + folder.string() + " is not a folder");
   }
   const auto catalog = folder / "catalog.json";
   const std::string writesOne = " (pilewise pack SRC " + folder.string() + " writes one)";
