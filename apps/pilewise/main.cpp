@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "commands.hpp"
 #include "option_checks.hpp"
@@ -20,6 +21,12 @@ int main(int argc, char** argv) try {
   pilewise_cli::AddReplayCommand(app, chosen);
   pilewise_cli::AddPackCommand(app, chosen);
   pilewise_cli::AddServeCommand(app, chosen);
+  app.footer(pilewise_cli::UsageExitLine());
+  for (CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+    const std::string footer = command->get_footer();
+    command->footer(footer.empty() ? pilewise_cli::UsageExitLine()
+                                   : footer + "\n" + pilewise_cli::UsageExitLine());
+  }
 
   try {
     app.parse(argc, argv);

@@ -56,8 +56,7 @@ void AddServeCommand(CLI::App& app, CommandAction& chosen) {
       "  POST /bqdata-bquploadPilewise   an analytics row (form field \"row\"), kept in the\n"
       "                                  --analytics-db SQLite file (table rows, column row)\n"
       "Every request writes one line to stderr.\n"
-      "Exit codes: 0 after SIGINT or SIGTERM, 1 when the backend cannot start.\n" +
-      UsageExitLine());
+      "Exit codes: 0 after SIGINT or SIGTERM, 1 when the backend cannot start.");
   command->add_option("--port", options->port, "port to listen on; 0 picks a free one")
       ->check(WholeNumber(0, 65535));
   command
