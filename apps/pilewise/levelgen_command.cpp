@@ -1,10 +1,12 @@
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -172,11 +174,28 @@ levelgen::LevelRequest BuildRequest(const LevelgenOptions& options) {
   return request;
 }
 
-void PrintRun(const levelgen::LevelRun& run, bool json) {
+void PrintSummary(const levelgen::LevelRun& run, const levelgen::LevelRequest& request) {
+  const std::set<std::int32_t> distinct(run.kinds.begin(), run.kinds.end());
+  fmt::print("level: seed {}, {} positions, {} kinds ({})\n", run.seed, run.kinds.size(),
+             distinct.size(),
+             request.kinds > 0 ? fmt::format("folded onto --kinds {}", request.kinds)
+                               : std::string("each triple its own id; --kinds N folds them"));
+  fmt::print("fallback: {}\n", run.fallback ? "yes, no deal was found: not guaranteed" : "no");
+  if (run.verdict) {
+    fmt::print("verify: {}\n", ClearabilityCheck::ToString(run.verdict->result));
+  } else {
+    fmt::print("verify: not asked (--verify)\n");
+  }
+  fmt::print("the kind of each position, in the layout's order:\n");
+}
+
+void PrintRun(const levelgen::LevelRun& run, const levelgen::LevelRequest& request, bool json) {
   if (json) {
     fmt::print("{}\n", levelgen::ToJson(run).dump());
     return;
   }
+  // A reader at a terminal gets what the bare numbers mean first; a pipe keeps only them.
+  if (isatty(STDOUT_FILENO) == 1) PrintSummary(run, request);
   for (const auto kind : run.kinds) fmt::print("{}\n", kind);
   if (run.verdict) {
     fmt::print(stderr, "verify: {} ({} picks, {} positions examined)\n",
@@ -250,11 +269,11 @@ int RunLevelgen(const LevelgenOptions& options) {
         out["explain"] = levelgen::ToJson(explanation);
         fmt::print("{}\n", out.dump());
       } else {
-        PrintRun(run, false);
+        PrintRun(run, request, false);
         fmt::print(stderr, "{}", levelgen::ToText(explanation));
       }
     } else {
-      PrintRun(run, options.json);
+      PrintRun(run, request, options.json);
     }
     if (!options.png.empty()) LevelPicture::WritePng(options.png, request.layout, run.kinds);
     return 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "commands.hpp"
+#include "option_checks.hpp"
 #include "platform/assets/content_packer.hpp"
 
 namespace pilewise_cli {
@@ -27,10 +28,17 @@ void AddPackCommand(CLI::App& app, CommandAction& chosen) {
       "A packaged build (what ships in the app) writes OUT/Android/*.bundle and OUT/catalog.json.\n"
       "With --remote BASEURL a remote build (what is uploaded to BASEURL) writes OUT/*.bundle,\n"
       "OUT/catalog.json pointing at BASEURL and OUT/catalog.hash.");
-  command->add_option("SRC", options->source, "content source folder (holds Assets/)")->required();
-  command->add_option("OUT", options->out, "output folder")->required();
-  command->add_option("--remote", options->remote,
-                      "build for the remote content address BASEURL (http or https)");
+  command->add_option("SRC", options->source, "content source folder (holds Assets/)")
+      ->required()
+      ->check(ExistingFolder());
+  command->add_option("OUT", options->out, "output folder (made when missing)")
+      ->required()
+      ->check(FolderOrMissing());
+  command
+      ->add_option("--remote", options->remote,
+                   "build for the remote content address BASEURL (http or https); every bundle "
+                   "address in the catalog is fixed to it, whatever --content-base a run gives")
+      ->check(NotEmpty());
   command->callback([&chosen, options] {
     chosen = [options] {
       const auto written = assets::ContentPacker::Pack(options->source, options->out,
