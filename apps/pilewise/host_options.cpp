@@ -75,19 +75,23 @@ void HostOptions::AddTo(CLI::App& command) {
                   "run in real time for S seconds, then exit cleanly (exit hook, settings saved)")
       ->check(SecondsValidator())
       ->excludes(framesOption);
-  command.add_option("--data", data,
-                     "persistent data folder (settings store, download cache); default: "
-                     "$XDG_DATA_HOME/pilewise, else ~/.local/share/pilewise")
+  command
+      .add_option("--data", data,
+                  "persistent data folder (settings store, download cache); default: "
+                  "$XDG_DATA_HOME/pilewise, else ~/.local/share/pilewise")
       ->check(FolderOrMissing());
-  command.add_option("--server", server,
-                     "game server base address (overrides PILEWISE_SERVER and the build's)")
+  command
+      .add_option("--server", server,
+                  "game server base address (overrides PILEWISE_SERVER and the build's)")
       ->check(NotEmpty());
-  command.add_option("--content-base", contentBase,
-                     "release content base address (overrides PILEWISE_CONTENT_BASE)")
+  command
+      .add_option("--content-base", contentBase,
+                  "release content base address (overrides PILEWISE_CONTENT_BASE)")
       ->check(NotEmpty());
-  command.add_option("--analytics-base", analyticsBase,
-                     "analytics endpoint base address, scheme and host (overrides "
-                     "PILEWISE_ANALYTICS_BASE and the build's)")
+  command
+      .add_option("--analytics-base", analyticsBase,
+                  "analytics endpoint base address, scheme and host (overrides "
+                  "PILEWISE_ANALYTICS_BASE and the build's)")
       ->check(NotEmpty());
   command
       .add_option("--sdk-config", sdkConfig,

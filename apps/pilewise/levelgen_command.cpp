@@ -17,9 +17,9 @@
 #include "levelgen/level_picture.hpp"
 #include "levelgen/level_run.hpp"
 #include "levelgen_batch.hpp"
-#include "option_checks.hpp"
 #include "levelgen_options.hpp"
 #include "levelgen_tune.hpp"
+#include "option_checks.hpp"
 
 namespace pilewise_cli {
 namespace {
@@ -296,8 +296,9 @@ void AddLevelgenCommand(CLI::App& app, CommandAction& chosen) {
   command->add_option("--seed", options->seed, "Seed (default: time-based, as the game does)")
       ->check(WholeNumber(std::numeric_limits<std::int32_t>::min(),
                           std::numeric_limits<std::int32_t>::max()));
-  command->add_option("--kinds", options->kinds,
-                      "Fold the triples onto this many kinds (0: keep triple ids)")
+  command
+      ->add_option("--kinds", options->kinds,
+                   "Fold the triples onto this many kinds (0: keep triple ids)")
       ->check(WholeNumber(0, std::numeric_limits<std::int32_t>::max()));
   auto* curve = command->add_option(
       "--curve", options->curve,

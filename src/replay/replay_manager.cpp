@@ -115,8 +115,7 @@ void ReplayManager::InitLuaEnv() {
     throw std::runtime_error("ReplayManager.script is not set: there is no analysis script to run");
   }
   // Errors then point at the file the analyst wrote; an analyser of a scene has no path.
-  env.DoString(*script, scriptPath.empty() ? std::string(kScriptChunkName) : scriptPath,
-               scriptEnv);
+  env.DoString(*script, scriptPath.empty() ? std::string(kScriptChunkName) : scriptPath, scriptEnv);
   analysisFinished_ = true;
 }
 

@@ -99,7 +99,8 @@ std::vector<Example> ExamplesOf(const std::string& document) {
     } else if (pending && text.rfind("```", 0) == 0) {
       inBlock = true;
     } else if (pending && !text.empty()) {
-      ADD_FAILURE() << "line " << pending->line << ": the example marker is not followed by a block";
+      ADD_FAILURE() << "line " << pending->line
+                    << ": the example marker is not followed by a block";
       pending.reset();
     }
   }
@@ -146,10 +147,11 @@ class DocumentedExamples : public testing::Test {
     const auto examples = ExamplesOf(Replace(ReadFile(document), kDocumentedPort, port));
     ASSERT_FALSE(examples.empty()) << document;
     const std::string program = std::getenv("PILEWISE_BINARY");
-    const std::string prelude =
-        "cd " + ShellQuote(folder.path().string()) + " && export HOME=" +
-        ShellQuote((folder / "home").string()) + " && unset XDG_DATA_HOME && export PATH=" +
-        ShellQuote(std::filesystem::path(program).parent_path().string()) + ":\"$PATH\" && ";
+    const std::string prelude = "cd " + ShellQuote(folder.path().string()) +
+                                " && export HOME=" + ShellQuote((folder / "home").string()) +
+                                " && unset XDG_DATA_HOME && export PATH=" +
+                                ShellQuote(std::filesystem::path(program).parent_path().string()) +
+                                ":\"$PATH\" && ";
     int number = 0;
     for (const auto& example : examples) {
       SCOPED_TRACE(document.filename().string() + ":" + std::to_string(example.line));
@@ -161,14 +163,13 @@ class DocumentedExamples : public testing::Test {
       }
       const auto script = folder / ("example-" + std::to_string(++number) + ".sh");
       // A backend left running by a failed example would hold the output pipe open for ever.
-      std::ofstream(script, std::ios::binary)
-          << "trap 'kill $(jobs -p) 2>/dev/null || true' EXIT\n" << example.body;
+      std::ofstream(script, std::ios::binary) << "trap 'kill $(jobs -p) 2>/dev/null || true' EXIT\n"
+                                              << example.body;
       const auto result =
           testing_support::RunShellCommand(prelude + "bash -e " + ShellQuote(script.string()));
       EXPECT_EQ(result.exitCode, example.exitCode) << example.body << result.output;
       for (const auto& text : example.expected) {
-        EXPECT_THAT(result.output, HasSubstr(Replace(text, kDocumentedPort, port)))
-            << example.body;
+        EXPECT_THAT(result.output, HasSubstr(Replace(text, kDocumentedPort, port))) << example.body;
       }
     }
   }

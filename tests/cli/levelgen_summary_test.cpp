@@ -40,8 +40,8 @@ TEST(LevelgenSummary, ATerminalGetsALabelledSummaryAndAPipeTheBareKinds) {
 
 TEST(LevelgenSummary, WithoutKindsTheSummarySaysEachTripleKeepsItsOwnId) {
   if (!testing_support::HasPilewise()) GTEST_SKIP() << "PILEWISE_BINARY is not set";
-  const auto shown =
-      testing_support::RunPilewiseOnTerminal({"levelgen", "--layout", kLayout, "--seed", "7"}, 100, 60);
+  const auto shown = testing_support::RunPilewiseOnTerminal(
+      {"levelgen", "--layout", kLayout, "--seed", "7"}, 100, 60);
   ASSERT_EQ(shown.exitCode, 0) << shown.output;
   EXPECT_THAT(shown.output, HasSubstr("120 positions, 40 kinds (each triple its own id"));
   EXPECT_THAT(shown.output, HasSubstr("verify: not asked (--verify)"));

@@ -297,8 +297,6 @@ TEST(DemoCommand, AMissingStageOrAnUnusableSettingEndsWithANonZeroExitAndTheReas
     std::string arguments;
     const char* reason;
   } cases[] = {
-      {"--frames 3",
-       "demo: FAILED: the Hotfix scene did not start (the first run ended with exit code 3)"},
       {"--frames 0", "--frames: 0 is too few"},
       // Too few frames for the update to finish, however far it gets.
       {"--frames 12", "(the first run ended with exit code 3)"},

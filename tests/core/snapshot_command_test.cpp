@@ -30,7 +30,9 @@ class SnapshotCommand : public ::testing::Test {
     ASSERT_EQ(packed.exitCode, 0) << packed.output;
   }
 
-  std::string Quoted(const std::string& child) const { return ShellQuote((folder / child).string()); }
+  std::string Quoted(const std::string& child) const {
+    return ShellQuote((folder / child).string());
+  }
   std::string Run(const std::string& extra) const {
     return "run --content " + Quoted("packed") + " --data " + Quoted("data") + " --device " +
            Quoted("device.json") + " " + extra;
@@ -49,9 +51,9 @@ std::unique_ptr<engine::Texture2D> ReadPng(const std::filesystem::path& path) {
 }
 
 TEST_F(SnapshotCommand, WritesTheScreenOfTheNamedFramesAtTheProfilesScreenSize) {
-  const auto run = RunPilewise(Run("--frames 4 --snapshot 2:" + Quoted("a.png") + " --snapshot 4:" +
-                                   Quoted("out/b.png") + " --snapshot-every 3 --snapshot-dir " +
-                                   Quoted("every")));
+  const auto run = RunPilewise(Run("--frames 4 --snapshot 2:" + Quoted("a.png") +
+                                   " --snapshot 4:" + Quoted("out/b.png") +
+                                   " --snapshot-every 3 --snapshot-dir " + Quoted("every")));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   for (const char* file : {"a.png", "out/b.png", "every/frame_000003.png"}) {
     SCOPED_TRACE(file);

@@ -186,14 +186,15 @@ TEST_F(ReplayCommandTest, AContentFolderThatCannotBeUsedIsAnInputErrorBeforeTheS
     std::string folder;
     std::string message;
   } cases[] = {
-      {(folder / "none").string(), "the content folder " + (folder / "none").string() +
-                                       " does not exist"},
-      {(folder / "a-file").string(), "the content folder " + (folder / "a-file").string() +
-                                         " is not a folder"},
+      {(folder / "none").string(),
+       "the content folder " + (folder / "none").string() + " does not exist"},
+      {(folder / "a-file").string(),
+       "the content folder " + (folder / "a-file").string() + " is not a folder"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);
-    const auto result = Replay("print('the script ran')", "log\n", "--content " + ShellQuote(c.folder));
+    const auto result =
+        Replay("print('the script ran')", "log\n", "--content " + ShellQuote(c.folder));
     EXPECT_EQ(result.exitCode, 1) << result.output;
     EXPECT_THAT(result.output, HasSubstr(c.message));
     EXPECT_THAT(result.output, Not(HasSubstr("the script ran")));
