@@ -76,3 +76,30 @@ TEST_F(SnapshotCommand, RefusesSnapshotOptionsItCannotUse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DemoPicture, TheDemoKeepsAPictureOfItsWindowOverTheInterfaceRootAndNamesIt) {
+  if (!testing_support::HasPilewise()) GTEST_SKIP() << "PILEWISE_BINARY is not set";
+  testing_support::TempDir folder;
+  const auto pictures = folder / "kept";
+  const auto run =
+      RunPilewise("demo --frames 200 --data " + ShellQuote((folder / "data").string()) +
+                  " --pictures " + ShellQuote(pictures.string()));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const auto file = pictures / "demo-window.png";
+  EXPECT_THAT(run.output, HasSubstr("demo: the screen with the demo window over the interface "
+                                    "root: " +
+                                    std::filesystem::absolute(file).string()));
+  const auto image = ReadPng(file);
+  ASSERT_EQ(image->width(), 1080);
+  ASSERT_EQ(image->height(), 2400);
+  // The window's dark panel in the middle of the screen, the background's blue at the top.
+  const engine::Color32 panel = image->GetPixel(540, 1000);
+  EXPECT_LT(panel.r, 70);
+  EXPECT_LT(panel.b, 100);
+  const engine::Color32 top = image->GetPixel(20, 2380);
+  EXPECT_GT(top.b, top.r);
+}
+
+}  // namespace
