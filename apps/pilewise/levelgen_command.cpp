@@ -121,10 +121,7 @@ levelgen::LevelRequest BuildRequest(const LevelgenOptions& options) {
         "difficulty tables were made for layouts that keep them apart\n",
         mixed->first, mixed->second);
   }
-  if (options.kinds) {
-    if (*options.kinds < 0) throw levelgen::LevelInputError("--kinds must not be negative");
-    request.kinds = *options.kinds;
-  }
+  if (options.kinds) request.kinds = *options.kinds;
   if (!options.curve.empty()) request.curve = levelgen::ReadCurve(options.curve);
   if (const auto hard = ParseHard(options)) {
     if (hard->first == hard->second) request.curve = levelgen::HardCurve(hard->first);

@@ -45,17 +45,16 @@ CLI::Validator WholeNumber(std::int64_t least, std::int64_t most, std::string wh
 }
 
 CLI::Validator Number(double least, double most) {
-  return CLI::Validator(
-      [least, most](const std::string& text) -> std::string {
-        char* end = nullptr;
-        const double value = std::strtod(text.c_str(), &end);
-        if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value) ||
-            value < least || value > most) {
-          return fmt::format("'{}' is not a number from {} to {}", text, least, most);
-        }
-        return {};
-      },
-      fmt::format("NUMBER in [{} - {}]", least, most));
+  return {[least, most](const std::string& text) -> std::string {
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value) ||
+                value < least || value > most) {
+              return fmt::format("'{}' is not a number from {} to {}", text, least, most);
+            }
+            return {};
+          },
+          fmt::format("NUMBER in [{} - {}]", least, most)};
 }
 
 const CLI::Validator& NotEmpty() {
