@@ -203,6 +203,15 @@ void PrintRun(const levelgen::LevelRun& run, const levelgen::LevelRequest& reque
     fmt::print(stderr, "play: skill {:.2f}, {} plays, clear rate {:.3f}, mean tiles left {:.2f}\n",
                run.play->skill, run.play->plays, run.play->clearRate(), run.play->meanTilesLeft);
   }
+  if (run.play && request.kinds <= 0) {
+    const std::set<std::int32_t> distinct(run.kinds.begin(), run.kinds.end());
+    fmt::print(stderr,
+               "play: without --kinds each of the {} triples is a kind of its own, and the more "
+               "kinds, the sooner the tray of seven fills with tiles that match nothing: a low "
+               "clear rate then says little about the level; the game folds a level onto a few "
+               "kinds (--kinds 12, say)\n",
+               distinct.size());
+  }
   if (run.fallback)
     fmt::print(stderr, "fallback: no deal was found; the level is not guaranteed\n");
 }

@@ -47,4 +47,21 @@ TEST(LevelgenSummary, WithoutKindsTheSummarySaysEachTripleKeepsItsOwnId) {
   EXPECT_THAT(shown.output, HasSubstr("verify: not asked (--verify)"));
 }
 
+// Without --kinds every triple keeps a kind of its own, and a deep layout then seldom clears:
+// the clear rate comes with the reason, and goes without it once the level is folded.
+TEST(LevelgenSummary, PlaysWithoutKindsSayWhyTheClearRateIsLow) {
+  if (!testing_support::HasPilewise()) GTEST_SKIP() << "PILEWISE_BINARY is not set";
+  const std::string deep = testing_support::ShellQuote(std::string(PILEWISE_SOURCE_DIR) +
+                                                       "/content/demo/layouts/deep_columns.json");
+  const auto unfolded =
+      testing_support::RunPilewise("levelgen --layout " + deep + " --seed 3 --play 20");
+  ASSERT_EQ(unfolded.exitCode, 0) << unfolded.output;
+  EXPECT_THAT(unfolded.output, HasSubstr("clear rate 0.0"));
+  EXPECT_THAT(unfolded.output, HasSubstr("play: without --kinds each of the "));
+  const auto folded =
+      testing_support::RunPilewise("levelgen --layout " + deep + " --seed 3 --play 20 --kinds 12");
+  ASSERT_EQ(folded.exitCode, 0) << folded.output;
+  EXPECT_THAT(folded.output, testing::Not(HasSubstr("without --kinds")));
+}
+
 }  // namespace
