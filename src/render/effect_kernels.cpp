@@ -30,37 +30,42 @@ struct Px {
   }
 };
 
-inline Px Pixel(const FloatImage& image, int x, int y) {
-  x = std::clamp(x, 0, image.width - 1);
-  y = std::clamp(y, 0, image.height - 1);
-  const float* p = image.Row(y) + 4 * static_cast<std::size_t>(x);
-  return {{p[0], p[1], p[2], p[3]}};
+// Where a bilinear tap lands along one axis (pixel i covers [i, i + 1)): the two pixels it
+// blends, as offsets in floats (edge pixels repeated), and the share of the second. Positions far
+// outside (or not numbers) are pulled in first so that the integer conversion stays defined.
+struct AxisTap {
+  std::size_t first = 0;
+  std::size_t second = 0;
+  float share = 0;
+};
+
+inline AxisTap Locate(float position, int size, std::size_t stride) {
+  if (std::isnan(position)) position = 0;
+  const float f = std::clamp(position - 0.5F, -2.0F, static_cast<float>(size) + 1.0F);
+  const float whole = std::floor(f);
+  const auto i = static_cast<int>(whole);
+  return {static_cast<std::size_t>(std::clamp(i, 0, size - 1)) * stride,
+          static_cast<std::size_t>(std::clamp(i + 1, 0, size - 1)) * stride, f - whole};
 }
 
-// Bilinear at a position in pixels (pixel i covers [i, i + 1)); positions far outside (or not
-// numbers) are pulled in first so that the integer conversion stays defined.
-inline Px Sample(const FloatImage& image, float x, float y) {
-  if (std::isnan(x)) x = 0;
-  if (std::isnan(y)) y = 0;
-  const float fx = std::clamp(x - 0.5F, -2.0F, static_cast<float>(image.width) + 1.0F);
-  const float fy = std::clamp(y - 0.5F, -2.0F, static_cast<float>(image.height) + 1.0F);
-  const float x0 = std::floor(fx);
-  const float y0 = std::floor(fy);
-  const auto ix = static_cast<int>(x0);
-  const auto iy = static_cast<int>(y0);
-  const float ax = fx - x0;
-  const float ay = fy - y0;
-  const Px a = Pixel(image, ix, iy);
-  const Px b = Pixel(image, ix + 1, iy);
-  const Px c = Pixel(image, ix, iy + 1);
-  const Px e = Pixel(image, ix + 1, iy + 1);
+// The bilinear blend of the four pixels around a tap, rows given by their first floats.
+inline Px Blend(const float* rows, const AxisTap& tx, const AxisTap& ty) {
+  const float* a = rows + ty.first + tx.first;
+  const float* b = rows + ty.first + tx.second;
+  const float* c = rows + ty.second + tx.first;
+  const float* e = rows + ty.second + tx.second;
   Px out;
   for (int i = 0; i < 4; ++i) {
-    const float bottom = a.c[i] + (b.c[i] - a.c[i]) * ax;
-    const float top = c.c[i] + (e.c[i] - c.c[i]) * ax;
-    out.c[i] = bottom + (top - bottom) * ay;
+    const float bottom = a[i] + (b[i] - a[i]) * tx.share;
+    const float top = c[i] + (e[i] - c[i]) * tx.share;
+    out.c[i] = bottom + (top - bottom) * ty.share;
   }
   return out;
+}
+
+inline Px Sample(const FloatImage& image, float x, float y) {
+  return Blend(image.rgba.data(), Locate(x, image.width, 4),
+               Locate(y, image.height, image.RowFloats()));
 }
 
 inline Px TintVector(engine::Color tint) {
@@ -82,6 +87,54 @@ void ForEachOutputPixel(const FloatImage& in, FloatImage& out, F&& pixel) {
       const float cy = (static_cast<float>(y) + 0.5F) * scaleY;
       for (int x = 0; x < out.width; ++x) {
         Store(pixel((static_cast<float>(x) + 0.5F) * scaleX, cy), out, x, y);
+      }
+    }
+  });
+}
+
+// One of a fixed set of bilinear taps: at centre × scale + offset (per axis, the centre measured
+// in pixels of the kernel's input) in `image`.
+struct TapAt {
+  const FloatImage* image = nullptr;
+  float offsetX = 0;
+  float offsetY = 0;
+  float scaleX = 1;
+  float scaleY = 1;
+};
+
+// Runs combine(samples) for every output pixel, samples[k] the pixel's tap k. Where a tap lands
+// along x is the same on every row and along y the same across a row, so both are found once
+// instead of once per pixel.
+template <std::size_t N, class F>
+void ForEachOutputPixel(const FloatImage& in, FloatImage& out, const std::array<TapAt, N>& taps,
+                        F&& combine) {
+  const float scaleX = static_cast<float>(in.width) / static_cast<float>(out.width);
+  const float scaleY = static_cast<float>(in.height) / static_cast<float>(out.height);
+  const auto width = static_cast<std::size_t>(out.width);
+  std::vector<AxisTap> columns(N * width);
+  for (std::size_t x = 0; x < width; ++x) {
+    const float cx = (static_cast<float>(x) + 0.5F) * scaleX;
+    for (std::size_t k = 0; k < N; ++k) {
+      columns[x * N + k] = Locate(cx * taps[k].scaleX + taps[k].offsetX, taps[k].image->width, 4);
+    }
+  }
+  ForEachRowBand(out.height, [&](int first, int end) {
+    for (int y = first; y < end; ++y) {
+      const float cy = (static_cast<float>(y) + 0.5F) * scaleY;
+      std::array<AxisTap, N> rows;
+      for (std::size_t k = 0; k < N; ++k) {
+        const FloatImage& image = *taps[k].image;
+        rows[k] = Locate(cy * taps[k].scaleY + taps[k].offsetY, image.height, image.RowFloats());
+      }
+      float* to = out.Row(y);
+      const AxisTap* column = columns.data();
+      for (std::size_t x = 0; x < width; ++x, column += N) {
+        std::array<Px, N> samples;
+        for (std::size_t k = 0; k < N; ++k) {
+          samples[k] = Blend(taps[k].image->rgba.data(), column[k], rows[k]);
+        }
+        const Px value = combine(samples);
+        std::copy_n(value.c, 4, to + 4 * x);
       }
     }
   });
@@ -128,12 +181,13 @@ void KawaseDown(const FloatImage& in, FloatImage& out, float offset, engine::Col
   if (Empty(in, out)) return;
   const float h = 0.5F * offset;
   const Px tintV = TintVector(tint);
-  ForEachOutputPixel(in, out, [&](float cx, float cy) {
-    Px sum = Sample(in, cx, cy) * 4.0F;
-    sum += Sample(in, cx - h, cy - h);
-    sum += Sample(in, cx + h, cy - h);
-    sum += Sample(in, cx - h, cy + h);
-    sum += Sample(in, cx + h, cy + h);
+  const std::array<TapAt, 5> taps{{{&in}, {&in, -h, -h}, {&in, h, -h}, {&in, -h, h}, {&in, h, h}}};
+  ForEachOutputPixel(in, out, taps, [&](const std::array<Px, 5>& s) {
+    Px sum = s[0] * 4.0F;
+    sum += s[1];
+    sum += s[2];
+    sum += s[3];
+    sum += s[4];
     return sum * (1.0F / 8.0F) * tintV;
   });
 }
@@ -142,15 +196,23 @@ void KawaseUp(const FloatImage& in, FloatImage& out, float offset, engine::Color
   if (Empty(in, out)) return;
   const float h = 0.5F * offset;
   const Px tintV = TintVector(tint);
-  ForEachOutputPixel(in, out, [&](float cx, float cy) {
-    Px axes = Sample(in, cx - offset, cy);
-    axes += Sample(in, cx + offset, cy);
-    axes += Sample(in, cx, cy - offset);
-    axes += Sample(in, cx, cy + offset);
-    Px diagonals = Sample(in, cx - h, cy - h);
-    diagonals += Sample(in, cx + h, cy - h);
-    diagonals += Sample(in, cx - h, cy + h);
-    diagonals += Sample(in, cx + h, cy + h);
+  const std::array<TapAt, 8> taps{{{&in, -offset, 0},
+                                   {&in, offset, 0},
+                                   {&in, 0, -offset},
+                                   {&in, 0, offset},
+                                   {&in, -h, -h},
+                                   {&in, h, -h},
+                                   {&in, -h, h},
+                                   {&in, h, h}}};
+  ForEachOutputPixel(in, out, taps, [&](const std::array<Px, 8>& s) {
+    Px axes = s[0];
+    axes += s[1];
+    axes += s[2];
+    axes += s[3];
+    Px diagonals = s[4];
+    diagonals += s[5];
+    diagonals += s[6];
+    diagonals += s[7];
     Px sum = diagonals * 2.0F;
     sum += axes;
     return sum * (1.0F / 12.0F) * tintV;
@@ -176,11 +238,12 @@ void BoxDownsample(const FloatImage& in, FloatImage& out, engine::Color tint) {
   const float qx = 0.25F * static_cast<float>(in.width) / static_cast<float>(out.width);
   const float qy = 0.25F * static_cast<float>(in.height) / static_cast<float>(out.height);
   const Px tintV = TintVector(tint);
-  ForEachOutputPixel(in, out, [&](float cx, float cy) {
-    Px sum = Sample(in, cx - qx, cy - qy);
-    sum += Sample(in, cx + qx, cy - qy);
-    sum += Sample(in, cx - qx, cy + qy);
-    sum += Sample(in, cx + qx, cy + qy);
+  const std::array<TapAt, 4> taps{{{&in, -qx, -qy}, {&in, qx, -qy}, {&in, -qx, qy}, {&in, qx, qy}}};
+  ForEachOutputPixel(in, out, taps, [&](const std::array<Px, 4>& s) {
+    Px sum = s[0];
+    sum += s[1];
+    sum += s[2];
+    sum += s[3];
     return sum * 0.25F * tintV;
   });
 }
@@ -273,8 +336,8 @@ void GoldenBokeh(const FloatImage& in, FloatImage& out, int taps, float radius, 
 
 void BrightPass(const FloatImage& in, FloatImage& out, float threshold) {
   if (Empty(in, out)) return;
-  ForEachOutputPixel(in, out, [&](float cx, float cy) {
-    const Px c = Sample(in, cx, cy);
+  ForEachOutputPixel(in, out, std::array<TapAt, 1>{{{&in}}}, [&](const std::array<Px, 1>& s) {
+    const Px& c = s[0];
     Px bright;
     for (int i = 0; i < 3; ++i) bright.c[i] = std::max(c.c[i] - threshold * c.c[3], 0.0F);
     // Alpha of the bright part: its strongest channel.
@@ -290,10 +353,15 @@ void BloomCombine(const FloatImage& main, const FloatImage& bloom, FloatImage& o
   const float bx = hasBloom ? static_cast<float>(bloom.width) / static_cast<float>(main.width) : 0;
   const float by =
       hasBloom ? static_cast<float>(bloom.height) / static_cast<float>(main.height) : 0;
-  ForEachOutputPixel(main, out, [&](float cx, float cy) {
-    Px result = Sample(main, cx, cy);
-    if (!hasBloom) return result;
-    const Px glow = Sample(bloom, cx * bx, cy * by) * intensity;
+  if (!hasBloom) {
+    ForEachOutputPixel(main, out, std::array<TapAt, 1>{{{&main}}},
+                       [](const std::array<Px, 1>& s) { return s[0]; });
+    return;
+  }
+  const std::array<TapAt, 2> taps{{{&main}, {&bloom, 0, 0, bx, by}}};
+  ForEachOutputPixel(main, out, taps, [&](const std::array<Px, 2>& s) {
+    Px result = s[0];
+    const Px glow = s[1] * intensity;
     // Colour stays within the alpha, so the premultiplied pixel stays valid.
     for (int i = 0; i < 3; ++i) result.c[i] = std::min(result.c[i] + glow.c[i], result.c[3]);
     return result;
@@ -326,7 +394,8 @@ void RingWave(const FloatImage& in, FloatImage& out, const WaveShape& wave) {
 
 void ShiftHorizontal(const FloatImage& in, FloatImage& out, float offset) {
   if (Empty(in, out)) return;
-  ForEachOutputPixel(in, out, [&](float cx, float cy) { return Sample(in, cx - offset, cy); });
+  ForEachOutputPixel(in, out, std::array<TapAt, 1>{{{&in, -offset, 0}}},
+                     [](const std::array<Px, 1>& s) { return s[0]; });
 }
 
 }  // namespace effects
