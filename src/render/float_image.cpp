@@ -31,13 +31,10 @@ void ReadImage(const engine::RenderTexture& texture, FloatImage& image) {
     ForEachRowBand(image.height, [&](int first, int end) {
       for (int y = first; y < end; ++y) {
         float* out = image.Row(y);
-        const engine::Color32* in =
-            pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
-        for (int x = 0; x < image.width; ++x) {
-          out[4 * x + 0] = static_cast<float>(in[x].r) * (1.0F / 255.0F);
-          out[4 * x + 1] = static_cast<float>(in[x].g) * (1.0F / 255.0F);
-          out[4 * x + 2] = static_cast<float>(in[x].b) * (1.0F / 255.0F);
-          out[4 * x + 3] = static_cast<float>(in[x].a) * (1.0F / 255.0F);
+        const auto* in = reinterpret_cast<const std::uint8_t*>(
+            pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width));
+        for (std::size_t i = 0; i < image.RowFloats(); ++i) {
+          out[i] = static_cast<float>(in[i]) * (1.0F / 255.0F);
         }
       }
     });
@@ -60,19 +57,19 @@ void WriteImage(const FloatImage& image, engine::RenderTexture& texture) {
   const int height = std::min(image.height, texture.height());
   const auto pixels = texture.pixels();
   if (!pixels.empty()) {
-    const auto byte = [](float v) {
-      // NaN compares false both ways and lands on 0.
-      const float scaled = v * 255.0F + 0.5F;
-      return static_cast<std::uint8_t>(scaled >= 255.0F ? 255.0F : (scaled > 0.0F ? scaled : 0.0F));
-    };
+    static_assert(sizeof(engine::Color32) == 4, "a texel is its four channel bytes");
     ForEachRowBand(height, [&](int first, int end) {
       for (int y = first; y < end; ++y) {
         const float* in = image.Row(y);
-        engine::Color32* out =
-            pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(texture.width());
-        for (int x = 0; x < width; ++x) {
-          const float* p = in + 4 * static_cast<std::size_t>(x);
-          out[x] = {byte(p[0]), byte(p[1]), byte(p[2]), byte(p[3])};
+        // Channel by channel over the row, a loop the compiler turns into vector code.
+        auto* out = reinterpret_cast<std::uint8_t*>(pixels.data() +
+                                                    static_cast<std::size_t>(y) *
+                                                        static_cast<std::size_t>(texture.width()));
+        const std::size_t count = 4 * static_cast<std::size_t>(width);
+        for (std::size_t i = 0; i < count; ++i) {
+          // NaN compares false and lands on 0.
+          const float scaled = in[i] * 255.0F + 0.5F;
+          out[i] = static_cast<std::uint8_t>(std::min(scaled > 0.0F ? scaled : 0.0F, 255.0F));
         }
       }
     });
