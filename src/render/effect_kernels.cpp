@@ -48,24 +48,25 @@ inline AxisTap Locate(float position, int size, std::size_t stride) {
           static_cast<std::size_t>(std::clamp(i + 1, 0, size - 1)) * stride, f - whole};
 }
 
-// The bilinear blend of the four pixels around a tap, rows given by their first floats.
-inline Px Blend(const float* rows, const AxisTap& tx, const AxisTap& ty) {
-  const float* a = rows + ty.first + tx.first;
-  const float* b = rows + ty.first + tx.second;
-  const float* c = rows + ty.second + tx.first;
-  const float* e = rows + ty.second + tx.second;
+// The bilinear blend of the four pixels around a tap, between the rows starting at low and high.
+inline Px Blend(const float* low, const float* high, const AxisTap& tx, float shareY) {
+  const float* a = low + tx.first;
+  const float* b = low + tx.second;
+  const float* c = high + tx.first;
+  const float* e = high + tx.second;
   Px out;
   for (int i = 0; i < 4; ++i) {
     const float bottom = a[i] + (b[i] - a[i]) * tx.share;
     const float top = c[i] + (e[i] - c[i]) * tx.share;
-    out.c[i] = bottom + (top - bottom) * ty.share;
+    out.c[i] = bottom + (top - bottom) * shareY;
   }
   return out;
 }
 
 inline Px Sample(const FloatImage& image, float x, float y) {
-  return Blend(image.rgba.data(), Locate(x, image.width, 4),
-               Locate(y, image.height, image.RowFloats()));
+  const AxisTap row = Locate(y, image.height, image.RowFloats());
+  return Blend(image.rgba.data() + row.first, image.rgba.data() + row.second,
+               Locate(x, image.width, 4), row.share);
 }
 
 inline Px TintVector(engine::Color tint) {
@@ -121,18 +122,25 @@ void ForEachOutputPixel(const FloatImage& in, FloatImage& out, const std::array<
   ForEachRowBand(out.height, [&](int first, int end) {
     for (int y = first; y < end; ++y) {
       const float cy = (static_cast<float>(y) + 0.5F) * scaleY;
-      std::array<AxisTap, N> rows;
+      // Each tap's two rows and their blend, fixed along the row.
+      std::array<const float*, N> low{};
+      std::array<const float*, N> high{};
+      std::array<float, N> shareY{};
       for (std::size_t k = 0; k < N; ++k) {
         const FloatImage& image = *taps[k].image;
-        rows[k] = Locate(cy * taps[k].scaleY + taps[k].offsetY, image.height, image.RowFloats());
+        const AxisTap row =
+            Locate(cy * taps[k].scaleY + taps[k].offsetY, image.height, image.RowFloats());
+        low[k] = image.rgba.data() + row.first;
+        high[k] = image.rgba.data() + row.second;
+        shareY[k] = row.share;
       }
       float* to = out.Row(y);
       const AxisTap* column = columns.data();
       for (std::size_t x = 0; x < width; ++x, column += N) {
-        std::array<Px, N> samples;
-        for (std::size_t k = 0; k < N; ++k) {
-          samples[k] = Blend(taps[k].image->rgba.data(), column[k], rows[k]);
+        const auto samples = [&]<std::size_t... K>(std::index_sequence<K...>) {
+          return std::array<Px, N>{Blend(low[K], high[K], column[K], shareY[K])...};
         }
+        (std::make_index_sequence<N>{});
         const Px value = combine(samples);
         std::copy_n(value.c, 4, to + 4 * x);
       }
