@@ -19,6 +19,7 @@ int main(int argc, char** argv) try {
   pilewise_cli::AddReplayCommand(app, chosen);
   pilewise_cli::AddPackCommand(app, chosen);
   pilewise_cli::AddServeCommand(app, chosen);
+  pilewise_cli::AddBindingsCommand(app, chosen);
 
   CLI11_PARSE(app, argc, argv);
   return chosen ? chosen() : 1;

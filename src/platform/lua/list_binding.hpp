@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,9 +33,10 @@ enum class ListMaking { Owned, Shared };
 
 // The list operations every bound vector type shares.
 template <class Item, ListMaking making = ListMaking::Owned>
-void BindList(Registry& registry, std::string_view name) {
+void BindList(Registry& registry, std::string_view name,
+              std::source_location location = std::source_location::current()) {
   using List = std::vector<Item>;
-  ClassBinding<List> binding(registry, name);
+  ClassBinding<List> binding(registry, name, location);
   if constexpr (making == ListMaking::Shared) {
     binding.Factory([] { return std::make_shared<List>(); });
   } else {

@@ -372,6 +372,7 @@ void Registry::SetMetamethod(const ClassInfo& cls, const char* name, lua_CFuncti
 
 void Registry::AddAccessor(ClassInfo& cls, Accessor accessor, bool isStatic) {
   Accessor& kept = cls.accessors.emplace_back(std::move(accessor));
+  kept.isStatic = isStatic;
   const bool firstOfInstance = !isStatic && !cls.hasInstanceAccessors;
   auto publish = [&] {
     lua_rawgeti(L_, LUA_REGISTRYINDEX, isStatic ? cls.staticsSlot : cls.membersSlot);

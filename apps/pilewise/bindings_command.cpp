@@ -1,0 +1,52 @@
+#include <fmt/format.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "app/binding_reference.hpp"
+#include "commands.hpp"
+
+namespace pilewise_cli {
+
+namespace {
+
+struct BindingsOptions {
+  std::string markdown;
+  std::string annotations;
+};
+
+}  // namespace
+
+void AddBindingsCommand(CLI::App& app, CommandAction& chosen) {
+  auto options = std::make_shared<BindingsOptions>();
+  auto* command =
+      app.add_subcommand("bindings", "Write the reference of the script binding surface");
+  command->footer(
+      "Binds every class the scripts reach into a fresh runtime and writes what the registry\n"
+      "holds: --md a Markdown reference (class, kind, static or instance, access, parameter\n"
+      "and result types, owning area), --lua-annotations Lua language-server annotations\n"
+      "(---@class, ---@field, ---@param, ---@return). The committed docs/bindings.md and\n"
+      "docs/pilewise.d.lua are these files; a test fails when they fall behind.");
+  command->add_option("--md", options->markdown, "Markdown reference to write");
+  command->add_option("--lua-annotations", options->annotations,
+                      "Lua language-server annotations to write");
+  command->callback([options, &chosen, command] {
+    chosen = [options, command] {
+      if (options->markdown.empty() && options->annotations.empty()) {
+        fmt::print(stderr, "pilewise bindings: give --md FILE, --lua-annotations FILE or both\n{}",
+                   command->help());
+        return 1;
+      }
+      try {
+        WriteBindingReference(options->markdown, options->annotations);
+      } catch (const std::exception& error) {
+        fmt::print(stderr, "pilewise bindings: {}\n", error.what());
+        return 1;
+      }
+      return 0;
+    };
+  });
+}
+
+}  // namespace pilewise_cli
