@@ -360,6 +360,8 @@ function LoadHandle:IsValid() end
 ---@return string
 function LoadHandle:OperationException() end
 function LoadHandle:Release() end
+---@param arg1 (fun(arg1: LoadHandle))|nil
+function LoadHandle:Completed(arg1) end
 
 ---constructible (Platform: content system)
 ---@class LoadHandleList

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "app/binding_reference.hpp"
+#include "app/surface_script.hpp"
 #include "commands.hpp"
+#include "platform/lua/error.hpp"
 
 namespace pilewise_cli {
 
@@ -14,6 +16,7 @@ namespace {
 struct BindingsOptions {
   std::string markdown;
   std::string annotations;
+  std::string script;
 };
 
 }  // namespace
@@ -27,19 +30,28 @@ void AddBindingsCommand(CLI::App& app, CommandAction& chosen) {
       "holds: --md a Markdown reference (class, kind, static or instance, access, parameter\n"
       "and result types, owning area), --lua-annotations Lua language-server annotations\n"
       "(---@class, ---@field, ---@param, ---@return). The committed docs/bindings.md and\n"
-      "docs/pilewise.d.lua are these files; a test fails when they fall behind.");
+      "docs/pilewise.d.lua are these files; a test fails when they fall behind.\n"
+      "--run-script runs a Lua file against the surface alone (no host, no files), as the\n"
+      "script suites in tests/scripts/ do; a script error exits with 1 and its traceback.");
   command->add_option("--md", options->markdown, "Markdown reference to write");
   command->add_option("--lua-annotations", options->annotations,
                       "Lua language-server annotations to write");
+  command->add_option("--run-script", options->script, "Lua file to run against the surface");
   command->callback([options, &chosen, command] {
     chosen = [options, command] {
-      if (options->markdown.empty() && options->annotations.empty()) {
-        fmt::print(stderr, "pilewise bindings: give --md FILE, --lua-annotations FILE or both\n{}",
+      if (options->markdown.empty() && options->annotations.empty() && options->script.empty()) {
+        fmt::print(stderr, "pilewise bindings: give --md, --lua-annotations or --run-script\n{}",
                    command->help());
         return 1;
       }
       try {
-        WriteBindingReference(options->markdown, options->annotations);
+        if (!options->markdown.empty() || !options->annotations.empty()) {
+          WriteBindingReference(options->markdown, options->annotations);
+        }
+        if (!options->script.empty()) RunOnBindingSurface(options->script);
+      } catch (const lua::Error& error) {
+        fmt::print(stderr, "pilewise bindings: {}\n{}\n", error.message(), error.traceback());
+        return 1;
       } catch (const std::exception& error) {
         fmt::print(stderr, "pilewise bindings: {}\n", error.what());
         return 1;
