@@ -103,9 +103,46 @@ Rect = {}
 ---@field x number
 ---@field y number
 ---@field z number
+---@field magnitude number read-only
+---@field sqrMagnitude number read-only
+---@field normalized Vector3 read-only
+---@field zero Vector3 read-only
+---@field one Vector3 read-only
+---@field up Vector3 read-only
+---@field down Vector3 read-only
+---@field left Vector3 read-only
+---@field right Vector3 read-only
+---@field forward Vector3 read-only
+---@field back Vector3 read-only
 ---@overload fun(): Vector3
 ---@overload fun(arg1: number, arg2: number, arg3: number): Vector3
+---@operator add(Vector3): Vector3
+---@operator sub(Vector3): Vector3
+---@operator mul(number): Vector3
+---@operator div(number): Vector3
+---@operator unm: Vector3
 Vector3 = {}
+---@param arg1 Vector3
+---@param arg2 Vector3
+---@return number
+function Vector3.Dot(arg1, arg2) end
+---@param arg1 Vector3
+---@param arg2 Vector3
+---@return Vector3
+function Vector3.Cross(arg1, arg2) end
+---@param arg1 Vector3
+---@param arg2 Vector3
+---@return number
+function Vector3.Distance(arg1, arg2) end
+---@param arg1 Vector3
+---@param arg2 Vector3
+---@param arg3 number
+---@return Vector3
+function Vector3.Lerp(arg1, arg2, arg3) end
+---@param arg1 Vector3
+---@param arg2 Vector3
+---@return Vector3
+function Vector3.Scale(arg1, arg2) end
 
 ---constructible (Platform: engine)
 ---@class Color
@@ -124,6 +161,145 @@ Gradient = {}
 ---@param arg1 number
 ---@return Color
 function Gradient:Evaluate(arg1) end
+
+---static class (Platform: engine)
+---@class Mathf
+---@field PI number read-only
+---@field Infinity number read-only
+---@field Epsilon number read-only
+---@field Deg2Rad number read-only
+---@field Rad2Deg number read-only
+Mathf = {}
+---@param arg1 number
+---@param arg2 number
+---@param arg3 number
+---@return number
+function Mathf.Clamp(arg1, arg2, arg3) end
+---@param arg1 number
+---@return number
+function Mathf.Clamp01(arg1) end
+---@param arg1 number
+---@param arg2 number
+---@param arg3 number
+---@return number
+function Mathf.Lerp(arg1, arg2, arg3) end
+---@param arg1 number
+---@param arg2 number
+---@param arg3 number
+---@return number
+function Mathf.LerpUnclamped(arg1, arg2, arg3) end
+---@param arg1 number
+---@param arg2 number
+---@param arg3 number
+---@return number
+function Mathf.InverseLerp(arg1, arg2, arg3) end
+---@param arg1 number
+---@param arg2 number
+---@param arg3 number
+---@return number
+function Mathf.MoveTowards(arg1, arg2, arg3) end
+---@param arg1 number
+---@param arg2 number
+---@return boolean
+function Mathf.Approximately(arg1, arg2) end
+---@param arg1 number
+---@return number
+function Mathf.Sign(arg1) end
+---@param arg1 number
+---@return number
+function Mathf.Round(arg1) end
+---@param arg1 number
+---@return integer
+function Mathf.RoundToInt(arg1) end
+---@param arg1 number
+---@return integer
+function Mathf.FloorToInt(arg1) end
+---@param arg1 number
+---@return integer
+function Mathf.CeilToInt(arg1) end
+---@param arg1 number
+---@param arg2 number
+---@return number
+function Mathf.Repeat(arg1, arg2) end
+---@param arg1 number
+---@param arg2 number
+---@return number
+function Mathf.PingPong(arg1, arg2) end
+---@param arg1 number
+---@return number
+function Mathf.Abs(arg1) end
+---@param arg1 number
+---@param arg2 number
+---@return number
+function Mathf.Min(arg1, arg2) end
+---@param arg1 number
+---@param arg2 number
+---@return number
+function Mathf.Max(arg1, arg2) end
+---@param arg1 number
+---@return number
+function Mathf.Floor(arg1) end
+---@param arg1 number
+---@return number
+function Mathf.Ceil(arg1) end
+---@param arg1 number
+---@return number
+function Mathf.Sqrt(arg1) end
+---@param arg1 number
+---@param arg2 number
+---@return number
+function Mathf.Pow(arg1, arg2) end
+---@param arg1 number
+---@return number
+function Mathf.Sin(arg1) end
+---@param arg1 number
+---@return number
+function Mathf.Cos(arg1) end
+---@param arg1 number
+---@param arg2 number
+---@return number
+function Mathf.Atan2(arg1, arg2) end
+
+---static class (Platform: engine)
+---@class PlayerPrefs
+PlayerPrefs = {}
+---@param arg1 string
+---@return string
+function PlayerPrefs.GetString(arg1) end
+---@param arg1 string
+---@param arg2 string
+---@return string
+function PlayerPrefs.GetString(arg1, arg2) end
+---@param arg1 string
+---@return integer
+function PlayerPrefs.GetInt(arg1) end
+---@param arg1 string
+---@param arg2 integer
+---@return integer
+function PlayerPrefs.GetInt(arg1, arg2) end
+---@param arg1 string
+---@return number
+function PlayerPrefs.GetFloat(arg1) end
+---@param arg1 string
+---@param arg2 number
+---@return number
+function PlayerPrefs.GetFloat(arg1, arg2) end
+---@param arg1 string
+---@return boolean
+function PlayerPrefs.HasKey(arg1) end
+---@param arg1 string
+---@param arg2 string
+function PlayerPrefs.SetString(arg1, arg2) end
+---@param arg1 string
+---@param arg2 integer
+function PlayerPrefs.SetInt(arg1, arg2) end
+---@param arg1 string
+---@param arg2 number
+function PlayerPrefs.SetFloat(arg1, arg2) end
+---@param arg1 string
+function PlayerPrefs.DeleteKey(arg1) end
+function PlayerPrefs.DeleteAll() end
+function PlayerPrefs.Save() end
 
 ---constructible (Platform: engine)
 ---@class PointerEventData

@@ -154,7 +154,8 @@ constexpr std::string_view kMarkdownIntro =
     "namespace tables too). Forms: `S` members are called on the class (`Class.Name(...)`),\n"
     "`I` members on an instance (`object:Name(...)`), and a constructor by calling the class\n"
     "(`Class(...)`). Access `rw` members may be assigned; assigning an `r` member raises a\n"
-    "script error. Overloads are told apart by their argument count. A type ending in `?` may\n"
+    "script error; `operator` rows are the arithmetic operators on instances (`a + b`, `-a`).\n"
+    "Overloads are told apart by their argument count. A type ending in `?` may\n"
     "be nil.\n"
     "\n"
     "Engine objects (kinds `engine object` and `component`) are weak handles: `IsNull()` and\n"
@@ -222,6 +223,17 @@ std::string BindingLuaAnnotations(const lua::Registry& registry) {
       }
       if (signature.variadic) parameters.emplace_back("...: any");
       out += fmt::format("---@overload fun({}): {}\n", fmt::join(parameters, ", "), cls.shortName);
+    }
+    for (const auto& [name, describe] : cls.operators) {
+      const Signature signature = describe();
+      if (signature.results.empty()) continue;
+      const std::string_view op = std::string_view(name).substr(2);
+      if (op == "unm") {
+        out += fmt::format("---@operator unm: {}\n", surface.Name(signature.results.front()));
+      } else if (signature.parameters.size() == 2) {
+        out += fmt::format("---@operator {}({}): {}\n", op, surface.Name(signature.parameters[1]),
+                           surface.Name(signature.results.front()));
+      }
     }
     out += fmt::format("{} = {{}}\n", cls.shortName);
     for (const Member& member : members) {

@@ -93,6 +93,17 @@ class ClassBinding {
     return *this;
   }
 
+  // An operator metamethod (name "__add", "__sub", "__mul", "__div", "__unm") from a function
+  // constant whose parameters are read as any bound function's. With numberFirst, a number
+  // operand on the left is moved to the right, so one function serves v * 2 and 2 * v. Lua
+  // passes a unary operator's operand twice: a function of one parameter ignores the second.
+  template <auto F, bool numberFirst = false>
+  ClassBinding& Operator(const char* name) {
+    registry_.SetMetamethod(cls_, name, &detail::RunOperator<F, numberFirst>);
+    cls_.operators.emplace_back(name, &detail::DescribeFunction<decltype(F), false>);
+    return *this;
+  }
+
   template <class F>
   ClassBinding& StaticMethod(std::string_view name, F function) {
     auto f = detail::Normalize(function);

@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace lua::detail {
@@ -93,6 +94,8 @@ struct ClassInfo {
   std::deque<OverloadSet> overloadSets;
   std::map<std::string, OverloadSet*, std::less<>> methodSets, staticSets;
   OverloadSet* constructors = nullptr;
+  // Operator metamethods, by metamethod name.
+  std::vector<std::pair<std::string, DescribeSignature>> operators;
 };
 
 }  // namespace lua::detail
