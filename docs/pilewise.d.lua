@@ -301,6 +301,17 @@ function PlayerPrefs.DeleteKey(arg1) end
 function PlayerPrefs.DeleteAll() end
 function PlayerPrefs.Save() end
 
+---static class (Platform: engine)
+---@class Time
+---@field deltaTime number read-only
+---@field time number read-only
+---@field unscaledDeltaTime number read-only
+---@field unscaledTime number read-only
+---@field timeScale number read-only
+---@field frameCount integer read-only
+---@field realtimeSinceStartup number read-only
+Time = {}
+
 ---constructible (Platform: engine)
 ---@class PointerEventData
 ---@field button integer

@@ -45,6 +45,7 @@
 #include "platform/engine/text.hpp"
 #include "platform/engine/text_asset.hpp"
 #include "platform/engine/texture.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/engine/transform.hpp"
 #include "platform/engine/vector2.hpp"
 #include "platform/engine/vector3.hpp"
@@ -92,6 +93,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Gradient>(&lua::RegisterGradient, "Gradient"),
       Bind<engine::Mathf>(&lua::RegisterMathf, "Mathf"),
       Bind<engine::PlayerPrefs>(&lua::RegisterPlayerPrefs, "PlayerPrefs"),
+      Bind<engine::Time>(&lua::RegisterTime, "Time"),
       Bind<engine::PointerEventData>(&lua::RegisterPointerEventData, "PointerEventData"),
       Bind<engine::Object>(&lua::RegisterObject, "Object"),
       Bind<engine::Component>(&lua::RegisterComponent, "Component"),

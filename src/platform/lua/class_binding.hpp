@@ -2,7 +2,6 @@
 
 #include <lua.hpp>
 
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -58,12 +57,11 @@ template <class T, class Base = void>
 class ClassBinding {
  public:
   // location: where the class is registered, which tells the reference the owning area.
-  ClassBinding(Registry& registry, std::string_view name,
-               std::source_location location = std::source_location::current())
+  ClassBinding(Registry& registry, std::string_view name, const char* location = __builtin_FILE())
       : registry_(registry),
         cls_(registry.Declare(typeid(T), name, std::is_base_of_v<engine::Object, T>, BaseClass(),
                               BaseCast())) {
-    if (cls_.origin == nullptr) cls_.origin = location.file_name();
+    if (cls_.origin == nullptr) cls_.origin = location;
   }
 
   template <class... A>

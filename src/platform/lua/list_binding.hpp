@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,8 +32,7 @@ enum class ListMaking { Owned, Shared };
 
 // The list operations every bound vector type shares.
 template <class Item, ListMaking making = ListMaking::Owned>
-void BindList(Registry& registry, std::string_view name,
-              std::source_location location = std::source_location::current()) {
+void BindList(Registry& registry, std::string_view name, const char* location = __builtin_FILE()) {
   using List = std::vector<Item>;
   ClassBinding<List> binding(registry, name, location);
   if constexpr (making == ListMaking::Shared) {

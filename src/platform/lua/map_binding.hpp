@@ -2,7 +2,6 @@
 
 #include <map>
 #include <memory>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,8 +15,7 @@ namespace lua {
 // The map operations every bound std::map type shares: Add refuses a key already present and
 // Get a key that is missing, as a dictionary's Add and indexer do; Set adds or replaces.
 template <class Key, class Item, ListMaking making = ListMaking::Owned>
-void BindMap(Registry& registry, std::string_view name,
-             std::source_location location = std::source_location::current()) {
+void BindMap(Registry& registry, std::string_view name, const char* location = __builtin_FILE()) {
   using Map = std::map<Key, Item, std::less<>>;
   ClassBinding<Map> binding(registry, name, location);
   if constexpr (making == ListMaking::Shared) {

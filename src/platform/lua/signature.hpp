@@ -70,14 +70,12 @@ ScriptType TypeOf() {
                        std::is_same_v<T, const char*> || std::is_same_v<T, char*> ||
                        std::is_array_v<T>) {
     return builtin("string");
-  } else if constexpr (std::is_same_v<T, Value> || std::is_same_v<T, Reference> ||
-                       std::is_same_v<T, Rest>) {
-    return builtin("any");
   } else if constexpr (std::is_same_v<T, Table>) {
     return builtin("table", true);
   } else if constexpr (std::is_same_v<T, Function>) {
     return builtin("function", true);
-  } else if constexpr (std::is_base_of_v<Reference, T>) {
+  } else if constexpr (std::is_same_v<T, Value> || std::is_same_v<T, Rest> ||
+                       std::is_base_of_v<Reference, T>) {
     return builtin("any");
   } else if constexpr (IsStdFunction<T>::value) {
     return CallbackOf<T>::Make();

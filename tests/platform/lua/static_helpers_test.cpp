@@ -13,8 +13,8 @@ namespace {
 using lua_testing::LuaFixture;
 using ::testing::HasSubstr;
 
-constexpr std::array<lua::Runtime::Binder, 2> kBinders{&lua::RegisterMathf,
-                                                       &lua::RegisterPlayerPrefs};
+constexpr std::array<lua::Runtime::Binder, 3> kBinders{
+    &lua::RegisterMathf, &lua::RegisterPlayerPrefs, &lua::RegisterTime};
 
 class StaticHelpersTest : public LuaFixture {
  protected:
@@ -82,6 +82,18 @@ TEST_F(StaticHelpersTest, PlayerPrefsIsTheHostsSettingsStore) {
   EXPECT_NEAR(results[4].AsNumber(), 0.5, 1e-6);
   EXPECT_EQ(engine::PlayerPrefs::GetString("name"), "tile");
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("coins"));
+}
+
+// With no engine running, the clock reads as before the first frame, and scripts cannot set it.
+TEST_F(StaticHelpersTest, TimeReadsTheFrameClockAndRefusesWrites) {
+  const auto results = Run("return Time.frameCount, Time.deltaTime, Time.timeScale");
+  ASSERT_EQ(results.size(), 3U);
+  EXPECT_EQ(results[0].AsInteger(), 0);
+  EXPECT_EQ(results[1].AsNumber(), 0);
+  EXPECT_EQ(results[2].AsNumber(), 1);
+  for (const char* member : {"timeScale", "deltaTime", "frameCount"}) {
+    EXPECT_THAT(ErrorOf(std::string("Time.") + member + " = 2"), HasSubstr("read-only")) << member;
+  }
 }
 
 }  // namespace
