@@ -7,6 +7,7 @@
 #include "app/binding_reference.hpp"
 #include "app/surface_script.hpp"
 #include "commands.hpp"
+#include "option_checks.hpp"
 #include "platform/lua/error.hpp"
 
 namespace pilewise_cli {
@@ -33,16 +34,20 @@ void AddBindingsCommand(CLI::App& app, CommandAction& chosen) {
       "docs/pilewise.d.lua are these files; a test fails when they fall behind.\n"
       "--run-script runs a Lua file against the surface alone (no host, no files), as the\n"
       "script suites in tests/scripts/ do; a script error exits with 1 and its traceback.");
-  command->add_option("--md", options->markdown, "Markdown reference to write");
-  command->add_option("--lua-annotations", options->annotations,
-                      "Lua language-server annotations to write");
-  command->add_option("--run-script", options->script, "Lua file to run against the surface");
+  command->add_option("--md", options->markdown, "Markdown reference to write")
+      ->check(WritableFile());
+  command
+      ->add_option("--lua-annotations", options->annotations,
+                   "Lua language-server annotations to write")
+      ->check(WritableFile());
+  command->add_option("--run-script", options->script, "Lua file to run against the surface")
+      ->check(ExistingFile());
   command->callback([options, &chosen, command] {
     chosen = [options, command] {
       if (options->markdown.empty() && options->annotations.empty() && options->script.empty()) {
         fmt::print(stderr, "pilewise bindings: give --md, --lua-annotations or --run-script\n{}",
                    command->help());
-        return 1;
+        return kUsageError;
       }
       try {
         if (!options->markdown.empty() || !options->annotations.empty()) {
