@@ -42,11 +42,12 @@ void AddBindingsCommand(CLI::App& app, CommandAction& chosen) {
       ->check(WritableFile());
   command->add_option("--run-script", options->script, "Lua file to run against the surface")
       ->check(ExistingFile());
-  command->callback([options, &chosen, command] {
-    chosen = [options, command] {
+  command->callback([options, &chosen] {
+    chosen = [options] {
       if (options->markdown.empty() && options->annotations.empty() && options->script.empty()) {
-        fmt::print(stderr, "pilewise bindings: give --md, --lua-annotations or --run-script\n{}",
-                   command->help());
+        fmt::print(stderr,
+                   "pilewise bindings: give --md FILE, --lua-annotations FILE or --run-script "
+                   "FILE\nRun `pilewise bindings --help` for the options.\n");
         return kUsageError;
       }
       try {
