@@ -84,9 +84,36 @@ function AnimationCurve.Linear(arg1, arg2, arg3, arg4) end
 ---@class Vector2
 ---@field x number
 ---@field y number
+---@field magnitude number read-only
+---@field sqrMagnitude number read-only
+---@field normalized Vector2 read-only
+---@field zero Vector2 read-only
+---@field one Vector2 read-only
+---@field up Vector2 read-only
+---@field down Vector2 read-only
+---@field left Vector2 read-only
+---@field right Vector2 read-only
 ---@overload fun(): Vector2
 ---@overload fun(arg1: number, arg2: number): Vector2
+---@operator add(Vector2): Vector2
+---@operator sub(Vector2): Vector2
+---@operator mul(number): Vector2
+---@operator div(number): Vector2
+---@operator unm: Vector2
 Vector2 = {}
+---@param arg1 Vector2
+---@param arg2 Vector2
+---@return number
+function Vector2.Dot(arg1, arg2) end
+---@param arg1 Vector2
+---@param arg2 Vector2
+---@return number
+function Vector2.Distance(arg1, arg2) end
+---@param arg1 Vector2
+---@param arg2 Vector2
+---@param arg3 number
+---@return Vector2
+function Vector2.Lerp(arg1, arg2, arg3) end
 
 ---constructible (Platform: engine)
 ---@class Rect

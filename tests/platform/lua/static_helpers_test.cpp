@@ -100,7 +100,8 @@ TEST_F(StaticHelpersTest, TimeReadsTheFrameClockAndRefusesWrites) {
 
 namespace {
 
-constexpr std::array<lua::Runtime::Binder, 1> kVectorBinders{&lua::RegisterVector3};
+constexpr std::array<lua::Runtime::Binder, 2> kVectorBinders{&lua::RegisterVector3,
+                                                             &lua::RegisterVector2};
 
 class Vector3ScriptTest : public LuaFixture {
  protected:
@@ -147,6 +148,29 @@ TEST_F(Vector3ScriptTest, OperatorsAndHelpersComputeOnCopies) {
   EXPECT_THAT(ErrorOf("return Vector3(1, 2, 3) * 'x'"), HasSubstr("number"));
   EXPECT_THAT(ErrorOf("return Vector3(1, 2, 3) + 1"), HasSubstr("Vector3"));
   EXPECT_THAT(ErrorOf("Vector3.zero = Vector3.one"), HasSubstr("read-only"));
+}
+
+TEST_F(Vector3ScriptTest, Vector2HasTheSameOperatorsAndHelpers) {
+  const struct {
+    const char* expression;
+    double x, y;
+  } cases[] = {
+      {"Vector2(1, 2) + Vector2(10, 20)", 11, 22},
+      {"Vector2(1, 2) - Vector2.one", 0, 1},
+      {"3 * Vector2(1, 2)", 3, 6},
+      {"Vector2(2, 4) / 2", 1, 2},
+      {"-Vector2(1, -2)", -1, 2},
+      {"Vector2(0, 5).normalized", 0, 1},
+      {"Vector2.Lerp(Vector2.zero, Vector2(4, 8), 0.25)", 1, 2},
+  };
+  for (const auto& c : cases) {
+    const auto results = Run(std::string("local v = ") + c.expression + " return v.x, v.y");
+    ASSERT_EQ(results.size(), 2U) << c.expression;
+    EXPECT_NEAR(results[0].AsNumber(), c.x, 1e-5) << c.expression;
+    EXPECT_NEAR(results[1].AsNumber(), c.y, 1e-5) << c.expression;
+  }
+  EXPECT_NEAR(Run("return Vector2.Distance(Vector2.zero, Vector2(3, 4))")[0].AsNumber(), 5, 1e-6);
+  EXPECT_THAT(ErrorOf("return Vector2(1, 2) + Vector3(1, 2, 3)"), HasSubstr("Vector2"));
 }
 
 }  // namespace
