@@ -72,6 +72,14 @@ void PushQuad(Mesh& out, Vector3 center, Vector3 right, Vector3 up, const UvRect
   for (const std::uint32_t k : {0U, 1U, 2U, 2U, 3U, 0U}) out.triangles.push_back(first + k);
 }
 
+// Local-space particles baked with the transform are scaled (and, had the engine rotations,
+// turned) by it but stay relative to the system's position, which whoever places the bake adds.
+Matrix4x4 Turned(const ParticleSystem& system) {
+  Matrix4x4 place = system.SimulationToWorld();
+  for (std::size_t row = 0; row < 3; ++row) place.m[row][3] = 0.0F;
+  return place;
+}
+
 float Length(Vector3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 }  // namespace
@@ -106,8 +114,7 @@ bool ParticleSystemRenderer::BakeMesh(engine::Mesh& out, bool useTransform) {
   }
   if (particles.size() * perParticle > Mesh::kMaxVertices) return false;
   const bool local = system->main.simulationSpace == ParticleSystemSimulationSpace::Local;
-  const Matrix4x4 place =
-      useTransform && local ? system->SimulationToWorld() : Matrix4x4::Identity();
+  const Matrix4x4 place = useTransform && local ? Turned(*system) : Matrix4x4::Identity();
   const float sizeScale = useTransform && local ? place.m[0][0] : 1.0F;
   for (const Particle& p : particles) {
     const Vector3 center = place.MultiplyPoint3x4(p.position);
@@ -161,8 +168,7 @@ bool ParticleSystemRenderer::BakeTrailsMesh(engine::Mesh& out, bool useTransform
   const auto particles = system->particles();
   const auto trails = system->trailStates();
   const bool local = system->main.simulationSpace == ParticleSystemSimulationSpace::Local;
-  const Matrix4x4 place =
-      useTransform && local ? system->SimulationToWorld() : Matrix4x4::Identity();
+  const Matrix4x4 place = useTransform && local ? Turned(*system) : Matrix4x4::Identity();
   constexpr std::size_t kMost = (ParticleTrail::kMaxPoints + 1) * 2;
   if (particles.size() * kMost > Mesh::kMaxVertices) return false;
   const auto& module = system->trails;

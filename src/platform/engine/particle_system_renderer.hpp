@@ -43,11 +43,12 @@ class ParticleSystemRenderer : public Component {
   int materialCount() const noexcept;
   std::shared_ptr<const Material> GetMaterial(int index) const noexcept;
 
-  // Replaces `out` with the particles' quads (or meshes) as they look now; with useTransform
-  // local-space particles are placed in the world by the system's transform, otherwise left in
-  // the system's space. Vertex colours carry each particle's current colour; texture-sheet
-  // frames pick the UVs. Returns false, leaving `out` empty, when there is no system, or the
-  // particle mesh is unusable (logged once), or the result would pass Mesh::kMaxVertices.
+  // Replaces `out` with the particles' quads (or meshes) as they look now. With useTransform
+  // local-space particles are scaled by the system's transform but left relative to its
+  // position; world-space particles are in world coordinates either way. Vertex colours carry each
+  // particle's current colour; texture-sheet frames pick the UVs. Returns false, leaving `out`
+  // empty, when there is no system, or the particle mesh is unusable (logged once), or the result
+  // would pass Mesh::kMaxVertices.
   bool BakeMesh(engine::Mesh& out, bool useTransform = true);
   // The same for the trails: a strip through each trail's points to its particle, as wide as
   // width over trail says, coloured by colour over trail (times the particle's colour when the
