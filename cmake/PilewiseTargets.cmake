@@ -10,6 +10,12 @@ function(pilewise_apply_flags target)
                                              -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  if(PILEWISE_TSAN)
+    # Tests see the definition so that those which cannot work under it can say why they skip.
+    target_compile_options(${target} PRIVATE -fsanitize=thread -O1 -fno-omit-frame-pointer)
+    target_compile_definitions(${target} PRIVATE PILEWISE_TSAN=1)
+    target_link_options(${target} PRIVATE -fsanitize=thread)
+  endif()
   if(PILEWISE_FUZZ)
     # clang 14 cannot emit the function-type check's data beside the fuzzer's coverage
     # sections ("Cannot represent a difference across sections"), so that one check is off.
