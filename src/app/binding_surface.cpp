@@ -74,6 +74,8 @@
 #include "startup/hotfix_records.hpp"
 #include "startup/out_version_window.hpp"
 #include "startup/out_version_window_lua.hpp"
+#include "widgets/mesh_conbine.hpp"
+#include "widgets/widgets_lua.hpp"
 
 std::span<const lua::Binding> BindingSurface() {
   using lua::Bind;
@@ -154,6 +156,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<SdkManager>(&RegisterSdkManager, "SdkManager"),
       Bind<SDKConfig>(&RegisterSDKConfig, "SDKConfig"),
       Bind<AppFlyerBehaviour>(&RegisterAppFlyerBehaviour, "AppFlyerBehaviour"),
+      Bind<MeshConbine>(&RegisterMeshConbine, "MeshConbine"),
       // Reached through the members of the classes above
       Bind<OutVersionWindow>(&RegisterOutVersionWindow, "OutVersionWindow"),
   });
