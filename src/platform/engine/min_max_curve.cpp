@@ -32,10 +32,6 @@ Color Lerp(const Color& a, const Color& b, float t) noexcept {
   return {Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t), Mix(a.a, b.a, t)};
 }
 
-Color operator*(const Color& a, const Color& b) noexcept {
-  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
-
 Color MinMaxGradient::Evaluate(float time, float lerp) const {
   switch (mode) {
     case Mode::Color:

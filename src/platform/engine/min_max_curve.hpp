@@ -56,6 +56,8 @@ struct MinMaxGradient {
 };
 
 Color Lerp(const Color& a, const Color& b, float t) noexcept;
-Color operator*(const Color& a, const Color& b) noexcept;
+inline Color operator*(const Color& a, const Color& b) noexcept {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 }  // namespace engine

@@ -159,8 +159,10 @@ void ParticleSystem::RemoveDead() {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < particles_.size(); ++i) {
     if (particles_[i].remainingLifetime > 0.0F) {
-      particles_[kept] = particles_[i];
-      trails_[kept] = trails_[i];
+      if (kept != i) {
+        particles_[kept] = particles_[i];
+        trails_[kept] = trails_[i];
+      }
       ++kept;
     }
   }

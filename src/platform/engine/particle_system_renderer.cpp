@@ -157,7 +157,6 @@ bool ParticleSystemRenderer::BakeMesh(engine::Mesh& out, bool useTransform) {
         break;
     }
   }
-  out.RecalculateBounds();
   return true;
 }
 
@@ -177,6 +176,14 @@ bool ParticleSystemRenderer::BakeTrailsMesh(engine::Mesh& out, bool useTransform
     if (!trail.active || trail.count == 0) continue;
     const Particle& p = particles[i];
     const Color tint = module.inheritParticleColor ? system->CurrentColor(p) : Color{1, 1, 1, 1};
+    const float lerp = ParticleSystem::ParticleRandom(p.randomSeed, 91U);
+    // Constant width and colour are the common case: worked out once per trail, not per point.
+    const bool constantWidth = module.widthOverTrail.mode == MinMaxCurve::Mode::Constant ||
+                               module.widthOverTrail.mode == MinMaxCurve::Mode::TwoConstants;
+    const bool constantColor = module.colorOverTrail.mode == MinMaxGradient::Mode::Color ||
+                               module.colorOverTrail.mode == MinMaxGradient::Mode::TwoColors;
+    const float fixedHalf = module.widthOverTrail.Evaluate(0.0F, lerp) * 0.5F;
+    const Color32 fixedColor = ToColor32(module.colorOverTrail.Evaluate(0.0F, lerp) * tint);
     // Points from the head (the particle) back to the tail.
     const std::size_t n = trail.count + 1U;
     const auto first = static_cast<std::uint32_t>(out.vertices.size());
@@ -199,10 +206,10 @@ bool ParticleSystemRenderer::BakeTrailsMesh(engine::Mesh& out, bool useTransform
         length = 1.0F;
       }
       const float u = static_cast<float>(k) / static_cast<float>(n - 1U);
-      const float lerp = ParticleSystem::ParticleRandom(p.randomSeed, 91U);
-      const float half = module.widthOverTrail.Evaluate(u, lerp) * 0.5F;
+      const float half = constantWidth ? fixedHalf : module.widthOverTrail.Evaluate(u, lerp) * 0.5F;
       const Vector3 side = Vector3{-along.y / length, along.x / length, 0} * half;
-      const Color32 color = ToColor32(module.colorOverTrail.Evaluate(u, lerp) * tint);
+      const Color32 color =
+          constantColor ? fixedColor : ToColor32(module.colorOverTrail.Evaluate(u, lerp) * tint);
       out.vertices.push_back(at + side);
       out.vertices.push_back(at - side);
       out.uv.push_back({u, 1});
@@ -216,7 +223,6 @@ bool ParticleSystemRenderer::BakeTrailsMesh(engine::Mesh& out, bool useTransform
       for (const std::uint32_t d : {0U, 1U, 3U, 3U, 2U, 0U}) out.triangles.push_back(a + d);
     }
   }
-  out.RecalculateBounds();
   return !out.vertices.empty();
 }
 
