@@ -100,9 +100,17 @@ void KarvoParticleSortLayerMeshHelper::CombineMesh(engine::Mesh& result) {
   const int used = Used();
   if (used == 0) return;
   auto& groups = s_CachedInstance();
+  auto& inputs = Inputs();
+  if (used == 1 && groups.front().combines.size() > 1) {
+    // One group of several parts: merged straight into the result, which is what merging them
+    // into a mesh of their own and copying that would give, less one copy.
+    inputs.clear();
+    for (const auto& [part, matrix] : groups.front().combines) inputs.push_back({part, 0, matrix});
+    result.CombineMeshes(inputs, true, true);
+    return;
+  }
   for (int i = 0; i < used; ++i) groups[static_cast<std::size_t>(i)].Combine();
   // Combine() of a group may use Inputs(): fill it only after every group is done.
-  auto& inputs = Inputs();
   inputs.clear();
   for (int i = 0; i < used; ++i) {
     const CombineInstanceEx& group = groups[static_cast<std::size_t>(i)];

@@ -82,10 +82,15 @@ bool Mesh::CombineMeshes(std::span<const CombineInstance> inputs, bool mergeSubM
       return done;
     }
   }
+  // Which inputs pass the checks, worked out once; kept between calls so a steady merge does not
+  // allocate.
+  thread_local std::vector<std::uint8_t> usable;
+  usable.assign(inputs.size(), 0);
   std::uint64_t total = 0;
   bool anyNormals = false;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     if (!Usable(inputs[i], i)) continue;
+    usable[i] = 1;
     total += inputs[i].mesh->vertices.size();
     anyNormals = anyNormals || !inputs[i].mesh->normals.empty();
   }
@@ -104,10 +109,7 @@ bool Mesh::CombineMeshes(std::span<const CombineInstance> inputs, bool mergeSubM
   if (anyNormals) normals.reserve(count);
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const CombineInstance& input = inputs[i];
-    if (input.mesh == nullptr || !input.mesh->IsWellFormed() || input.subMeshIndex < 0 ||
-        input.subMeshIndex >= input.mesh->subMeshCount()) {
-      continue;
-    }
+    if (usable[i] == 0) continue;
     const Mesh& from = *input.mesh;
     const auto base = static_cast<std::uint32_t>(vertices.size());
     if (useMatrices && !input.transform.isIdentity()) {

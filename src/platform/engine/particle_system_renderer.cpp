@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -184,39 +185,35 @@ bool ParticleSystemRenderer::BakeTrailsMesh(engine::Mesh& out, bool useTransform
                                module.colorOverTrail.mode == MinMaxGradient::Mode::TwoColors;
     const float fixedHalf = module.widthOverTrail.Evaluate(0.0F, lerp) * 0.5F;
     const Color32 fixedColor = ToColor32(module.colorOverTrail.Evaluate(0.0F, lerp) * tint);
-    // Points from the head (the particle) back to the tail.
+    // Points from the head (the particle) back to the tail, placed once each.
     const std::size_t n = trail.count + 1U;
+    std::array<Vector3, ParticleTrail::kMaxPoints + 1> at{};
+    at[0] = place.MultiplyPoint3x4(p.position);
+    for (std::size_t k = 1; k < n; ++k) {
+      at[k] = place.MultiplyPoint3x4(
+          trail.points[(trail.first + trail.count - k) % ParticleTrail::kMaxPoints]);
+    }
     const auto first = static_cast<std::uint32_t>(out.vertices.size());
-    Vector3 previous = place.MultiplyPoint3x4(p.position);
+    const float step = 1.0F / static_cast<float>(n - 1U);
     for (std::size_t k = 0; k < n; ++k) {
-      Vector3 at = previous;
-      if (k > 0) {
-        const std::size_t slot = (trail.first + trail.count - k) % ParticleTrail::kMaxPoints;
-        at = place.MultiplyPoint3x4(trail.points[slot]);
-      }
-      Vector3 next = at;
-      if (k + 1 < n) {
-        const std::size_t slot = (trail.first + trail.count - (k + 1)) % ParticleTrail::kMaxPoints;
-        next = place.MultiplyPoint3x4(trail.points[slot]);
-      }
-      Vector3 along = (k + 1 < n ? next - at : at - previous);
+      Vector3 along = k + 1 < n ? at[k + 1] - at[k] : at[k] - at[k > 0 ? k - 1 : 0];
       float length = Length(along);
       if (length <= 0.0F) {
         along = {0, 1, 0};
         length = 1.0F;
       }
-      const float u = static_cast<float>(k) / static_cast<float>(n - 1U);
+      const float u = static_cast<float>(k) * step;
       const float half = constantWidth ? fixedHalf : module.widthOverTrail.Evaluate(u, lerp) * 0.5F;
-      const Vector3 side = Vector3{-along.y / length, along.x / length, 0} * half;
+      const float scale = half / length;
+      const Vector3 side{-along.y * scale, along.x * scale, 0};
       const Color32 color =
           constantColor ? fixedColor : ToColor32(module.colorOverTrail.Evaluate(u, lerp) * tint);
-      out.vertices.push_back(at + side);
-      out.vertices.push_back(at - side);
+      out.vertices.push_back(at[k] + side);
+      out.vertices.push_back(at[k] - side);
       out.uv.push_back({u, 1});
       out.uv.push_back({u, 0});
       out.colors.push_back(color);
       out.colors.push_back(color);
-      previous = at;
     }
     for (std::uint32_t k = 0; k + 1 < n; ++k) {
       const std::uint32_t a = first + k * 2;
