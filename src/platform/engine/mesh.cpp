@@ -41,8 +41,8 @@ bool Mesh::IsWellFormed() const noexcept {
     return false;
   }
   if (triangles.size() % 3 != 0) return false;
-  for (const std::uint32_t index : triangles) {
-    if (index >= n) return false;
+  if (!std::ranges::all_of(triangles, [n](std::uint32_t index) { return index < n; })) {
+    return false;
   }
   for (const SubMesh& sub : subMeshes) {
     if (sub.indexCount % 3 != 0 ||

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "platform/engine/animation_curve.hpp"
 #include "platform/engine/color.hpp"
 #include "platform/engine/gradient.hpp"
@@ -21,6 +23,14 @@ struct MinMaxCurve {
     c.mode = Mode::TwoConstants;
     c.constantMin = low;
     c.constantMax = high;
+    return c;
+  }
+
+  static MinMaxCurve Of(AnimationCurve keys, float multiplier = 1.0F) {
+    MinMaxCurve c;
+    c.mode = Mode::Curve;
+    c.curve = std::move(keys);
+    c.curveMultiplier = multiplier;
     return c;
   }
 

@@ -150,7 +150,7 @@ class ParticleSystem : public Behaviour {
     int numTilesX = 1;
     int numTilesY = 1;
     // Normalised frame (0 ... 1 over all frames) over the particle's normalised age.
-    MinMaxCurve frameOverTime = MinMaxCurve::Between(0.0F, 1.0F);
+    MinMaxCurve frameOverTime = MinMaxCurve::Of(AnimationCurve::Linear(0.0F, 0.0F, 1.0F, 1.0F));
     int cycleCount = 1;
     std::vector<std::shared_ptr<Sprite>> sprites;
     // Bit n: the frame goes to UV channel n. Only channel 0 exists to draw with.
