@@ -45,7 +45,7 @@ void CanvasUpdateRegistry::RemoveWillRenderCanvases(int id) {
 }
 
 void CanvasUpdateRegistry::SendWillRenderCanvases() {
-  // By index on a copy of the ids: a listener may add or remove listeners.
+  // By index, each listener copied before it runs: a listener may add or remove listeners.
   for (std::size_t i = 0; i < willRender_.size(); ++i) {
     const auto listener = willRender_[i].second;
     if (listener) listener();

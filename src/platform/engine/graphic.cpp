@@ -72,6 +72,7 @@ Color32 ToColor32(const Color& color) noexcept {
     const float clamped = std::isfinite(value) ? std::clamp(value, 0.0F, 1.0F) : 0.0F;
     // Rounds as lround does for these non-negative values, without the library call: baked
     // particle meshes convert a colour per vertex.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
     return static_cast<std::uint8_t>(clamped * 255.0F + 0.5F);
   };
   return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};

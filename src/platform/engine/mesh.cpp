@@ -44,13 +44,10 @@ bool Mesh::IsWellFormed() const noexcept {
   if (!std::ranges::all_of(triangles, [n](std::uint32_t index) { return index < n; })) {
     return false;
   }
-  for (const SubMesh& sub : subMeshes) {
-    if (sub.indexCount % 3 != 0 ||
-        std::uint64_t{sub.firstIndex} + sub.indexCount > triangles.size()) {
-      return false;
-    }
-  }
-  return true;
+  return std::ranges::all_of(subMeshes, [this](const SubMesh& sub) {
+    return sub.indexCount % 3 == 0 &&
+           std::uint64_t{sub.firstIndex} + sub.indexCount <= triangles.size();
+  });
 }
 
 namespace {
