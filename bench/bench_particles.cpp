@@ -237,7 +237,8 @@ MergeInput MakeInputs() {
   for (int m = 0; m < kMeshes; ++m) {
     engine::Mesh& mesh = made.meshes[static_cast<std::size_t>(m)];
     for (int v = 0; v < kMeshVertices; ++v) {
-      mesh.vertices.push_back({static_cast<float>(v % 4), static_cast<float>(v / 4), 0.5F});
+      mesh.vertices.push_back(
+          {static_cast<float>(v % 4), std::floor(static_cast<float>(v) / 4.0F), 0.5F});
       mesh.uv.push_back({static_cast<float>(v) / kMeshVertices, 0.5F});
       mesh.colors.push_back({255, 255, 255, 255});
     }
