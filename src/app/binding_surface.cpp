@@ -76,6 +76,8 @@
 #include "startup/hotfix_records.hpp"
 #include "startup/out_version_window.hpp"
 #include "startup/out_version_window_lua.hpp"
+#include "widgets/mesh_conbine.hpp"
+#include "widgets/widgets_lua.hpp"
 
 std::span<const lua::Binding> BindingSurface() {
   using lua::Bind;
@@ -157,6 +159,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<SDKConfig>(&RegisterSDKConfig, "SDKConfig"),
       Bind<AppFlyerBehaviour>(&RegisterAppFlyerBehaviour, "AppFlyerBehaviour"),
       Bind<BlurMask>(&RegisterBlurMask, "BlurMask"),
+      Bind<MeshConbine>(&RegisterMeshConbine, "MeshConbine"),
       // Reached through the members of the classes above
       Bind<OutVersionWindow>(&RegisterOutVersionWindow, "OutVersionWindow"),
   });
