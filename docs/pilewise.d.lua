@@ -1694,6 +1694,36 @@ function AppFlyerBehaviour:IsNull() end
 ---@return boolean
 function AppFlyerBehaviour:IsNotNull() end
 
+---static class (Render effects)
+---@class BlurMask
+---@field RT RenderTexture|nil
+---@field NeedRenewInHomepage boolean
+---@field NeedRenew boolean
+BlurMask = {}
+---@param arg1 string
+function BlurMask.RenewInGame(arg1) end
+---@param arg1 string
+function BlurMask.RenewInHomepage(arg1) end
+---@param arg1 string
+function BlurMask.RenewBlur(arg1) end
+
+---component (Interface widgets and motion)
+---@class MeshConbine : Behaviour
+MeshConbine = {}
+---@param arg1 any
+function MeshConbine:Merge(arg1) end
+---@param arg1 any
+---@param arg2 function|nil
+function MeshConbine:Merge(arg1, arg2) end
+function MeshConbine:StartAnim() end
+function MeshConbine:ShowMerges() end
+function MeshConbine:HideMerges() end
+function MeshConbine:InitCollections() end
+---@return boolean
+function MeshConbine:IsNull() end
+---@return boolean
+function MeshConbine:IsNotNull() end
+
 ---component (Startup and hot update)
 ---@class OutVersionWindow : Behaviour
 ---@field versionText string read-only
