@@ -37,7 +37,9 @@
 #include "platform/engine/image.hpp"
 #include "platform/engine/material.hpp"
 #include "platform/engine/object.hpp"
+#include "platform/engine/event_system.hpp"
 #include "platform/engine/pointer_event_data.hpp"
+#include "platform/engine/rect_transform.hpp"
 #include "platform/engine/render_texture.hpp"
 #include "platform/engine/sprite.hpp"
 #include "platform/engine/text.hpp"
@@ -94,6 +96,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Routine, engine::RoutineHandle>(&lua::RegisterRoutine, "Routine RoutineHandle"),
       Bind<engine::Behaviour>(&lua::RegisterBehaviour, "Behaviour"),
       Bind<engine::Transform>(&lua::RegisterTransform, "Transform"),
+      Bind<engine::RectTransform>(&lua::RegisterRectTransform, "RectTransform"),
       Bind<engine::GameObject>(&lua::RegisterGameObject, "GameObject"),
       Bind<engine::Texture2D>(&lua::RegisterTexture2D, "Texture2D"),
       Bind<engine::RenderTexture>(&lua::RegisterRenderTexture, "RenderTexture"),
@@ -105,6 +108,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Material>(&lua::RegisterMaterial, "Material"),
       Bind<engine::Animator>(&lua::RegisterAnimator, "Animator"),
       Bind<engine::Text>(&lua::RegisterText, "Text"),
+      Bind<engine::EventSystem>(&lua::RegisterEventSystem, "EventSystem"),
       Bind<assets::AssetBundle>(&assets::RegisterAssetBundle, "AssetBundle"),
       Bind<assets::LoadHandle>(&assets::RegisterLoadHandle, "LoadHandle"),
       Bind<std::vector<assets::LoadHandle>>(&assets::RegisterLoadHandleList, "LoadHandleList"),
