@@ -307,7 +307,10 @@ void AddDemoCommand(CLI::App& app, CommandAction& chosen) {
       "     Hotfix scene downloads the update, Game scene, the updated scripts run;\n"
       "  4. second run on the same data folder: straight into the game on the cached content;\n"
       "     a picture of the screen while the demo window is open goes to\n"
-      "     --pictures/demo-window.png (a folder the demo keeps).\n"
+      "     --pictures/demo-window.png (a folder the demo keeps);\n"
+      "  5. in each run the scripts then play a level of their own with a bot; its outcome goes\n"
+      "     to the backend as an analytics row, and pictures of it under way and finished to\n"
+      "     --pictures/level-under-way.png and level-finished.png.\n"
       "Each run is {1} frames on the virtual clock unless --frames or --seconds says otherwise.\n"
       "Exits with 1, naming the stage, when any of it did not happen. The demo points --server,\n"
       "--content-base and --analytics-base at its backend; --data must name a new or empty\n"
@@ -324,8 +327,9 @@ void AddDemoCommand(CLI::App& app, CommandAction& chosen) {
       "work folder)");
   command->add_flag("--keep", options->keep, "keep the work folder and say where it is");
   command
-      ->add_option("--pictures", options->pictures,
-                   "folder for the picture of the demo window (made when missing; kept)")
+      ->add_option(
+          "--pictures", options->pictures,
+          "folder for the pictures of the demo window and its level (made when missing; kept)")
       ->capture_default_str();
   command->callback([&chosen, options, command] {
     chosen = [options, command] {

@@ -19,9 +19,9 @@
 namespace {
 
 using engine::Color32;
+using ::testing::HasSubstr;
 using testing_support::RunPilewise;
 using testing_support::ShellQuote;
-using ::testing::HasSubstr;
 
 namespace fs = std::filesystem;
 
@@ -47,7 +47,7 @@ struct TileBand {
 
 TileBand ReadBand(const engine::Texture2D& screen, int fromY, int toY) {
   // The symbol colours of the six tile pictures, in kind order.
-  static constexpr int kSymbols[][3] = {{214, 48, 49}, {9, 132, 227}, {0, 160, 90},
+  static constexpr int kSymbols[][3] = {{214, 48, 49}, {9, 132, 227},  {0, 160, 90},
                                         {240, 160, 0}, {140, 60, 200}, {230, 80, 160}};
   TileBand band;
   for (int y = fromY; y < toY; ++y) {
