@@ -52,6 +52,8 @@
 #include "platform/lua/platform_types_lua.hpp"
 #include "platform/lua/runtime_handle.hpp"
 #include "platform/render/rendering_data.hpp"
+#include "render/blur_mask.hpp"
+#include "render/blur_mask_lua.hpp"
 #include "replay/replay_lua.hpp"
 #include "replay/replay_manager.hpp"
 #include "scriptbound/ani_event.hpp"
@@ -76,6 +78,8 @@
 #include "startup/hotfix_records.hpp"
 #include "startup/out_version_window.hpp"
 #include "startup/out_version_window_lua.hpp"
+#include "widgets/mesh_conbine.hpp"
+#include "widgets/widgets_lua.hpp"
 
 std::span<const lua::Binding> BindingSurface() {
   using lua::Bind;
@@ -158,6 +162,8 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<SdkManager>(&RegisterSdkManager, "SdkManager"),
       Bind<SDKConfig>(&RegisterSDKConfig, "SDKConfig"),
       Bind<AppFlyerBehaviour>(&RegisterAppFlyerBehaviour, "AppFlyerBehaviour"),
+      Bind<BlurMask>(&RegisterBlurMask, "BlurMask"),
+      Bind<MeshConbine>(&RegisterMeshConbine, "MeshConbine"),
       // Reached through the members of the classes above
       Bind<OutVersionWindow>(&RegisterOutVersionWindow, "OutVersionWindow"),
   });
