@@ -32,6 +32,7 @@
 #include "platform/engine/camera.hpp"
 #include "platform/engine/color.hpp"
 #include "platform/engine/component.hpp"
+#include "platform/engine/event_system.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/gradient.hpp"
 #include "platform/engine/image.hpp"
@@ -40,6 +41,7 @@
 #include "platform/engine/object.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/engine/pointer_event_data.hpp"
+#include "platform/engine/rect_transform.hpp"
 #include "platform/engine/render_texture.hpp"
 #include "platform/engine/sprite.hpp"
 #include "platform/engine/text.hpp"
@@ -104,6 +106,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Routine, engine::RoutineHandle>(&lua::RegisterRoutine, "Routine RoutineHandle"),
       Bind<engine::Behaviour>(&lua::RegisterBehaviour, "Behaviour"),
       Bind<engine::Transform>(&lua::RegisterTransform, "Transform"),
+      Bind<engine::RectTransform>(&lua::RegisterRectTransform, "RectTransform"),
       Bind<engine::GameObject>(&lua::RegisterGameObject, "GameObject"),
       Bind<engine::Texture2D>(&lua::RegisterTexture2D, "Texture2D"),
       Bind<engine::RenderTexture>(&lua::RegisterRenderTexture, "RenderTexture"),
@@ -115,6 +118,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Material>(&lua::RegisterMaterial, "Material"),
       Bind<engine::Animator>(&lua::RegisterAnimator, "Animator"),
       Bind<engine::Text>(&lua::RegisterText, "Text"),
+      Bind<engine::EventSystem>(&lua::RegisterEventSystem, "EventSystem"),
       Bind<assets::AssetBundle>(&assets::RegisterAssetBundle, "AssetBundle"),
       Bind<assets::LoadHandle>(&assets::RegisterLoadHandle, "LoadHandle"),
       Bind<std::vector<assets::LoadHandle>>(&assets::RegisterLoadHandleList, "LoadHandleList"),

@@ -32,6 +32,8 @@ void RegisterComponent(Registry& registry);
 void RegisterRoutine(Registry& registry);
 void RegisterBehaviour(Registry& registry);
 void RegisterTransform(Registry& registry);
+// Placement of interface elements (anchors, pivot, anchored position, size delta).
+void RegisterRectTransform(Registry& registry);
 void RegisterGameObject(Registry& registry);
 void RegisterTexture2D(Registry& registry);
 void RegisterSprite(Registry& registry);
@@ -40,6 +42,9 @@ void RegisterTextAsset(Registry& registry);
 void RegisterMaterial(Registry& registry);
 void RegisterAnimator(Registry& registry);
 void RegisterText(Registry& registry);
+// Pointer events sent to an element by name ("PointerDown", "PointerUp", "BeginDrag",
+// "Drag", "EndDrag"), routed as the event system routes a touch.
+void RegisterEventSystem(Registry& registry);
 // Cameras (depth, cullingMask, backgroundColor, pixel size), render textures (size) and the
 // pipeline's camera records (read-only: name, size, depth, mask, the colour, depth and shadow
 // targets).
