@@ -413,6 +413,20 @@ function Transform:IsNull() end
 ---@return boolean
 function Transform:IsNotNull() end
 
+---component (Platform: engine)
+---@class RectTransform : Component
+---@field anchorMin Vector2
+---@field anchorMax Vector2
+---@field pivot Vector2
+---@field anchoredPosition Vector2
+---@field sizeDelta Vector2
+---@field rect Rect read-only
+RectTransform = {}
+---@return boolean
+function RectTransform:IsNull() end
+---@return boolean
+function RectTransform:IsNotNull() end
+
 ---engine object (Platform: engine)
 ---@class GameObject : Object
 ---@field activeSelf boolean read-only
@@ -543,6 +557,15 @@ Text = {}
 function Text:IsNull() end
 ---@return boolean
 function Text:IsNotNull() end
+
+---static class (Platform: engine)
+---@class EventSystem
+EventSystem = {}
+---@param arg1 GameObject
+---@param arg2 string
+---@param arg3 PointerEventData
+---@return GameObject|nil
+function EventSystem.Send(arg1, arg2, arg3) end
 
 ---engine object (Platform: content system)
 ---@class AssetBundle : Object
