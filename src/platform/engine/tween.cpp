@@ -1,0 +1,288 @@
+#include "platform/engine/tween.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "platform/engine/log.hpp"
+
+namespace engine {
+namespace {
+
+double CheckedSeconds(double seconds, const char* what) {
+  if (std::isnan(seconds) || seconds < 0) {
+    Log::Warning(std::string("Tween: ") + what + " " + std::to_string(seconds) +
+                 " is not a length of time; using 0");
+    return 0;
+  }
+  return seconds;
+}
+
+Vector4 Add(Vector4 a, Vector4 b) noexcept { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
+Vector4 Sub(Vector4 a, Vector4 b) noexcept { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
+Vector4 Mul(Vector4 a, float s) noexcept { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
+
+}  // namespace
+
+Tween::Tween(Getter getter, Setter setter, Vector4 endValue, double duration)
+    : getter_(std::move(getter)),
+      setter_(std::move(setter)),
+      end_(endValue),
+      duration_(CheckedSeconds(duration, "duration")) {}
+
+Tween::Tween() : ease_(Ease::Linear) {}
+
+Tween& Tween::SetEase(Ease ease, float overshoot) {
+  ease_ = ease == Ease::Custom && !curve_ ? Ease::Linear : ease;
+  overshoot_ = std::isfinite(overshoot) ? overshoot : kDefaultOvershoot;
+  return *this;
+}
+
+Tween& Tween::SetEase(AnimationCurve curve) {
+  for (const Keyframe& key : curve.keys()) {
+    if (!std::isfinite(key.value) || !std::isfinite(key.inTangent) ||
+        !std::isfinite(key.outTangent)) {
+      Log::Warning("Tween: easing curve has a key that is not a finite number; curve ignored");
+      return *this;
+    }
+  }
+  curve_ = std::make_shared<const AnimationCurve>(std::move(curve));
+  ease_ = Ease::Custom;
+  return *this;
+}
+
+Tween& Tween::SetDelay(double seconds) {
+  delay_ = CheckedSeconds(seconds, "delay");
+  return *this;
+}
+
+Tween& Tween::SetLoops(int loops, LoopType type) {
+  loops_ = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
+  loopType_ = type;
+  return *this;
+}
+
+Tween& Tween::SetRelative(bool relative) {
+  relative_ = relative;
+  return *this;
+}
+
+Tween& Tween::SetSpeedBased(bool speedBased) {
+  speedBased_ = speedBased;
+  return *this;
+}
+
+Tween& Tween::SetUpdate(bool independentUpdate) {
+  independentUpdate_ = independentUpdate;
+  return *this;
+}
+
+Tween& Tween::SetAutoKill(bool autoKill) {
+  autoKill_ = autoKill;
+  return *this;
+}
+
+Tween& Tween::SetTarget(const Object* target) {
+  hasTarget_ = target != nullptr;
+  target_ = target != nullptr ? target->anchor() : nullptr;
+  return *this;
+}
+
+Tween& Tween::OnStart(Callback callback) {
+  onStart_ = std::move(callback);
+  return *this;
+}
+Tween& Tween::OnUpdate(Callback callback) {
+  onUpdate_ = std::move(callback);
+  return *this;
+}
+Tween& Tween::OnStepComplete(Callback callback) {
+  onStepComplete_ = std::move(callback);
+  return *this;
+}
+Tween& Tween::OnComplete(Callback callback) {
+  onComplete_ = std::move(callback);
+  return *this;
+}
+Tween& Tween::OnKill(Callback callback) {
+  onKill_ = std::move(callback);
+  return *this;
+}
+
+double Tween::FullDuration() const noexcept {
+  if (loops_ < 0) return std::numeric_limits<double>::infinity();
+  return delay_ + duration_ * loops_;
+}
+
+bool Tween::TargetGone() const noexcept {
+  return hasTarget_ && (target_ == nullptr || target_->destroyed || target_->object == nullptr);
+}
+
+void Tween::Begin() {
+  started_ = true;
+  if (getter_) start_ = getter_();
+  if (relative_) {
+    change_ = end_;
+    end_ = Add(start_, end_);
+  } else {
+    change_ = Sub(end_, start_);
+  }
+  if (makePath_) path_ = makePath_(start_);
+  if (speedBased_) {
+    const double speed = duration_;
+    const double distance =
+        path_ ? path_->length()
+              : std::sqrt(double{change_.x} * change_.x + double{change_.y} * change_.y +
+                          double{change_.z} * change_.z + double{change_.w} * change_.w);
+    duration_ = speed > 0 && std::isfinite(speed) ? distance / speed : 0;
+  }
+  if (onStart_) onStart_();
+}
+
+double Tween::EasedFraction(double fraction) const {
+  // Linear stays in double so that a sequence's timeline lands exactly on its items' places.
+  if (ease_ == Ease::Linear) return std::clamp(fraction, 0.0, 1.0);
+  const auto t = static_cast<float>(fraction);
+  if (ease_ == Ease::Custom && curve_) return curve_->Evaluate(t);
+  return Evaluate(ease_, t, overshoot_);
+}
+
+void Tween::ApplyPosition(double position, int loopIndex) {
+  double fraction = duration_ > 0 ? position / duration_ : 1.0;
+  if (loopType_ == LoopType::Yoyo && loopIndex % 2 == 1) fraction = 1.0 - fraction;
+  const auto eased = static_cast<float>(EasedFraction(fraction));
+  const float loopsDone = loopType_ == LoopType::Incremental ? static_cast<float>(loopIndex) : 0.0F;
+  Vector4 value;
+  if (path_) {
+    const Vector3 p = path_->Evaluate(eased);
+    const Vector3 offset = (path_->points().back() - path_->points().front()) * loopsDone;
+    value = {p.x + offset.x, p.y + offset.y, p.z + offset.z, 0};
+  } else {
+    value = Add(Add(start_, Mul(change_, loopsDone)), Mul(change_, eased));
+  }
+  if (setter_) setter_(value);
+}
+
+void Tween::Goto(double elapsed, bool forceDone) {
+  elapsed_ = elapsed;
+  const bool infinite = loops_ < 0;
+  int loopIndex = 0;
+  double position = duration_;
+  bool done = forceDone;
+  if (duration_ <= 0) {
+    // Nothing to animate: the end value at once, and a tween looping for ever ends too, as it
+    // would otherwise repeat without end inside one frame.
+    loopIndex = infinite ? 0 : loops_ - 1;
+    done = true;
+  } else if (forceDone) {
+    loopIndex = infinite ? completedLoops_ : loops_ - 1;
+  } else if (!infinite && elapsed >= duration_ * loops_) {
+    loopIndex = loops_ - 1;
+    done = true;
+  } else {
+    const double passes = std::floor(elapsed / duration_);
+    position = elapsed - passes * duration_;
+    loopIndex = passes >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() - 1
+                                                          : static_cast<int>(passes);
+  }
+  const int previous = completedLoops_;
+  completedLoops_ = done ? loopIndex + 1 : loopIndex;
+  ApplyPosition(position, loopIndex);
+  if (killed_) return;
+  if (completedLoops_ > previous && onStepComplete_) onStepComplete_();
+  if (killed_) return;
+  if (onUpdate_) onUpdate_();
+  if (killed_ || !done) return;
+  complete_ = true;
+  if (onComplete_) onComplete_();
+  if (autoKill_ && !inSequence_) Kill();
+}
+
+void Tween::Advance(double deltaTime) {
+  if (killed_ || complete_ || !playing_ || inSequence_) return;
+  if (TargetGone()) {
+    Kill();
+    return;
+  }
+  if (delayElapsed_ < delay_) {
+    delayElapsed_ += deltaTime;
+    if (delayElapsed_ < delay_) return;
+    deltaTime = delayElapsed_ - delay_;
+    delayElapsed_ = delay_;
+  }
+  if (!started_) {
+    Begin();
+    if (killed_) return;
+  }
+  Goto(elapsed_ + deltaTime, false);
+}
+
+void Tween::GotoFromParent(double time) {
+  if (killed_) return;
+  if (TargetGone()) {
+    Kill();
+    return;
+  }
+  const double local = time - delay_;
+  if (local < 0) {
+    // Before its place on the timeline: back at its start when a loop rewound it.
+    if (started_ && elapsed_ > 0) {
+      ApplyPosition(0, 0);
+      elapsed_ = 0;
+      completedLoops_ = 0;
+      complete_ = false;
+    }
+    return;
+  }
+  if (!started_) Begin();
+  if (killed_) return;
+  if (complete_) {
+    if (local >= FullDuration() - delay_) return;
+    complete_ = false;
+    completedLoops_ = 0;
+  }
+  Goto(local, false);
+}
+
+void Tween::Complete() {
+  if (killed_ || complete_) return;
+  if (TargetGone()) {
+    Kill();
+    return;
+  }
+  delayElapsed_ = delay_;
+  if (!started_) Begin();
+  if (killed_) return;
+  Goto(loops_ < 0 ? elapsed_ : duration_ * loops_, true);
+}
+
+void Tween::Kill(bool complete) {
+  if (killed_) return;
+  if (complete) Complete();
+  if (killed_) return;
+  killed_ = true;
+  FinishKill();
+}
+
+void Tween::FinishKill() {
+  if (killNotified_) return;
+  killNotified_ = true;
+  if (onKill_) onKill_();
+}
+
+void Tween::ResetForRestart() {
+  if (started_) ApplyPosition(0, 0);
+  elapsed_ = 0;
+  delayElapsed_ = 0;
+  completedLoops_ = 0;
+  complete_ = false;
+  playing_ = true;
+}
+
+void Tween::Restart() {
+  if (killed_) return;
+  ResetForRestart();
+}
+
+}  // namespace engine
