@@ -40,6 +40,8 @@ Tween& Tween::SetEase(Ease ease, float overshoot) {
 }
 
 Tween& Tween::SetEase(AnimationCurve curve) {
+  // A curve without keys says nothing about the motion: linear, rather than a standstill.
+  if (curve.length() == 0) return SetEase(Ease::Linear);
   for (const Keyframe& key : curve.keys()) {
     if (!std::isfinite(key.value) || !std::isfinite(key.inTangent) ||
         !std::isfinite(key.outTangent)) {

@@ -38,7 +38,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
 
   // --- Settings, before the tween starts
   Tween& SetEase(Ease ease, float overshoot = kDefaultOvershoot);
-  // Eases by the curve over [0, 1]. A curve with a key that is not a finite number is refused
+  // Eases by the curve over [0, 1]; a curve without keys eases linearly. A curve with a key that
+  // is not a finite number is refused
   // with a warning, keeping the ease there was.
   Tween& SetEase(AnimationCurve curve);
   Tween& SetDelay(double seconds);

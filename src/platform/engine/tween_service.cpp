@@ -127,21 +127,32 @@ Tween& TweenService::AnchorPosX(RectTransform& target, float to, double duration
       .SetTarget(t);
 }
 
-Tween& TweenService::LocalPath(Transform& target, std::vector<Vector3> points, double duration,
-                               PathType type, int resolution, bool closed) {
+Tween& TweenService::PathTo(std::function<Vector3()> getter, std::function<void(Vector3)> setter,
+                            std::vector<Vector3> points, double duration, PathType type,
+                            int resolution, bool closed) {
   CheckPathPoints(points);
+  const Vector4 end = points.empty() ? Vector4{} : From3(points.back());
   Tween& tween =
-      LocalMove(target, points.empty() ? target.localPosition() : points.back(), duration);
+      To([getter = std::move(getter)] { return From3(getter()); },
+         [setter = std::move(setter)](const Vector4& v) { setter(To3(v)); }, end, duration);
   tween.makePath_ = PathMaker(std::move(points), type, resolution, closed);
   return tween;
 }
 
+Tween& TweenService::LocalPath(Transform& target, std::vector<Vector3> points, double duration,
+                               PathType type, int resolution, bool closed) {
+  Transform* t = &target;
+  return PathTo([t] { return t->localPosition(); }, [t](Vector3 v) { t->set_localPosition(v); },
+                std::move(points), duration, type, resolution, closed)
+      .SetTarget(t);
+}
+
 Tween& TweenService::Path(Transform& target, std::vector<Vector3> points, double duration,
                           PathType type, int resolution, bool closed) {
-  CheckPathPoints(points);
-  Tween& tween = Move(target, points.empty() ? target.position() : points.back(), duration);
-  tween.makePath_ = PathMaker(std::move(points), type, resolution, closed);
-  return tween;
+  Transform* t = &target;
+  return PathTo([t] { return t->position(); }, [t](Vector3 v) { t->set_position(v); },
+                std::move(points), duration, type, resolution, closed)
+      .SetTarget(t);
 }
 
 Tween& TweenService::Color(Graphic& target, engine::Color to, double duration) {

@@ -43,6 +43,11 @@ class TweenService {
   Tween& Path(Transform& target, std::vector<Vector3> points, double duration,
               PathType type = PathType::CatmullRom, int resolution = 10, bool closed = false);
 
+  // A path through the points for any 3-component value read and written by the two functions.
+  Tween& PathTo(std::function<Vector3()> getter, std::function<void(Vector3)> setter,
+                std::vector<Vector3> points, double duration, PathType type = PathType::CatmullRom,
+                int resolution = 10, bool closed = false);
+
   // --- Interface
   Tween& Color(Graphic& target, engine::Color to, double duration);
   Tween& Fade(Graphic& target, float alpha, double duration);
