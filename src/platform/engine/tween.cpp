@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/log.hpp"
+#include "platform/engine/transform.hpp"
 
 namespace engine {
 namespace {
@@ -21,20 +22,33 @@ double CheckedSeconds(double seconds, const char* what) {
 
 Vector4 Add(Vector4 a, Vector4 b) noexcept { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
 Vector4 Sub(Vector4 a, Vector4 b) noexcept { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
-Vector4 Mul(Vector4 a, float s) noexcept { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
 
 }  // namespace
 
 Tween::Tween(Getter getter, Setter setter, Vector4 endValue, double duration)
-    : getter_(std::move(getter)),
-      setter_(std::move(setter)),
-      end_(endValue),
-      duration_(CheckedSeconds(duration, "duration")) {}
+    : duration_(CheckedSeconds(duration, "duration")), end_(endValue) {
+  if (getter || setter) {
+    extras().getter = std::move(getter);
+    extras().setter = std::move(setter);
+  }
+}
+
+Tween::Extras& Tween::extras() {
+  if (!extras_) extras_ = std::make_unique<Extras>();
+  return *extras_;
+}
+
+void Tween::Call(Callback Extras::*callback) {
+  if (extras_ == nullptr || !((*extras_).*callback)) return;
+  // A copy: the callback may replace itself.
+  const Callback call = (*extras_).*callback;
+  call();
+}
 
 Tween::Tween() : ease_(Ease::Linear) {}
 
 Tween& Tween::SetEase(Ease ease, float overshoot) {
-  ease_ = ease == Ease::Custom && !curve_ ? Ease::Linear : ease;
+  ease_ = ease == Ease::Custom && (extras_ == nullptr || !extras_->curve) ? Ease::Linear : ease;
   overshoot_ = std::isfinite(overshoot) ? overshoot : kDefaultOvershoot;
   return *this;
 }
@@ -49,7 +63,7 @@ Tween& Tween::SetEase(AnimationCurve curve) {
       return *this;
     }
   }
-  curve_ = std::make_shared<const AnimationCurve>(std::move(curve));
+  extras().curve = std::make_shared<const AnimationCurve>(std::move(curve));
   ease_ = Ease::Custom;
   return *this;
 }
@@ -86,29 +100,30 @@ Tween& Tween::SetAutoKill(bool autoKill) {
 }
 
 Tween& Tween::SetTarget(const Object* target) {
-  hasTarget_ = target != nullptr;
-  target_ = target != nullptr ? target->anchor() : nullptr;
+  targetOwner_ = target != nullptr ? target->anchor() : nullptr;
+  anchor_ = targetOwner_.get();
   return *this;
 }
 
 Tween& Tween::OnStart(Callback callback) {
-  onStart_ = std::move(callback);
+  extras().onStart = std::move(callback);
   return *this;
 }
 Tween& Tween::OnUpdate(Callback callback) {
-  onUpdate_ = std::move(callback);
+  extras().onUpdate = std::move(callback);
+  hasOnUpdate_ = static_cast<bool>(extras_->onUpdate);
   return *this;
 }
 Tween& Tween::OnStepComplete(Callback callback) {
-  onStepComplete_ = std::move(callback);
+  extras().onStepComplete = std::move(callback);
   return *this;
 }
 Tween& Tween::OnComplete(Callback callback) {
-  onComplete_ = std::move(callback);
+  extras().onComplete = std::move(callback);
   return *this;
 }
 Tween& Tween::OnKill(Callback callback) {
-  onKill_ = std::move(callback);
+  extras().onKill = std::move(callback);
   return *this;
 }
 
@@ -118,19 +133,27 @@ double Tween::FullDuration() const noexcept {
 }
 
 bool Tween::TargetGone() const noexcept {
-  return hasTarget_ && (target_ == nullptr || target_->destroyed || target_->object == nullptr);
+  return anchor_ != nullptr && (anchor_->destroyed || anchor_->object == nullptr);
 }
 
 void Tween::Begin() {
   started_ = true;
-  if (getter_) start_ = getter_();
+  if (localPositionTarget_ != nullptr) {
+    const Vector3 p = localPositionTarget_->localPosition();
+    start_ = {p.x, p.y, p.z, 0};
+  } else if (extras_ && extras_->getter) {
+    start_ = extras_->getter();
+  }
   if (relative_) {
     change_ = end_;
     end_ = Add(start_, end_);
   } else {
     change_ = Sub(end_, start_);
   }
-  if (makePath_) path_ = makePath_(start_);
+  if (extras_ && extras_->makePath) {
+    extras_->path = extras_->makePath(start_);
+    path_ = extras_->path.get();
+  }
   if (speedBased_) {
     const double speed = duration_;
     const double distance =
@@ -139,14 +162,15 @@ void Tween::Begin() {
                           double{change_.z} * change_.z + double{change_.w} * change_.w);
     duration_ = speed > 0 && std::isfinite(speed) ? distance / speed : 0;
   }
-  if (onStart_) onStart_();
+  invDuration_ = duration_ > 0 && std::isfinite(1.0 / duration_) ? 1.0 / duration_ : 0;
+  Call(&Extras::onStart);
 }
 
 double Tween::EasedFraction(double fraction) const {
   // Linear stays in double so that a sequence's timeline lands exactly on its items' places.
   if (ease_ == Ease::Linear) return std::clamp(fraction, 0.0, 1.0);
   const auto t = static_cast<float>(fraction);
-  if (ease_ == Ease::Custom && curve_) return curve_->Evaluate(t);
+  if (ease_ == Ease::Custom && extras_ && extras_->curve) return extras_->curve->Evaluate(t);
   return Evaluate(ease_, t, overshoot_);
 }
 
@@ -156,14 +180,20 @@ void Tween::ApplyPosition(double position, int loopIndex) {
   const auto eased = static_cast<float>(EasedFraction(fraction));
   const float loopsDone = loopType_ == LoopType::Incremental ? static_cast<float>(loopIndex) : 0.0F;
   Vector4 value;
-  if (path_) {
+  if (path_ != nullptr) {
     const Vector3 p = path_->Evaluate(eased);
     const Vector3 offset = (path_->points().back() - path_->points().front()) * loopsDone;
     value = {p.x + offset.x, p.y + offset.y, p.z + offset.z, 0};
   } else {
-    value = Add(Add(start_, Mul(change_, loopsDone)), Mul(change_, eased));
+    const float f = loopsDone + eased;
+    value = {start_.x + change_.x * f, start_.y + change_.y * f, start_.z + change_.z * f,
+             start_.w + change_.w * f};
   }
-  if (setter_) setter_(value);
+  if (localPositionTarget_ != nullptr) {
+    localPositionTarget_->set_localPosition({value.x, value.y, value.z});
+  } else if (extras_ && extras_->setter) {
+    extras_->setter(value);
+  }
 }
 
 void Tween::Goto(double elapsed, bool forceDone) {
@@ -192,16 +222,16 @@ void Tween::Goto(double elapsed, bool forceDone) {
   completedLoops_ = done ? loopIndex + 1 : loopIndex;
   ApplyPosition(position, loopIndex);
   if (killed_) return;
-  if (completedLoops_ > previous && onStepComplete_) onStepComplete_();
+  if (completedLoops_ > previous) Call(&Extras::onStepComplete);
   if (killed_) return;
-  if (onUpdate_) onUpdate_();
+  if (hasOnUpdate_) Call(&Extras::onUpdate);
   if (killed_ || !done) return;
   complete_ = true;
-  if (onComplete_) onComplete_();
+  Call(&Extras::onComplete);
   if (autoKill_ && !inSequence_) Kill();
 }
 
-void Tween::Advance(double deltaTime) {
+void Tween::AdvanceSlow(double deltaTime) {
   if (killed_ || complete_ || !playing_ || inSequence_) return;
   if (TargetGone()) {
     Kill();
@@ -270,7 +300,7 @@ void Tween::Kill(bool complete) {
 void Tween::FinishKill() {
   if (killNotified_) return;
   killNotified_ = true;
-  if (onKill_) onKill_();
+  Call(&Extras::onKill);
 }
 
 void Tween::ResetForRestart() {

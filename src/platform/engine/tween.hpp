@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "platform/engine/animation_curve.hpp"
 #include "platform/engine/ease.hpp"
 #include "platform/engine/object.hpp"
+#include "platform/engine/transform.hpp"
 #include "platform/engine/tween_path.hpp"
 #include "platform/engine/vector4.hpp"
 
@@ -85,7 +87,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool inSequence() const noexcept { return inSequence_; }
 
   // One frame of `deltaTime` seconds. Does nothing when paused, complete or killed.
-  void Advance(double deltaTime);
+  void Advance(double deltaTime) {
+    if (!AdvanceWithinPass(deltaTime)) AdvanceSlow(deltaTime);
+  }
 
  protected:
   // A sequence has no value of its own.
@@ -101,45 +105,82 @@ class Tween : public std::enable_shared_from_this<Tween> {
   void ResetForRestart();
 
  private:
+  // The common frame of a running transform move, kept inline: it stays inside one pass and has
+  // nothing to tell anyone. False when the frame needs the general step.
+  bool AdvanceWithinPass(double deltaTime) noexcept;
+  void AdvanceSlow(double deltaTime);
   void Begin();
   void Goto(double elapsed, bool forceDone);
   double EasedFraction(double fraction) const;
   void FinishKill();
   bool TargetGone() const noexcept;
 
-  Getter getter_;
-  Setter setter_;
-  Vector4 end_{};
+  // What a frame reads is kept together and small, as a frame walks thousands of tweens; the
+  // rest (functions, curve, owners) lives in Extras, made only when one of them is set.
+  struct Extras {
+    std::shared_ptr<const AnimationCurve> curve;
+    std::shared_ptr<const TweenPath> path;
+    Getter getter;
+    Setter setter;
+    std::function<std::shared_ptr<const TweenPath>(Vector4 start)> makePath;
+    Callback onStart, onUpdate, onStepComplete, onComplete, onKill;
+  };
+  Extras& extras();
+  void Call(Callback Extras::*callback);
+
+  bool playing_ = true;
+  bool started_ = false;
+  bool complete_ = false;
+  bool killed_ = false;
+  bool inSequence_ = false;
+  bool hasOnUpdate_ = false;
+  bool independentUpdate_ = false;
+  bool relative_ = false;
+  Ease ease_ = kDefaultEase;
+  LoopType loopType_ = LoopType::Restart;
+  bool speedBased_ = false;
+  bool autoKill_ = true;
+  bool killNotified_ = false;
+  int loops_ = 1;
+  int completedLoops_ = 0;
+  float overshoot_ = kDefaultOvershoot;
+  double invDuration_ = 0;  // set when the tween starts
+  double elapsed_ = 0;
+  const detail::ObjectAnchor* anchor_ = nullptr;  // of the target, owned below
+  // Position tweens of a transform read and write it directly, without functions.
+  Transform* localPositionTarget_ = nullptr;
+  const TweenPath* path_ = nullptr;  // built when a path tween starts, owned in Extras
   Vector4 start_{};
   Vector4 change_{};
   double duration_ = 0;
   double delay_ = 0;
   double delayElapsed_ = 0;
-  double elapsed_ = 0;
-  int loops_ = 1;
-  int completedLoops_ = 0;
-  LoopType loopType_ = LoopType::Restart;
-  Ease ease_ = kDefaultEase;
-  float overshoot_ = kDefaultOvershoot;
-  std::shared_ptr<const AnimationCurve> curve_;
-  std::shared_ptr<detail::ObjectAnchor> target_;
-  bool hasTarget_ = false;
-  bool relative_ = false;
-  bool speedBased_ = false;
-  bool independentUpdate_ = false;
-  bool autoKill_ = true;
-  bool playing_ = true;
-  bool started_ = false;
-  bool complete_ = false;
-  bool killed_ = false;
-  bool killNotified_ = false;
-  bool inSequence_ = false;
-  Callback onStart_, onUpdate_, onStepComplete_, onComplete_, onKill_;
-
- protected:
-  // A path tween builds its path from the start value when it starts and writes points of it.
-  std::function<std::shared_ptr<const TweenPath>(Vector4 start)> makePath_;
-  std::shared_ptr<const TweenPath> path_;
+  std::unique_ptr<Extras> extras_;
+  Vector4 end_{};
+  std::shared_ptr<detail::ObjectAnchor> targetOwner_;
 };
+
+[[gnu::always_inline]] inline bool Tween::AdvanceWithinPass(double deltaTime) noexcept {
+  if (localPositionTarget_ == nullptr || !started_ || !playing_ || complete_ || killed_ ||
+      inSequence_ || hasOnUpdate_ || path_ != nullptr || ease_ == Ease::Custom ||
+      !(invDuration_ > 0) ||
+      (anchor_ != nullptr && (anchor_->destroyed || anchor_->object == nullptr))) {
+    return false;
+  }
+  const double elapsed = elapsed_ + deltaTime;
+  const double scaled = elapsed * invDuration_;
+  const double passes = std::floor(scaled);
+  if (passes != static_cast<double>(completedLoops_) || (loops_ >= 0 && passes >= loops_)) {
+    return false;
+  }
+  elapsed_ = elapsed;
+  double fraction = scaled - passes;
+  if (loopType_ == LoopType::Yoyo && (completedLoops_ & 1) != 0) fraction = 1.0 - fraction;
+  const float f = Evaluate(ease_, static_cast<float>(fraction), overshoot_) +
+                  (loopType_ == LoopType::Incremental ? static_cast<float>(completedLoops_) : 0.0F);
+  localPositionTarget_->set_localPosition(
+      {start_.x + change_.x * f, start_.y + change_.y * f, start_.z + change_.z * f});
+  return true;
+}
 
 }  // namespace engine

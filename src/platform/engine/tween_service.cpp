@@ -70,9 +70,9 @@ Tween& TweenService::To(std::function<float()> getter, std::function<void(float)
 
 Tween& TweenService::LocalMove(Transform& target, Vector3 to, double duration) {
   Transform* t = &target;
-  return To([t] { return From3(t->localPosition()); },
-            [t](const Vector4& v) { t->set_localPosition(To3(v)); }, From3(to), duration)
-      .SetTarget(t);
+  Tween& tween = To(nullptr, nullptr, From3(to), duration).SetTarget(t);
+  tween.localPositionTarget_ = t;
+  return tween;
 }
 
 Tween& TweenService::LocalMoveX(Transform& target, float to, double duration) {
@@ -135,7 +135,7 @@ Tween& TweenService::PathTo(std::function<Vector3()> getter, std::function<void(
   Tween& tween =
       To([getter = std::move(getter)] { return From3(getter()); },
          [setter = std::move(setter)](const Vector4& v) { setter(To3(v)); }, end, duration);
-  tween.makePath_ = PathMaker(std::move(points), type, resolution, closed);
+  tween.extras().makePath = PathMaker(std::move(points), type, resolution, closed);
   return tween;
 }
 
@@ -212,8 +212,9 @@ void TweenService::Update(double deltaTime, double unscaledDeltaTime) {
   for (std::size_t i = 0; i < count; ++i) {
     Tween& tween = *tweens_[i];
     const double step = tween.independentUpdate() ? unscaledDeltaTime : deltaTime;
+    if (tween.AdvanceWithinPass(step)) continue;
     // A callback that fails ends its tween, not the frame.
-    if (!detail::GuardedCall([&] { tween.Advance(step); }))
+    if (!detail::GuardedCall([&] { tween.AdvanceSlow(step); }))
       detail::GuardedCall([&] { tween.Kill(); });
   }
   std::erase_if(tweens_, [](const std::shared_ptr<Tween>& tween) {
@@ -226,7 +227,7 @@ int TweenService::Kill(const Object& target, bool complete) {
   const auto& anchor = target.anchor();
   for (std::size_t i = 0; i < tweens_.size(); ++i) {
     const std::shared_ptr<Tween> tween = tweens_[i];
-    if (tween->IsActive() && !tween->inSequence() && tween->target_ == anchor) {
+    if (tween->IsActive() && !tween->inSequence() && tween->anchor_ == anchor.get()) {
       tween->Kill(complete);
       ++killed;
     }
