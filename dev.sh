@@ -40,6 +40,9 @@ Commands:
                  source the build compiles (needs build/ configured, done here when missing; a
                  source unchanged since it was found clean is skipped: PILEWISE_TIDY_CACHE
                  names the folder that remembers them); fails on any finding
+  tsan           setup, build every suite with clang and ThreadSanitizer into build-tsan/ and run
+                 them (not part of `test`); the first race ends its suite with the report. Tests
+                 that cannot work under it skip there and say why
   fuzz [SECONDS] setup, build the libFuzzer targets with clang into build-fuzz/, run each for
                  SECONDS (default 60) from its seed corpus in fuzz/corpus/<name>/; new inputs
                  go to build-fuzz/corpus/<name>/, crashes to build-fuzz/crashes/<name>/
@@ -83,6 +86,13 @@ test_all() {
   run_suites build
   configure_and_build build-asan Debug -DPILEWISE_SANITIZE=ON -DPILEWISE_BENCH=OFF
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_suites build-asan
+}
+
+tsan() {
+  setup "${FUZZ_PACKAGES[@]}"
+  CC=clang CXX=clang++ configure_and_build build-tsan Debug -DPILEWISE_TSAN=ON -DPILEWISE_BENCH=OFF
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
+    run_suites build-tsan
 }
 
 demo() {
@@ -169,6 +179,7 @@ case "${1:---help}" in
   setup) setup ;;
   build) setup; build ;;
   test) test_all ;;
+  tsan) tsan ;;
   demo) shift; demo "$@" ;;
   bench) shift; bench "$@" ;;
   lint) lint ;;

@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "commands.hpp"
@@ -50,8 +49,6 @@ struct LevelgenOptions {
 // Bounds on what one command may ask for, so that a typing slip cannot run for days.
 constexpr std::int64_t kMostPlays = 100000;
 constexpr std::int64_t kMostAids = 1000;
-// --play auto stops here when a level's estimate is still wider than asked.
-constexpr std::size_t kMostAutoPlays = 2000;
 
 std::int32_t ParseInt(std::string_view text, std::string_view what) {
   std::int32_t value = 0;

@@ -14,6 +14,7 @@
 
 #include "devserver/analytics_rows.hpp"
 #include "devserver/content_files.hpp"
+#include "devserver/deadline_server.hpp"
 
 namespace devserver {
 
@@ -47,6 +48,11 @@ std::string ContentType(const std::filesystem::path& file) {
 
 DevServer::DevServer(DevServerOptions options) : options_(std::move(options)) {}
 
+std::chrono::milliseconds DevServer::HeaderDeadline() const {
+  return std::chrono::milliseconds(
+      static_cast<long long>(std::max(0.001, options_.headerDeadlineSeconds) * 1000));
+}
+
 DevServer::~DevServer() { Stop(); }
 
 std::string DevServer::Start() {
@@ -55,8 +61,8 @@ std::string DevServer::Start() {
     if (options_.tlsCertificate.empty() || options_.tlsKey.empty()) {
       throw std::runtime_error("HTTPS needs both --tls-cert and --tls-key");
     }
-    auto secure = std::make_unique<httplib::SSLServer>(options_.tlsCertificate.c_str(),
-                                                       options_.tlsKey.c_str());
+    auto secure = std::make_unique<DeadlineServer>(HeaderDeadline(), options_.tlsCertificate,
+                                                   options_.tlsKey);
     if (!secure->is_valid()) {
       throw std::runtime_error("cannot load the TLS certificate " +
                                options_.tlsCertificate.string() + " with the key " +
@@ -64,7 +70,7 @@ std::string DevServer::Start() {
     }
     server_ = std::move(secure);
   } else {
-    server_ = std::make_unique<httplib::Server>();
+    server_ = std::make_unique<DeadlineServer>(HeaderDeadline());
   }
   if (!options_.content.empty()) {
     if (!std::filesystem::is_directory(options_.content)) {

@@ -22,6 +22,8 @@ constexpr std::size_t kScreenEvery = 5;
 // The least spread of rates across seeds a cell is taken to have: three survey seeds can agree
 // by chance.
 constexpr double kLeastSpread = 0.1;
+// Standard errors a candidate's estimate may lie outside the band before it is dropped.
+constexpr double kScreen = 1.0;
 constexpr double kPriorTries = 3;
 constexpr double kNear = 1.5;
 constexpr double kRounding = 1e-9;
@@ -87,7 +89,8 @@ Trial Try(const TuneRequest& request, const TuneTarget& target, std::int32_t see
     ++plays.endedAfter[outcome.triplesCleared];
     if (plays.plays % kScreenEvery != 0) continue;
     const double p = plays.clearRate();
-    const double error = std::sqrt(std::max(p * (1 - p), 0.05) / static_cast<double>(plays.plays));
+    const double error =
+        kScreen * std::sqrt(std::max(p * (1 - p), 0.05) / static_cast<double>(plays.plays));
     if (p + error < target.rate - request.tolerance ||
         p - error > target.rate + request.tolerance) {
       trial.rejected = true;

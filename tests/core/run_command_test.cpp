@@ -42,6 +42,21 @@ class RunCommand : public ::testing::Test {
   testing_support::TempDir folder;
 };
 
+// The build's hosts are looked up through the machine's resolver, and one lost answer holds the
+// version check for the resolver's five seconds, longer than a short run lasts: what the tests
+// run talks to a closed loopback port instead, whichever way the test binary was started.
+TEST_F(RunCommand, TheProgramTheTestsRunNeverLooksUpTheBuildsHosts) {
+  Write("Assets/LuaScripts/global/Global.lua.txt",
+        "BQReporter.PutTamselLog('a row') return {}, {}, {}");
+  ASSERT_EQ(Pack().exitCode, 0);
+  const auto run = RunPilewise("run --content " + Packed() + " --frames 600 --data " + Data());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("CheckHotFix request.result ConnectionError --- Failed to "
+                                    "connect to 127.0.0.1 port 9"));
+  EXPECT_THAT(run.output, HasSubstr("PutBQError: Failed to connect to 127.0.0.1 port 9"));
+  EXPECT_THAT(run.output, Not(HasSubstr("resolve")));
+}
+
 TEST_F(RunCommand, PackThenRunFiveFramesShowsTheHostStartingAndTheScriptTicking) {
   Write("Assets/LuaScripts/global/Global.lua.txt", R"(
     local greeting = require("util.greeting")

@@ -8,6 +8,7 @@
 
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
+#include "support/thread_sanitizer.hpp"
 
 namespace {
 
@@ -84,6 +85,7 @@ constexpr const char* kStuckInEachFrame = R"(
   return App, {}, {})";
 
 TEST_F(ScriptLimitsRun, AStopSignalDuringAStuckCallStopsItAndExitsCleanly) {
+  SKIP_STUCK_LUA_UNDER_THREAD_SANITIZER();
   PackGlobal(kStuckInEachFrame);
   for (const char* signal : {"TERM", "INT"}) {
     const auto run =
@@ -95,6 +97,7 @@ TEST_F(ScriptLimitsRun, AStopSignalDuringAStuckCallStopsItAndExitsCleanly) {
 }
 
 TEST_F(ScriptLimitsRun, TheTimeoutStopsEachStuckFrameAndTheRunGoesOn) {
+  SKIP_STUCK_LUA_UNDER_THREAD_SANITIZER();
   PackGlobal(kStuckInEachFrame);
   const auto run = RunPilewiseThenSignal(Run("--frames 600 --script-timeout 0.3"), 30, "KILL");
   EXPECT_EQ(run.exitCode, 0) << run.output;

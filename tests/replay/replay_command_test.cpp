@@ -8,6 +8,7 @@
 
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
+#include "support/thread_sanitizer.hpp"
 
 namespace {
 
@@ -125,6 +126,7 @@ TEST_F(ReplayCommandTest, AScriptErrorExitsWithThreeAndKeepsTheRowsAddedBefore) 
 }
 
 TEST_F(ReplayCommandTest, SigintStopsTheScriptAndKeepsItsRows) {
+  SKIP_STUCK_LUA_UNDER_THREAD_SANITIZER();
   std::ofstream(folder / "analysis.lua") << R"(
     local r = ReplayManager.LogRecallData()
     r.userid = "before the interrupt"
