@@ -74,6 +74,10 @@
 #include "startup/hotfix_records.hpp"
 #include "startup/out_version_window.hpp"
 #include "startup/out_version_window_lua.hpp"
+#include "widgets/coin_fly.hpp"
+#include "widgets/do_tween_helper.hpp"
+#include "widgets/page_scroll.hpp"
+#include "widgets/widgets_lua.hpp"
 
 std::span<const lua::Binding> BindingSurface() {
   using lua::Bind;
@@ -154,8 +158,11 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<SdkManager>(&RegisterSdkManager, "SdkManager"),
       Bind<SDKConfig>(&RegisterSDKConfig, "SDKConfig"),
       Bind<AppFlyerBehaviour>(&RegisterAppFlyerBehaviour, "AppFlyerBehaviour"),
+      Bind<DoTweenHelper>(&RegisterDoTweenHelper, "DoTweenHelper"),
+      Bind<PageScroll>(&RegisterPageScroll, "PageScroll"),
       // Reached through the members of the classes above
       Bind<OutVersionWindow>(&RegisterOutVersionWindow, "OutVersionWindow"),
+      Bind<CoinFly>(&RegisterCoinFly, "CoinFly"),
   });
   return surface;
 }

@@ -8,6 +8,7 @@
 #include "services/services_setup.hpp"
 #include "startup/out_version_window.hpp"
 #include "startup/startup_components.hpp"
+#include "widgets/widgets_components.hpp"
 
 void RegisterCoreComponents(engine::ComponentRegistry& registry) {
   engine::RegisterInterfaceComponents(registry);
@@ -15,6 +16,7 @@ void RegisterCoreComponents(engine::ComponentRegistry& registry) {
   RegisterScriptboundComponents(registry);
   RegisterServiceComponents(registry);
   RegisterStartupComponents(registry);
+  RegisterWidgetComponents(registry);
   registry.Register<XLuaManager>("XLuaManager")
       .Field("scriptPath", &XLuaManager::scriptPath)
       // The host holds the window as a behaviour; a document names the window itself.
