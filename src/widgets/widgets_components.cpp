@@ -5,6 +5,7 @@
 
 #include "platform/engine/component_registry.hpp"
 #include "widgets/coin_fly.hpp"
+#include "widgets/my_slider.hpp"
 #include "widgets/page_scroll.hpp"
 
 namespace {
@@ -60,4 +61,9 @@ void RegisterWidgetComponents(engine::ComponentRegistry& registry) {
       .Reference("content", &PageScroll::content)
       .Field("DragMinValue", &PageScroll::DragMinValue)
       .Field("PageNum", &PageScroll::PageNum);
+  registry.Register<MySlider>("MySlider")
+      .Reference("fillRect", &MySlider::fillRect)
+      .Field("curve", [](MySlider& slider, const json& value) { slider.curve = ToCurve(value); })
+      .Field("UseCurve", &MySlider::UseCurve)
+      .Field("displayMinValue", &MySlider::displayMinValue);
 }
