@@ -61,8 +61,14 @@ void RegisterWidgetComponents(engine::ComponentRegistry& registry) {
       .Reference("content", &PageScroll::content)
       .Field("DragMinValue", &PageScroll::DragMinValue)
       .Field("PageNum", &PageScroll::PageNum);
-  registry.Register<MySlider>("MySlider")
-      .Reference("fillRect", &MySlider::fillRect)
+  registry
+      .Register<MySlider>("MySlider")
+      // The fill is a member of the slider base, so it is resolved here by hand.
+      .Field("fillRect",
+             [](MySlider& slider, const json& value, const engine::DocumentContext& document) {
+               slider.fillRect = engine::ComponentRegistry::ResolveReference<engine::RectTransform>(
+                   value, document);
+             })
       .Field("curve", [](MySlider& slider, const json& value) { slider.curve = ToCurve(value); })
       .Field("UseCurve", &MySlider::UseCurve)
       .Field("displayMinValue", &MySlider::displayMinValue);
