@@ -37,8 +37,11 @@ double allocationsPerFrame = -1;
 // Durations from 0.5 to 1.1 s, so that neither side divides by a constant.
 double Duration(int i) { return 0.5 + 0.1 * (i % 7); }
 
+// A grid of 100 columns, 10 units apart.
 engine::Vector3 Target(int i) {
-  return {static_cast<float>(i % 100) * 10.0F, static_cast<float>(i / 100) * 10.0F, 0.0F};
+  const int column = i % 100;
+  const int row = i / 100;
+  return {static_cast<float>(column) * 10.0F, static_cast<float>(row) * 10.0F, 0.0F};
 }
 
 std::vector<engine::Transform*> MakeTransforms(engine::Engine& engine) {
