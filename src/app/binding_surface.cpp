@@ -44,6 +44,7 @@
 #include "platform/engine/text_asset.hpp"
 #include "platform/engine/texture.hpp"
 #include "platform/engine/transform.hpp"
+#include "platform/engine/tween.hpp"
 #include "platform/engine/vector2.hpp"
 #include "platform/engine/vector3.hpp"
 #include "platform/engine/vector3_int.hpp"
@@ -98,6 +99,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Routine, engine::RoutineHandle>(&lua::RegisterRoutine, "Routine RoutineHandle"),
       Bind<engine::Behaviour>(&lua::RegisterBehaviour, "Behaviour"),
       Bind<engine::Transform>(&lua::RegisterTransform, "Transform"),
+      Bind<engine::Tween>(&lua::RegisterTween, "Tween"),
       Bind<engine::GameObject>(&lua::RegisterGameObject, "GameObject"),
       Bind<engine::Texture2D>(&lua::RegisterTexture2D, "Texture2D"),
       Bind<engine::RenderTexture>(&lua::RegisterRenderTexture, "RenderTexture"),

@@ -90,4 +90,30 @@ TEST_F(WidgetsLuaTest, ColourShortcutFromScripts) {
   EXPECT_EQ(image.color().r, 0.0F);
 }
 
+TEST_F(WidgetsLuaTest, ScriptsTweenTransformsAndRefuseBadValues) {
+  engine::Transform& t = engine_.CreateGameObject("Mover").transform();
+  runtime_.Globals().Set("mover", lua::ObjectValue(runtime_.state(), &t));
+  runtime_.DoString(R"(
+    done, updates = 0, 0
+    tween = mover:DOLocalMove(Vector3(100, 0, 0), 0.4):SetEase("Linear"):SetLoops(2, "Yoyo")
+        :OnComplete(function() done = done + 1 end)
+    other = mover:DOScale(Vector3(2, 2, 2), 1):OnUpdate(function()
+      updates = updates + 1
+      other:Kill()
+    end)
+  )",
+                    "widgets");
+  Frames(2);  // 0.2 s: halfway out
+  EXPECT_NEAR(t.localPosition().x, 50.0F, 1e-3F);
+  Frames(8);
+  EXPECT_EQ(Text("return done .. ' ' .. updates .. ' ' .. tostring(tween:IsActive())"),
+            "1 1 false");
+  EXPECT_NEAR(t.localPosition().x, 0.0F, 1e-3F);
+  for (const char* bad : {"mover:DOLocalMove(Vector3(1, 1, 1), 1):SetLoops(2^31)",
+                          "mover:DOLocalMove(Vector3(1, 1, 1), 1):SetEase('Sideways')",
+                          "mover:DOLocalMove(Vector3(1, 1, 1), 1):SetLoops(2, 'Backwards')"}) {
+    EXPECT_THROW(runtime_.DoString(bad, "widgets"), lua::Error) << bad;
+  }
+}
+
 }  // namespace
