@@ -348,12 +348,14 @@ TEST_F(TweenTest, RestartingSequenceRewindsItsTweens) {
   seq.Append(tweens().LocalMove(t, {100, 0, 0}, 1.0).SetEase(Ease::Linear))
       .Append(tweens().LocalMove(t, {100, 100, 0}, 1.0).SetEase(Ease::Linear))
       .SetLoops(2, LoopType::Restart);
+  engine::Tween& endless = tweens().LocalMove(t, {}, 1.0).SetLoops(-1);
+  EXPECT_THROW(seq.Append(endless), std::invalid_argument);
+  endless.Kill();
   Frames(5, 0.5);  // 2.5 s: halfway through the second pass's first tween
   EXPECT_NEAR(t.localPosition().x, 50.0F, 1e-3F);
   EXPECT_NEAR(t.localPosition().y, 0.0F, 1e-3F);
   Frames(3, 0.5);
   EXPECT_EQ(t.localPosition(), (Vector3{100, 100, 0}));
-  EXPECT_THROW(seq.Append(tweens().LocalMove(t, {}, 1.0).SetLoops(-1)), std::invalid_argument);
 }
 
 TEST_F(TweenTest, FailingCallbackEndsOnlyItsTween) {
