@@ -6,6 +6,7 @@
 
 #include "app/core_components.hpp"
 #include "commands.hpp"
+#include "option_checks.hpp"
 #include "platform/assets/content_check.hpp"
 #include "platform/assets/content_packer.hpp"
 #include "platform/engine/engine.hpp"
@@ -36,10 +37,17 @@ void AddPackCommand(CLI::App& app, CommandAction& chosen) {
       "fields name must be packed too. Each problem is printed with its file and object path,\n"
       "and any problem ends the command with exit code 2 before anything is written;\n"
       "--no-check packs regardless.");
-  command->add_option("SRC", options->source, "content source folder (holds Assets/)")->required();
-  command->add_option("OUT", options->out, "output folder")->required();
-  command->add_option("--remote", options->remote,
-                      "build for the remote content address BASEURL (http or https)");
+  command->add_option("SRC", options->source, "content source folder (holds Assets/)")
+      ->required()
+      ->check(ExistingFolder());
+  command->add_option("OUT", options->out, "output folder (made when missing)")
+      ->required()
+      ->check(FolderOrMissing());
+  command
+      ->add_option("--remote", options->remote,
+                   "build for the remote content address BASEURL (http or https); every bundle "
+                   "address in the catalog is fixed to it, whatever --content-base a run gives")
+      ->check(NotEmpty());
   command->add_flag("--no-check", options->noCheck,
                     "pack without checking the templates and scene documents");
   command->callback([&chosen, options] {

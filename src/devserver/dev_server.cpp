@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -192,8 +193,11 @@ void DevServer::Route() {
       SetText(response, 500, "cannot read " + file->filename().string());
       return;
     }
-    const bool corrupt = options_.corruptBundles && file->extension() == ".bundle";
-    const auto cut = options_.cutAfterBytes;
+    const bool bundle = file->extension() == ".bundle";
+    const bool corrupt = options_.corruptBundles && bundle;
+    // Only bundles are cut: the downloader resumes bundles by range, while a catalog cut short
+    // only fails the catalog update and the bundle path would never be reached.
+    const auto cut = bundle ? options_.cutAfterBytes : std::optional<std::uint64_t>{};
     response.set_content_provider(
         static_cast<std::size_t>(stream->size), ContentType(*file),
         [stream, corrupt, cut](std::size_t offset, std::size_t length, httplib::DataSink& sink) {

@@ -74,19 +74,9 @@ Trial Try(const TuneRequest& request, const TuneTarget& target, std::int32_t see
   const PlayTable table(request.layout, run.kinds,
                         play.player == PlayerModel::Greedy ? Sight::Free : play.sight);
   LevelPlays& plays = trial.plays;
-  plays.skill = play.skill;
-  plays.player = play.player;
-  plays.sight = play.player == PlayerModel::Greedy ? Sight::Free : play.sight;
-  plays.aids = play.aids;
-  std::size_t tilesLeft = 0;
+  plays = LevelPlays::For(play);
   while (plays.plays < play.plays) {
-    const auto outcome = PlayOnce(play, table, run.seed, plays.plays);
-    ++plays.plays;
-    if (outcome.cleared) ++plays.cleared;
-    tilesLeft += outcome.tilesLeft;
-    if (plays.endedAfter.size() <= outcome.triplesCleared)
-      plays.endedAfter.resize(outcome.triplesCleared + 1);
-    ++plays.endedAfter[outcome.triplesCleared];
+    plays.Add(PlayOnce(play, table, run.seed, plays.plays));
     if (plays.plays % kScreenEvery != 0) continue;
     const double p = plays.clearRate();
     const double error =
@@ -101,7 +91,6 @@ Trial Try(const TuneRequest& request, const TuneTarget& target, std::int32_t see
         plays.interval().HalfWidth() <= play.precision)
       break;
   }
-  plays.meanTilesLeft = static_cast<double>(tilesLeft) / static_cast<double>(plays.plays);
   return trial;
 }
 

@@ -70,7 +70,7 @@ TEST_F(SnapshotCommand, RefusesSnapshotOptionsItCannotUse) {
   for (const char* bad : {"--snapshot 0:x.png", "--snapshot x.png", "--snapshot 3:",
                           "--snapshot-every 2", "--snapshot-every 0 --snapshot-dir d"}) {
     SCOPED_TRACE(bad);
-    const auto run = RunPilewise(Run(std::string("--frames 1 ") + bad));
+    const auto run = RunPilewise(Run(std::string("--frames 3 ") + bad));
     EXPECT_NE(run.exitCode, 0) << run.output;
   }
 }

@@ -141,7 +141,7 @@ TEST_F(DevServerTest, NothingOutsideTheRemoteBuildIsServed) {
   }
 }
 
-TEST_F(DevServerTest, TheCutSwitchDropsEachAnswerAfterItsBytesSoARangeResumes) {
+TEST_F(DevServerTest, TheCutSwitchDropsEachBundleAnswerAfterItsBytesSoARangeResumes) {
   auto options = ContentOptions();
   options.cutAfterBytes = 100'000;
   Start(options);
@@ -161,6 +161,22 @@ TEST_F(DevServerTest, TheCutSwitchDropsEachAnswerAfterItsBytesSoARangeResumes) {
   }
   EXPECT_EQ(received.size(), bundle_.size());
   EXPECT_TRUE(received == bundle_);
+}
+
+TEST_F(DevServerTest, TheCutSwitchLeavesTheCatalogWhole) {
+  auto options = ContentOptions();
+  options.cutAfterBytes = 4;
+  Start(options);
+  auto catalog = client_->Get("/pilewise/Release/catalog.json");
+  ASSERT_TRUE(catalog);
+  EXPECT_EQ(catalog->body, R"({"entries":[]})");
+  std::string part;
+  client_->Get("/pilewise/Release/Android/data_0123.bundle", httplib::Headers{},
+               [&](const char* data, std::size_t length) {
+                 part.append(data, length);
+                 return true;
+               });
+  EXPECT_EQ(part.size(), 4U);
 }
 
 TEST_F(DevServerTest, TheCorruptSwitchFlipsOneByteOfBundlesOnly) {

@@ -281,7 +281,7 @@ TEST_F(ContentPackerTest, PackCommandEndToEnd) {
   const auto bad =
       RunPilewise("pack '" + (temp_ / "absent").string() + "' '" + (temp_ / "out").string() + "'");
   EXPECT_NE(bad.exitCode, 0);
-  EXPECT_THAT(bad.output, HasSubstr("content folder not found"));
+  EXPECT_THAT(bad.output, HasSubstr("SRC: " + (temp_ / "absent").string() + " does not exist"));
 }
 
 // The check before packing reads documents with the component types of this build: every
