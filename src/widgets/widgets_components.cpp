@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/engine/component_registry.hpp"
+#include "widgets/camera_shake.hpp"
 #include "widgets/coin_fly.hpp"
 #include "widgets/my_slider.hpp"
 #include "widgets/page_scroll.hpp"

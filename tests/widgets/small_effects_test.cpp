@@ -7,6 +7,7 @@
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/image.hpp"
 #include "support/log_capture.hpp"
+#include "widgets/camera_shake.hpp"
 #include "widgets/do_tween_helper.hpp"
 #include "widgets/my_slider.hpp"
 
@@ -82,6 +83,20 @@ TEST_F(WidgetEngineTest, TweenHelpersStartAtOnceAndCallBackOnce) {
   DoTweenHelper::TweenTextColor(nullptr, {}, {}, 1.0F, [&] { ++calls; });
   engine.Step(2.0);
   EXPECT_EQ(calls, 1);
+}
+
+TEST_F(WidgetEngineTest, CameraShakeTakesItsPointsBeforeTheFirstFrame) {
+  engine::GameObject& camera = engine.CreateGameObject("Camera");
+  camera.transform().set_localPosition({1, 2, -10});
+  CameraShake& shake = camera.AddComponent<CameraShake>();
+  shake.Distance = 4;
+  camera.transform().set_localPosition({3, 2, -10});  // moved before the first frame
+  engine.Step(0.1);
+  EXPECT_EQ(shake.OriPos, (engine::Vector3{3, 2, -10}));
+  EXPECT_EQ(shake.LookAtPos, (engine::Vector3{3, 2, -6}));
+  camera.transform().set_localPosition({0, 0, 0});
+  engine.Step(0.1);
+  EXPECT_EQ(shake.OriPos, (engine::Vector3{3, 2, -10}));
 }
 
 }  // namespace
