@@ -3,12 +3,14 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
-PACKAGES=(liblua5.4-dev nlohmann-json3-dev libcurl4-openssl-dev libasio-dev libsqlite3-dev
+PACKAGES=(libhwy-dev liblua5.4-dev nlohmann-json3-dev libcurl4-openssl-dev libasio-dev libsqlite3-dev
           libzip-dev libstb-dev libssl-dev libcli11-dev libfmt-dev libcpp-httplib-dev libgtest-dev
           libgmock-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core libpixman-1-dev cmake
           ninja-build g++ pkg-config zip ccache chromium sqlite3)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 LINT_PACKAGES=(clang-format clang-tidy)
+# The render benchmark measures the effects against the same work done with OpenCV.
+BENCH_PACKAGES=(libopencv-dev)
 JOBS=${JOBS:-$(nproc)}
 # ccache keys on paths relative to the checkout and leaves the build folder out, so a clone in
 # another folder (as CI makes) hits what an earlier build put in the cache.
@@ -118,7 +120,7 @@ bench() {
     echo "dev.sh: no benchmark named '$1'; the benchmarks are: $(bench_names | tr '\n' ' ')" >&2
     exit 2
   fi
-  setup
+  setup "${BENCH_PACKAGES[@]}"
   configure_and_build build-release Release -DPILEWISE_TESTS=OFF
   local programs=()
   if [ $# -gt 0 ]; then

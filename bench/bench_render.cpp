@@ -11,6 +11,26 @@
 #include "platform/render/canvas_compositor.hpp"
 #include "support/ratio_reporter.hpp"
 
+#if PILEWISE_BENCH_OPENCV
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "opencv_peers.hpp"
+#include "platform/engine/camera.hpp"
+#include "platform/engine/device_profile.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/engine/game_object.hpp"
+#include "platform/render/render_pipeline.hpp"
+#include "platform/render/scriptable_render_context.hpp"
+#include "platform/render/shader.hpp"
+#include "render/bloom_render_feature.hpp"
+#include "render/dual_kawase_blur_render_feature.hpp"
+#include "render/effect_features.hpp"
+#include "render/float_image.hpp"
+#include "render/gaussian_blur_render_feature.hpp"
+#endif
+
 // One interface screen of 1080 x 1920: a full-screen background, 200 scaled, alpha-blended
 // sprites and 20 text lines of 20 glyphs each from one glyph atlas. The compositor draws it
 // from draw lists; the baseline composes the very same quads with pixman calls written by hand
@@ -258,6 +278,170 @@ BENCHMARK(BM_PixmanByHand)->Repetitions(bench_support::kRepetitions)->ReportAggr
 
 }  // namespace
 
+#if PILEWISE_BENCH_OPENCV
+// The render effects on a 1080 x 1920 RGBA picture, one thread, each against the same work
+// done with OpenCV (one thread too) or, for the dual Kawase chain, a copy of every byte it
+// reads and writes.
+namespace effects_bench {
+
+std::shared_ptr<engine::RenderTexture> Picture() {
+  auto picture = engine::RenderTexture::Create({kWidth, kHeight});
+  std::uint32_t state = 12345;
+  for (auto& p : picture->pixels()) {
+    const std::uint32_t v = Next(state);
+    p = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8U),
+         static_cast<std::uint8_t>(v >> 16U), 255};
+  }
+  return picture;
+}
+
+// An engine, its pipeline and one camera drawing into the picture: the effect's pass runs as
+// it does in a frame, through its command list and the render context.
+struct Stage {
+  explicit Stage(const char* cameraName) {
+    engine::DeviceProfile screen;
+    screen.screenWidth = kWidth;
+    screen.screenHeight = kHeight;
+    device.emplace(screen);
+    engine.emplace();
+    pipeline.emplace(*engine);
+    effects::RegisterEffectFeatures(registry, *pipeline, *engine);
+    effects::SetKernelThreads(1);
+    auto& camera = engine->CreateGameObject(cameraName).AddComponent<engine::Camera>();
+    camera.clearFlags = engine::CameraClearFlags::Nothing;
+    camera.targetTexture = target;
+    data.cameraData = pipeline->GetCameraData(camera);
+    data.cameraData.pixelWidth = kWidth;
+    data.cameraData.pixelHeight = kHeight;
+  }
+  std::shared_ptr<engine::RenderTexture> target = Picture();
+  std::optional<engine::Device::Scope> device;
+  std::optional<engine::Engine> engine;
+  std::optional<engine::RenderPipeline> pipeline;
+  engine::RendererFeatureRegistry registry;
+  engine::CanvasCompositor compositor;
+  std::optional<engine::ScriptableRenderContext> context;
+  engine::RenderingData data;
+};
+
+bench_support::OpenCvPeers Peers() {
+  const auto picture = Picture();
+  return {reinterpret_cast<const std::uint8_t*>(picture->pixels().data()), kWidth, kHeight};
+}
+
+// The Gaussian's three passes at full size, one iteration: the down-sample pass, the vertical
+// and the horizontal seven-tap passes (spacing 1). Its taps are a Gaussian of sigma 1.23.
+void BM_GaussianPasses(benchmark::State& state) {
+  Stage stage("UICamera");
+  stage.context.emplace(stage.pipeline->temporaries(), stage.compositor);
+  GaussianBlurSettings settings;
+  settings.shader = stage.pipeline->shaders().Find("Hidden/GaussianBlur");
+  settings.iterations = 1;
+  settings.rtDownSampleNum = 0;
+  settings.blurRadius = 1;
+  GaussianBlurRenderPass pass(*stage.pipeline, settings);
+  for (auto _ : state) {
+    stage.context->BeginCamera(stage.target);
+    pass.SetUp(stage.target);
+    pass.Execute(*stage.context, stage.data);
+    benchmark::DoNotOptimize(pass.finalRT()->pixels().data());
+  }
+}
+BENCHMARK(BM_GaussianPasses)->Repetitions(bench_support::kRepetitions)->ReportAggregatesOnly(true);
+
+// The same blur with OpenCV: a 2 x 2 area down-sample at full size is the picture itself, so
+// the peer does the Gaussian and the copy into the square result.
+void BM_OpenCvGaussian(benchmark::State& state) {
+  auto peers = Peers();
+  for (auto _ : state) {
+    peers.Gaussian();
+    benchmark::DoNotOptimize(peers.result());
+  }
+}
+BENCHMARK(BM_OpenCvGaussian)->Repetitions(bench_support::kRepetitions)->ReportAggregatesOnly(true);
+
+// The bloom with its defaults (half size, four levels).
+void BM_Bloom(benchmark::State& state) {
+  Stage stage("Main Camera");
+  stage.context.emplace(stage.pipeline->temporaries(), stage.compositor);
+  auto settings = std::make_shared<BloomSettings>();
+  settings->bloomShader = stage.pipeline->shaders().Find("Hidden/Bloom");
+  BloomRenderPass pass(*stage.pipeline, settings);
+  const auto original = Picture();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::copy(original->pixels().begin(), original->pixels().end(), stage.target->pixels().begin());
+    state.ResumeTiming();
+    stage.context->BeginCamera(stage.target);
+    pass.Setup(stage.target);
+    pass.Execute(*stage.context, stage.data);
+    benchmark::DoNotOptimize(stage.target->pixels().data());
+  }
+}
+BENCHMARK(BM_Bloom)->Repetitions(bench_support::kRepetitions)->ReportAggregatesOnly(true);
+
+// The same chain with OpenCV: the bright part above the threshold at half size, four pyrDown
+// levels, pyrUp back to the half size, and the sum with the picture at full size.
+void BM_OpenCvBloom(benchmark::State& state) {
+  auto peers = Peers();
+  for (auto _ : state) {
+    state.PauseTiming();
+    peers.ResetPicture();
+    state.ResumeTiming();
+    peers.Bloom();
+    benchmark::DoNotOptimize(peers.result());
+  }
+}
+BENCHMARK(BM_OpenCvBloom)->Repetitions(bench_support::kRepetitions)->ReportAggregatesOnly(true);
+
+// The dual Kawase chain with its defaults (four levels from half size).
+void BM_DualKawase(benchmark::State& state) {
+  Stage stage("UICamera");
+  stage.context.emplace(stage.pipeline->temporaries(), stage.compositor);
+  auto settings = std::make_shared<DualKawaseBlurSettings>();
+  auto material = engine::Material::Create(stage.pipeline->shaders().Find("Hidden/DualKawaseBlur"),
+                                           "DualKawaseBlur");
+  DualKawaseBlurRenderPass pass(*stage.pipeline, settings,
+                                engine::RenderPassEvent::BeforeRenderingPostProcessing,
+                                "DualKawaseBlurBuffer", material);
+  for (auto _ : state) {
+    stage.context->BeginCamera(stage.target);
+    pass.SetUp(stage.target);
+    pass.Execute(*stage.context, stage.data);
+    benchmark::DoNotOptimize(pass.finalRT()->pixels().data());
+  }
+}
+BENCHMARK(BM_DualKawase)->Repetitions(bench_support::kRepetitions)->ReportAggregatesOnly(true);
+
+// The bytes the chain reads and writes, copied: each down-sample reads its source and writes
+// its level, each up-sample reads a level and writes the next larger, the last blit reads
+// level 0 and writes the result.
+void BM_KawaseBytesCopied(benchmark::State& state) {
+  std::vector<std::size_t> levels;
+  for (int i = 1; i <= 4; ++i) {
+    levels.push_back(static_cast<std::size_t>(kWidth >> i) *
+                     static_cast<std::size_t>(kHeight >> i) * 4);
+  }
+  std::size_t bytes = static_cast<std::size_t>(kWidth) * kHeight * 4;  // the source, read
+  for (const std::size_t level : levels) bytes += 2 * level;           // down: written, read again
+  for (std::size_t i = 0; i + 1 < levels.size(); ++i) bytes += levels[i] + levels[i + 1];  // up
+  bytes += 2 * levels[0];  // the final blit
+  std::vector<std::uint8_t> from(bytes / 2, 7);
+  std::vector<std::uint8_t> to(bytes / 2);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+    from[0] = to[from.size() - 1];
+  }
+}
+BENCHMARK(BM_KawaseBytesCopied)
+    ->Repetitions(bench_support::kRepetitions)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace effects_bench
+#endif
+
 int main(int argc, char** argv) {
   auto& reporter = bench_support::RunAll(argc, argv);
   bench_support::PrintRatio("render.compose_vs_pixman", bench_support::Median("BM_Compositor"),
@@ -268,5 +452,13 @@ int main(int argc, char** argv) {
   if (triangles > 0 && pixman > 0) {
     bench_support::PrintFigure("render.triangle_rasteriser_vs_pixman", triangles / pixman, "x");
   }
+#if PILEWISE_BENCH_OPENCV
+  bench_support::PrintRatio("render.gaussian_vs_opencv", bench_support::Median("BM_GaussianPasses"),
+                            bench_support::Median("BM_OpenCvGaussian"), 1.0);
+  bench_support::PrintRatio("render.bloom_vs_opencv", bench_support::Median("BM_Bloom"),
+                            bench_support::Median("BM_OpenCvBloom"), 1.0);
+  bench_support::PrintRatio("render.kawase_vs_copy", bench_support::Median("BM_DualKawase"),
+                            bench_support::Median("BM_KawaseBytesCopied"), 3.0);
+#endif
   return 0;
 }

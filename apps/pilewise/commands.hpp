@@ -17,5 +17,6 @@ void AddLevelgenCommand(CLI::App& app, CommandAction& chosen);
 void AddReplayCommand(CLI::App& app, CommandAction& chosen);
 void AddPackCommand(CLI::App& app, CommandAction& chosen);
 void AddServeCommand(CLI::App& app, CommandAction& chosen);
+void AddRenderCommand(CLI::App& app, CommandAction& chosen);
 
 }  // namespace pilewise_cli

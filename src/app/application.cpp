@@ -28,9 +28,11 @@
 #include "platform/engine/player_prefs.hpp"
 #include "platform/lua/runtime.hpp"
 #include "platform/render/render_pipeline.hpp"
+#include "platform/render/renderer_data.hpp"
 #include "platform/render/screen_snapshots.hpp"
 #include "platform/web/tls_trust.hpp"
 #include "platform/web/transfer_activity.hpp"
+#include "render/effect_features.hpp"
 #include "services/sdk_config.hpp"
 #include "startup/hotfix_progress_bar.hpp"
 
@@ -183,6 +185,16 @@ int Application::Run() {
     const engine::DeviceProfile& screen = engine::Device::Current();
     return engine::BuildCanvasDrawLists(engine, {screen.screenWidth, screen.screenHeight});
   });
+  engine::RendererFeatureRegistry features;
+  effects::RegisterEffectFeatures(features, pipeline, engine);
+  if (options_.rendererAsset) {
+    try {
+      pipeline.SetRenderer(
+          engine::RendererData::FromJson(*options_.rendererAsset, features, pipeline.shaders()));
+    } catch (const engine::RendererDataError& error) {
+      engine::Log::Error(std::string("Renderer asset: ") + error.what() + "; no render effects");
+    }
+  }
   std::optional<engine::ScreenSnapshots> snapshots;
   if (!options_.snapshots.empty()) snapshots.emplace(engine, pipeline, options_.snapshots);
   assets::ContentSettings content;

@@ -51,6 +51,8 @@
 #include "platform/lua/platform_types_lua.hpp"
 #include "platform/lua/runtime_handle.hpp"
 #include "platform/render/rendering_data.hpp"
+#include "render/blur_mask.hpp"
+#include "render/blur_mask_lua.hpp"
 #include "replay/replay_lua.hpp"
 #include "replay/replay_manager.hpp"
 #include "scriptbound/ani_event.hpp"
@@ -78,6 +80,7 @@
 #include "widgets/coin_fly.hpp"
 #include "widgets/do_tween_helper.hpp"
 #include "widgets/page_scroll.hpp"
+#include "widgets/mesh_conbine.hpp"
 #include "widgets/widgets_lua.hpp"
 
 std::span<const lua::Binding> BindingSurface() {
@@ -160,8 +163,10 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<SdkManager>(&RegisterSdkManager, "SdkManager"),
       Bind<SDKConfig>(&RegisterSDKConfig, "SDKConfig"),
       Bind<AppFlyerBehaviour>(&RegisterAppFlyerBehaviour, "AppFlyerBehaviour"),
+      Bind<BlurMask>(&RegisterBlurMask, "BlurMask"),
       Bind<DoTweenHelper>(&RegisterDoTweenHelper, "DoTweenHelper"),
       Bind<PageScroll>(&RegisterPageScroll, "PageScroll"),
+      Bind<MeshConbine>(&RegisterMeshConbine, "MeshConbine"),
       // Reached through the members of the classes above
       Bind<OutVersionWindow>(&RegisterOutVersionWindow, "OutVersionWindow"),
       Bind<CoinFly>(&RegisterCoinFly, "CoinFly"),

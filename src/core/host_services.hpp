@@ -35,8 +35,8 @@ struct HostServices {
   std::function<void(XLuaManager& host)> readScriptTables;
 
   // The opaque-colour copy render feature: its bake mode (true) or run-time mode (false), its
-  // horizontal camera offset, and its bake-begin event. Stand-ins: none (the feature is not in
-  // this build, so the calls are skipped).
+  // horizontal camera offset, and its bake-begin event. Stand-ins: none (without them the calls
+  // are skipped); the application wires them to the feature.
   std::function<void(bool bake)> setOpaqueCopyBakeMode;
   std::function<void(float offsetX)> setOpaqueCopyOffsetX;
   std::function<void(std::function<void()> action)> addBakeBeginAction;

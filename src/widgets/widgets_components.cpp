@@ -6,6 +6,7 @@
 #include "platform/engine/component_registry.hpp"
 #include "widgets/camera_shake.hpp"
 #include "widgets/coin_fly.hpp"
+#include "widgets/mesh_conbine.hpp"
 #include "widgets/my_slider.hpp"
 #include "widgets/page_scroll.hpp"
 
@@ -73,4 +74,8 @@ void RegisterWidgetComponents(engine::ComponentRegistry& registry) {
       .Field("curve", [](MySlider& slider, const json& value) { slider.curve = ToCurve(value); })
       .Field("UseCurve", &MySlider::UseCurve)
       .Field("displayMinValue", &MySlider::displayMinValue);
+  registry.Register<CameraShake>("CameraShake")
+      .Field("Distance", &CameraShake::Distance)
+      .Field("GravityScale", &CameraShake::GravityScale);
+  registry.Register<MeshConbine>("MeshConbine");
 }

@@ -14,6 +14,7 @@
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/texture.hpp"
 #include "platform/render/render_pipeline.hpp"
+#include "render/blur_mask.hpp"
 #include "script_host_fixture.hpp"
 #include "startup/out_version_window.hpp"
 
@@ -408,6 +409,27 @@ TEST_F(BindingSurfaceTest, AppConfigValuesReadAndWriteAndTheReadOnlyOnesRefuse) 
         << member;
   }
   AppConfig::ResetToDefaults();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BindingSurfaceTest, ScriptsAskForABlurAndReadItsFlagsThroughBlurMask) {
+  ASSERT_NE(Start(), nullptr);
+  BlurMask::NeedRenew = false;
+  Script("BlurMask.RenewInHomepage('not asked')");
+  EXPECT_FALSE(BlurMask::NeedRenew);
+  Script("BlurMask.NeedRenewInHomepage = true BlurMask.RenewInHomepage('home')");
+  EXPECT_TRUE(BlurMask::NeedRenew);
+  EXPECT_FALSE(BlurMask::NeedRenewInHomepage);
+  const auto seen = Script("return BlurMask.NeedRenew, BlurMask.RT == nil");
+  ASSERT_EQ(seen.size(), 2U);
+  EXPECT_TRUE(seen[0].AsBoolean());
+  EXPECT_TRUE(seen[1].AsBoolean()) << "no blur has run";
+  Script("BlurMask.NeedRenew = false BlurMask.RenewInGame('game')");
+  EXPECT_TRUE(BlurMask::NeedRenew);
+  BlurMask::NeedRenew = false;
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace lua {
+class Registry;
+}
+
+void RegisterBlurMask(lua::Registry& registry);

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}
+
+namespace effects {
+
+// The effects' components that templates and scenes carry: "BloomController" (useBloom,
+// bloomThreshold, bloomIntensity) and "WaveDistortionController" (effectEnabled, isFlexible,
+// factor, disappear, startPos as [x, y], waveLength, strength, ringNum). Both act on the
+// pipeline's renderer.
+void RegisterEffectComponents(engine::ComponentRegistry& registry);
+
+}  // namespace effects
