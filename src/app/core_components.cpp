@@ -23,7 +23,6 @@ void RegisterCoreComponents(engine::ComponentRegistry& registry) {
   RegisterScriptboundComponents(registry);
   RegisterServiceComponents(registry);
   RegisterStartupComponents(registry);
-  RegisterWidgetComponents(registry);
   registry.Register<XLuaManager>("XLuaManager")
       .Field("scriptPath", &XLuaManager::scriptPath)
       // The host holds the window as a behaviour; a document names the window itself.
