@@ -36,13 +36,16 @@
 #include "platform/engine/gradient.hpp"
 #include "platform/engine/image.hpp"
 #include "platform/engine/material.hpp"
+#include "platform/engine/mathf.hpp"
 #include "platform/engine/object.hpp"
+#include "platform/engine/player_prefs.hpp"
 #include "platform/engine/pointer_event_data.hpp"
 #include "platform/engine/render_texture.hpp"
 #include "platform/engine/sprite.hpp"
 #include "platform/engine/text.hpp"
 #include "platform/engine/text_asset.hpp"
 #include "platform/engine/texture.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/engine/transform.hpp"
 #include "platform/engine/tween.hpp"
 #include "platform/engine/vector2.hpp"
@@ -96,6 +99,9 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Vector3>(&lua::RegisterVector3, "Vector3"),
       Bind<engine::Color>(&lua::RegisterColor, "Color"),
       Bind<engine::Gradient>(&lua::RegisterGradient, "Gradient"),
+      Bind<engine::Mathf>(&lua::RegisterMathf, "Mathf"),
+      Bind<engine::PlayerPrefs>(&lua::RegisterPlayerPrefs, "PlayerPrefs"),
+      Bind<engine::Time>(&lua::RegisterTime, "Time"),
       Bind<engine::PointerEventData>(&lua::RegisterPointerEventData, "PointerEventData"),
       Bind<engine::Object>(&lua::RegisterObject, "Object"),
       Bind<engine::Component>(&lua::RegisterComponent, "Component"),

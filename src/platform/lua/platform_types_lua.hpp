@@ -22,6 +22,11 @@ void RegisterRect(Registry& registry);
 void RegisterVector3(Registry& registry);
 void RegisterColor(Registry& registry);
 void RegisterGradient(Registry& registry);
+// Static classes: the float helpers, and the settings store the host shares with scripts.
+void RegisterMathf(Registry& registry);
+void RegisterPlayerPrefs(Registry& registry);
+// The current engine's frame times, read-only.
+void RegisterTime(Registry& registry);
 // A copy of each pointer event, for the input hooks of scripts.
 void RegisterPointerEventData(Registry& registry);
 // Engine objects: handles read as absent (IsNull) once the object is destroyed.
