@@ -408,6 +408,22 @@ function Transform:GetChild(arg1) end
 ---@param arg1 string
 ---@return Transform|nil
 function Transform:Find(arg1) end
+---@param arg1 Vector3
+---@param arg2 number
+---@return Tween|nil
+function Transform:DOLocalMove(arg1, arg2) end
+---@param arg1 number
+---@param arg2 number
+---@return Tween|nil
+function Transform:DOLocalMoveX(arg1, arg2) end
+---@param arg1 Vector3
+---@param arg2 number
+---@return Tween|nil
+function Transform:DOMove(arg1, arg2) end
+---@param arg1 Vector3
+---@param arg2 number
+---@return Tween|nil
+function Transform:DOScale(arg1, arg2) end
 ---@return boolean
 function Transform:IsNull() end
 ---@return boolean
@@ -426,6 +442,79 @@ RectTransform = {}
 function RectTransform:IsNull() end
 ---@return boolean
 function RectTransform:IsNotNull() end
+
+---handle (Platform: engine)
+---@class Tween
+Tween = {}
+---@param arg1 string
+---@return Tween|nil
+function Tween:SetEase(arg1) end
+---@param arg1 AnimationCurve
+---@return Tween|nil
+function Tween:SetEaseCurve(arg1) end
+---@param arg1 number
+---@return Tween|nil
+function Tween:SetDelay(arg1) end
+---@param arg1 integer
+---@return Tween|nil
+function Tween:SetLoops(arg1) end
+---@param arg1 integer
+---@param arg2 string
+---@return Tween|nil
+function Tween:SetLoops(arg1, arg2) end
+---@param arg1 boolean
+---@return Tween|nil
+function Tween:SetRelative(arg1) end
+---@param arg1 boolean
+---@return Tween|nil
+function Tween:SetSpeedBased(arg1) end
+---@param arg1 boolean
+---@return Tween|nil
+function Tween:SetUpdate(arg1) end
+---@param arg1 boolean
+---@return Tween|nil
+function Tween:SetAutoKill(arg1) end
+---@param arg1 (fun())|nil
+---@return Tween|nil
+function Tween:OnStart(arg1) end
+---@param arg1 (fun())|nil
+---@return Tween|nil
+function Tween:OnUpdate(arg1) end
+---@param arg1 (fun())|nil
+---@return Tween|nil
+function Tween:OnStepComplete(arg1) end
+---@param arg1 (fun())|nil
+---@return Tween|nil
+function Tween:OnComplete(arg1) end
+---@param arg1 (fun())|nil
+---@return Tween|nil
+function Tween:OnKill(arg1) end
+function Tween:Complete() end
+function Tween:Kill() end
+---@param arg1 boolean
+function Tween:Kill(arg1) end
+function Tween:Pause() end
+function Tween:Play() end
+function Tween:Restart() end
+---@return boolean
+function Tween:IsActive() end
+---@return boolean
+function Tween:IsPlaying() end
+---@return boolean
+function Tween:IsComplete() end
+---@return number
+function Tween:Duration() end
+---@return number
+function Tween:Elapsed() end
+---@return integer
+function Tween:CompletedLoops() end
+---@param arg1 boolean
+---@return integer
+function Tween.KillAll(arg1) end
+---@param arg1 Object|nil
+---@param arg2 boolean
+---@return integer
+function Tween.Kill(arg1, arg2) end
 
 ---engine object (Platform: engine)
 ---@class GameObject : Object
@@ -1730,6 +1819,60 @@ function BlurMask.RenewInHomepage(arg1) end
 ---@param arg1 string
 function BlurMask.RenewBlur(arg1) end
 
+---static class (Interface widgets and motion)
+---@class DoTweenHelper
+DoTweenHelper = {}
+---@param arg1 userdata|nil
+---@param arg2 number
+---@param arg3 number
+---@param arg4 number
+---@param arg5 (fun())|nil
+function DoTweenHelper.TweenSlider(arg1, arg2, arg3, arg4, arg5) end
+---@param arg1 Image|nil
+---@param arg2 Color
+---@param arg3 Color
+---@param arg4 number
+---@param arg5 (fun())|nil
+function DoTweenHelper.TweenImageColor(arg1, arg2, arg3, arg4, arg5) end
+---@param arg1 Text|nil
+---@param arg2 Color
+---@param arg3 Color
+---@param arg4 number
+---@param arg5 (fun())|nil
+function DoTweenHelper.TweenTextColor(arg1, arg2, arg3, arg4, arg5) end
+
+---component (Interface widgets and motion)
+---@class PageScroll : Behaviour
+---@field scrollRect userdata|nil
+---@field VerticalSensitivity integer
+---@field Speed number
+---@field SingleItemWidth number
+---@field content RectTransform|nil
+---@field DragMinValue number
+---@field PageNum integer
+---@field OnPageChanged boolean
+PageScroll = {}
+---@param arg1 (fun(arg1: integer))|nil
+function PageScroll:SetAction(arg1) end
+---@param arg1 integer
+function PageScroll:SetMaxIndex(arg1) end
+---@param arg1 PointerEventData
+function PageScroll:OnDrag(arg1) end
+---@param arg1 PointerEventData
+function PageScroll:OnBeginDrag(arg1) end
+---@param arg1 PointerEventData
+function PageScroll:OnEndDrag(arg1) end
+---@return integer
+function PageScroll:GetCurIndex() end
+function PageScroll:LeftMoveOnePage() end
+function PageScroll:RightMoveOnePage() end
+---@param arg1 integer
+function PageScroll:JumpToPage(arg1) end
+---@return boolean
+function PageScroll:IsNull() end
+---@return boolean
+function PageScroll:IsNotNull() end
+
 ---component (Interface widgets and motion)
 ---@class MeshConbine : Behaviour
 MeshConbine = {}
@@ -1762,3 +1905,26 @@ function OutVersionWindow:SetContent(arg1, arg2, arg3, arg4) end
 function OutVersionWindow:IsNull() end
 ---@return boolean
 function OutVersionWindow:IsNotNull() end
+
+---component (Interface widgets and motion)
+---@class CoinFly : Behaviour
+---@field pointCount integer
+---@field flyTime number
+---@field maxOffset integer
+CoinFly = {}
+---@param arg1 number
+---@param arg2 number
+---@param arg3 number
+---@param arg4 integer
+---@param arg5 (fun())|nil
+function CoinFly:FlyCoin(arg1, arg2, arg3, arg4, arg5) end
+---@param arg1 number
+---@param arg2 number
+---@param arg3 number
+---@param arg4 integer
+---@param arg5 (fun())|nil
+function CoinFly:Fly(arg1, arg2, arg3, arg4, arg5) end
+---@return boolean
+function CoinFly:IsNull() end
+---@return boolean
+function CoinFly:IsNotNull() end

@@ -49,6 +49,7 @@
 #include "platform/engine/texture.hpp"
 #include "platform/engine/time.hpp"
 #include "platform/engine/transform.hpp"
+#include "platform/engine/tween.hpp"
 #include "platform/engine/vector2.hpp"
 #include "platform/engine/vector3.hpp"
 #include "platform/engine/vector3_int.hpp"
@@ -81,6 +82,9 @@
 #include "startup/hotfix_records.hpp"
 #include "startup/out_version_window.hpp"
 #include "startup/out_version_window_lua.hpp"
+#include "widgets/coin_fly.hpp"
+#include "widgets/do_tween_helper.hpp"
+#include "widgets/page_scroll.hpp"
 #include "widgets/mesh_conbine.hpp"
 #include "widgets/widgets_lua.hpp"
 
@@ -107,6 +111,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Behaviour>(&lua::RegisterBehaviour, "Behaviour"),
       Bind<engine::Transform>(&lua::RegisterTransform, "Transform"),
       Bind<engine::RectTransform>(&lua::RegisterRectTransform, "RectTransform"),
+      Bind<engine::Tween>(&lua::RegisterTween, "Tween"),
       Bind<engine::GameObject>(&lua::RegisterGameObject, "GameObject"),
       Bind<engine::Texture2D>(&lua::RegisterTexture2D, "Texture2D"),
       Bind<engine::RenderTexture>(&lua::RegisterRenderTexture, "RenderTexture"),
@@ -169,9 +174,12 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<SDKConfig>(&RegisterSDKConfig, "SDKConfig"),
       Bind<AppFlyerBehaviour>(&RegisterAppFlyerBehaviour, "AppFlyerBehaviour"),
       Bind<BlurMask>(&RegisterBlurMask, "BlurMask"),
+      Bind<DoTweenHelper>(&RegisterDoTweenHelper, "DoTweenHelper"),
+      Bind<PageScroll>(&RegisterPageScroll, "PageScroll"),
       Bind<MeshConbine>(&RegisterMeshConbine, "MeshConbine"),
       // Reached through the members of the classes above
       Bind<OutVersionWindow>(&RegisterOutVersionWindow, "OutVersionWindow"),
+      Bind<CoinFly>(&RegisterCoinFly, "CoinFly"),
   });
   return surface;
 }

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <memory>
+
+namespace engine {
+class Tween;
+}
+
 namespace lua {
 
 class Registry;
@@ -34,6 +40,9 @@ void RegisterBehaviour(Registry& registry);
 void RegisterTransform(Registry& registry);
 // Placement of interface elements (anchors, pivot, anchored position, size delta).
 void RegisterRectTransform(Registry& registry);
+// Tweens as scripts hold them: shared with the tween service while either needs them.
+void RegisterTween(Registry& registry);
+std::shared_ptr<engine::Tween> TweenHandle(engine::Tween& tween);
 void RegisterGameObject(Registry& registry);
 void RegisterTexture2D(Registry& registry);
 void RegisterSprite(Registry& registry);
