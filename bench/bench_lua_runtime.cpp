@@ -7,10 +7,12 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/binding_surface.hpp"
 #include "platform/lua/class_binding.hpp"
 #include "platform/lua/runtime.hpp"
 #include "support/ratio_reporter.hpp"
@@ -121,6 +123,22 @@ void BM_EmptyRuntimeOneScript(benchmark::State& state) {
   });
 }
 
+// The host's own surface, every class it binds declared in the index and none bound yet.
+void BM_RuntimeWholeSurface(benchmark::State& state) {
+  const std::span<const lua::Binding> index = BindingSurface();
+  Create(state, [index] { return std::make_unique<lua::Runtime>(index); });
+}
+
+// The first use of a platform class of that surface: binding it on the way, then one script.
+void BM_RuntimeWholeSurfaceFirstUse(benchmark::State& state) {
+  const std::span<const lua::Binding> index = BindingSurface();
+  Create(state, [index] {
+    auto runtime = std::make_unique<lua::Runtime>(index);
+    runtime->DoString("return Vector3(1, 2, 3).y", "first use");
+    return runtime;
+  });
+}
+
 #define RUNTIME_BENCHMARK(function)              \
   BENCHMARK(function)                            \
       ->Unit(benchmark::kMicrosecond)            \
@@ -132,6 +150,8 @@ RUNTIME_BENCHMARK(BM_Runtime200Classes);
 RUNTIME_BENCHMARK(BM_Runtime200ClassesBoundAtOnce);
 RUNTIME_BENCHMARK(BM_EmptyRuntimeOneScript);
 RUNTIME_BENCHMARK(BM_Runtime200ClassesFirstUse);
+RUNTIME_BENCHMARK(BM_RuntimeWholeSurface);
+RUNTIME_BENCHMARK(BM_RuntimeWholeSurfaceFirstUse);
 
 }  // namespace
 
@@ -139,6 +159,9 @@ int main(int argc, char** argv) {
   const auto& reporter = bench_support::RunAll(argc, argv);
   bench_support::PrintRatio("lua.runtime_create_200_classes",
                             bench_support::Median("BM_Runtime200Classes"),
+                            bench_support::Median("BM_EmptyRuntime"), 1.2);
+  bench_support::PrintRatio("lua.runtime_create_all_bound",
+                            bench_support::Median("BM_RuntimeWholeSurface"),
                             bench_support::Median("BM_EmptyRuntime"), 1.2);
   const auto nanos = [&](const char* name) {
     return reporter.NanosPerIteration(bench_support::Median(name));
@@ -153,6 +176,11 @@ int main(int argc, char** argv) {
   if (firstUse > 0 && oneScript > 0) {
     bench_support::PrintFigure("lua.first_use_of_one_of_200_classes", (firstUse - oneScript) / 1000,
                                "us");
+  }
+  const double surfaceFirstUse = nanos("BM_RuntimeWholeSurfaceFirstUse");
+  if (surfaceFirstUse > 0 && oneScript > 0) {
+    bench_support::PrintFigure("lua.first_use_of_a_platform_class",
+                               (surfaceFirstUse - oneScript) / 1000, "us");
   }
   return 0;
 }

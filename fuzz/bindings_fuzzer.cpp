@@ -147,7 +147,8 @@ const char* const kValues[] = {"nil",
                                "_G"};
 
 const char* const kMetamethods[] = {"__gc",   "__tostring", "__index", "__newindex", "__eq",
-                                    "__call", "__name",     "__len",   "__close",    "__metatable"};
+                                    "__call", "__name",     "__len",   "__close",    "__metatable",
+                                    "__add",  "__sub",      "__mul",   "__div",      "__unm"};
 
 class Generator {
  public:

@@ -18,5 +18,6 @@ void AddReplayCommand(CLI::App& app, CommandAction& chosen);
 void AddPackCommand(CLI::App& app, CommandAction& chosen);
 void AddServeCommand(CLI::App& app, CommandAction& chosen);
 void AddRenderCommand(CLI::App& app, CommandAction& chosen);
+void AddBindingsCommand(CLI::App& app, CommandAction& chosen);
 
 }  // namespace pilewise_cli

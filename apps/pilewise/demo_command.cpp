@@ -13,6 +13,7 @@
 #include "commands.hpp"
 #include "core/app_config.hpp"
 #include "demo_run_log.hpp"
+#include "devserver/analytics_rows.hpp"
 #include "devserver/dev_server.hpp"
 #include "embedded_files.hpp"
 #include "host_options.hpp"
@@ -144,6 +145,50 @@ int Fail(const std::string& reason) {
   return 1;
 }
 
+// Copies a picture the run wrote into the pictures folder under `name` and says where it is.
+void KeepPicture(const std::string& written, const fs::path& folder, const char* name,
+                 const char* what) {
+  const fs::path picture = folder / name;
+  fs::create_directories(folder);
+  fs::copy_file(written, picture, fs::copy_options::overwrite_existing);
+  fmt::print(stderr, "demo: {}: {}\n", what, fs::absolute(picture).string());
+}
+
+// The level the scripts play in the second run: its outcome, whether its row reached the
+// backend, and its pictures. A run too short for the level to end says so and is no failure;
+// an ended level whose row the backend lacks is.
+std::optional<std::string> ReportLevel(const DemoRunLog& run, const fs::path& analyticsDb,
+                                       const fs::path& pictures) {
+  if (!run.levelUnderWayPicture().empty()) {
+    KeepPicture(run.levelUnderWayPicture(), pictures, "level-under-way.png",
+                "the screen with the level under way");
+  }
+  if (run.levelOutcome().empty()) {
+    fmt::print(stderr, "demo: the level did not end within the second run's frames\n");
+    return std::nullopt;
+  }
+  if (!run.levelFinishedPicture().empty()) {
+    KeepPicture(run.levelFinishedPicture(), pictures, "level-finished.png",
+                "the screen with the finished level");
+  }
+  int levelRows = 0;
+  std::string last;
+  for (const auto& row : devserver::AnalyticsRows(analyticsDb).All()) {
+    const auto fields = nlohmann::json::parse(row, nullptr, false);
+    if (fields.is_object() && fields.value("event", "") == "DemoLevel") {
+      ++levelRows;
+      last = row;
+    }
+  }
+  if (levelRows == 0) return "the level ended but its analytics row never reached the backend";
+  fmt::print(stderr,
+             "demo: the scripts played the level: {}\n"
+             "demo: the backend holds {} level rows (one from each run that ended it), the last: "
+             "{}\n",
+             run.levelOutcome(), levelRows, last);
+  return std::nullopt;
+}
+
 int RunDemo(const Options& options, const CLI::App& command) {
   const fs::path data = options.host.data;
   if (!data.empty() && fs::exists(data) && !fs::is_empty(data)) {
@@ -230,11 +275,11 @@ int RunDemo(const Options& options, const CLI::App& command) {
   if (second.windowPicture().empty()) {
     return Fail("no picture of the screen was written while the demo window stood open");
   }
-  const fs::path picture = fs::path(options.pictures) / "demo-window.png";
-  fs::create_directories(picture.parent_path());
-  fs::copy_file(second.windowPicture(), picture, fs::copy_options::overwrite_existing);
-  fmt::print(stderr, "demo: the screen with the demo window over the interface root: {}\n",
-             fs::absolute(picture).string());
+  KeepPicture(second.windowPicture(), options.pictures, "demo-window.png",
+              "the screen with the demo window over the interface root");
+  if (auto problem = ReportLevel(second, serverOptions.analyticsDb, options.pictures)) {
+    return Fail(*problem);
+  }
 
   fmt::print(stderr,
              "demo: done: the first run found code version {} on the backend, downloaded {} "
@@ -262,7 +307,10 @@ void AddDemoCommand(CLI::App& app, CommandAction& chosen) {
       "     Hotfix scene downloads the update, Game scene, the updated scripts run;\n"
       "  4. second run on the same data folder: straight into the game on the cached content;\n"
       "     a picture of the screen while the demo window is open goes to\n"
-      "     --pictures/demo-window.png (a folder the demo keeps).\n"
+      "     --pictures/demo-window.png (a folder the demo keeps);\n"
+      "  5. in each run the scripts then play a level of their own with a bot; its outcome goes\n"
+      "     to the backend as an analytics row, and pictures of it under way and finished to\n"
+      "     --pictures/level-under-way.png and level-finished.png.\n"
       "Each run is {1} frames on the virtual clock unless --frames or --seconds says otherwise.\n"
       "Exits with 1, naming the stage, when any of it did not happen. The demo points --server,\n"
       "--content-base and --analytics-base at its backend; --data must name a new or empty\n"
@@ -279,8 +327,9 @@ void AddDemoCommand(CLI::App& app, CommandAction& chosen) {
       "work folder)");
   command->add_flag("--keep", options->keep, "keep the work folder and say where it is");
   command
-      ->add_option("--pictures", options->pictures,
-                   "folder for the picture of the demo window (made when missing; kept)")
+      ->add_option(
+          "--pictures", options->pictures,
+          "folder for the pictures of the demo window and its level (made when missing; kept)")
       ->capture_default_str();
   command->callback([&chosen, options, command] {
     chosen = [options, command] {

@@ -32,6 +32,18 @@ DemoRunLog::DemoRunLog(const std::string& updateCodeVersion)
 
 void DemoRunLog::Read(std::string_view line) {
   static constexpr std::string_view kSnapshot = " written to ";
+  if (const auto at = line.find(kSnapshot);
+      at != std::string_view::npos && line.find("Snapshot of frame ") != std::string_view::npos) {
+    const auto file = line.substr(at + kSnapshot.size());
+    if (levelUnderWay_ && underWayPicture_.empty()) underWayPicture_ = file;
+    if (!levelOutcome_.empty() && finishedPicture_.empty()) finishedPicture_ = file;
+  }
+  for (const std::string_view outcome : {"[demo] level won", "[demo] level lost"}) {
+    if (const auto at = line.find(outcome); at != std::string_view::npos && levelOutcome_.empty()) {
+      levelOutcome_ = line.substr(at);
+    }
+  }
+  if (line.find("[demo] level under way") != std::string_view::npos) levelUnderWay_ = true;
   if (line.find("[demo] window \"") != std::string_view::npos &&
       line.find("\" opens") != std::string_view::npos) {
     windowOpen_ = true;

@@ -38,6 +38,12 @@ class DemoRunLog {
   // The last snapshot written while the demo window stood open (after it opened, before it
   // began to close); empty when none was.
   const std::string& windowPicture() const { return windowPicture_; }
+  // The first snapshots written after the level said it was under way, and after it said its
+  // outcome; empty when none was.
+  const std::string& levelUnderWayPicture() const { return underWayPicture_; }
+  const std::string& levelFinishedPicture() const { return finishedPicture_; }
+  // The scripts' line with the level's outcome, from "[demo]" on; empty until there is one.
+  const std::string& levelOutcome() const { return levelOutcome_; }
 
  private:
   struct Marker {
@@ -51,6 +57,10 @@ class DemoRunLog {
   int bundlesQueued_ = 0;
   bool windowOpen_ = false;
   std::string windowPicture_;
+  bool levelUnderWay_ = false;
+  std::string underWayPicture_;
+  std::string finishedPicture_;
+  std::string levelOutcome_;
 };
 
 }  // namespace pilewise_cli

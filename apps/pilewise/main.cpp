@@ -22,6 +22,7 @@ int main(int argc, char** argv) try {
   pilewise_cli::AddPackCommand(app, chosen);
   pilewise_cli::AddServeCommand(app, chosen);
   pilewise_cli::AddRenderCommand(app, chosen);
+  pilewise_cli::AddBindingsCommand(app, chosen);
   app.footer(pilewise_cli::UsageExitLine());
   for (CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
     const std::string footer = command->get_footer();

@@ -32,18 +32,24 @@
 #include "platform/engine/camera.hpp"
 #include "platform/engine/color.hpp"
 #include "platform/engine/component.hpp"
+#include "platform/engine/event_system.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/gradient.hpp"
 #include "platform/engine/image.hpp"
 #include "platform/engine/material.hpp"
+#include "platform/engine/mathf.hpp"
 #include "platform/engine/object.hpp"
+#include "platform/engine/player_prefs.hpp"
 #include "platform/engine/pointer_event_data.hpp"
+#include "platform/engine/rect_transform.hpp"
 #include "platform/engine/render_texture.hpp"
 #include "platform/engine/sprite.hpp"
 #include "platform/engine/text.hpp"
 #include "platform/engine/text_asset.hpp"
 #include "platform/engine/texture.hpp"
+#include "platform/engine/time.hpp"
 #include "platform/engine/transform.hpp"
+#include "platform/engine/tween.hpp"
 #include "platform/engine/vector2.hpp"
 #include "platform/engine/vector3.hpp"
 #include "platform/engine/vector3_int.hpp"
@@ -76,6 +82,11 @@
 #include "startup/hotfix_records.hpp"
 #include "startup/out_version_window.hpp"
 #include "startup/out_version_window_lua.hpp"
+#include "widgets/coin_fly.hpp"
+#include "widgets/do_tween_helper.hpp"
+#include "widgets/page_scroll.hpp"
+#include "widgets/mesh_conbine.hpp"
+#include "widgets/widgets_lua.hpp"
 
 std::span<const lua::Binding> BindingSurface() {
   using lua::Bind;
@@ -90,12 +101,17 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Vector3>(&lua::RegisterVector3, "Vector3"),
       Bind<engine::Color>(&lua::RegisterColor, "Color"),
       Bind<engine::Gradient>(&lua::RegisterGradient, "Gradient"),
+      Bind<engine::Mathf>(&lua::RegisterMathf, "Mathf"),
+      Bind<engine::PlayerPrefs>(&lua::RegisterPlayerPrefs, "PlayerPrefs"),
+      Bind<engine::Time>(&lua::RegisterTime, "Time"),
       Bind<engine::PointerEventData>(&lua::RegisterPointerEventData, "PointerEventData"),
       Bind<engine::Object>(&lua::RegisterObject, "Object"),
       Bind<engine::Component>(&lua::RegisterComponent, "Component"),
       Bind<engine::Routine, engine::RoutineHandle>(&lua::RegisterRoutine, "Routine RoutineHandle"),
       Bind<engine::Behaviour>(&lua::RegisterBehaviour, "Behaviour"),
       Bind<engine::Transform>(&lua::RegisterTransform, "Transform"),
+      Bind<engine::RectTransform>(&lua::RegisterRectTransform, "RectTransform"),
+      Bind<engine::Tween>(&lua::RegisterTween, "Tween"),
       Bind<engine::GameObject>(&lua::RegisterGameObject, "GameObject"),
       Bind<engine::Texture2D>(&lua::RegisterTexture2D, "Texture2D"),
       Bind<engine::RenderTexture>(&lua::RegisterRenderTexture, "RenderTexture"),
@@ -107,6 +123,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Material>(&lua::RegisterMaterial, "Material"),
       Bind<engine::Animator>(&lua::RegisterAnimator, "Animator"),
       Bind<engine::Text>(&lua::RegisterText, "Text"),
+      Bind<engine::EventSystem>(&lua::RegisterEventSystem, "EventSystem"),
       Bind<assets::AssetBundle>(&assets::RegisterAssetBundle, "AssetBundle"),
       Bind<assets::LoadHandle>(&assets::RegisterLoadHandle, "LoadHandle"),
       Bind<std::vector<assets::LoadHandle>>(&assets::RegisterLoadHandleList, "LoadHandleList"),
@@ -157,8 +174,12 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<SDKConfig>(&RegisterSDKConfig, "SDKConfig"),
       Bind<AppFlyerBehaviour>(&RegisterAppFlyerBehaviour, "AppFlyerBehaviour"),
       Bind<BlurMask>(&RegisterBlurMask, "BlurMask"),
+      Bind<DoTweenHelper>(&RegisterDoTweenHelper, "DoTweenHelper"),
+      Bind<PageScroll>(&RegisterPageScroll, "PageScroll"),
+      Bind<MeshConbine>(&RegisterMeshConbine, "MeshConbine"),
       // Reached through the members of the classes above
       Bind<OutVersionWindow>(&RegisterOutVersionWindow, "OutVersionWindow"),
+      Bind<CoinFly>(&RegisterCoinFly, "CoinFly"),
   });
   return surface;
 }

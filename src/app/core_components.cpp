@@ -3,17 +3,23 @@
 #include "core/xlua_manager.hpp"
 #include "platform/engine/component_registry.hpp"
 #include "platform/engine/interface_components.hpp"
+#include "platform/engine/particle_components.hpp"
 #include "platform/engine/render_components.hpp"
 #include "render/effect_components.hpp"
 #include "scriptbound/scriptbound_components.hpp"
 #include "services/services_setup.hpp"
 #include "startup/out_version_window.hpp"
 #include "startup/startup_components.hpp"
+#include "uiparticles/uiparticles_components.hpp"
+#include "widgets/widgets_components.hpp"
 
 void RegisterCoreComponents(engine::ComponentRegistry& registry) {
   engine::RegisterInterfaceComponents(registry);
   engine::RegisterRenderComponents(registry);
   effects::RegisterEffectComponents(registry);
+  engine::RegisterParticleComponents(registry);
+  RegisterUIParticleComponents(registry);
+  RegisterWidgetComponents(registry);
   RegisterScriptboundComponents(registry);
   RegisterServiceComponents(registry);
   RegisterStartupComponents(registry);

@@ -88,6 +88,10 @@ TEST_F(OptionErrors, EveryRefusalIsOneShortLineAndTheUsageExitCode) {
       {"pack " + demoContent + " " + In("out") + " --remote ''", "--remote: must not be empty"},
       {"replay --script x", "replay: --log is required"},
       {"replay --script x --log y --out z --lua-memory 0", "--lua-memory: '0' is not a whole"},
+      {"bindings", "bindings: give --md FILE, --lua-annotations FILE or --run-script FILE"},
+      {"bindings --run-script " + In("none.lua"),
+       (folder / "none.lua").string() + " does not exist"},
+      {"bindings --md " + In("none/b.md"), "--md: the folder " + (folder / "none").string()},
       {"nosuch", "A subcommand is required"},
   };
   for (const auto& c : cases) {
@@ -104,7 +108,8 @@ TEST_F(OptionErrors, EveryRefusalIsOneShortLineAndTheUsageExitCode) {
 }
 
 TEST_F(OptionErrors, EveryHelpStatesTheUsageExitCodeItGives) {
-  for (const char* command : {"", "run", "demo", "levelgen", "replay", "pack", "serve"}) {
+  for (const char* command :
+       {"", "run", "demo", "levelgen", "replay", "pack", "serve", "bindings"}) {
     SCOPED_TRACE(command);
     const auto help = RunPilewise(std::string(command) + " --help");
     EXPECT_EQ(help.exitCode, 0);

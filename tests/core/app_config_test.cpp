@@ -258,7 +258,31 @@ TEST_F(AppConfigTest, AddressOverridesAddTheSlashAndRejectOtherSchemes) {
   EXPECT_EQ(AppConfig::DLC_Debug_URL, AppConfig::DLC_Release_URL + "Debug/");
 }
 
+// An environment variable as it was before the test, put back at the end whatever the test set:
+// the test support points the build's hosts at a closed port for the whole process.
+class SavedVariable {
+ public:
+  explicit SavedVariable(const char* name) : name_(name) {
+    if (const char* value = std::getenv(name)) value_ = value;
+  }
+  ~SavedVariable() {
+    if (value_) {
+      setenv(name_, value_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  SavedVariable(const SavedVariable&) = delete;
+  SavedVariable& operator=(const SavedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> value_;
+};
+
 TEST_F(AppConfigTest, TheEnvironmentOverridesTheBuiltInAddresses) {
+  const SavedVariable server("PILEWISE_SERVER");
+  const SavedVariable contentBase("PILEWISE_CONTENT_BASE");
   setenv("PILEWISE_SERVER", "http://localhost:7000", 1);
   setenv("PILEWISE_CONTENT_BASE", "http://localhost:7001/pilewise/Release/", 1);
   AppConfig::ApplyEnvironment();
@@ -272,8 +296,6 @@ TEST_F(AppConfigTest, TheEnvironmentOverridesTheBuiltInAddresses) {
   } catch (const std::invalid_argument& error) {
     EXPECT_THAT(error.what(), HasSubstr("PILEWISE_SERVER"));
   }
-  unsetenv("PILEWISE_SERVER");
-  unsetenv("PILEWISE_CONTENT_BASE");
 }
 
 }  // namespace

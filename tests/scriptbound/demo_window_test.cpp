@@ -24,7 +24,7 @@ std::string Read(const std::string& address) {
 class DemoWindowTest : public ScriptboundTest {
  protected:
   DemoWindowTest() {
-    for (const char* script : {"demo_window", "demo_title", "demo_coin"}) {
+    for (const char* script : {"demo_window", "demo_title", "demo_coin", "demo_flying_coin"}) {
       const std::string address = std::string("Assets/LuaScripts/demo/") + script + ".lua.txt";
       scripts[address] = Read(address);
     }
@@ -48,8 +48,8 @@ TEST_F(DemoWindowTest, TheWindowOpensCountsClosesWithItsAnimationAndLeavesNothin
   EXPECT_THAT(DemoLines(),
               ElementsAre("[demo] window \"Daily reward\" opens (animator On = true)",
                           "[demo] title shows \"Daily reward\"", "[demo] coins 1", "[demo] coins 2",
-                          "[demo] window closes", "[demo] coins 3", "[demo] window fades",
-                          "[demo] window dismissed", "[demo] window closed",
+                          "[demo] coin landed", "[demo] window closes", "[demo] coins 3",
+                          "[demo] window fades", "[demo] window dismissed", "[demo] window closed",
                           "[demo] window destroyed", "[demo] coin counter removed at 3 of 25"));
   EXPECT_THAT(Errors(), IsEmpty());
   EXPECT_EQ(RegistryReferences(*runtime), before);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <variant>
 
 #include "platform/engine/canvas.hpp"
 #include "platform/engine/canvas_renderer.hpp"
 #include "platform/engine/canvas_walk.hpp"
+#include "platform/engine/engine.hpp"
 
 namespace engine {
 namespace {
@@ -45,6 +48,7 @@ std::uint8_t Faded(std::uint8_t alpha, float factor) {
 }  // namespace
 
 std::vector<CanvasDrawList> BuildCanvasDrawLists(Engine& engine, Vector2Int screenSize) {
+  engine.canvasUpdates().SendWillRenderCanvases();
   std::vector<CanvasDrawList> lists;
   for (WalkedCanvas& walked : WalkCanvases(engine, screenSize)) {
     const Canvas& canvas = *walked.canvas;
@@ -75,21 +79,46 @@ std::vector<CanvasDrawList> BuildCanvasDrawLists(Engine& engine, Vector2Int scre
           !shape) {
         continue;
       }
-      CanvasDrawItem& item = list.items.emplace_back();
-      item.mesh = local;
-      for (Vector3& vertex : item.mesh.vertices) {
-        const Vector2 at = placed.toScreen.Map(Vector2{vertex.x, vertex.y});
-        vertex = {at.x, at.y, 0.0F};
+      const bool split = renderer.materialCount() > 1 || !local.subMeshes.empty();
+      const int parts = split ? std::min(renderer.materialCount(), local.subMeshCount()) : 1;
+      for (int part = 0; part < parts; ++part) {
+        CanvasDrawItem& item = list.items.emplace_back();
+        item.mesh.vertices = local.vertices;
+        item.mesh.uv = local.uv;
+        item.mesh.colors = local.colors;
+        item.texture = texture;
+        item.material = renderer.material();
+        if (split) {
+          // Each sub-mesh draws with its own material, sampling that material's main texture.
+          const Mesh::SubMesh range = local.GetSubMesh(part);
+          if (std::uint64_t{range.firstIndex} + range.indexCount > local.triangles.size()) {
+            list.items.pop_back();
+            continue;
+          }
+          const auto first = local.triangles.begin() + range.firstIndex;
+          item.mesh.triangles.assign(first, first + range.indexCount);
+          item.material = renderer.GetMaterial(part);
+          if (item.material != nullptr) {
+            const MaterialTexture bound = item.material->GetTexture("_MainTex");
+            if (const auto* image = std::get_if<std::shared_ptr<const Texture2D>>(&bound)) {
+              item.texture = *image;
+            }
+          }
+        } else {
+          item.mesh.triangles = local.triangles;
+        }
+        for (Vector3& vertex : item.mesh.vertices) {
+          const Vector2 at = placed.toScreen.Map(Vector2{vertex.x, vertex.y});
+          vertex = {at.x, at.y, 0.0F};
+        }
+        if (placed.alpha < 1.0F) {
+          for (Color32& color : item.mesh.colors) color.a = Faded(color.a, placed.alpha);
+        }
+        item.clip = placed.clip;
+        item.stencil = StencilFor(placed);
+        item.writeColor = placed.role == PlacedGraphic::Role::Plain ||
+                          (placed.role == PlacedGraphic::Role::MaskShape && placed.showMaskGraphic);
       }
-      if (placed.alpha < 1.0F) {
-        for (Color32& color : item.mesh.colors) color.a = Faded(color.a, placed.alpha);
-      }
-      item.texture = texture;
-      item.material = renderer.material();
-      item.clip = placed.clip;
-      item.stencil = StencilFor(placed);
-      item.writeColor = placed.role == PlacedGraphic::Role::Plain ||
-                        (placed.role == PlacedGraphic::Role::MaskShape && placed.showMaskGraphic);
     }
   }
   return lists;

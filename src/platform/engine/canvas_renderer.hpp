@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/engine/component.hpp"
 #include "platform/engine/material.hpp"
@@ -21,8 +22,22 @@ class CanvasRenderer : public Component {
   const Mesh& mesh() const noexcept { return mesh_; }
   void SetTexture(std::shared_ptr<const Texture2D> texture) { texture_ = std::move(texture); }
   const std::shared_ptr<const Texture2D>& texture() const noexcept { return texture_; }
-  void SetMaterial(std::shared_ptr<const Material> material) { material_ = std::move(material); }
+  // One material for the whole mesh.
+  void SetMaterial(std::shared_ptr<const Material> material) {
+    extraMaterials_.clear();
+    material_ = std::move(material);
+    materialCount_ = 1;
+  }
   const std::shared_ptr<const Material>& material() const noexcept { return material_; }
+  // With more than one, sub-mesh i of the mesh draws with material i and sub-meshes past the
+  // count are not drawn. Indices outside 0 ... count - 1 are ignored (null for Get).
+  int materialCount() const noexcept { return materialCount_; }
+  void set_materialCount(int count);
+  void SetMaterial(std::shared_ptr<const Material> material, int index);
+  std::shared_ptr<const Material> GetMaterial(int index) const;
+  // Copies into the memory the mesh already holds: a mesh given every frame does not allocate
+  // once the renderer's is big enough.
+  void CopyMesh(const Mesh& mesh) { mesh_ = mesh; }
   // Takes away mesh, texture and material: nothing draws until the next SetMesh.
   void Clear();
 
@@ -37,6 +52,8 @@ class CanvasRenderer : public Component {
   Mesh mesh_;
   std::shared_ptr<const Texture2D> texture_;
   std::shared_ptr<const Material> material_;
+  std::vector<std::shared_ptr<const Material>> extraMaterials_;
+  int materialCount_ = 1;
   float inheritedAlpha_ = 1.0F;
   std::optional<Rect> clip_;
 };

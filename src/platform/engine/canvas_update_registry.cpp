@@ -34,4 +34,22 @@ bool CanvasUpdateRegistry::FirstReport(const Object& object, int problem) {
   return reported_.emplace(object.GetInstanceID(), problem).second;
 }
 
+int CanvasUpdateRegistry::AddWillRenderCanvases(std::function<void()> listener) {
+  const int id = nextListener_++;
+  willRender_.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void CanvasUpdateRegistry::RemoveWillRenderCanvases(int id) {
+  std::erase_if(willRender_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void CanvasUpdateRegistry::SendWillRenderCanvases() {
+  // By index, each listener copied before it runs: a listener may add or remove listeners.
+  for (std::size_t i = 0; i < willRender_.size(); ++i) {
+    const auto listener = willRender_[i].second;
+    if (listener) listener();
+  }
+}
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -24,6 +25,13 @@ class CanvasUpdateRegistry {
 
   void PerformUpdate();
 
+  // Listeners called when the interface is about to be drawn (at the start of each
+  // BuildCanvasDrawLists, before any graphic is rebuilt): the place for work that must show in
+  // this very drawing, such as baking meshes. Called in the order they were added.
+  int AddWillRenderCanvases(std::function<void()> listener);
+  void RemoveWillRenderCanvases(int id);
+  void SendWillRenderCanvases();
+
   // True the first time a kind of problem is reported for an object, so that drawing every
   // frame does not log it every frame. Past kMaxReports objects and kinds nothing more is
   // logged: broken input must not grow memory.
@@ -34,6 +42,8 @@ class CanvasUpdateRegistry {
   std::vector<WeakRef<Component>> layout_;
   std::vector<WeakRef<Component>> graphic_;
   std::set<std::pair<int, int>> reported_;
+  std::vector<std::pair<int, std::function<void()>>> willRender_;
+  int nextListener_ = 1;
 };
 
 }  // namespace engine

@@ -120,6 +120,7 @@ void Engine::Step(double deltaTime) {
   world_.RunStarts();
   world_.RunUpdates();
   routines_.ResumeDue(detail::RoutinePhase::Normal);
+  tweens_.Update(time_.deltaTime, time_.unscaledDeltaTime);
   world_.RunLateUpdates();
   world_.FlushDestroyed();
 

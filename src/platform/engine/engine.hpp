@@ -18,6 +18,7 @@
 #include "platform/engine/scene.hpp"
 #include "platform/engine/scene_library.hpp"
 #include "platform/engine/time.hpp"
+#include "platform/engine/tween_service.hpp"
 #include "platform/engine/world.hpp"
 
 namespace engine {
@@ -116,6 +117,8 @@ class Engine {
   World& world() noexcept { return world_; }
   const World& world() const noexcept { return world_; }
   RoutineScheduler& routines() noexcept { return routines_; }
+  // Advanced each frame after the routines, before LateUpdate.
+  TweenService& tweens() noexcept { return tweens_; }
 
  private:
   void LoadPendingScene();
@@ -125,6 +128,8 @@ class Engine {
   RoutineClock routineClock_;
   RoutineScheduler routines_{routineClock_};
   World world_{*this, routines_};
+  // After the world: tweens and their callbacks go before the objects they point at.
+  TweenService tweens_;
   ComponentRegistry components_;
   CanvasUpdateRegistry canvasUpdates_;
   InterfaceAssetSource* interfaceAssets_ = nullptr;

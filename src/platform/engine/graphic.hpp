@@ -47,7 +47,8 @@ class Graphic : public UIBehaviour {
   bool verticesDirty() const noexcept { return verticesDirty_; }
 
   // Makes the mesh again when it is dirty or the geometry changed, into the canvas renderer.
-  void Rebuild(const GraphicGeometry& geometry);
+  // A graphic whose mesh comes from elsewhere (baked each frame) overrides it.
+  virtual void Rebuild(const GraphicGeometry& geometry);
 
   void OnEnable() override;
 

@@ -19,6 +19,7 @@
 #include "platform/engine/mask.hpp"
 #include "platform/engine/raw_image.hpp"
 #include "platform/engine/rect_transform.hpp"
+#include "platform/engine/scroll_rect.hpp"
 #include "platform/engine/slider.hpp"
 #include "platform/engine/text.hpp"
 
@@ -159,6 +160,14 @@ void RegisterLayout(ComponentRegistry& registry) {
   registry.Register<CanvasRenderer>("CanvasRenderer");
   registry.Register<Mask>("Mask").Field("showMaskGraphic", &Mask::showMaskGraphic);
   registry.Register<RectMask2D>("RectMask2D");
+  registry.Register<ScrollRect>("ScrollRect")
+      .Reference("content", &ScrollRect::content)
+      .Field("horizontal", &ScrollRect::horizontal)
+      .Field("vertical", &ScrollRect::vertical)
+      .Field("inertia", &ScrollRect::inertia)
+      .Field("decelerationRate", [](ScrollRect& scroll, const json& value) {
+        scroll.decelerationRate = std::clamp(Number(value), 0.0F, 1.0F);
+      });
 }
 
 void RegisterGraphics(ComponentRegistry& registry) {

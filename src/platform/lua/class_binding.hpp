@@ -12,6 +12,7 @@
 #include "platform/lua/class_info.hpp"
 #include "platform/lua/invoke.hpp"
 #include "platform/lua/registry.hpp"
+#include "platform/lua/signature.hpp"
 #include "platform/lua/value.hpp"
 
 namespace lua {
@@ -43,13 +44,25 @@ namespace lua {
 // - other objects handed out as T* or T&: borrowed. Their owner keeps them alive for as long
 //   as scripts can reach them (process-wide services, objects that outlive the runtime);
 // - T returned by value: a new script-owned copy.
+namespace detail {
+template <class M>
+struct MemberType;
+template <class C, class V>
+struct MemberType<V C::*> {
+  using type = V;
+};
+}  // namespace detail
+
 template <class T, class Base = void>
 class ClassBinding {
  public:
-  ClassBinding(Registry& registry, std::string_view name)
+  // location: where the class is registered, which tells the reference the owning area.
+  ClassBinding(Registry& registry, std::string_view name, const char* location = __builtin_FILE())
       : registry_(registry),
         cls_(registry.Declare(typeid(T), name, std::is_base_of_v<engine::Object, T>, BaseClass(),
-                              BaseCast())) {}
+                              BaseCast())) {
+    if (cls_.origin == nullptr) cls_.origin = location;
+  }
 
   template <class... A>
   ClassBinding& Constructor() {
@@ -59,6 +72,7 @@ class ClassBinding {
     c.argumentShift = 1;
     c.run = &detail::RunConstructor<T, A...>;
     c.thunk = &detail::Thunk<&detail::RunConstructor<T, A...>>;
+    c.describe = &detail::DescribeConstructor<T, A...>;
     registry_.AddConstructor(cls_, std::move(c));
     return *this;
   }
@@ -74,6 +88,17 @@ class ClassBinding {
   // Script == compares instances by value, with T's operator==.
   ClassBinding& Equality() {
     registry_.SetMetamethod(cls_, "__eq", &detail::Equal<T>);
+    return *this;
+  }
+
+  // An operator metamethod (name "__add", "__sub", "__mul", "__div", "__unm") from a function
+  // constant whose parameters are read as any bound function's. With numberFirst, a number
+  // operand on the left is moved to the right, so one function serves v * 2 and 2 * v. Lua
+  // passes a unary operator's operand twice: a function of one parameter ignores the second.
+  template <auto F, bool numberFirst = false>
+  ClassBinding& Operator(const char* name) {
+    registry_.SetMetamethod(cls_, name, &detail::RunOperator<F, numberFirst>);
+    cls_.operators.emplace_back(name, &detail::DescribeFunction<decltype(F), false>);
     return *this;
   }
 
@@ -97,6 +122,7 @@ class ClassBinding {
     c.argumentShift = 1;
     c.run = &detail::RunMethod<T, G>;
     c.thunk = &detail::Thunk<&detail::RunMethod<T, G>>;
+    c.describe = &detail::DescribeFunction<G, true>;
     c.target.Store(f);
     registry_.AddMethod(cls_, std::move(c));
     return *this;
@@ -118,6 +144,7 @@ class ClassBinding {
   ClassBinding& Property(std::string_view name, G getter) {
     auto g = detail::Normalize(getter);
     detail::Accessor a = MakeAccessor(name, &detail::GetProperty<T, decltype(g)>, nullptr);
+    a.describe = &detail::DescribeGetter<decltype(g)>;
     a.target.Store(g);
     registry_.AddAccessor(cls_, std::move(a), false);
     return *this;
@@ -131,6 +158,7 @@ class ClassBinding {
   using ValueSetter = void (*)(lua_State* L, T& object, int index);
   ClassBinding& ValueProperty(std::string_view name, ValueGetter getter, ValueSetter setter) {
     detail::Accessor a = MakeAccessor(name, &GetValueProperty, &SetValueProperty);
+    a.describe = &detail::TypeOf<Value>;
     a.target.Store(getter);
     a.target.Store(setter, detail::kSetterOffset);
     registry_.AddAccessor(cls_, std::move(a), false);
@@ -143,6 +171,7 @@ class ClassBinding {
     auto s = detail::Normalize(setter);
     detail::Accessor a = MakeAccessor(name, &detail::GetProperty<T, decltype(g)>,
                                       &detail::SetProperty<T, decltype(s)>);
+    a.describe = &detail::DescribeGetter<decltype(g)>;
     a.target.Store(g);
     a.target.Store(s, detail::kSetterOffset);
     registry_.AddAccessor(cls_, std::move(a), false);
@@ -152,6 +181,7 @@ class ClassBinding {
   template <class V>
   ClassBinding& StaticField(std::string_view name, V* variable) {
     detail::Accessor a = MakeAccessor(name, &detail::GetStaticField<V>, &detail::SetStaticField<V>);
+    a.describe = &detail::TypeOf<V>;
     a.target.Store(variable);
     registry_.AddAccessor(cls_, std::move(a), true);
     return *this;
@@ -163,11 +193,13 @@ class ClassBinding {
     if constexpr (std::is_pointer_v<G> && !std::is_function_v<std::remove_pointer_t<G>>) {
       using V = std::remove_cv_t<std::remove_pointer_t<G>>;
       detail::Accessor a = MakeAccessor(name, &detail::GetStaticField<const V>, nullptr);
+      a.describe = &detail::TypeOf<V>;
       a.target.Store(static_cast<const V*>(getter));
       registry_.AddAccessor(cls_, std::move(a), true);
     } else {
       auto g = detail::Normalize(getter);
       detail::Accessor a = MakeAccessor(name, &detail::GetStaticProperty<decltype(g)>, nullptr);
+      a.describe = &detail::DescribeGetter<decltype(g)>;
       a.target.Store(g);
       registry_.AddAccessor(cls_, std::move(a), true);
     }
@@ -180,6 +212,7 @@ class ClassBinding {
     auto s = detail::Normalize(setter);
     detail::Accessor a = MakeAccessor(name, &detail::GetStaticProperty<decltype(g)>,
                                       &detail::SetStaticProperty<decltype(s)>);
+    a.describe = &detail::DescribeGetter<decltype(g)>;
     a.target.Store(g);
     a.target.Store(s, detail::kSetterOffset);
     registry_.AddAccessor(cls_, std::move(a), true);
@@ -230,6 +263,7 @@ class ClassBinding {
     c.argumentShift = shift;
     c.run = &detail::RunStatic<F>;
     c.thunk = &detail::Thunk<&detail::RunStatic<F>>;
+    c.describe = &detail::DescribeFunction<F, false>;
     c.target.Store(f);
     return c;
   }
@@ -249,6 +283,7 @@ class ClassBinding {
   ClassBinding& AddField(std::string_view name, M member,
                          int (*set)(lua_State*, const detail::Accessor&)) {
     detail::Accessor a = MakeAccessor(name, &detail::GetField<T, M>, set);
+    a.describe = &detail::TypeOf<typename detail::MemberType<M>::type>;
     a.target.Store(member);
     registry_.AddAccessor(cls_, std::move(a), false);
     return *this;

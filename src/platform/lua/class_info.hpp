@@ -10,11 +10,17 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace lua::detail {
 
 struct ClassInfo;
+struct Signature;
+struct ScriptType;
+// How the documentation tools learn a member's script types (signature.hpp makes them).
+using DescribeSignature = Signature (*)();
+using DescribeType = ScriptType (*)();
 
 // Room for what a trampoline calls: a function pointer, a member pointer or two of them.
 struct Target {
@@ -43,6 +49,7 @@ struct Callable {
   int arity = 0;          // Lua arguments it takes, self or the class table included
   bool variadic = false;  // its last parameter takes the rest: arity - 1 or more arguments
   int argumentShift = 0;  // arguments before the script's first one (self, class table)
+  DescribeSignature describe = nullptr;
   Target target;
 };
 
@@ -53,6 +60,8 @@ struct Accessor {
   int (*set)(lua_State*, const Accessor&) = nullptr;  // null for read-only members
   const ClassInfo* owner = nullptr;
   std::string name;
+  DescribeType describe = nullptr;
+  bool isStatic = false;
   Target target;
 };
 
@@ -72,6 +81,7 @@ struct ClassInfo {
   void* (*toBase)(void*) = nullptr;
   bool isEngineObject = false;
   bool hasInstanceAccessors = false;
+  const char* origin = nullptr;  // the source file that registered the class
 
   const void* metatable = nullptr;  // identity of the instance metatable (tables never move)
   int metatableSlot = LUA_NOREF;    // the instance metatable
@@ -84,6 +94,8 @@ struct ClassInfo {
   std::deque<OverloadSet> overloadSets;
   std::map<std::string, OverloadSet*, std::less<>> methodSets, staticSets;
   OverloadSet* constructors = nullptr;
+  // Operator metamethods, by metamethod name.
+  std::vector<std::pair<std::string, DescribeSignature>> operators;
 };
 
 }  // namespace lua::detail

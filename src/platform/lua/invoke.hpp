@@ -308,4 +308,15 @@ int Equal(lua_State* L) {
   });
 }
 
+template <auto F, bool numberFirst>
+int RunOperator(lua_State* L) {
+  using G = decltype(F);
+  return Trampoline(L, "operator", 0, [&] {
+    if constexpr (numberFirst) {
+      if (lua_type(L, 1) == LUA_TNUMBER) lua_rotate(L, 1, 1);
+    }
+    return StaticCall<G>::Invoke(L, F, 1);
+  });
+}
+
 }  // namespace lua::detail

@@ -32,9 +32,9 @@ enum class ListMaking { Owned, Shared };
 
 // The list operations every bound vector type shares.
 template <class Item, ListMaking making = ListMaking::Owned>
-void BindList(Registry& registry, std::string_view name) {
+void BindList(Registry& registry, std::string_view name, const char* location = __builtin_FILE()) {
   using List = std::vector<Item>;
-  ClassBinding<List> binding(registry, name);
+  ClassBinding<List> binding(registry, name, location);
   if constexpr (making == ListMaking::Shared) {
     binding.Factory([] { return std::make_shared<List>(); });
   } else {

@@ -15,9 +15,9 @@ namespace lua {
 // The map operations every bound std::map type shares: Add refuses a key already present and
 // Get a key that is missing, as a dictionary's Add and indexer do; Set adds or replaces.
 template <class Key, class Item, ListMaking making = ListMaking::Owned>
-void BindMap(Registry& registry, std::string_view name) {
+void BindMap(Registry& registry, std::string_view name, const char* location = __builtin_FILE()) {
   using Map = std::map<Key, Item, std::less<>>;
-  ClassBinding<Map> binding(registry, name);
+  ClassBinding<Map> binding(registry, name, location);
   if constexpr (making == ListMaking::Shared) {
     binding.Factory([] { return std::make_shared<Map>(); });
   } else {

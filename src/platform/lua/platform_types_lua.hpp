@@ -1,5 +1,11 @@
 #pragma once
 
+#include <memory>
+
+namespace engine {
+class Tween;
+}
+
 namespace lua {
 
 class Registry;
@@ -16,6 +22,11 @@ void RegisterRect(Registry& registry);
 void RegisterVector3(Registry& registry);
 void RegisterColor(Registry& registry);
 void RegisterGradient(Registry& registry);
+// Static classes: the float helpers, and the settings store the host shares with scripts.
+void RegisterMathf(Registry& registry);
+void RegisterPlayerPrefs(Registry& registry);
+// The current engine's frame times, read-only.
+void RegisterTime(Registry& registry);
 // A copy of each pointer event, for the input hooks of scripts.
 void RegisterPointerEventData(Registry& registry);
 // Engine objects: handles read as absent (IsNull) once the object is destroyed.
@@ -27,6 +38,11 @@ void RegisterComponent(Registry& registry);
 void RegisterRoutine(Registry& registry);
 void RegisterBehaviour(Registry& registry);
 void RegisterTransform(Registry& registry);
+// Placement of interface elements (anchors, pivot, anchored position, size delta).
+void RegisterRectTransform(Registry& registry);
+// Tweens as scripts hold them: shared with the tween service while either needs them.
+void RegisterTween(Registry& registry);
+std::shared_ptr<engine::Tween> TweenHandle(engine::Tween& tween);
 void RegisterGameObject(Registry& registry);
 void RegisterTexture2D(Registry& registry);
 void RegisterSprite(Registry& registry);
@@ -35,6 +51,9 @@ void RegisterTextAsset(Registry& registry);
 void RegisterMaterial(Registry& registry);
 void RegisterAnimator(Registry& registry);
 void RegisterText(Registry& registry);
+// Pointer events sent to an element by name ("PointerDown", "PointerUp", "BeginDrag",
+// "Drag", "EndDrag"), routed as the event system routes a touch.
+void RegisterEventSystem(Registry& registry);
 // Cameras (depth, cullingMask, backgroundColor, pixel size), render textures (size) and the
 // pipeline's camera records (read-only: name, size, depth, mask, the colour, depth and shadow
 // targets).

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/engine/component.hpp"
 #include "platform/lua/box.hpp"
 #include "platform/lua/error.hpp"
 #include "platform/lua/protect.hpp"
@@ -76,8 +77,24 @@ int StaticNewIndex(lua_State* L) {
   return AssignmentError(L, -1, UpClass(L, 2), true);
 }
 
+bool IsComponent(const ClassInfo& cls) {
+  for (const ClassInfo* step = &cls; step != nullptr; step = step->base) {
+    if (step->type == typeid(engine::Component)) return true;
+  }
+  return false;
+}
+
+// A component belongs to its game object, which owns and destroys it: a free-standing one
+// would have neither, so scripts are sent to the call that makes one properly.
 int NoConstructor(lua_State* L) {
-  return luaL_error(L, "%s cannot be constructed from scripts", UpClass(L, 1).shortName.c_str());
+  const ClassInfo& cls = UpClass(L, 1);
+  if (IsComponent(cls)) {
+    return luaL_error(L,
+                      "%s cannot be constructed from scripts: a component is added to its game "
+                      "object with gameObject:AddComponent(\"%s\")",
+                      cls.shortName.c_str(), cls.shortName.c_str());
+  }
+  return luaL_error(L, "%s cannot be constructed from scripts", cls.shortName.c_str());
 }
 
 int Dispatch(lua_State* L) {
@@ -372,6 +389,7 @@ void Registry::SetMetamethod(const ClassInfo& cls, const char* name, lua_CFuncti
 
 void Registry::AddAccessor(ClassInfo& cls, Accessor accessor, bool isStatic) {
   Accessor& kept = cls.accessors.emplace_back(std::move(accessor));
+  kept.isStatic = isStatic;
   const bool firstOfInstance = !isStatic && !cls.hasInstanceAccessors;
   auto publish = [&] {
     lua_rawgeti(L_, LUA_REGISTRYINDEX, isStatic ? cls.staticsSlot : cls.membersSlot);

@@ -1,6 +1,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/engine/engine.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/transform.hpp"
 #include "platform/lua/class_binding.hpp"
@@ -22,7 +23,23 @@ void RegisterTransform(Registry& registry) {
                 }
                 return t.GetChild(static_cast<std::size_t>(index));
               })
-      .Method("Find", &Transform::Find);
+      .Method("Find", &Transform::Find)
+      // The tween shortcuts scripts use; each returns the tween, tied to this transform.
+      .Method("DOLocalMove",
+              [](Transform& t, engine::Vector3 to, double duration) {
+                return TweenHandle(t.engine().tweens().LocalMove(t, to, duration));
+              })
+      .Method("DOLocalMoveX",
+              [](Transform& t, float to, double duration) {
+                return TweenHandle(t.engine().tweens().LocalMoveX(t, to, duration));
+              })
+      .Method("DOMove",
+              [](Transform& t, engine::Vector3 to, double duration) {
+                return TweenHandle(t.engine().tweens().Move(t, to, duration));
+              })
+      .Method("DOScale", [](Transform& t, engine::Vector3 to, double duration) {
+        return TweenHandle(t.engine().tweens().Scale(t, to, duration));
+      });
 }
 
 }  // namespace lua

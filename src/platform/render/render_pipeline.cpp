@@ -178,7 +178,16 @@ void RenderPipeline::DrawMeshes(const Camera& camera, RenderTexture& target) {
       return;
     }
     for (const MeshRenderer* renderer : object.GetComponents<MeshRenderer>()) {
-      if (renderer->mesh) compositor_.DrawMesh(*renderer->mesh, renderer->texture, target);
+      const auto mesh = renderer->DrawnMesh();
+      if (!mesh) continue;
+      const Matrix4x4 place = renderer->localToWorldMatrix();
+      if (place.isIdentity()) {
+        compositor_.DrawMesh(*mesh, renderer->texture, target);
+        continue;
+      }
+      Mesh placed = *mesh;
+      for (Vector3& vertex : placed.vertices) vertex = place.MultiplyPoint3x4(vertex);
+      compositor_.DrawMesh(placed, renderer->texture, target);
     }
   });
 }

@@ -1,0 +1,56 @@
+// Object templates with particle systems, interface particle layers and mesh merging, as
+// downloaded bundles carry them: read, played for a few frames and drawn.
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/engine/canvas_draw_lists.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/engine/interface_asset_source.hpp"
+#include "platform/engine/interface_components.hpp"
+#include "platform/engine/particle_components.hpp"
+#include "uiparticles/uiparticles_components.hpp"
+#include "widgets/widgets_components.hpp"
+
+namespace {
+
+class AnyPicture final : public engine::InterfaceAssetSource {
+ public:
+  AnyPicture() : texture_(std::make_shared<engine::Texture2D>(8, 8)) {}
+  std::shared_ptr<engine::Sprite> LoadSprite(const std::string&, const std::string&,
+                                             engine::Vector4 border) override {
+    return engine::Sprite::Create(texture_, {0, 0, 8, 8}, {0.5F, 0.5F}, border);
+  }
+  std::shared_ptr<engine::Texture2D> LoadTexture(const std::string&) override { return texture_; }
+
+ private:
+  std::shared_ptr<engine::Texture2D> texture_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto document = nlohmann::json::parse(data, data + size, nullptr, false);
+  if (document.is_discarded()) return 0;
+  engine::Engine engine;
+  AnyPicture pictures;
+  engine::RegisterInterfaceComponents(engine.components());
+  engine::RegisterParticleComponents(engine.components());
+  RegisterUIParticleComponents(engine.components());
+  RegisterWidgetComponents(engine.components());
+  engine.set_interfaceAssets(&pictures);
+  try {
+    engine.Instantiate(document);
+  } catch (const std::exception&) {
+  }
+  for (int frame = 0; frame < 4; ++frame) {
+    engine.Step(frame == 2 ? 30.0 : 1.0 / 30.0);
+    const auto lists = engine::BuildCanvasDrawLists(engine, {64, 48});
+  }
+  engine.set_interfaceAssets(nullptr);
+  return 0;
+}

@@ -1,0 +1,69 @@
+#include "platform/engine/matrix4x4.hpp"
+
+#include <cmath>
+#include <cstddef>
+
+namespace engine {
+
+Matrix4x4 Matrix4x4::Identity() noexcept {
+  Matrix4x4 r;
+  for (std::size_t i = 0; i < 4; ++i) r.m[i][i] = 1.0F;
+  return r;
+}
+
+Matrix4x4 Matrix4x4::Translate(Vector3 offset) noexcept {
+  Matrix4x4 r = Identity();
+  r.m[0][3] = offset.x;
+  r.m[1][3] = offset.y;
+  r.m[2][3] = offset.z;
+  return r;
+}
+
+Matrix4x4 Matrix4x4::Scale(Vector3 factors) noexcept {
+  Matrix4x4 r = Identity();
+  r.m[0][0] = factors.x;
+  r.m[1][1] = factors.y;
+  r.m[2][2] = factors.z;
+  return r;
+}
+
+Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b) noexcept {
+  Matrix4x4 r;
+  for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t j = 0; j < 4; ++j) {
+      float sum = 0.0F;
+      for (std::size_t k = 0; k < 4; ++k) sum += a.m[i][k] * b.m[k][j];
+      r.m[i][j] = sum;
+    }
+  }
+  return r;
+}
+
+Matrix4x4 Matrix4x4::inverse() const noexcept {
+  // The linear 3 x 3 part by cofactors, then the translation carried through it.
+  const auto& a = m;
+  const float c00 = a[1][1] * a[2][2] - a[1][2] * a[2][1];
+  const float c01 = a[1][2] * a[2][0] - a[1][0] * a[2][2];
+  const float c02 = a[1][0] * a[2][1] - a[1][1] * a[2][0];
+  const float det = a[0][0] * c00 + a[0][1] * c01 + a[0][2] * c02;
+  if (!std::isfinite(det) || std::fabs(det) < 1e-12F) return Identity();
+  const float inv = 1.0F / det;
+  Matrix4x4 r = Identity();
+  r.m[0][0] = c00 * inv;
+  r.m[0][1] = (a[0][2] * a[2][1] - a[0][1] * a[2][2]) * inv;
+  r.m[0][2] = (a[0][1] * a[1][2] - a[0][2] * a[1][1]) * inv;
+  r.m[1][0] = c01 * inv;
+  r.m[1][1] = (a[0][0] * a[2][2] - a[0][2] * a[2][0]) * inv;
+  r.m[1][2] = (a[0][2] * a[1][0] - a[0][0] * a[1][2]) * inv;
+  r.m[2][0] = c02 * inv;
+  r.m[2][1] = (a[0][1] * a[2][0] - a[0][0] * a[2][1]) * inv;
+  r.m[2][2] = (a[0][0] * a[1][1] - a[0][1] * a[1][0]) * inv;
+  const Vector3 t{a[0][3], a[1][3], a[2][3]};
+  const Vector3 moved = r.MultiplyVector(t);
+  r.m[0][3] = -moved.x;
+  r.m[1][3] = -moved.y;
+  r.m[2][3] = -moved.z;
+  return r;
+}
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#include "platform/engine/mesh_renderer.hpp"
+
+#include "platform/engine/game_object.hpp"
+
+namespace engine {
+
+std::shared_ptr<const Mesh> MeshRenderer::DrawnMesh() const {
+  if (mesh != nullptr) return mesh;
+  const auto* filter = gameObject().GetComponent<MeshFilter>();
+  return filter != nullptr ? filter->sharedMesh : nullptr;
+}
+
+Matrix4x4 MeshRenderer::localToWorldMatrix() const {
+  return Matrix4x4::Translate(transform().position()) * Matrix4x4::Scale(transform().lossyScale());
+}
+
+}  // namespace engine

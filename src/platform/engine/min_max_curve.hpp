@@ -1,0 +1,73 @@
+#pragma once
+
+#include <utility>
+
+#include "platform/engine/animation_curve.hpp"
+#include "platform/engine/color.hpp"
+#include "platform/engine/gradient.hpp"
+
+namespace engine {
+
+// A particle value that is a constant, a curve over a normalised time, or random between two
+// of either. `lerp` (0 ... 1) picks where between the two a particle lies; it is drawn once per
+// particle, so one particle's value moves smoothly along its own path.
+struct MinMaxCurve {
+  enum class Mode { Constant, Curve, TwoCurves, TwoConstants };
+
+  MinMaxCurve() = default;
+  // NOLINTNEXTLINE(google-explicit-constructor): a number stands for a constant, as content writes
+  // it
+  MinMaxCurve(float value) : constant(value) {}
+  static MinMaxCurve Between(float low, float high) {
+    MinMaxCurve c;
+    c.mode = Mode::TwoConstants;
+    c.constantMin = low;
+    c.constantMax = high;
+    return c;
+  }
+
+  static MinMaxCurve Of(AnimationCurve keys, float multiplier = 1.0F) {
+    MinMaxCurve c;
+    c.mode = Mode::Curve;
+    c.curve = std::move(keys);
+    c.curveMultiplier = multiplier;
+    return c;
+  }
+
+  Mode mode = Mode::Constant;
+  float constant = 0.0F;
+  float constantMin = 0.0F;
+  float constantMax = 0.0F;
+  float curveMultiplier = 1.0F;
+  AnimationCurve curve;
+  AnimationCurve curveMin;
+  AnimationCurve curveMax;
+
+  // NaN reads as 0 and infinities as ±1e9, so one bad key cannot spread NaN through a system.
+  float Evaluate(float time, float lerp = 0.0F) const;
+};
+
+struct MinMaxGradient {
+  enum class Mode { Color, Gradient, TwoColors, TwoGradients };
+
+  MinMaxGradient() = default;
+  // NOLINTNEXTLINE(google-explicit-constructor): a colour stands for a constant one
+  MinMaxGradient(Color value) : color(value) {}
+
+  Mode mode = Mode::Color;
+  Color color{1, 1, 1, 1};
+  Color colorMin{1, 1, 1, 1};
+  Color colorMax{1, 1, 1, 1};
+  Gradient gradient;
+  Gradient gradientMin;
+  Gradient gradientMax;
+
+  Color Evaluate(float time, float lerp = 0.0F) const;
+};
+
+Color Lerp(const Color& a, const Color& b, float t) noexcept;
+inline Color operator*(const Color& a, const Color& b) noexcept {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+}  // namespace engine

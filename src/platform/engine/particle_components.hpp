@@ -1,0 +1,25 @@
+#pragma once
+
+namespace engine {
+
+class ComponentRegistry;
+
+// Registers ParticleSystem, ParticleSystemRenderer, MeshFilter and MeshRenderer for documents.
+//
+// ParticleSystem: "randomSeed" and one object per module, "main", "emission", "shape",
+// "velocityOverLifetime", "colorOverLifetime", "sizeOverLifetime", "rotationOverLifetime",
+// "textureSheetAnimation" and "trails", each with the module's member names as keys. A curve
+// value is a number, [min, max] for random between two, or {"keys": [[time, value], ...],
+// "multiplier": m} (at most kMaxCurveKeys keys; more are refused). A colour value is
+// [r, g, b(, a)], {"min": colour, "max": colour} or {"gradient": gradient}. Enum values are
+// their names ("World", "Circle", "Sprites"...).
+//
+// ParticleSystemRenderer: "renderMode", "lengthScale", "velocityScale", "sortingOrder", and
+// "texture" / "trailTexture" (addresses of the interface's pictures): each makes the material of
+// that part, named after the object, with the picture as "_MainTex"; a part without one has no
+// material and is not drawn.
+void RegisterParticleComponents(ComponentRegistry& registry);
+
+inline constexpr int kMaxCurveKeys = 256;
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/engine/component.hpp"
+#include "platform/engine/material.hpp"
+#include "platform/engine/mesh.hpp"
+
+namespace engine {
+
+class ParticleSystem;
+
+enum class ParticleSystemRenderMode {
+  Billboard,
+  Stretch,
+  HorizontalBillboard,
+  VerticalBillboard,
+  Mesh,
+  None
+};
+
+// Draws the particles of the ParticleSystem on its object. Cameras here all look straight down
+// the z axis at the x-y plane, so a billboard is a quad in that plane turned by the particle's
+// rotation, a horizontal billboard lies in the x-z plane (edge-on, as seen), and a stretched one
+// lies along the particle's velocity.
+class ParticleSystemRenderer : public Component {
+ public:
+  // The most vertices a particle mesh may have; bigger ones are not drawn.
+  static constexpr std::size_t kMaxParticleMeshVertices = 4096;
+
+  ParticleSystemRenderMode renderMode = ParticleSystemRenderMode::Billboard;
+  std::shared_ptr<const Material> sharedMaterial;
+  std::shared_ptr<const Material> trailMaterial;
+  // For render mode Mesh.
+  std::shared_ptr<const engine::Mesh> mesh;
+  float lengthScale = 2.0F;
+  float velocityScale = 0.0F;
+  int sortingOrder = 0;
+  // Off while something else draws the particles (an interface layer that bakes them).
+  bool enabled = true;
+
+  // The materials as a list: the particles' one, then the trails' one when there is one.
+  int materialCount() const noexcept;
+  std::shared_ptr<const Material> GetMaterial(int index) const noexcept;
+
+  // Replaces `out` with the particles' quads (or meshes) as they look now. With useTransform
+  // local-space particles are scaled by the system's transform but left relative to its
+  // position; world-space particles are in world coordinates either way. Vertex colours carry each
+  // particle's current colour; texture-sheet frames pick the UVs. Returns false, leaving `out`
+  // empty, when there is no system, or the particle mesh is unusable (logged once), or the result
+  // would pass Mesh::kMaxVertices.
+  bool BakeMesh(engine::Mesh& out, bool useTransform = true);
+  // The same for the trails: a strip through each trail's points to its particle, as wide as
+  // width over trail says, coloured by colour over trail (times the particle's colour when the
+  // trail inherits it). False when trails are off or there is nothing to bake.
+  bool BakeTrailsMesh(engine::Mesh& out, bool useTransform = true);
+
+ private:
+  bool warnedMesh_ = false;
+};
+
+}  // namespace engine

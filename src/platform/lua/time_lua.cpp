@@ -1,0 +1,20 @@
+#include "platform/engine/time.hpp"
+#include "platform/lua/class_binding.hpp"
+#include "platform/lua/platform_types_lua.hpp"
+
+namespace lua {
+
+// Read-only: the frame loop owns the clock, and no host code scales time yet.
+void RegisterTime(Registry& registry) {
+  using engine::Time;
+  ClassBinding<Time>(registry, "Time")
+      .StaticProperty("deltaTime", &Time::deltaTime)
+      .StaticProperty("time", &Time::time)
+      .StaticProperty("unscaledDeltaTime", &Time::unscaledDeltaTime)
+      .StaticProperty("unscaledTime", &Time::unscaledTime)
+      .StaticProperty("timeScale", &Time::timeScale)
+      .StaticProperty("frameCount", &Time::frameCount)
+      .StaticProperty("realtimeSinceStartup", &Time::realtimeSinceStartup);
+}
+
+}  // namespace lua

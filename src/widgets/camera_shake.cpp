@@ -1,0 +1,8 @@
+#include "widgets/camera_shake.hpp"
+
+#include "platform/engine/transform.hpp"
+
+void CameraShake::Start() {
+  OriPos = transform().localPosition();
+  LookAtPos = OriPos + engine::Vector3{0, 0, 1} * Distance;
+}

@@ -1,0 +1,99 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine_fixture.hpp"
+#include "platform/engine/game_object.hpp"
+#include "platform/engine/particle_system.hpp"
+#include "platform/engine/particle_system_renderer.hpp"
+
+namespace {
+
+using engine::ParticleSystem;
+using engine::ParticleSystemRenderer;
+
+class ParticleBake : public engine_testing::EngineTest {
+ protected:
+  ParticleBake() : object(engine.CreateGameObject("fx")) {
+    system = &object.AddComponent<ParticleSystem>();
+    renderer = &object.AddComponent<ParticleSystemRenderer>();
+    system->Stop(engine::ParticleSystemStopBehavior::StopEmittingAndClear);
+    system->main.startSpeed = 0.0F;
+    system->main.startSize = 4.0F;
+    system->main.startLifetime = 1.0F;
+    system->emission.rateOverTime = 0.0F;
+    system->emission.bursts = {{0.0F, 1.0F, 1, 0.01F, 1.0F}};
+    system->shape.enabled = false;
+  }
+  engine::GameObject& object;
+  ParticleSystem* system = nullptr;
+  ParticleSystemRenderer* renderer = nullptr;
+};
+
+struct FrameCase {
+  float age;
+  engine::Vector2 uvMin;
+};
+
+class GridFrames : public ParticleBake, public ::testing::WithParamInterface<FrameCase> {};
+
+// A 2 x 2 sheet over the lifetime: frames left to right from the top row.
+INSTANTIATE_TEST_SUITE_P(Cases, GridFrames,
+                         ::testing::Values(FrameCase{0.1F, {0.0F, 0.5F}},
+                                           FrameCase{0.3F, {0.5F, 0.5F}},
+                                           FrameCase{0.6F, {0.0F, 0.0F}},
+                                           FrameCase{0.9F, {0.5F, 0.0F}}));
+
+TEST_P(GridFrames, PickTheTileOfTheParticlesAge) {
+  system->textureSheetAnimation.enabled = true;
+  system->textureSheetAnimation.numTilesX = 2;
+  system->textureSheetAnimation.numTilesY = 2;
+  system->Play();
+  system->Simulate(GetParam().age, false);
+  engine::Mesh mesh;
+  ASSERT_TRUE(renderer->BakeMesh(mesh));
+  ASSERT_EQ(mesh.uv.size(), 4U);
+  EXPECT_NEAR(mesh.uv[0].x, GetParam().uvMin.x, 1e-6);
+  EXPECT_NEAR(mesh.uv[0].y, GetParam().uvMin.y, 1e-6);
+  EXPECT_NEAR(mesh.uv[2].x, GetParam().uvMin.x + 0.5F, 1e-6);
+}
+
+TEST_F(ParticleBake, QuadsCarryPlaceSizeAndColourOverLifetime) {
+  object.transform().set_localScale({2, 2, 1});
+  system->colorOverLifetime.enabled = true;
+  system->colorOverLifetime.color.mode = engine::MinMaxGradient::Mode::Gradient;
+  system->colorOverLifetime.color.gradient.SetKeys({{{1, 1, 1, 1}, 0}}, {{1, 0}, {0, 1}});
+  system->Play();
+  system->Simulate(0.5F, false);
+  engine::Mesh mesh;
+  ASSERT_TRUE(renderer->BakeMesh(mesh, true));
+  ASSERT_EQ(mesh.vertices.size(), 4U);
+  // Scaled by the object's local scale: 4 units at scale 2 is 8 across.
+  EXPECT_FLOAT_EQ(mesh.vertices[2].x - mesh.vertices[0].x, 8.0F);
+  EXPECT_EQ(mesh.colors[0].a, 128);
+  EXPECT_EQ(mesh.triangles.size(), 6U);
+
+  renderer->renderMode = engine::ParticleSystemRenderMode::None;
+  EXPECT_FALSE(renderer->BakeMesh(mesh));
+  EXPECT_TRUE(mesh.vertices.empty());
+}
+
+TEST_F(ParticleBake, AParticleMeshTooBigOrMalformedIsNotDrawn) {
+  renderer->renderMode = engine::ParticleSystemRenderMode::Mesh;
+  auto bad = std::make_shared<engine::Mesh>();
+  bad->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  bad->triangles = {0, 1, 9};
+  renderer->mesh = bad;
+  system->Play();
+  system->Simulate(0.1F, false);
+  engine::Mesh mesh;
+  EXPECT_FALSE(renderer->BakeMesh(mesh));
+  EXPECT_FALSE(renderer->BakeMesh(mesh));
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "the particle mesh is malformed"), 1);
+  bad->triangles = {0, 1, 2};
+  EXPECT_TRUE(renderer->BakeMesh(mesh));
+  EXPECT_EQ(mesh.vertices.size(), 3U);
+}
+
+}  // namespace

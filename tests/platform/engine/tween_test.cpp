@@ -1,0 +1,372 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.hpp"
+#include "platform/engine/game_object.hpp"
+#include "platform/engine/transform.hpp"
+#include "platform/engine/tween_service.hpp"
+
+namespace {
+
+using engine::Ease;
+using engine::LoopType;
+using engine::Vector3;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class TweenTest : public engine_testing::EngineTest {
+ protected:
+  engine::Transform& MakeTransform(const std::string& name = "T") {
+    return engine.CreateGameObject(name).transform();
+  }
+  engine::TweenService& tweens() { return engine.tweens(); }
+};
+
+TEST_F(TweenTest, DefaultEaseIsOutQuad) {
+  engine::Transform& t = MakeTransform();
+  tweens().LocalMove(t, {100, 0, 0}, 1.0);
+  Frames(1, 0.5);
+  EXPECT_NEAR(t.localPosition().x, 75.0F, 1e-3F);  // 1 - (1 - 0.5)^2
+  Frames(1, 0.5);
+  EXPECT_FLOAT_EQ(t.localPosition().x, 100.0F);
+  EXPECT_EQ(tweens().activeCount(), 0U);
+}
+
+TEST_F(TweenTest, SameResultWhateverTheFrameRate) {
+  // The same tween twice over the same clock times: once in the engine on frames of 1/60 s,
+  // once in a service of its own on frames of 1/30 s.
+  engine::Transform& a = MakeTransform("A");
+  tweens()
+      .LocalMove(a, {30, -60, 90}, 0.8)
+      .SetEase(Ease::InOutCubic)
+      .SetDelay(0.1)
+      .SetLoops(3, LoopType::Yoyo);
+  std::vector<Vector3> atA;
+  std::vector<Vector3> atB;
+  for (int i = 1; i <= 150; ++i) {
+    engine.Step(1.0 / 60.0);
+    engine.Step(1.0 / 60.0);
+    atA.push_back(a.localPosition());
+  }
+  engine::TweenService coarse;
+  engine::Transform& c = MakeTransform("C");
+  coarse.LocalMove(c, {30, -60, 90}, 0.8)
+      .SetEase(Ease::InOutCubic)
+      .SetDelay(0.1)
+      .SetLoops(3, LoopType::Yoyo);
+  for (int i = 1; i <= 150; ++i) {
+    coarse.Update(1.0 / 30.0, 1.0 / 30.0);
+    atB.push_back(c.localPosition());
+  }
+  ASSERT_EQ(atA.size(), atB.size());
+  for (std::size_t i = 0; i < atA.size(); ++i) {
+    EXPECT_NEAR(atA[i].x, atB[i].x, 1e-3F) << "frame " << i;
+    EXPECT_NEAR(atA[i].y, atB[i].y, 1e-3F) << "frame " << i;
+  }
+  // Three yoyo passes end at the far end.
+  EXPECT_EQ(c.localPosition(), (Vector3{30, -60, 90}));
+}
+
+struct LoopCase {
+  int loops;
+  LoopType type;
+  float endX;
+  int stepCompletes;
+};
+
+TEST_F(TweenTest, LoopsEndWhereTheyShould) {
+  const LoopCase cases[] = {
+      {1, LoopType::Restart, 100, 1},     {3, LoopType::Restart, 100, 3},
+      {2, LoopType::Yoyo, 0, 2},          {3, LoopType::Yoyo, 100, 3},
+      {3, LoopType::Incremental, 300, 3}, {0, LoopType::Restart, 100, 1},
+  };
+  for (const LoopCase& c : cases) {
+    engine::Transform& t = MakeTransform();
+    int steps = 0;
+    int completes = 0;
+    tweens()
+        .LocalMove(t, {100, 0, 0}, 0.5)
+        .SetEase(Ease::Linear)
+        .SetLoops(c.loops, c.type)
+        .OnStepComplete([&] { ++steps; })
+        .OnComplete([&] { ++completes; });
+    Frames(40, 0.1);
+    EXPECT_FLOAT_EQ(t.localPosition().x, c.endX)
+        << c.loops << " loops of type " << static_cast<int>(c.type);
+    EXPECT_EQ(steps, c.stepCompletes) << c.loops;
+    EXPECT_EQ(completes, 1) << c.loops;
+  }
+}
+
+TEST_F(TweenTest, EndlessLoopsRunOnAndCompleteEndsThePass) {
+  engine::Transform& t = MakeTransform();
+  bool completed = false;
+  engine::Tween& tween = tweens()
+                             .LocalMove(t, {100, 0, 0}, 1.0)
+                             .SetEase(Ease::Linear)
+                             .SetLoops(-1, LoopType::Yoyo)
+                             .OnComplete([&] { completed = true; });
+  Frames(1000, 0.25);  // 250 s: 250 passes, back at the start
+  EXPECT_NEAR(t.localPosition().x, 0.0F, 1e-3F);
+  Frames(6, 0.25);  // 1.5 s later: halfway back from the far end
+  EXPECT_NEAR(t.localPosition().x, 50.0F, 1e-3F);
+  EXPECT_FALSE(completed);
+  tween.Complete();
+  EXPECT_TRUE(completed);
+  EXPECT_NEAR(t.localPosition().x, 0.0F, 1e-3F);  // the end of the current (backward) pass
+}
+
+TEST_F(TweenTest, CallbacksRunInOrderAndKillInsideOnUpdateIsSafe) {
+  engine::Transform& t = MakeTransform();
+  std::vector<std::string> calls;
+  tweens()
+      .LocalMove(t, {10, 0, 0}, 1.0)
+      .OnStart([&] { calls.emplace_back("start"); })
+      .OnUpdate([&] { calls.emplace_back("update"); })
+      .OnStepComplete([&] { calls.emplace_back("step"); })
+      .OnComplete([&] { calls.emplace_back("complete"); })
+      .OnKill([&] { calls.emplace_back("kill"); });
+  Frames(2, 0.5);
+  EXPECT_THAT(calls, ElementsAre("start", "update", "step", "update", "complete", "kill"));
+
+  engine::Transform& u = MakeTransform("U");
+  int updates = 0;
+  int kills = 0;
+  bool completed = false;
+  engine::Tween* self = nullptr;
+  engine::Tween& other = tweens().LocalMove(u, {0, 50, 0}, 1.0);
+  self = &tweens()
+              .LocalMove(u, {50, 0, 0}, 1.0)
+              .OnUpdate([&] {
+                ++updates;
+                self->Kill();
+                other.Kill();
+                // A tween made inside a callback is fine too.
+                tweens().Scale(u, {2, 2, 2}, 0.1);
+              })
+              .OnKill([&] { ++kills; })
+              .OnComplete([&] { completed = true; });
+  Frames(5, 0.25);
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(kills, 1);
+  EXPECT_FALSE(completed);
+  EXPECT_EQ(u.localScale(), (Vector3{2, 2, 2}));
+}
+
+TEST_F(TweenTest, DestroyedTargetEndsItsTweenUntouched) {
+  engine::GameObject& object = engine.CreateGameObject("Coin");
+  int writes = 0;
+  int kills = 0;
+  tweens()
+      .To([] { return 0.0F; }, [&](float) { ++writes; }, 1.0F, 1.0)
+      .SetTarget(&object.transform())
+      .OnKill([&] { ++kills; });
+  tweens().LocalMove(object.transform(), {5, 5, 5}, 1.0);
+  Frames(1, 0.25);
+  EXPECT_EQ(writes, 1);
+  engine.Destroy(&object);
+  Frames(3, 0.25);
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(kills, 1);
+  EXPECT_EQ(tweens().activeCount(), 0U);
+}
+
+TEST_F(TweenTest, StartsFromWhereTheTargetIsAfterTheDelay) {
+  engine::Transform& t = MakeTransform();
+  tweens().LocalMove(t, {100, 0, 0}, 1.0).SetEase(Ease::Linear).SetDelay(0.5);
+  Frames(1, 0.25);
+  t.set_localPosition({50, 0, 0});  // moved by someone else during the delay
+  Frames(1, 0.25);
+  EXPECT_FLOAT_EQ(t.localPosition().x, 50.0F);
+  Frames(2, 0.25);
+  EXPECT_FLOAT_EQ(t.localPosition().x, 75.0F);
+}
+
+TEST_F(TweenTest, PauseTimeScaleAndIndependentUpdate) {
+  engine::Transform& scaled = MakeTransform("S");
+  engine::Transform& free = MakeTransform("F");
+  engine::Tween& paused = tweens().LocalMove(scaled, {100, 0, 0}, 1.0).SetEase(Ease::Linear);
+  tweens().LocalMove(free, {100, 0, 0}, 1.0).SetEase(Ease::Linear).SetUpdate(true);
+  paused.Pause();
+  Frames(1, 0.25);
+  EXPECT_FLOAT_EQ(scaled.localPosition().x, 0.0F);
+  paused.Play();
+  engine.set_timeScale(0);
+  Frames(1, 0.25);
+  EXPECT_FLOAT_EQ(scaled.localPosition().x, 0.0F);
+  EXPECT_FLOAT_EQ(free.localPosition().x, 50.0F);
+}
+
+TEST_F(TweenTest, RelativeSpeedBasedAndRestart) {
+  engine::Transform& t = MakeTransform();
+  t.set_localPosition({10, 0, 0});
+  engine::Tween& tween = tweens()
+                             .LocalMove(t, {40, 0, 0}, 20.0)  // 20 units a second over 40 units
+                             .SetRelative()
+                             .SetSpeedBased()
+                             .SetEase(Ease::Linear)
+                             .SetAutoKill(false);
+  Frames(1, 1.0);
+  EXPECT_FLOAT_EQ(t.localPosition().x, 30.0F);
+  Frames(1, 1.0);
+  EXPECT_FLOAT_EQ(t.localPosition().x, 50.0F);
+  EXPECT_TRUE(tween.IsComplete());
+  tween.Restart();
+  EXPECT_FLOAT_EQ(t.localPosition().x, 10.0F);
+  Frames(1, 1.0);
+  EXPECT_FLOAT_EQ(t.localPosition().x, 30.0F);
+}
+
+TEST_F(TweenTest, CustomCurveEasesAndABrokenCurveIsRefused) {
+  engine::Transform& t = MakeTransform();
+  // Flat tangents at both keys: the Hermite smoothstep 3t^2 - 2t^3, 0.15625 at t = 0.25.
+  engine::AnimationCurve curve({{0, 0, 0, 0}, {1, 1, 0, 0}});
+  tweens().LocalMove(t, {100, 0, 0}, 1.0).SetEase(curve);
+  Frames(1, 0.25);
+  EXPECT_NEAR(t.localPosition().x, 15.625F, 1e-3F);
+
+  engine::Transform& u = MakeTransform("U");
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  engine::AnimationCurve broken({{0, 0, 0, 0}, {1, nan, 0, 0}});
+  tweens().LocalMove(u, {100, 0, 0}, 1.0).SetEase(broken);
+  EXPECT_EQ(
+      log.Count(engine::LogType::Warning, "easing curve has a key that is not a finite number"), 1);
+  Frames(1, 0.5);
+  EXPECT_NEAR(u.localPosition().x, 75.0F, 1e-3F);  // the default ease kept
+}
+
+struct DurationCase {
+  double duration;
+  float xAfterOneFrame;
+  bool warns;
+};
+
+TEST_F(TweenTest, BadDurationsHaveDefinedResults) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const DurationCase cases[] = {
+      {0.0, 100, false}, {-2.0, 100, true}, {nan, 100, true}, {1e30, 0, false}};
+  for (const DurationCase& c : cases) {
+    log.Clear();
+    engine::Transform& t = MakeTransform();
+    bool completed = false;
+    tweens().LocalMove(t, {100, 0, 0}, c.duration).SetLoops(-1).OnComplete([&] {
+      completed = true;
+    });
+    Frames(1, 0.25);
+    EXPECT_NEAR(t.localPosition().x, c.xAfterOneFrame, 1e-3F) << c.duration;
+    EXPECT_EQ(completed, c.xAfterOneFrame == 100) << c.duration;
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "is not a length of time"), c.warns ? 1 : 0)
+        << c.duration;
+  }
+}
+
+TEST_F(TweenTest, PathPassesThroughItsPointsAndEndsOnTheLast) {
+  const std::vector<Vector3> points{{100, 100, 0}, {200, 0, 0}, {300, 150, 5}};
+  for (engine::PathType type : {engine::PathType::CatmullRom, engine::PathType::Linear}) {
+    engine::Transform& t = MakeTransform();
+    tweens().LocalPath(t, points, 2.0, type, 10).SetEase(Ease::Linear);
+    std::vector<float> closest(points.size(), 1e9F);
+    for (int i = 0; i < 2000; ++i) {
+      engine.Step(0.001);
+      const Vector3 p = t.localPosition();
+      for (std::size_t k = 0; k < points.size(); ++k) {
+        const Vector3 d = p - points[k];
+        closest[k] = std::min(closest[k], std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+      }
+    }
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      EXPECT_LT(closest[k], 0.6F) << "point " << k << " type " << static_cast<int>(type);
+    }
+    EXPECT_EQ(t.localPosition(), points.back());
+  }
+}
+
+TEST_F(TweenTest, LinearPathMovesAtConstantSpeed) {
+  engine::Transform& t = MakeTransform();
+  // Segments of 100 and 300: a quarter of the time reaches the first corner.
+  tweens()
+      .LocalPath(t, {{100, 0, 0}, {100, 300, 0}}, 1.0, engine::PathType::Linear)
+      .SetEase(Ease::Linear);
+  Frames(1, 0.25);
+  EXPECT_NEAR(t.localPosition().x, 100.0F, 1e-3F);
+  EXPECT_NEAR(t.localPosition().y, 0.0F, 1e-3F);
+  Frames(1, 0.25);
+  EXPECT_NEAR(t.localPosition().y, 100.0F, 1e-3F);
+}
+
+TEST_F(TweenTest, OversizedOrBrokenPathsAreRefused) {
+  engine::Transform& t = MakeTransform();
+  EXPECT_THROW(tweens().LocalPath(t, std::vector<Vector3>(1000000), 1.0), std::invalid_argument);
+  EXPECT_THROW(tweens().LocalPath(t, {{std::nanf(""), 0, 0}}, 1.0), std::invalid_argument);
+  EXPECT_EQ(tweens().activeCount(), 0U);
+  // An empty path holds the start for its duration, then completes.
+  bool completed = false;
+  t.set_localPosition({7, 7, 7});
+  tweens().LocalPath(t, {}, 0.5).OnComplete([&] { completed = true; });
+  Frames(3, 0.25);
+  EXPECT_TRUE(completed);
+  EXPECT_EQ(t.localPosition(), (Vector3{7, 7, 7}));
+}
+
+TEST_F(TweenTest, SequencePlacesTweensAndCallbacksOnOneTimeline) {
+  engine::Transform& t = MakeTransform();
+  std::vector<std::string> calls;
+  engine::Sequence& seq = tweens().NewSequence();
+  seq.Append(tweens().LocalMove(t, {100, 0, 0}, 1.0).SetEase(Ease::Linear))
+      .Join(tweens().Scale(t, {3, 3, 3}, 0.5).SetEase(Ease::Linear))
+      .AppendInterval(0.5)
+      .AppendCallback([&] {
+        calls.emplace_back("interval over at x=" +
+                           std::to_string(static_cast<int>(t.localPosition().x)));
+      })
+      .Append(tweens().LocalMove(t, {100, 200, 0}, 1.0).SetEase(Ease::Linear))
+      .InsertCallback(0.25, [&] { calls.emplace_back("quarter"); })
+      .OnComplete([&] { calls.emplace_back("done"); });
+  EXPECT_DOUBLE_EQ(seq.Duration(), 2.5);
+  Frames(1, 0.5);
+  EXPECT_FLOAT_EQ(t.localPosition().x, 50.0F);
+  EXPECT_EQ(t.localScale(), (Vector3{3, 3, 3}));
+  Frames(1, 0.75);  // 1.25 s: the first move done, inside the interval
+  EXPECT_EQ(t.localPosition(), (Vector3{100, 0, 0}));
+  Frames(1, 0.75);  // 2 s: halfway through the last move
+  EXPECT_NEAR(t.localPosition().y, 100.0F, 1e-3F);
+  Frames(2, 0.5);
+  EXPECT_EQ(t.localPosition(), (Vector3{100, 200, 0}));
+  EXPECT_THAT(calls, ElementsAre("quarter", "interval over at x=100", "done"));
+  EXPECT_EQ(tweens().activeCount(), 0U);
+}
+
+TEST_F(TweenTest, RestartingSequenceRewindsItsTweens) {
+  engine::Transform& t = MakeTransform();
+  engine::Sequence& seq = tweens().NewSequence();
+  seq.Append(tweens().LocalMove(t, {100, 0, 0}, 1.0).SetEase(Ease::Linear))
+      .Append(tweens().LocalMove(t, {100, 100, 0}, 1.0).SetEase(Ease::Linear))
+      .SetLoops(2, LoopType::Restart);
+  engine::Tween& endless = tweens().LocalMove(t, {}, 1.0).SetLoops(-1);
+  EXPECT_THROW(seq.Append(endless), std::invalid_argument);
+  endless.Kill();
+  Frames(5, 0.5);  // 2.5 s: halfway through the second pass's first tween
+  EXPECT_NEAR(t.localPosition().x, 50.0F, 1e-3F);
+  EXPECT_NEAR(t.localPosition().y, 0.0F, 1e-3F);
+  Frames(3, 0.5);
+  EXPECT_EQ(t.localPosition(), (Vector3{100, 100, 0}));
+}
+
+TEST_F(TweenTest, FailingCallbackEndsOnlyItsTween) {
+  engine::Transform& t = MakeTransform();
+  engine::Transform& u = MakeTransform("U");
+  tweens().LocalMove(t, {100, 0, 0}, 1.0).OnUpdate([] { throw std::runtime_error("boom"); });
+  tweens().LocalMove(u, {100, 0, 0}, 1.0).SetEase(Ease::Linear);
+  Frames(2, 0.25);
+  EXPECT_EQ(log.Count(engine::LogType::Exception, "boom"), 1);
+  EXPECT_FLOAT_EQ(u.localPosition().x, 50.0F);
+  EXPECT_EQ(tweens().activeCount(), 1U);
+}
+
+}  // namespace
