@@ -45,6 +45,15 @@ const FloatImage& AtSize(const FloatImage& image, int width, int height) {
   return resized;
 }
 
+// A down-sample to the same size without a tint leaves every byte as it is: a byte read as a
+// float and written back rounds to itself.
+bool PassesThrough(const PassInput& input, engine::Color tint) {
+  const engine::RenderTexture* source = input.source;
+  return source != nullptr && tint.r == 1 && tint.g == 1 && tint.b == 1 && tint.a == 1 &&
+         source->width() == input.target.width() && source->height() == input.target.height() &&
+         !source->pixels().empty() && !input.target.pixels().empty();
+}
+
 constexpr float kMaxOffset = 512;
 
 engine::ShaderPass Kawase(bool down) {
@@ -65,6 +74,11 @@ engine::ShaderPass Gaussian(int pass) {
   return [pass](const PassInput& in) {
     const float spacing = Finite(in.material.GetFloat("_DownSampleValue"), 0, 0, kMaxOffset);
     const engine::Color tint = FiniteColor(in.material.GetColor("_TintColor"));
+    if (pass == 0 && PassesThrough(in, tint)) {
+      const auto from = in.source->pixels();
+      std::copy(from.begin(), from.end(), in.target.pixels().begin());
+      return;
+    }
     Run(in, [&](const FloatImage& source, FloatImage& out) {
       if (pass == 0) {
         BoxDownsample(source, out, tint);
