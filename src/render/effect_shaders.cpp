@@ -108,7 +108,13 @@ void Bokeh(const PassInput& in) {
 void BloomCombinePass(const PassInput& in) {
   const float intensity = Finite(in.material.GetFloat("_BloomIntensity"), 0, 0, 64);
   const auto bloomTexture = in.context.GetGlobalTexture("_Bloom");
-  const FloatImage bloom = bloomTexture ? ReadImage(*bloomTexture) : FloatImage{};
+  // Kept from frame to frame, as Run keeps its pictures.
+  thread_local FloatImage bloom;
+  if (bloomTexture) {
+    ReadImage(*bloomTexture, bloom);
+  } else {
+    bloom.Resize(0, 0);
+  }
   Run(in, [&](const FloatImage& source, FloatImage& out) {
     BloomCombine(source, bloom, out, intensity);
   });
