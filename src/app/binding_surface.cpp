@@ -84,8 +84,8 @@
 #include "startup/out_version_window_lua.hpp"
 #include "widgets/coin_fly.hpp"
 #include "widgets/do_tween_helper.hpp"
-#include "widgets/page_scroll.hpp"
 #include "widgets/mesh_conbine.hpp"
+#include "widgets/page_scroll.hpp"
 #include "widgets/widgets_lua.hpp"
 
 std::span<const lua::Binding> BindingSurface() {

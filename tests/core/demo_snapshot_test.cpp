@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,6 +31,9 @@ class DemoSnapshot : public ::testing::Test {
 };
 
 bool Yellowish(Color32 c) { return c.r > 180 && c.g > 150 && c.b < 160; }
+// The window's flying coin, solid (1, 0.8, 0.2), may be anywhere along its path. The title's ink
+// is never this colour: where its red passes 240 its green is past 223.
+bool CoinColoured(Color32 c) { return c.r > 240 && c.g > 190 && c.g < 220 && c.b < 70; }
 
 std::unique_ptr<engine::Texture2D> ReadPng(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -77,11 +81,26 @@ TEST_F(DemoSnapshot, ShowsTheInterfaceRootsPicturesAndTheWindowWithItsTitle) {
   EXPECT_GT(centre.r, 240);
   // The title's glyphs: light yellow ink in the band at the window's top, centred, and none of
   // it in the rest of the panel.
+  // The coin's square, with a pixel of blended edge around it, is left out of the count.
+  int coinLeft = 1080;
+  int coinRight = -1;
+  int coinBottom = 2400;
+  int coinTop = -1;
+  for (int y = 900; y < 1500; ++y) {
+    for (int x = 80; x < 1000; ++x) {
+      if (!CoinColoured(screen.GetPixel(x, y))) continue;
+      coinLeft = std::min(coinLeft, x - 2);
+      coinRight = std::max(coinRight, x + 2);
+      coinBottom = std::min(coinBottom, y - 2);
+      coinTop = std::max(coinTop, y + 2);
+    }
+  }
   int titleInk = 0;
   int strayInk = 0;
   for (int y = 900; y < 1500; ++y) {
     for (int x = 80; x < 1000; ++x) {
       if (!Yellowish(screen.GetPixel(x, y))) continue;
+      if (x >= coinLeft && x <= coinRight && y >= coinBottom && y <= coinTop) continue;
       const bool inBand = y >= 1334 && y <= 1470 && x >= 250 && x <= 830;
       (inBand ? titleInk : strayInk) += 1;
     }
