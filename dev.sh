@@ -5,7 +5,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 
 PACKAGES=(liblua5.4-dev nlohmann-json3-dev libcurl4-openssl-dev libasio-dev libsqlite3-dev
           libzip-dev libstb-dev libssl-dev libcli11-dev libfmt-dev libcpp-httplib-dev libgtest-dev
-          libgmock-dev libbenchmark-dev cmake ninja-build g++ pkg-config zip ccache)
+          libgmock-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core libpixman-1-dev cmake
+          ninja-build g++ pkg-config zip ccache chromium)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 LINT_PACKAGES=(clang-format clang-tidy)
 JOBS=${JOBS:-$(nproc)}

@@ -2,6 +2,9 @@
 // time on the same levels. Targets: the 300-tile layout under 5 ms per generation on one core,
 // and growth from the small to the large layout no worse than quadratic.
 //
+// The tuner finding 100 levels of the medium layout at a clear rate of 0.6 +- 0.05 (skill 0.9,
+// sight edges) against one batch of the same plays on those levels: target 3.0.
+//
 // A designer's batch: 10,000 levels of the 300-tile layout with the check and 20 simulated plays
 // each, under a minute on the machine (target 60 s). Measured on 500 of those levels spread over
 // every processor (levelgen::RunLevels), the figure scaled to 10,000; the baseline is the same
@@ -34,6 +37,7 @@
 #include "levelgen/level_batch.hpp"
 #include "levelgen/level_files.hpp"
 #include "levelgen/level_run.hpp"
+#include "levelgen/level_tuner.hpp"
 #include "levelgen/strict_generate_new.hpp"
 #include "levelgen/tile_utils.hpp"
 #include "support/ratio_reporter.hpp"
@@ -307,7 +311,9 @@ levelgen::LevelRequest BatchLevel(std::size_t index) {
   request.kinds = kKinds;
   request.seed = static_cast<std::int32_t>(index + 1);
   request.verify = true;
-  request.play = levelgen::PlayRequest{20, 1.0, {}};
+  levelgen::PlayRequest play;
+  play.plays = 20;
+  request.play = play;
   return request;
 }
 
@@ -332,6 +338,68 @@ void BM_BatchOneThread(benchmark::State& state) {
     levelgen::BatchTally tally;
     for (std::size_t index = 0; index < kBatchLevels; ++index)
       tally.Add(levelgen::RunLevel(BatchLevel(index)));
+    benchmark::DoNotOptimize(tally.Summary().play->clearRate);
+  }
+}
+
+// The tuner: 100 levels of the medium layout at a clear rate of 0.6 +- 0.05 for a player of
+// skill 0.9 who sees the covered tiles' edges. Its baseline is one batch of the same plays: the
+// levels it chose, generated and played until their estimates are as precise. Both run on one
+// thread, so that the ratio is the work the search adds and not how evenly a shared machine
+// shares its processors (the tuner's levels take uneven times).
+levelgen::TuneRequest TuneMedium() {
+  levelgen::TuneRequest request;
+  request.layout = Layout("medium");
+  request.targets = levelgen::ParseTargets("0.6", 100);
+  request.play.untilPrecise = true;
+  request.play.plays = 2000;
+  request.play.skill = 0.9;
+  request.play.player = levelgen::PlayerModel::NearBest;
+  request.play.sight = Sight::Edges;
+  request.jobs = Processors();
+  return request;
+}
+
+constexpr int kTuneRuns = 3;
+
+const std::vector<levelgen::TunedLevel>& TunedMedium() {
+  static const auto levels = [] {
+    std::vector<levelgen::TunedLevel> out;
+    levelgen::Tune(TuneMedium(),
+                   [&out](levelgen::TunedLevel&& level) { out.push_back(std::move(level)); });
+    return out;
+  }();
+  return levels;
+}
+
+void BM_Tune(benchmark::State& state) {
+  const auto request = TuneMedium();
+  const Uncounted uncounted;
+  for (auto _ : state) {
+    std::size_t met = 0;
+    levelgen::Tune(request, [&met](levelgen::TunedLevel&& level) { met += level.met ? 1 : 0; });
+    state.counters["met"] = static_cast<double>(met);
+  }
+}
+
+void BM_TuneBatch(benchmark::State& state) {
+  const auto request = TuneMedium();
+  const auto& tuned = TunedMedium();
+  const Uncounted uncounted;
+  for (auto _ : state) {
+    levelgen::BatchTally tally;
+    levelgen::RunLevels(
+        tuned.size(), request.jobs,
+        [&](std::size_t index) {
+          levelgen::LevelRequest level;
+          level.layout = request.layout;
+          level.curve = levelgen::HardCurve(tuned[index].hard);
+          level.seed = tuned[index].seed;
+          level.kinds = tuned[index].kinds;
+          level.play = request.play;
+          return level;
+        },
+        [&tally](std::size_t, levelgen::LevelRun&& run) { tally.Add(run); });
     benchmark::DoNotOptimize(tally.Summary().play->clearRate);
   }
 }
@@ -389,6 +457,15 @@ int main(int argc, char** argv) {
   once(benchmark::RegisterBenchmark("BM_BigGenerate", BM_BigGenerate));
   once(benchmark::RegisterBenchmark("BM_Batch", BM_Batch));
   once(benchmark::RegisterBenchmark("BM_BatchOneThread", BM_BatchOneThread));
+  // Three runs each: a run of the tuner takes half a minute.
+  const auto thrice = [](benchmark::internal::Benchmark* bench) {
+    bench->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(kTuneRuns)
+        ->ReportAggregatesOnly(true);
+  };
+  thrice(benchmark::RegisterBenchmark("BM_Tune", BM_Tune));
+  thrice(benchmark::RegisterBenchmark("BM_TuneBatch", BM_TuneBatch));
   const auto& reporter = bench_support::RunAll(argc, argv);
 
   for (const char* name : kLayouts) {
@@ -429,6 +506,11 @@ int main(int argc, char** argv) {
                              "s on " + std::to_string(Processors()) + " threads (target 60)");
   bench_support::PrintRatio("levelgen.batch_threads", bench_support::Median(Once("BM_Batch")),
                             bench_support::Median(Once("BM_BatchOneThread")), 0.25);
+  const auto median3 = [](const std::string& name) {
+    return name + "/iterations:1/repeats:" + std::to_string(kTuneRuns) + "_median";
+  };
+  bench_support::PrintRatio("levelgen.tune_vs_batch", median3("BM_Tune"), median3("BM_TuneBatch"),
+                            3.0);
   // Time grows as size^k: k from the small and the large layout, measured in this run.
   const double small = Median(Samples()["pyramid_small"]);
   const double large = Median(Samples()["large"]);

@@ -254,7 +254,7 @@ class Generator {
 // Each metatable of the surface by class name, as the debug library would give them.
 void PublishMetatables(lua::Runtime& runtime, const lua::Table& env) {
   lua_State* L = runtime.state();
-  const lua::detail::StackRestore restore(L);
+  const lua::StackRestore restore(L);
   lua_newtable(L);
   lua_newtable(L);
   for (const auto& cls : runtime.registry().classes()) {

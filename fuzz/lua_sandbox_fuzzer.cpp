@@ -49,7 +49,7 @@ const std::filesystem::path& DataFolder() {
 // Every name that resolves must resolve below the folder.
 void CheckResolved(std::string_view name) {
   try {
-    const auto resolved = lua::detail::ResolveDataPath(DataFolder(), name, "fuzz");
+    const auto resolved = lua::ResolveDataPath(DataFolder(), name, "fuzz");
     const std::string root = DataFolder().string() + "/";
     if (!resolved.string().starts_with(root)) std::abort();
   } catch (const lua::Error&) {

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "embedded_files.hpp"
 
@@ -18,6 +20,21 @@ constexpr std::string_view kSceneSuffix = ".scene.json";
 bool StderrDrawsInPlace() {
   const char* term = std::getenv("TERM");
   return isatty(STDERR_FILENO) == 1 && (term == nullptr || std::string_view(term) != "dumb");
+}
+
+// "FRAME:FILE", FRAME a frame number from 1; the frame, or nothing for anything else.
+std::optional<std::pair<int, std::string>> ParseSnapshot(const std::string& text) {
+  const auto colon = text.find(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size() || colon > 9) {
+    return std::nullopt;
+  }
+  int frame = 0;
+  for (std::size_t i = 0; i < colon; ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    frame = frame * 10 + (text[i] - '0');
+  }
+  if (frame < 1) return std::nullopt;
+  return std::pair{frame, text.substr(colon + 1)};
 }
 
 }  // namespace
@@ -88,6 +105,28 @@ void HostOptions::AddTo(CLI::App& command) {
                   "terminal, unless TERM is dumb)")
       ->capture_default_str()
       ->check(CLI::IsMember({"auto", "bar", "log"}));
+  command
+      .add_option("--sdk-answers", sdkAnswers,
+                  "how the SDK stand-ins answer the start-up: phone (as a phone's SDKs do), fail "
+                  "(each with a failure) or silent (never)")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"phone", "fail", "silent"}));
+  command
+      .add_option("--snapshot", snapshots,
+                  "FRAME:FILE.png: write the screen as shown at the end of frame FRAME (from 1), "
+                  "at the device profile's screen size, to FILE.png (repeatable)")
+      ->check(CLI::Validator(
+          [](const std::string& text) -> std::string {
+            return ParseSnapshot(text) ? "" : "Value " + text + " is not FRAME:FILE.png";
+          },
+          "FRAME:FILE"));
+  auto* dir = command.add_option("--snapshot-dir", snapshotDir,
+                                 "folder for --snapshot-every (made when missing)");
+  command
+      .add_option("--snapshot-every", snapshotEvery,
+                  "write the screen every N frames into --snapshot-dir as frame_NNNNNN.png")
+      ->check(CLI::PositiveNumber)
+      ->needs(dir);
 }
 
 ApplicationOptions HostOptions::ToApplicationOptions() const {
@@ -104,6 +143,16 @@ ApplicationOptions HostOptions::ToApplicationOptions() const {
   options.luaMemoryMiB = luaMemory;
   options.scriptTimeoutSeconds = scriptTimeout;
   options.progressBar = progress == "bar" || (progress == "auto" && StderrDrawsInPlace());
+  if (sdkAnswers == "fail") options.sdkAnswers = SdkAnswerMode::Fail;
+  if (sdkAnswers == "silent") options.sdkAnswers = SdkAnswerMode::Silent;
+  for (const auto& text : snapshots) {
+    const auto [frame, file] = *ParseSnapshot(text);
+    options.snapshots.frames.emplace(frame, file);
+  }
+  if (snapshotEvery > 0) {
+    options.snapshots.every = snapshotEvery;
+    options.snapshots.folder = snapshotDir;
+  }
   for (const auto& file : AppFolderFiles()) {
     const std::string_view path = file.path;
     const auto slash = path.rfind('/');

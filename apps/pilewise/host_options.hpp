@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/application.hpp"
 
@@ -27,6 +28,10 @@ struct HostOptions {
   std::size_t luaMemory = 1024;
   double scriptTimeout = 30;
   std::string progress = "auto";
+  std::string sdkAnswers = "phone";
+  std::vector<std::string> snapshots;
+  int snapshotEvery = 0;
+  std::string snapshotDir;
 
   void AddTo(CLI::App& command);
   // Fills the options the command line gave, with the scenes of the packaged app folder.

@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
-#include "levelgen/batch_report.hpp"
 #include "levelgen/batch_tally.hpp"
+#include "levelgen/deal_reach.hpp"
 #include "levelgen/level_batch.hpp"
+#include "levelgen/ordered_parallel.hpp"
+#include "levelgen_report.hpp"
 
 namespace pilewise_cli {
 namespace {
@@ -40,29 +43,37 @@ class ProgressBar {
   std::chrono::steady_clock::time_point drawn_{};
 };
 
-levelgen::LevelRequest LevelAt(const LevelgenBatch& batch, std::size_t index) {
-  levelgen::LevelRequest request = batch.request;
-  request.seed = static_cast<std::int32_t>(batch.first + static_cast<std::int64_t>(index));
-  if (batch.hardRange) {
-    const auto [low, high] = *batch.hardRange;
-    request.curve =
-        HardCurve(low + static_cast<int>(index % static_cast<std::size_t>(high - low + 1)));
-  }
-  return request;
-}
-
 void PrintPlain(const levelgen::BatchSummary& summary) {
   fmt::print("count {}\nfallback rate {:.3f}\nclearable rate {:.3f}\n", summary.count,
              summary.fallbackRate, summary.clearableRate);
   fmt::print("mean difficulty asked {:.3f} used {:.3f}\ntime per level {:.3f} ms\n",
              summary.meanAsked, summary.meanUsed, summary.msPerLevel);
+  fmt::print("asked level: share of its triples dealt at it\n");
+  for (const auto& deal : summary.deals)
+    fmt::print("{} {:.3f} of {}\n", deal.asked, deal.ShareAtAsked(), deal.triples);
   if (!summary.play) return;
   const auto& play = *summary.play;
-  fmt::print("play skill {:.2f} plays {} clear rate {:.3f} mean tiles left {:.2f}\n", play.skill,
-             play.plays, play.clearRate, play.meanTilesLeft);
+  fmt::print("play skill {:.2f} plays {:.1f} per level clear rate {:.3f} mean tiles left {:.2f}\n",
+             play.skill, play.meanPlays, play.clearRate, play.meanTilesLeft);
   fmt::print("levels by clear rate (tenths, 0-0.1 first) {}\n", fmt::join(play.distribution, " "));
-  fmt::print("rank correlation of asked difficulty and clear rate {}\n",
-             play.spearman ? fmt::format("{:.3f}", *play.spearman) : std::string("none"));
+  const auto figure = [](const std::optional<double>& value) {
+    return value ? fmt::format("{:.3f}", *value) : std::string("none");
+  };
+  fmt::print("rank correlation of asked difficulty and clear rate {}\n", figure(play.spearman));
+  fmt::print("rank correlation over the reachable asked levels {} {}\n",
+             fmt::join(play.reachable, ","), figure(play.spearmanReachable));
+  fmt::print(
+      "levels' clear rate mean {:.3f} sd {:.3f}, 95% of levels {:.3f}..{:.3f}; one level's 95% "
+      "interval +-{:.3f} on average\n",
+      play.levelMean, play.levelSd, play.levelSpread.low, play.levelSpread.high,
+      play.meanHalfWidth);
+  if (play.calibration) {
+    const auto& c = *play.calibration;
+    fmt::print(
+        "calibration: {} held-out levels, {:.1f} plays each against {:.1f}, mean absolute "
+        "error {:.4f}\n",
+        c.levels, c.meanPlays, c.meanReferencePlays, c.meanAbsoluteError);
+  }
   fmt::print("position asked used clear rate\n");
   for (std::size_t p = 0; p < summary.curve.size(); ++p) {
     const auto& at = summary.curve[p];
@@ -70,18 +81,55 @@ void PrintPlain(const levelgen::BatchSummary& summary) {
   }
 }
 
-levelgen::ReportLevel Redeal(const LevelgenBatch& batch, const levelgen::LevelFigure& figure) {
-  levelgen::LevelRequest request = LevelAt(batch, figure.index);
-  request.verify = false;
-  request.play.reset();
-  return {figure, levelgen::RunLevel(request).kinds};
+// The levels after the batch's seeds, estimated as the batch estimates its levels and then
+// played again with ten times the plays (other plays than the estimate's), so that the error
+// of an estimate is measured against a far more precise one on levels nothing was tuned on.
+levelgen::Calibration Calibrate(const LevelgenBatch& batch) {
+  struct Pair {
+    std::size_t plays = 0, referencePlays = 0;
+    double error = 0;
+  };
+  const levelgen::PlayRequest& play = *batch.request.play;
+  levelgen::Calibration calibration;
+  levelgen::RunOrdered<Pair>(
+      batch.calibrate, batch.jobs,
+      [&](std::size_t index) {
+        levelgen::LevelRequest request = LevelAt(batch, index);
+        request.seed = static_cast<std::int32_t>(batch.last + 1 + static_cast<std::int64_t>(index));
+        request.verify = false;
+        const auto run = levelgen::RunLevel(request);
+        levelgen::PlayRequest reference = play;
+        reference.untilPrecise = false;
+        reference.plays = 10 * run.play->plays;
+        reference.firstPlay = play.firstPlay + run.play->plays;
+        const auto precise = levelgen::PlayLevel(reference, request.layout, run.kinds, run.seed);
+        return Pair{run.play->plays, precise.plays,
+                    std::abs(run.play->clearRate() - precise.clearRate())};
+      },
+      [&](std::size_t, Pair&& pair) {
+        ++calibration.levels;
+        calibration.meanPlays += static_cast<double>(pair.plays);
+        calibration.meanReferencePlays += static_cast<double>(pair.referencePlays);
+        calibration.meanAbsoluteError += pair.error;
+      });
+  const auto n = static_cast<double>(calibration.levels);
+  calibration.meanPlays /= n;
+  calibration.meanReferencePlays /= n;
+  calibration.meanAbsoluteError /= n;
+  return calibration;
 }
 
 }  // namespace
 
-engine::AnimationCurve HardCurve(int hard) {
-  // Half a level up, so that truncation after scaling lands on the level itself.
-  return engine::AnimationCurve::Constant(std::min(1.0F, (static_cast<float>(hard) + 0.5F) / 9.0F));
+levelgen::LevelRequest LevelAt(const LevelgenBatch& batch, std::size_t index) {
+  levelgen::LevelRequest request = batch.request;
+  request.seed = static_cast<std::int32_t>(batch.first + static_cast<std::int64_t>(index));
+  if (batch.hardRange) {
+    const auto [low, high] = *batch.hardRange;
+    request.curve = levelgen::HardCurve(
+        low + static_cast<int>(index % static_cast<std::size_t>(high - low + 1)));
+  }
+  return request;
 }
 
 int RunLevelgenBatch(const LevelgenBatch& batch) {
@@ -96,7 +144,14 @@ int RunLevelgenBatch(const LevelgenBatch& batch) {
         tally.Add(run);
         progress.Update(index + 1);
       });
-  const auto summary = tally.Summary();
+  auto summary = tally.Summary();
+  summary.warnings = levelgen::DealWarnings(summary.deals, levelgen::ReachOf(batch.request.layout));
+  // JSON output carries the warnings in its summary.
+  if (!batch.json && !batch.jsonl) {
+    for (const auto& warning : summary.warnings)
+      fmt::print(stderr, "pilewise levelgen: warning: {}\n", warning);
+  }
+  if (batch.calibrate > 0 && summary.play) summary.play->calibration = Calibrate(batch);
   if (batch.jsonl) {
     nlohmann::ordered_json line;
     line["summary"] = levelgen::ToJson(summary);
@@ -107,15 +162,7 @@ int RunLevelgenBatch(const LevelgenBatch& batch) {
     PrintPlain(summary);
   }
   if (!batch.report.empty()) {
-    const auto& levels = tally.Levels();
-    levelgen::BatchReport report;
-    report.title = batch.title;
-    report.summary = summary;
-    report.levels = levels;
-    report.layout = batch.request.layout;
-    report.hardest = Redeal(batch, levels[levelgen::HardestLevel(levels)]);
-    report.easiest = Redeal(batch, levels[levelgen::EasiestLevel(levels)]);
-    levelgen::WriteBatchReport(batch.report, report);
+    WriteLevelgenReport(batch, summary, tally.Levels());
     fmt::print(stderr, "report: {}/index.html\n", batch.report);
   }
   return 0;

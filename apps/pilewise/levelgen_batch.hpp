@@ -20,12 +20,14 @@ struct LevelgenBatch {
   unsigned jobs = 1;
   bool json = false;
   bool jsonl = false;
-  std::string report;  // folder, or empty
-  std::string title;   // the batch as the report names it
+  std::size_t calibrate = 0;  // held-out levels to check the estimates on
+  std::string report;         // folder, or empty
+  std::string title;          // the batch as the report names it
+  std::string remake;  // the options besides --seeds, --hard and the plays that make a level again
 };
 
-// The curve that asks for difficulty level `hard` (0-9) for every triple.
-engine::AnimationCurve HardCurve(int hard);
+// The request of level `index` of the batch.
+levelgen::LevelRequest LevelAt(const LevelgenBatch& batch, std::size_t index);
 
 // Runs the batch, prints its results to stdout (a progress bar on stderr when it is a
 // terminal) and writes the report; returns the exit code. Throws what the levels throw.

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "commands.hpp"
+#include "levelgen/level_explain.hpp"
 #include "levelgen/level_files.hpp"
 #include "levelgen/level_picture.hpp"
 #include "levelgen/level_run.hpp"
 #include "levelgen_batch.hpp"
+#include "levelgen_options.hpp"
+#include "levelgen_tune.hpp"
 
 namespace pilewise_cli {
 namespace {
@@ -28,20 +31,27 @@ struct LevelgenOptions {
   std::string png;
   bool verify = false;
   std::string seeds;
-  std::optional<std::int64_t> play;
+  std::string play;
+  std::optional<double> precision;
+  std::string player = "near-best";
+  std::string sight = "edges";
+  bool sightGiven = false;
   std::optional<double> skill;
   std::int64_t shuffles = 0;
   std::int64_t recalls = 0;
   std::int64_t magnets = 0;
   std::optional<std::int64_t> jobs;
   bool jsonl = false;
+  std::int64_t calibrate = 0;
+  bool explain = false;
   std::string report;
 };
 
 // Bounds on what one command may ask for, so that a typing slip cannot run for days.
 constexpr std::int64_t kMostPlays = 100000;
 constexpr std::int64_t kMostAids = 1000;
-constexpr std::int64_t kMostJobs = 256;
+// --play auto stops here when a level's estimate is still wider than asked.
+constexpr std::size_t kMostAutoPlays = 2000;
 
 std::int32_t ParseInt(std::string_view text, std::string_view what) {
   std::int32_t value = 0;
@@ -113,16 +123,36 @@ levelgen::LevelRequest BuildRequest(const LevelgenOptions& options) {
   }
   if (!options.curve.empty()) request.curve = levelgen::ReadCurve(options.curve);
   if (const auto hard = ParseHard(options)) {
-    if (hard->first == hard->second) request.curve = HardCurve(hard->first);
+    if (hard->first == hard->second) request.curve = levelgen::HardCurve(hard->first);
   }
   if (options.seed) request.seed = *options.seed;
   if (!options.refresh.empty()) request.refresh = ParseKindList(options.refresh);
   request.verify = options.verify;
-  if (options.play) {
-    if (*options.play < 1 || *options.play > kMostPlays)
-      throw levelgen::LevelInputError(fmt::format("--play must be from 1 to {}", kMostPlays));
+  if (!options.play.empty()) {
     levelgen::PlayRequest play;
-    play.plays = static_cast<std::size_t>(*options.play);
+    if (options.play == "auto") {
+      play.untilPrecise = true;
+      play.plays = kMostAutoPlays;
+      if (options.precision) {
+        if (!(*options.precision >= 0.005 && *options.precision <= 0.5))
+          throw levelgen::LevelInputError("--precision must lie from 0.005 to 0.5");
+        play.precision = *options.precision;
+      }
+    } else {
+      std::int64_t plays = 0;
+      const auto* end = options.play.data() + options.play.size();
+      const auto [ptr, error] = std::from_chars(options.play.data(), end, plays);
+      if (error != std::errc{} || ptr != end || plays < 1 || plays > kMostPlays)
+        throw levelgen::LevelInputError(
+            fmt::format("--play must be from 1 to {} or auto", kMostPlays));
+      if (options.precision) throw levelgen::LevelInputError("--precision needs --play auto");
+      play.plays = static_cast<std::size_t>(plays);
+    }
+    play.player = ParsePlayerModel(options.player);
+    play.sight = ParsePlayerSight(options.sight);
+    if (play.player == levelgen::PlayerModel::Greedy && play.sight != Sight::Free &&
+        options.sightGiven)
+      throw levelgen::LevelInputError("--player greedy sees the free tiles only: no --sight");
     if (options.skill) {
       if (!(*options.skill >= 0.0 && *options.skill <= 1.0))
         throw levelgen::LevelInputError("--skill must lie from 0 to 1");
@@ -159,12 +189,7 @@ void PrintRun(const levelgen::LevelRun& run, bool json) {
     fmt::print(stderr, "fallback: no deal was found; the level is not guaranteed\n");
 }
 
-unsigned Jobs(const LevelgenOptions& options) {
-  if (!options.jobs) return std::max(1U, std::thread::hardware_concurrency());
-  if (*options.jobs < 1 || *options.jobs > kMostJobs)
-    throw levelgen::LevelInputError(fmt::format("--jobs must be from 1 to {}", kMostJobs));
-  return static_cast<unsigned>(*options.jobs);
-}
+unsigned Jobs(const LevelgenOptions& options) { return JobsOption(options.jobs); }
 
 int RunBatch(const levelgen::LevelRequest& request, const LevelgenOptions& options) {
   LevelgenBatch batch;
@@ -177,18 +202,32 @@ int RunBatch(const levelgen::LevelRequest& request, const LevelgenOptions& optio
   batch.json = options.json;
   batch.jsonl = options.jsonl;
   batch.report = options.report;
+  if (options.calibrate < 0 || options.calibrate > 100000)
+    throw levelgen::LevelInputError("--calibrate must be from 0 to 100000");
+  batch.calibrate = static_cast<std::size_t>(options.calibrate);
   if (!batch.report.empty() && !request.play)
     throw levelgen::LevelInputError("--report needs --play: it shows how the levels play");
   batch.title =
       fmt::format("layout {}, seeds {}", std::filesystem::path(options.layout).filename().string(),
                   options.seeds);
   if (!options.hard.empty()) batch.title += ", difficulty " + options.hard;
+  batch.remake = " --layout " + options.layout;
+  if (options.kinds) batch.remake += fmt::format(" --kinds {}", *options.kinds);
+  if (!options.curve.empty()) batch.remake += " --curve " + options.curve;
+  if (!options.hard.empty() && !batch.hardRange) batch.remake += " --hard " + options.hard;
   if (!options.curve.empty())
     batch.title += ", curve " + std::filesystem::path(options.curve).filename().string();
   if (options.kinds) batch.title += fmt::format(", {} kinds", *options.kinds);
   if (request.play) {
     const auto& play = *request.play;
-    batch.title += fmt::format(", {} plays at skill {:.2f}", play.plays, play.skill);
+    batch.title +=
+        play.untilPrecise
+            ? fmt::format(", plays until the 95% interval is within \u00b1{:.3f}", play.precision)
+            : fmt::format(", {} plays", play.plays);
+    batch.title += fmt::format(" at skill {:.2f} by the {} player", play.skill,
+                               levelgen::ToString(play.player));
+    if (play.player != levelgen::PlayerModel::Greedy)
+      batch.title += fmt::format(" seeing {}", levelgen::ToString(play.sight));
     if (play.aids.shuffle + play.aids.recall + play.aids.magnet > 0)
       batch.title += fmt::format(" with {} shuffles, {} recalls, {} magnets", play.aids.shuffle,
                                  play.aids.recall, play.aids.magnet);
@@ -201,7 +240,20 @@ int RunLevelgen(const LevelgenOptions& options) {
     const auto request = BuildRequest(options);
     if (!options.seeds.empty()) return RunBatch(request, options);
     const auto run = levelgen::RunLevel(request);
-    PrintRun(run, options.json);
+    if (options.explain) {
+      const auto explanation =
+          levelgen::ExplainLevel(*request.play, request.layout, run.kinds, run.seed);
+      if (options.json) {
+        auto out = levelgen::ToJson(run);
+        out["explain"] = levelgen::ToJson(explanation);
+        fmt::print("{}\n", out.dump());
+      } else {
+        PrintRun(run, false);
+        fmt::print(stderr, "{}", levelgen::ToText(explanation));
+      }
+    } else {
+      PrintRun(run, options.json);
+    }
     if (!options.png.empty()) LevelPicture::WritePng(options.png, request.layout, run.kinds);
     return 0;
   } catch (const levelgen::LevelInputError& error) {
@@ -218,10 +270,8 @@ int RunLevelgen(const LevelgenOptions& options) {
 void AddLevelgenCommand(CLI::App& app, CommandAction& chosen) {
   auto options = std::make_shared<LevelgenOptions>();
   auto* command = app.add_subcommand("levelgen", "Generate, verify and draw levels");
-  command
-      ->add_option("--layout", options->layout,
-                   "Layout file: JSON list of [positionId, layer, look]")
-      ->required();
+  command->add_option("--layout", options->layout,
+                      "Layout file: JSON list of [positionId, layer, look] (required)");
   command->add_option("--seed", options->seed, "Seed (default: time-based, as the game does)");
   command->add_option("--kinds", options->kinds,
                       "Fold the triples onto this many kinds (0: keep triple ids)");
@@ -243,13 +293,31 @@ void AddLevelgenCommand(CLI::App& app, CommandAction& chosen) {
       command->add_option("--seeds", options->seeds, "Generate seeds A..B and print statistics");
   auto* play = command->add_option(
       "--play", options->play,
-      "Play each level N times with a simulated player that sees only the free tiles and the "
-      "tray; adds the clear rate and the mean tiles left (with --seeds: their distribution "
-      "and, per curve position, the asked and used level and the clear rate)");
+      "Play each level N times (or 'auto': until the clear rate's 95% interval is within "
+      "--precision) with a simulated player; adds the clear rate with its interval and the mean "
+      "tiles left (with --seeds: their distribution and, per curve position, the asked and used "
+      "level and the clear rate)");
+  command
+      ->add_option("--precision", options->precision,
+                   "With --play auto: the half-width of the 95% interval to reach (default 0.05)")
+      ->needs(play);
+  command
+      ->add_option("--player", options->player,
+                   "near-best (default): each pick drawn by a softmax over scored picks, its "
+                   "temperature set by --skill; greedy: the strong pick with probability --skill, "
+                   "else a free tile at random, seeing free tiles only")
+      ->needs(play);
+  command
+      ->add_option("--sight", options->sight,
+                   "What the player sees besides the free tiles: free (nothing), edges (covered "
+                   "tiles whose colour shows at an edge of the picture; the default), layer (the "
+                   "tiles whose covering tiles are all free), all")
+      ->needs(play)
+      ->each([options](const std::string&) { options->sightGiven = true; });
   command
       ->add_option("--skill", options->skill,
-                   "Player skill from 0 (a free tile at random) to 1 (greedy with a short "
-                   "look-ahead); default 1")
+                   "Player skill from 0 (every pick alike) to 1 (always a best-scored pick); "
+                   "default 1")
       ->needs(play);
   command
       ->add_option("--shuffles", options->shuffles,
@@ -271,6 +339,20 @@ void AddLevelgenCommand(CLI::App& app, CommandAction& chosen) {
                    "Threads for --seeds (default: the processors); results do not depend on it")
       ->needs(seeds);
   command
+      ->add_flag("--explain", options->explain,
+                 "For one level with --play: the tray's fill per pick in the losing plays and the "
+                 "picks that filled it, how deep each kind lies, and the clear rate seeing every "
+                 "tile against seeing what --sight sees")
+      ->needs(play)
+      ->excludes(seeds);
+  command
+      ->add_option("--calibrate", options->calibrate,
+                   "With --seeds and --play: estimate N held-out levels (the seeds after the "
+                   "batch's) as the batch does and again with ten times the plays; the summary "
+                   "gives the mean absolute error")
+      ->needs(seeds)
+      ->needs(play);
+  command
       ->add_flag("--jsonl", options->jsonl,
                  "With --seeds: one JSON line per level, then a line {\"summary\": ...}")
       ->needs(seeds);
@@ -281,7 +363,12 @@ void AddLevelgenCommand(CLI::App& app, CommandAction& chosen) {
           "against asked difficulty, pictures of the hardest and easiest level, summary.json)")
       ->needs(seeds)
       ->needs(play);
-  command->callback([&chosen, options] { chosen = [options] { return RunLevelgen(*options); }; });
+  auto* tune = AddLevelgenTuneCommand(*command, chosen);
+  command->callback([&chosen, options, tune] {
+    if (tune->parsed()) return;
+    if (options->layout.empty()) throw CLI::RequiredError("--layout");
+    chosen = [options] { return RunLevelgen(*options); };
+  });
 }
 
 }  // namespace pilewise_cli

@@ -1,10 +1,7 @@
 #include <fmt/format.h>
 
-#include <array>
-#include <cstddef>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "analytics/analytics_lua.hpp"
@@ -35,26 +32,6 @@ std::string TextForm(const lua::Value& value) {
   }
 }
 
-template <class... V>
-void LogValues(const V&... values) {
-  LogCollect::Log(std::vector<std::string>{TextForm(values)...});
-}
-
-template <std::size_t>
-using ValueArgument = const lua::Value&;
-
-template <std::size_t... K>
-auto LogOf(std::index_sequence<K...> /*arguments*/) {
-  return [](ValueArgument<K>... values) { LogValues(values...); };
-}
-
-// Scripts pass the values as separate arguments, as to a variadic call; one overload per count.
-template <std::size_t... Count>
-void AddLogOverloads(lua::ClassBinding<LogCollect, engine::Behaviour>& binding,
-                     std::index_sequence<Count...> /*counts*/) {
-  (binding.StaticMethod("Log", LogOf(std::make_index_sequence<Count>{})), ...);
-}
-
 }  // namespace
 
 void RegisterLogCollect(lua::Registry& registry) {
@@ -62,8 +39,15 @@ void RegisterLogCollect(lua::Registry& registry) {
       .Factory([] { return std::make_shared<engine::GUISkin>(); })
       .Field("name", &engine::GUISkin::name);
   lua::ClassBinding<LogCollect, engine::Behaviour> binding(registry, "LogCollect");
-  AddLogOverloads(binding, std::make_index_sequence<9>{});
-  binding.StaticField("isDebug", &LogCollect::isDebug)
+  binding
+      .StaticMethod("Log",
+                    [](const lua::Rest& objs) {
+                      std::vector<std::string> texts;
+                      texts.reserve(objs.values.size());
+                      for (const lua::Value& value : objs.values) texts.push_back(TextForm(value));
+                      LogCollect::Log(texts);
+                    })
+      .StaticField("isDebug", &LogCollect::isDebug)
       .StaticField("isDebugShow", &LogCollect::isDebugShow)
       .Field("guiSkin", &LogCollect::guiSkin)
       .Field("scrollPosition", &LogCollect::scrollPosition);

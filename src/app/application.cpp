@@ -20,11 +20,15 @@
 #include "platform/assets/asset_bundle.hpp"
 #include "platform/assets/content_packer.hpp"
 #include "platform/assets/content_system.hpp"
+#include "platform/device/phone.hpp"
+#include "platform/engine/canvas_draw_lists.hpp"
 #include "platform/engine/device_profile.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/lua/runtime.hpp"
+#include "platform/render/render_pipeline.hpp"
+#include "platform/render/screen_snapshots.hpp"
 #include "platform/web/tls_trust.hpp"
 #include "platform/web/transfer_activity.hpp"
 #include "services/sdk_config.hpp"
@@ -160,6 +164,15 @@ int Application::Run() {
 
   StopSignals signals;
   engine::Engine engine;
+  engine::RenderPipeline pipeline(engine);
+  // What the interface's canvases show, at the device profile's screen size; built only in the
+  // frames where something looks at the screen.
+  pipeline.SetCanvasSource([&engine] {
+    const engine::DeviceProfile& screen = engine::Device::Current();
+    return engine::BuildCanvasDrawLists(engine, {screen.screenWidth, screen.screenHeight});
+  });
+  std::optional<engine::ScreenSnapshots> snapshots;
+  if (!options_.snapshots.empty()) snapshots.emplace(engine, pipeline, options_.snapshots);
   assets::ContentSettings content;
   content.packagedContent = options_.contentFolder;
   content.persistentData = profile.persistentDataPath;
@@ -167,6 +180,7 @@ int Application::Run() {
   assets::ContentSystem contentSystem(engine, std::move(content));
   RegisterCoreComponents(engine.components());
   InstallHostServices(HostServices::Current());
+  const SdkAnswers answers(engine, device::Phone::Current(), options_.sdkAnswers);
   for (const auto& [name, document] : options_.scenes) engine.sceneLibrary().Add(name, document);
   engine.LoadScene("Game");
 

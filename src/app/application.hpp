@@ -8,6 +8,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/sdk_answers.hpp"
+#include "platform/render/screen_snapshots.hpp"
+
 // A problem found before the application starts (missing content, a bad device profile...);
 // the message says what and where.
 class ApplicationError : public std::runtime_error {
@@ -35,6 +38,8 @@ struct ApplicationOptions {
   std::optional<std::filesystem::path> caFile;
   // The SDKs' identifiers and keys (a JSON object); the PILEWISE_SDK_* variables override it.
   std::optional<std::filesystem::path> sdkConfig;
+  // How the SDK stand-ins answer the host's start-up calls.
+  SdkAnswerMode sdkAnswers = SdkAnswerMode::Phone;
   // Override of the analytics endpoint's base address.
   std::optional<std::string> analyticsBase;
   // The packaged app folder's scene documents, by scene name.
@@ -46,6 +51,8 @@ struct ApplicationOptions {
   // Shows the "Hotfix" scene's progress as a one-line bar at the foot of the log on stderr (for
   // a terminal) instead of only the log lines.
   bool progressBar = false;
+  // Frames whose screen is written as PNG files.
+  engine::SnapshotPlan snapshots;
 };
 
 // The application as the phone would start it: device, settings and scenes set up, the "Game"

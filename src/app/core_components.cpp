@@ -2,16 +2,16 @@
 
 #include "core/xlua_manager.hpp"
 #include "platform/engine/component_registry.hpp"
-#include "platform/engine/image.hpp"
 #include "platform/engine/interface_components.hpp"
+#include "platform/engine/render_components.hpp"
 #include "scriptbound/scriptbound_components.hpp"
 #include "services/services_setup.hpp"
 #include "startup/out_version_window.hpp"
 #include "startup/startup_components.hpp"
 
 void RegisterCoreComponents(engine::ComponentRegistry& registry) {
-  registry.Register<engine::Image>("Image");
   engine::RegisterInterfaceComponents(registry);
+  engine::RegisterRenderComponents(registry);
   RegisterScriptboundComponents(registry);
   RegisterServiceComponents(registry);
   RegisterStartupComponents(registry);

@@ -15,6 +15,7 @@
 namespace engine {
 class GameObject;
 class Sprite;
+class TextAsset;
 class Texture2D;
 class Transform;
 }  // namespace engine
@@ -22,7 +23,6 @@ class Transform;
 namespace assets {
 class ObjectTemplate;
 class SpriteAtlas;
-class TextAsset;
 }  // namespace assets
 
 // The host's facade over the content system: loads and instantiates by address and keeps a
@@ -130,7 +130,7 @@ class AddressablesLoader {
 namespace loader_detail {
 template <class T>
 constexpr assets::AssetType TypeOf() {
-  if constexpr (std::is_same_v<T, assets::TextAsset>) return assets::AssetType::Text;
+  if constexpr (std::is_same_v<T, engine::TextAsset>) return assets::AssetType::Text;
   if constexpr (std::is_same_v<T, engine::Texture2D>) return assets::AssetType::Texture;
   if constexpr (std::is_same_v<T, engine::Sprite>) return assets::AssetType::Sprite;
   if constexpr (std::is_same_v<T, assets::SpriteAtlas>) return assets::AssetType::Atlas;

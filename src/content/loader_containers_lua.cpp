@@ -4,11 +4,10 @@
 #include "platform/lua/map_binding.hpp"
 
 void RegisterLoaderContainers(lua::Registry& registry) {
-  using lua::detail::ListMaking;
-  lua::detail::BindList<LoadedObject, ListMaking::Shared>(registry, "ObjectList");
-  lua::detail::BindMap<std::string, LoadedObject, ListMaking::Shared>(registry, "ObjectMap");
-  lua::detail::BindMap<std::string, std::shared_ptr<ObjectList>, ListMaking::Shared>(
-      registry, "ObjectListMap");
-  lua::detail::BindMap<std::string, assets::LoadHandle, ListMaking::Shared>(registry,
-                                                                            "LoadHandleMap");
+  using lua::ListMaking;
+  lua::BindList<LoadedObject, ListMaking::Shared>(registry, "ObjectList");
+  lua::BindMap<std::string, LoadedObject, ListMaking::Shared>(registry, "ObjectMap");
+  lua::BindMap<std::string, std::shared_ptr<ObjectList>, ListMaking::Shared>(registry,
+                                                                             "ObjectListMap");
+  lua::BindMap<std::string, assets::LoadHandle, ListMaking::Shared>(registry, "LoadHandleMap");
 }

@@ -16,6 +16,6 @@ void RegisterResourceLocation(lua::Registry& registry) {
       .Property("Dependencies", [](const Location& location) {
         return std::make_shared<LocationList>(location.dependencies);
       });
-  lua::detail::BindList<assets::ResourceLocationPtr, lua::detail::ListMaking::Shared>(
-      registry, "ResourceLocationList");
+  lua::BindList<assets::ResourceLocationPtr, lua::ListMaking::Shared>(registry,
+                                                                      "ResourceLocationList");
 }

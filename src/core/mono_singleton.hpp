@@ -25,6 +25,10 @@ inline constexpr const char* kSingletonBootName = "Boot";
 template <class T>
 class MonoSingleton : public engine::Behaviour {
  public:
+  // Only the host adds these: a script or a downloaded template adding a second one would run
+  // another copy of what the host keeps one of (a script host would start another runtime).
+  static constexpr bool kHostOwnComponent = true;
+
   // The registered instance; found among the active components of the loaded scenes, or made
   // as a child of "Boot" when there is none. Needs a live engine.
   static T* Instance();

@@ -16,6 +16,7 @@
 #include "platform/engine/log.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/engine/texture.hpp"
+#include "platform/lua/data_path.hpp"
 #include "platform/lua/private_environment.hpp"
 
 using engine::Log;
@@ -152,6 +153,19 @@ std::shared_ptr<assets::AssetBundle> XLuaManager::OpenBundle(const std::string& 
     Log::Error("no content bundle named " + prefix + "*.bundle");
     return nullptr;
   }
+  // A downloaded copy is checked against its catalog the first time a run opens it. A refused
+  // copy is gone from the cache: the next start resumes the download as after an interrupted
+  // one, instead of finding no copy at every start until the next update.
+  if (assets::ContentSystem* content = assets::ContentSystem::Current();
+      content != nullptr && path.starts_with(content->cache().root().string() + "/")) {
+    try {
+      content->CheckCachedBundle(path);
+    } catch (const assets::BundleError&) {
+      engine::PlayerPrefs::SetInt(settings_keys::kDownloadAsset, 0);
+      engine::PlayerPrefs::Save();
+      throw;
+    }
+  }
   return assets::AssetBundle::LoadFromFile(path);
 }
 
@@ -191,7 +205,7 @@ void XLuaManager::InitLuaEnv() {
     ennn.reset();
   }
   lua::RuntimeOptions options = runtimeOptions;
-  options.dataFolder = engine::Device::Current().persistentDataPath;
+  options.dataFolder = lua::ScriptDataFolder(engine::Device::Current().persistentDataPath);
   luaEnv_ = std::make_unique<lua::Runtime>(std::move(options), bindings);
   luaEnv_->AddLoader(&XLuaManager::CustomLoader);
   if (services.bindAttribution) services.bindAttribution(*this);

@@ -27,6 +27,31 @@ std::vector<double> Ranks(const std::vector<double>& values) {
   return ranks;
 }
 
+void SpreadOfLevels(PlaySummary& play, const std::vector<LevelFigure>& levels) {
+  if (levels.empty()) return;
+  std::vector<double> rates;
+  double sum = 0, halfWidths = 0;
+  for (const auto& level : levels) {
+    rates.push_back(level.clearRate);
+    sum += level.clearRate;
+    halfWidths += level.interval.HalfWidth();
+  }
+  const auto n = static_cast<double>(levels.size());
+  play.levelMean = sum / n;
+  double squares = 0;
+  for (const double r : rates) squares += (r - play.levelMean) * (r - play.levelMean);
+  play.levelSd = levels.size() > 1 ? std::sqrt(squares / (n - 1)) : 0;
+  std::sort(rates.begin(), rates.end());
+  const auto quantile = [&](double q) {
+    const double at = q * (n - 1);
+    const auto below = static_cast<std::size_t>(std::floor(at));
+    const auto above = std::min(rates.size() - 1, below + 1);
+    return rates[below] + (rates[above] - rates[below]) * (at - std::floor(at));
+  };
+  play.levelSpread = {quantile(0.025), quantile(0.975)};
+  play.meanHalfWidth = halfWidths / n;
+}
+
 }  // namespace
 
 void BatchTally::Add(const LevelRun& run) {
@@ -36,9 +61,18 @@ void BatchTally::Add(const LevelRun& run) {
     ++checked_;
     if (run.verdict->result == ClearabilityCheck::Result::Clearable) ++clearable_;
   }
-  for (const auto h : run.offsetHards) asked_ += h;
+  // Asked levels come from the curve: the records list what a level that fell back grouped
+  // as asked at 0, and the second triple of a double deal at the level it was dealt at.
+  for (const auto h : run.curve) asked_ += h;
   for (const auto h : run.hards) used_ += h;
-  triples_ += run.hards.size();
+  triples_ += run.curve.size();
+  if (!run.fallback) {
+    const auto at = [](std::int32_t h) {
+      return static_cast<std::size_t>(std::clamp<std::int32_t>(h, 0, kHardLevels - 1));
+    };
+    for (std::size_t p = 0; p < std::min(run.curve.size(), run.hards.size()); ++p)
+      ++dealt_[at(run.curve[p])][at(run.hards[p])];
+  }
   ms_ += run.generationMs;
   if (!run.play) return;
 
@@ -54,8 +88,6 @@ void BatchTally::Add(const LevelRun& run) {
   const double rate = plays.clearRate();
   ++play_->distribution[std::min<std::size_t>(9, static_cast<std::size_t>(rate * 10.0))];
 
-  // Asked levels come from the curve: the records of a double deal list the level it was
-  // dealt at as asked for its second triple.
   double levelAsked = 0;
   for (const auto h : run.curve) levelAsked += h;
   const std::size_t positions = run.curve.size();
@@ -73,8 +105,8 @@ void BatchTally::Add(const LevelRun& run) {
       if (p < done) curve_[p].passed += ended;
     }
   }
-  levels_.push_back(
-      {count_ - 1, run.seed, Ratio(levelAsked, run.curve.size()), rate, plays.meanTilesLeft});
+  levels_.push_back({count_ - 1, run.seed, Ratio(levelAsked, run.curve.size()), rate,
+                     plays.interval(), plays.plays, plays.meanTilesLeft});
 }
 
 BatchSummary BatchTally::Summary() const {
@@ -86,16 +118,38 @@ BatchSummary BatchTally::Summary() const {
   summary.meanAsked = Ratio(asked_, triples_);
   summary.meanUsed = Ratio(used_, triples_);
   summary.msPerLevel = Ratio(ms_, count_);
+  for (std::size_t asked = 0; asked < kHardLevels; ++asked) {
+    AskedLevelDeal deal;
+    deal.asked = static_cast<int>(asked);
+    for (const auto n : dealt_[asked]) deal.triples += n;
+    if (deal.triples == 0) continue;
+    for (std::size_t used = 0; used < kHardLevels; ++used)
+      deal.shares[used] = Ratio(static_cast<double>(dealt_[asked][used]), deal.triples);
+    summary.deals.push_back(deal);
+  }
   if (!play_) return summary;
   summary.play = play_;
   summary.play->clearRate = Ratio(static_cast<double>(cleared_), plays_);
   summary.play->meanTilesLeft = Ratio(tilesLeft_, plays_);
+  summary.play->meanPlays = Ratio(static_cast<double>(plays_), levels_.size());
   std::vector<double> asked, rates;
   for (const auto& level : levels_) {
     asked.push_back(level.asked);
     rates.push_back(level.clearRate);
   }
   summary.play->spearman = SpearmanCorrelation(asked, rates);
+  SpreadOfLevels(*summary.play, levels_);
+  for (const auto& deal : summary.deals)
+    if (deal.ShareAtAsked() >= kReachableShare) summary.play->reachable.push_back(deal.asked);
+  std::vector<double> reachAsked, reachRates;
+  for (const auto& level : levels_) {
+    const auto rounded = static_cast<int>(std::lround(level.asked));
+    const auto& reachable = summary.play->reachable;
+    if (std::find(reachable.begin(), reachable.end(), rounded) == reachable.end()) continue;
+    reachAsked.push_back(level.asked);
+    reachRates.push_back(level.clearRate);
+  }
+  summary.play->spearmanReachable = SpearmanCorrelation(reachAsked, reachRates);
   summary.curve = curve_;
   for (auto& at : summary.curve) {
     at.asked = Ratio(at.asked, at.levels);
@@ -134,15 +188,38 @@ nlohmann::ordered_json ToJson(const BatchSummary& summary) {
   out["meanAskedHard"] = summary.meanAsked;
   out["meanUsedHard"] = summary.meanUsed;
   out["msPerLevel"] = summary.msPerLevel;
+  auto& deals = out["deals"] = nlohmann::ordered_json::array();
+  for (const auto& deal : summary.deals) {
+    deals.push_back({{"asked", deal.asked},
+                     {"triples", deal.triples},
+                     {"shareAtAsked", deal.ShareAtAsked()},
+                     {"shares", deal.shares}});
+  }
+  out["warnings"] = summary.warnings;
   if (!summary.play) return out;
   const PlaySummary& play = *summary.play;
   nlohmann::ordered_json figures;
   figures["skill"] = play.skill;
   figures["plays"] = play.plays;
+  figures["meanPlays"] = play.meanPlays;
   figures["clearRate"] = play.clearRate;
   figures["meanTilesLeft"] = play.meanTilesLeft;
   figures["clearRateDistribution"] = play.distribution;
   figures["spearman"] = play.spearman ? nlohmann::ordered_json(*play.spearman) : nullptr;
+  figures["reachableAsked"] = play.reachable;
+  figures["spearmanReachable"] =
+      play.spearmanReachable ? nlohmann::ordered_json(*play.spearmanReachable) : nullptr;
+  figures["levels"] = {{"mean", play.levelMean},
+                       {"sd", play.levelSd},
+                       {"spread", {play.levelSpread.low, play.levelSpread.high}},
+                       {"meanHalfWidth", play.meanHalfWidth}};
+  if (play.calibration) {
+    const Calibration& c = *play.calibration;
+    figures["calibration"] = {{"levels", c.levels},
+                              {"meanPlays", c.meanPlays},
+                              {"meanReferencePlays", c.meanReferencePlays},
+                              {"meanAbsoluteError", c.meanAbsoluteError}};
+  }
   out["play"] = figures;
   auto& curve = out["curve"] = nlohmann::ordered_json::array();
   for (std::size_t p = 0; p < summary.curve.size(); ++p) {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "levelgen/deal_reach.hpp"
 #include "levelgen/level_run.hpp"
 
 namespace levelgen {
@@ -33,12 +34,24 @@ struct LevelFigure {
   std::int32_t seed = 0;
   double asked = 0;  // mean difficulty level its curve asks for over its triples
   double clearRate = 0;
+  Interval interval;  // 95%, of the clear rate
+  std::size_t plays = 0;
   double meanTilesLeft = 0;
+};
+
+// Held-out levels played again with ten times the plays: how far the estimate of a level's
+// clear rate lands from a far more precise one.
+struct Calibration {
+  std::size_t levels = 0;
+  double meanPlays = 0;           // of the estimates
+  double meanReferencePlays = 0;  // of the references
+  double meanAbsoluteError = 0;
 };
 
 struct PlaySummary {
   double skill = 0;
-  std::size_t plays = 0;  // per level
+  std::size_t plays = 0;  // per level, of the first level
+  double meanPlays = 0;   // per level, over the levels (plays until precise differ)
   double clearRate = 0;   // over every play of the batch
   double meanTilesLeft = 0;
   // Levels by clear rate, in tenths: [0, 0.1), [0.1, 0.2) ... [0.9, 1.0]
@@ -46,17 +59,30 @@ struct PlaySummary {
   // Rank correlation of the levels' asked difficulty and their clear rate; none when either
   // is the same for every level (one curve for the whole batch, say).
   std::optional<double> spearman;
+  // The same over the levels asking for a level the layout can reach (kReachableShare); those
+  // levels are `reachable`.
+  std::optional<double> spearmanReachable;
+  std::vector<int> reachable;
+  // The levels' estimates across the batch's seeds: their mean, standard deviation and the
+  // middle 95% of them; and the mean half-width of one level's 95% interval.
+  double levelMean = 0;
+  double levelSd = 0;
+  Interval levelSpread;
+  double meanHalfWidth = 0;
+  std::optional<Calibration> calibration;
 };
 
 struct BatchSummary {
   std::size_t count = 0;
   double fallbackRate = 0;
   double clearableRate = 0;  // of the levels checked
-  double meanAsked = 0;      // difficulty level asked for, per triple
+  double meanAsked = 0;      // difficulty level the curve asks for, per triple
   double meanUsed = 0;       // difficulty level dealt at, per triple
   double msPerLevel = 0;
   std::optional<PlaySummary> play;
-  std::vector<CurvePosition> curve;  // with plays only
+  std::vector<CurvePosition> curve;   // with plays only
+  std::vector<AskedLevelDeal> deals;  // per asked level, of the levels that did not fall back
+  std::vector<std::string> warnings;  // asked levels that deal alike, and why
 };
 
 // Folds the levels of a batch one at a time, in the batch's order, keeping per level only its
@@ -69,6 +95,7 @@ class BatchTally {
 
  private:
   std::size_t count_ = 0, fallbacks_ = 0, checked_ = 0, clearable_ = 0, triples_ = 0;
+  std::array<std::array<std::size_t, kHardLevels>, kHardLevels> dealt_{};  // [asked][used]
   double asked_ = 0, used_ = 0, ms_ = 0;
   std::optional<PlaySummary> play_;
   std::size_t plays_ = 0, cleared_ = 0;

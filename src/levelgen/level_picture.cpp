@@ -14,7 +14,6 @@ namespace {
 
 using engine::Color32;
 
-constexpr int kTileSteps = 2;
 constexpr int kMargin = 6;
 constexpr int kDigitScale = 2;
 
@@ -34,7 +33,7 @@ constexpr std::array<std::array<std::uint8_t, 5>, 11> kGlyphs{{
 }};
 
 // Kinds spread round the colour wheel by the golden angle, so neighbouring numbers differ.
-Color32 KindColour(std::int32_t kind) {
+Color32 Hue(std::int32_t kind) {
   const double hue = std::fmod(static_cast<double>(kind) * 137.508, 360.0);
   const double h = (hue < 0 ? hue + 360.0 : hue) / 60.0;
   const double s = 0.55;
@@ -108,10 +107,24 @@ class Canvas {
 
 }  // namespace
 
+engine::Color32 LevelPicture::KindColour(std::int32_t kind) { return Hue(kind); }
+
 std::unique_ptr<engine::Texture2D> LevelPicture::Draw(const engine::Vector3IntList& layout,
-                                                      const std::vector<std::int32_t>& kinds) {
+                                                      const std::vector<std::int32_t>& kinds,
+                                                      int scale) {
   if (layout.size() != kinds.size())
     throw std::invalid_argument("LevelPicture: one kind per position is needed");
+  if (scale < 1 || scale > kMostScale)
+    throw std::invalid_argument("LevelPicture: the scale must be from 1 to 8");
+  if (scale > 1) {
+    const auto small = Draw(layout, kinds, 1);
+    auto large =
+        std::make_unique<engine::Texture2D>(small->width() * scale, small->height() * scale);
+    for (int y = 0; y < large->height(); ++y)
+      for (int x = 0; x < large->width(); ++x)
+        large->SetPixel(x, y, small->GetPixel(x / scale, y / scale));
+    return large;
+  }
   if (layout.empty()) return std::make_unique<engine::Texture2D>(1, 1);
 
   std::vector<engine::Vector2Int> cells;
@@ -127,12 +140,9 @@ std::unique_ptr<engine::Texture2D> LevelPicture::Draw(const engine::Vector3IntLi
     minLayer = first ? layout[i].y : std::min(minLayer, layout[i].y);
     maxLayer = first ? layout[i].y : std::max(maxLayer, layout[i].y);
   }
-  // Layers far apart would stretch the picture; the shift is only a hint of height.
-  const auto lift = [&](std::int32_t layer) {
-    return static_cast<int>(std::min<std::int64_t>(std::int64_t{layer} - minLayer, 40));
-  };
+  const auto lift = [&](std::int32_t layer) { return TileGeometry::Lift(layer, minLayer); };
   const int layers = lift(maxLayer);
-  const int tile = kTileSteps * kPixelsPerStep;
+  const int tile = TileGeometry::kTilePixels;
   const int width = (maxX - minX) * kPixelsPerStep + tile + layers * kLayerShift + 2 * kMargin;
   const int height = (maxY - minY) * kPixelsPerStep + tile + layers * kLayerShift + 2 * kMargin;
   auto texture = std::make_unique<engine::Texture2D>(width, height);
@@ -147,8 +157,9 @@ std::unique_ptr<engine::Texture2D> LevelPicture::Draw(const engine::Vector3IntLi
     const int shift = lift(layout[i].y) * kLayerShift;
     const int x0 = kMargin + (cells[i].x - minX) * kPixelsPerStep + (layers * kLayerShift - shift);
     const int y0 = kMargin + (cells[i].y - minY) * kPixelsPerStep + shift;
+    constexpr int border = TileGeometry::kBorder;
     canvas.Fill(x0, y0, x0 + tile, y0 + tile, {20, 20, 24, 255});
-    canvas.Fill(x0 + 2, y0 + 2, x0 + tile - 2, y0 + tile - 2, KindColour(kinds[i]));
+    canvas.Fill(x0 + border, y0 + border, x0 + tile - border, y0 + tile - border, Hue(kinds[i]));
     if (layout[i].z != 1)
       canvas.Fill(x0 + 2, y0 + tile - 9, x0 + 9, y0 + tile - 2, {20, 20, 24, 255});
     canvas.Number(kinds[i], x0 + tile / 2, y0 + tile / 2, {15, 15, 15, 255});
@@ -157,8 +168,8 @@ std::unique_ptr<engine::Texture2D> LevelPicture::Draw(const engine::Vector3IntLi
 }
 
 void LevelPicture::WritePng(const std::filesystem::path& file, const engine::Vector3IntList& layout,
-                            const std::vector<std::int32_t>& kinds) {
-  const auto png = Draw(layout, kinds)->EncodeToPNG();
+                            const std::vector<std::int32_t>& kinds, int scale) {
+  const auto png = Draw(layout, kinds, scale)->EncodeToPNG();
   std::ofstream out(file, std::ios::binary);
   out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   if (png.empty() || !out) throw std::runtime_error("cannot write the picture to " + file.string());

@@ -2,37 +2,17 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
 #include "levelgen/level_files.hpp"
+#include "levelgen/near_best_player.hpp"
 #include "levelgen/play_table.hpp"
 #include "levelgen/strict_generate_new.hpp"
 
 namespace levelgen {
 namespace {
-
-LevelPlays Play(const PlayRequest& request, const engine::Vector3IntList& layout,
-                const LevelRun& run) {
-  const SimulatedPlayer player(request.skill, request.aids);
-  const PlayTable table(layout, run.kinds);
-  LevelPlays plays;
-  plays.skill = request.skill;
-  plays.aids = request.aids;
-  plays.plays = request.plays;
-  std::size_t tilesLeft = 0;
-  for (std::size_t n = 0; n < request.plays; ++n) {
-    const auto outcome = player.Play(table, SimulatedPlayer::PlaySeed(run.seed, n));
-    if (outcome.cleared) ++plays.cleared;
-    tilesLeft += outcome.tilesLeft;
-    if (plays.endedAfter.size() <= outcome.triplesCleared)
-      plays.endedAfter.resize(outcome.triplesCleared + 1);
-    ++plays.endedAfter[outcome.triplesCleared];
-  }
-  if (request.plays > 0)
-    plays.meanTilesLeft = static_cast<double>(tilesLeft) / static_cast<double>(request.plays);
-  return plays;
-}
 
 LevelRun Generate(const LevelRequest& request) {
   StrictGenerateNew generator(request.layout, request.curve ? &*request.curve : nullptr);
@@ -57,11 +37,71 @@ LevelRun Generate(const LevelRequest& request) {
   run.curve = generator.HardCurve;
   if (request.verify)
     run.verdict = ClearabilityCheck(request.verifyBudget).Check(request.layout, run.kinds);
-  if (request.play) run.play = Play(*request.play, request.layout, run);
+  if (request.play) run.play = PlayLevel(*request.play, request.layout, run.kinds, run.seed);
   return run;
 }
 
 }  // namespace
+
+engine::AnimationCurve HardCurve(int hard) {
+  // Half a level up, so that truncation after scaling lands on the level itself.
+  return engine::AnimationCurve::Constant(std::min(1.0F, (static_cast<float>(hard) + 0.5F) / 9.0F));
+}
+
+PlayOutcome PlayOnce(const PlayRequest& request, const PlayTable& table, std::int32_t levelSeed,
+                     std::size_t play, std::vector<PlayMove>* moves) {
+  const auto seed = SimulatedPlayer::PlaySeed(levelSeed, request.firstPlay + play);
+  if (request.player == PlayerModel::Greedy)
+    return SimulatedPlayer(request.skill, request.aids).Play(table, seed, moves);
+  return NearBestPlayer(request.skill, request.aids).Play(table, seed, moves);
+}
+
+LevelPlays PlayLevel(const PlayRequest& request, const engine::Vector3IntList& layout,
+                     const std::vector<std::int32_t>& kinds, std::int32_t levelSeed) {
+  const PlayTable table(layout, kinds,
+                        request.player == PlayerModel::Greedy ? Sight::Free : request.sight);
+  LevelPlays plays;
+  plays.skill = request.skill;
+  plays.player = request.player;
+  plays.sight = request.player == PlayerModel::Greedy ? Sight::Free : request.sight;
+  plays.aids = request.aids;
+  std::size_t tilesLeft = 0;
+  const auto done = [&] {
+    if (plays.plays >= request.plays) return true;
+    if (!request.untilPrecise || plays.plays % kPlayRound != 0 || plays.plays == 0) return false;
+    return WilsonInterval(plays.cleared, plays.plays).HalfWidth() <= request.precision;
+  };
+  while (!done()) {
+    const auto outcome = PlayOnce(request, table, levelSeed, plays.plays);
+    ++plays.plays;
+    if (outcome.cleared) ++plays.cleared;
+    tilesLeft += outcome.tilesLeft;
+    if (plays.endedAfter.size() <= outcome.triplesCleared)
+      plays.endedAfter.resize(outcome.triplesCleared + 1);
+    ++plays.endedAfter[outcome.triplesCleared];
+  }
+  if (plays.plays > 0)
+    plays.meanTilesLeft = static_cast<double>(tilesLeft) / static_cast<double>(plays.plays);
+  return plays;
+}
+
+std::string_view ToString(Sight sight) {
+  switch (sight) {
+    case Sight::Free:
+      return "free";
+    case Sight::Edges:
+      return "edges";
+    case Sight::Layer:
+      return "layer";
+    case Sight::All:
+      return "all";
+  }
+  return "free";
+}
+
+std::string_view ToString(PlayerModel player) {
+  return player == PlayerModel::Greedy ? "greedy" : "near-best";
+}
 
 LevelRun RunLevel(const LevelRequest& request) {
   if (request.refresh && request.refresh->size() != request.layout.size()) {
@@ -78,9 +118,13 @@ LevelRun RunLevel(const LevelRequest& request) {
 
 nlohmann::ordered_json ToJson(const LevelPlays& plays) {
   nlohmann::ordered_json out;
+  out["player"] = ToString(plays.player);
+  out["sight"] = ToString(plays.sight);
   out["skill"] = plays.skill;
   out["plays"] = plays.plays;
   out["clearRate"] = plays.clearRate();
+  const auto interval = plays.interval();
+  out["interval"] = {interval.low, interval.high};
   out["meanTilesLeft"] = plays.meanTilesLeft;
   const PlayAids& aids = plays.aids;
   if (aids.shuffle > 0 || aids.recall > 0 || aids.magnet > 0)

@@ -7,19 +7,37 @@
 
 #include <nlohmann/json.hpp>
 
+#include "levelgen/clear_estimate.hpp"
 #include "levelgen/clearability_check.hpp"
+#include "levelgen/play_table.hpp"
 #include "levelgen/simulated_player.hpp"
 #include "platform/engine/animation_curve.hpp"
 #include "platform/engine/vector3_int.hpp"
 
 namespace levelgen {
 
+enum class PlayerModel { NearBest, Greedy };
+
 // Simulated plays of each generated level.
 struct PlayRequest {
-  std::size_t plays = 0;
+  std::size_t plays = 0;  // with `untilPrecise`, the most plays
+  // Play until the 95% interval of the clear rate is at most `precision` either side of it, in
+  // rounds of kPlayRound plays, or until `plays`.
+  bool untilPrecise = false;
+  double precision = 0.05;
   double skill = 1.0;
+  PlayerModel player = PlayerModel::NearBest;
+  Sight sight = Sight::Edges;
   PlayAids aids;
+  // Play numbers start here (the seeds of plays), so that held-out plays of a level can be
+  // told from the ones that made its estimate.
+  std::size_t firstPlay = 0;
 };
+inline constexpr std::size_t kPlayRound = 20;
+
+// Plays the level `kinds` of `layout` (made with `levelSeed`) once as play number `play`.
+PlayOutcome PlayOnce(const PlayRequest& request, const PlayTable& table, std::int32_t levelSeed,
+                     std::size_t play, std::vector<PlayMove>* moves = nullptr);
 
 // One generation as the level tool asks for it.
 struct LevelRequest {
@@ -36,6 +54,8 @@ struct LevelRequest {
 
 struct LevelPlays {
   double skill = 0;
+  PlayerModel player = PlayerModel::NearBest;
+  Sight sight = Sight::Edges;
   PlayAids aids;
   std::size_t plays = 0;
   std::size_t cleared = 0;
@@ -46,6 +66,7 @@ struct LevelPlays {
   double clearRate() const {
     return plays == 0 ? 0 : static_cast<double>(cleared) / static_cast<double>(plays);
   }
+  Interval interval() const { return WilsonInterval(cleared, plays); }
 };
 
 struct LevelRun {
@@ -60,10 +81,19 @@ struct LevelRun {
   double generationMs = 0;  // OnRandom (and OnRefresh) only, without the check
 };
 
+// The curve that asks for difficulty level `hard` (0-9) for every triple.
+engine::AnimationCurve HardCurve(int hard);
+
 // Throws LevelInputError for a refresh list whose length differs from the layout's and for
 // layouts beyond the generator's bounds; failures of the generator itself (std::out_of_range)
 // pass through.
 LevelRun RunLevel(const LevelRequest& request);
+// The plays of `request` on a dealt level.
+LevelPlays PlayLevel(const PlayRequest& request, const engine::Vector3IntList& layout,
+                     const std::vector<std::int32_t>& kinds, std::int32_t levelSeed);
+
+std::string_view ToString(Sight sight);
+std::string_view ToString(PlayerModel player);
 
 nlohmann::ordered_json ToJson(const LevelPlays& plays);
 nlohmann::ordered_json ToJson(const LevelRun& run);

@@ -13,14 +13,6 @@ constexpr int kSkillSteps = 1 << 20;
 
 std::size_t At(std::int32_t value) { return static_cast<std::size_t>(value); }
 
-// The kind with the most tiles in the tray, the first such in tray order.
-std::int32_t FullestKind(const PlayTable& table) {
-  std::int32_t best = -1;
-  for (const std::int32_t kind : table.TrayKinds())
-    if (best < 0 || table.InTray(kind) > table.InTray(best)) best = kind;
-  return best;
-}
-
 }  // namespace
 
 SimulatedPlayer::SimulatedPlayer(double skill, PlayAids aids) : skill_(skill), aids_(aids) {
@@ -57,25 +49,7 @@ PlayOutcome SimulatedPlayer::Play(PlayTable table, std::uint32_t seed,
       tile = free[r];
       if (tile == banned && free.size() > 1) tile = free[(r + 1) % free.size()];
     }
-    if (table.WouldLose(tile)) {
-      if (left.magnet > 0 && table.Magnet(FullestKind(table))) {
-        --left.magnet;
-        continue;
-      }
-      if (left.recall > 0) {
-        const std::int32_t recalled = table.Recall();
-        if (recalled >= 0) {
-          --left.recall;
-          banned = recalled;
-          continue;
-        }
-      }
-      if (left.shuffle > 0) {
-        --left.shuffle;
-        table.Shuffle(random);
-        continue;
-      }
-    }
+    if (UseAidBefore(table, tile, left, random, banned)) continue;
     table.Pick(tile);
     banned = -1;
   }

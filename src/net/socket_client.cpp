@@ -149,8 +149,6 @@ void SocketClient::ReadMsg() {
   if (callback) callback(message.msg);
 }
 
-void SocketClient::SetMaxFrameLength(std::uint32_t bytes) { State().maxFrameLength = bytes; }
-
 void SocketClient::SetTimerScale(double scale) { State().timerScale = scale > 0 ? scale : 1.0; }
 
 std::vector<std::string> SocketClient::route() {

@@ -36,8 +36,6 @@ class SocketClient {
   static void ReadMsg();
 
   // --- Process-wide settings and views, for tools and tests
-  // Length fields above this close the connection (default 16 MiB).
-  static void SetMaxFrameLength(std::uint32_t bytes);
   // Scales the heartbeat period and its time-out; 1 is real time.
   static void SetTimerScale(double scale);
   static std::vector<std::string> route();

@@ -21,11 +21,7 @@ asio::io_context& Context() { return web::IoWorker::Shared().context(); }
 }  // namespace
 
 SocketClientChild::SocketClientChild(SocketClientState& state, std::uint64_t serial)
-    : state_(state),
-      serial_(serial),
-      resolver_(Context()),
-      mySocket(Context()),
-      assembler_(state.maxFrameLength.load()) {}
+    : state_(state), serial_(serial), resolver_(Context()), mySocket(Context()) {}
 
 SocketClientChild::~SocketClientChild() = default;
 
@@ -100,7 +96,7 @@ void SocketClientChild::OnReceived(std::size_t count) {
                         [this](std::span<const std::uint8_t> frame) { HandleFrame(frame); });
     if (!sound) {
       Fail("SocketClient broken stream: frame length above " +
-           std::to_string(state_.maxFrameLength.load()) + " bytes");
+           std::to_string(SocketFrameAssembler::kDefaultMaxFrameLength) + " bytes");
       return;
     }
   } catch (const std::exception& e) {

@@ -24,7 +24,7 @@ const void* Identity(const lua::Value& target) {
   const lua::Reference& reference = target.AsReference();
   lua_State* L = reference.state();
   if (L == nullptr) return nullptr;
-  lua::detail::StackRestore restore(L);
+  lua::StackRestore restore(L);
   reference.Push(L);
   return lua_topointer(L, -1);
 }

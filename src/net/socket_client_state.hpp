@@ -50,6 +50,5 @@ struct SocketClientState {
   std::map<std::int32_t, Entry> handlers;
   SocketClient::Callback reqHandler;
 
-  std::atomic<std::uint32_t> maxFrameLength{16U * 1024U * 1024U};
   std::atomic<double> timerScale{1.0};
 };

@@ -2,7 +2,6 @@
 
 #include <asio/connect.hpp>
 #include <asio/post.hpp>
-#include <asio/write.hpp>
 #include <atomic>
 #include <exception>
 #include <stdexcept>
@@ -131,12 +130,46 @@ void ScriptSocket::OnReadable() {
   Receive();
 }
 
-void ScriptSocket::SendAll(const std::uint8_t* bytes, std::size_t count) {
-  const std::lock_guard lock(mutex_);
-  if (closed_) throw std::runtime_error("the socket is closed");
-  asio::error_code ec;
-  socket_.non_blocking(false, ec);
-  asio::write(socket_, asio::buffer(bytes, count));
+void ScriptSocket::Send(std::span<const std::uint8_t> bytes) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (closed_) throw std::runtime_error("the socket is closed");
+  }
+  if (waitingBytes_.load() + bytes.size() > kMaxWaitingSendBytes) {
+    throw std::runtime_error("more than " + std::to_string(kMaxWaitingSendBytes) +
+                             " bytes waiting for the peer");
+  }
+  if (bytes.empty()) return;
+  waitingBytes_ += bytes.size();
+  asio::post(Context(), [self = shared_from_this(),
+                         copy = std::vector<std::uint8_t>(bytes.begin(), bytes.end())]() mutable {
+    self->outgoing_.push_back(std::move(copy));
+    if (self->outgoing_.size() == 1) self->WriteNext();
+  });
+}
+
+void ScriptSocket::WriteNext() {
+  // Not closed_: a send queued before the close is still written, as far as the peer takes it
+  // at once, before the close handler (posted after it) shuts the socket.
+  if (shut_) return;
+  const std::vector<std::uint8_t>& front = outgoing_.front();
+  socket_.async_write_some(
+      asio::buffer(front.data() + frontWritten_, front.size() - frontWritten_),
+      [self = shared_from_this()](const asio::error_code& ec, std::size_t written) {
+        if (ec == asio::error::operation_aborted) return;
+        if (ec) {
+          engine::Log::Error("SocketForLua send failed: " + ec.message());
+          SocketForLua::CloseFrom(*self);
+          return;
+        }
+        self->waitingBytes_ -= written;
+        self->frontWritten_ += written;
+        if (self->frontWritten_ == self->outgoing_.front().size()) {
+          self->outgoing_.pop_front();
+          self->frontWritten_ = 0;
+        }
+        if (!self->outgoing_.empty()) self->WriteNext();
+      });
 }
 
 void ScriptSocket::Close() {
@@ -146,6 +179,7 @@ void ScriptSocket::Close() {
   asio::post(Context(), [self = shared_from_this()] {
     const std::lock_guard inner(self->mutex_);
     asio::error_code ec;
+    self->shut_ = true;
     self->resolver_.cancel();
     self->socket_.close(ec);
   });
@@ -196,7 +230,7 @@ void SocketForLua::Send(std::int64_t len) {
   }
   try {
     if (!socket) throw std::runtime_error("no socket");
-    socket->SendAll(state._sendBytes.data(), count);
+    socket->Send(std::span<const std::uint8_t>(state._sendBytes.data(), count));
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("SocketForLua send failed: ") + e.what());
     SocketClose();

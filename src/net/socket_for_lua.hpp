@@ -1,12 +1,14 @@
 #pragma once
 
-#include <array>
 #include <asio/ip/tcp.hpp>
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "net/message_queue.hpp"
 
@@ -30,13 +32,20 @@ class ScriptSocket : public std::enable_shared_from_this<ScriptSocket> {
 
   std::uint64_t epoch() const noexcept { return epoch_; }
   void StartConnect(const std::string& host, std::int64_t port);
-  // Blocking send of every byte, from the main thread. Throws asio::system_error on failure.
-  void SendAll(const std::uint8_t* bytes, std::size_t count);
+  // Bytes waiting for a peer that does not read; a send past this closes the socket.
+  static constexpr std::size_t kMaxWaitingSendBytes = std::size_t{16} * 1024 * 1024;
+
+  // Queues the bytes for the socket worker and returns at once, from the main thread. Throws
+  // std::runtime_error when the socket is closed or the bytes would pass the cap. Bytes still
+  // waiting when the socket closes are dropped.
+  void Send(std::span<const std::uint8_t> bytes);
   void Close();
 
  private:
   void Receive();
   void OnReadable();
+  // Worker only.
+  void WriteNext();
 
   std::uint64_t epoch_;
   asio::ip::tcp::resolver resolver_;
@@ -44,6 +53,13 @@ class ScriptSocket : public std::enable_shared_from_this<ScriptSocket> {
   // Guards the socket between the main thread's sends and closes and the worker's receives.
   std::mutex mutex_;
   bool closed_ = false;
+  // Counted on the main thread when queued, released on the worker when written.
+  std::atomic<std::size_t> waitingBytes_{0};
+  // Worker only: the sends in order, how much of the front one is written, and whether the
+  // socket itself is closed.
+  std::deque<std::vector<std::uint8_t>> outgoing_;
+  std::size_t frontWritten_ = 0;
+  bool shut_ = false;
 };
 
 // The raw TCP socket of the scripts: they build outgoing bytes and read incoming frames

@@ -60,11 +60,11 @@ class LuaByteTable final : public zemra::net::SocketForLua::ByteTable {
   void Run(lua_CFunction function, Bytes& view) {
     lua_State* L = table_.state();
     if (L == nullptr) throw lua::Error("the socket's byte table belongs to a disposed runtime");
-    lua::detail::StackRestore restore(L);
+    lua::StackRestore restore(L);
     lua_pushcfunction(L, function);
     table_.Push(L);
     lua_pushlightuserdata(L, &view);
-    lua::detail::ProtectedCall(L, 2, 0);
+    lua::ProtectedCall(L, 2, 0);
   }
 
   lua::Table table_;

@@ -23,12 +23,32 @@ std::shared_ptr<WebRequestTask> WebRequestTask::Post(const std::string& url) {
   return std::make_shared<WebRequestTask>(url, "POST");
 }
 
+web::ByteBudget& WebRequestTask::HeldBytes() {
+  // Never destroyed: tasks held by statics may go after it at exit.
+  static auto* const budget = new web::ByteBudget(kMaxHeldBytes, "what scripts' requests hold");
+  return *budget;
+}
+
 void WebRequestTask::SetPostData(std::span<const std::uint8_t> stream, std::int64_t len) {
   if (len < 0 || static_cast<std::uint64_t>(len) > stream.size()) {
     throw std::out_of_range("SetPostData: len " + std::to_string(len) + " but the stream holds " +
                             std::to_string(stream.size()) + " bytes");
   }
-  uploadData.emplace(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(len));
+  SetUploadData(
+      std::vector<std::uint8_t>(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(len)));
+}
+
+void WebRequestTask::SetUploadData(std::optional<std::vector<std::uint8_t>> data) {
+  const std::size_t size = data ? data->size() : 0;
+  if (!uploadHold_.Resize(size)) {
+    throw std::length_error("a body of " + std::to_string(size) + " bytes would take " +
+                            HeldBytes().PastCap());
+  }
+  if (data) {
+    uploadData_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(*data));
+  } else {
+    uploadData_.reset();
+  }
 }
 
 void WebRequestTask::SetHeader(const std::string& key, const std::string& value) {
@@ -40,7 +60,8 @@ void WebRequestTask::SetHeader(const std::string& key, const std::string& value)
 void WebRequestTask::Start() {
   auto attempt = std::make_shared<web::HttpRequest>(web::HttpMulti::Shared(), url, method_);
   attempt->SetTimeout(timeout);
-  if (method_ == "POST" && uploadData) attempt->SetBody(*uploadData);
+  if (method_ == "POST") attempt->SetBody(uploadData_);
+  attempt->SetResponseBudget(HeldBytes());
   for (const auto& [key, value] : headers_) attempt->SetHeader(key, value);
   attempt->Send();
   request = std::move(attempt);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/web/byte_budget.hpp"
 #include "platform/web/http_request.hpp"
 
 namespace zemra::net {
@@ -31,8 +32,17 @@ class WebRequestTask {
   static std::shared_ptr<WebRequestTask> Get(const std::string& url);
   static std::shared_ptr<WebRequestTask> Post(const std::string& url);
 
-  // uploadData = the first len bytes of stream. Throws std::out_of_range when it holds fewer.
+  // What every task together may hold in request bodies and answers not yet taken: scripts
+  // make tasks without bound, and the Lua memory limit does not see these bytes.
+  static constexpr std::size_t kMaxHeldBytes = std::size_t{256} * 1024 * 1024;
+  static web::ByteBudget& HeldBytes();
+
+  // uploadData = the first len bytes of stream. Throws std::out_of_range when it holds fewer,
+  // std::length_error when the body would take what tasks hold past HeldBytes().
   void SetPostData(std::span<const std::uint8_t> stream, std::int64_t len);
+  // The same for a whole body; none clears it.
+  void SetUploadData(std::optional<std::vector<std::uint8_t>> data);
+  const std::vector<std::uint8_t>* uploadData() const noexcept { return uploadData_.get(); }
   // Throws std::invalid_argument for a key already set; the first value stays.
   void SetHeader(const std::string& key, const std::string& value);
   // Starts an attempt. Throws std::runtime_error when the HTTP client refuses it.
@@ -59,7 +69,6 @@ class WebRequestTask {
   OnRequestCompleteDelegate onComplete;
   OnNetworkErrorDelegate onNetworkError;
   OnFileDownload onDownload;
-  std::optional<std::vector<std::uint8_t>> uploadData;
   std::string url;
 
  private:
@@ -67,6 +76,8 @@ class WebRequestTask {
   void DropRequest();
 
   std::string method_;
+  std::shared_ptr<const std::vector<std::uint8_t>> uploadData_;
+  web::BudgetHold uploadHold_{HeldBytes()};
   std::int32_t currentRetryTime_ = 0;
   std::map<std::string, std::string> headers_;
   bool isValidate = true;

@@ -102,14 +102,15 @@ void RegisterWebRequestTask(lua::Registry& registry) {
       .Property(
           "uploadData",
           [](const WebRequestTask& task) -> std::optional<std::string> {
-            if (!task.uploadData) return std::nullopt;
-            return std::string(task.uploadData->begin(), task.uploadData->end());
+            const auto* data = task.uploadData();
+            if (data == nullptr) return std::nullopt;
+            return std::string(data->begin(), data->end());
           },
           [](WebRequestTask& task, const std::optional<std::string>& data) {
             if (data) {
-              task.uploadData.emplace(data->begin(), data->end());
+              task.SetUploadData(std::vector<std::uint8_t>(data->begin(), data->end()));
             } else {
-              task.uploadData.reset();
+              task.SetUploadData(std::nullopt);
             }
           });
 }

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/engine/log.hpp"
+
 namespace {
 
 // The length of the UTF-8 sequence at the start of `text`, or 0 when it is not one (overlong
@@ -38,7 +40,9 @@ std::size_t Utf8Sequence(std::string_view text) {
   return length;
 }
 
-// Where `line` stops being text, or npos when all of it is.
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// Where `line` holds its first zero byte or byte that is not UTF-8, or npos when neither.
 std::size_t FirstNonText(std::string_view line) {
   for (std::size_t at = 0; at < line.size();) {
     if (line[at] == '\0') return at;
@@ -49,12 +53,30 @@ std::size_t FirstNonText(std::string_view line) {
   return std::string_view::npos;
 }
 
+// `line` with each byte that is not part of a UTF-8 sequence read as U+FFFD.
+std::string Replaced(std::string_view line) {
+  std::string text;
+  text.reserve(line.size() + 2 * kReplacement.size());
+  for (std::size_t at = 0; at < line.size();) {
+    const std::size_t length = Utf8Sequence(line.substr(at));
+    if (length == 0) {
+      text += kReplacement;
+      ++at;
+    } else {
+      text += line.substr(at, length);
+      at += length;
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 std::vector<std::string> PlayLog::Split(std::string_view text, std::string_view name,
                                         const Progress& progress) {
   std::vector<std::string> lines;
   std::size_t number = 0;
+  bool warned = false;
   // A byte-order mark is not part of the first line, as the phone's text reader drops it too.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   std::size_t at = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
@@ -68,12 +90,24 @@ std::vector<std::string> PlayLog::Split(std::string_view text, std::string_view 
       throw PlayLogError(
           fmt::format("{}: line {} is longer than {} bytes", name, number, kMaxLineBytes));
     }
-    if (const std::size_t bad = FirstNonText(line); bad != std::string_view::npos) {
-      throw PlayLogError(
-          fmt::format("{}: line {} is not text (byte {} is {}); the play log must be UTF-8 text",
-                      name, number, bad + 1, line[bad] == '\0' ? "a zero byte" : "not UTF-8"));
+    const std::size_t bad = FirstNonText(line);
+    if (bad == std::string_view::npos) {
+      if (!line.empty() && line != "log") lines.emplace_back(line);
+    } else if (line.find('\0', bad) != std::string_view::npos) {
+      // A zero byte is a file that is not text at all (a picture, a database), not a slip.
+      throw PlayLogError(fmt::format(
+          "{}: line {} is not text (byte {} is a zero byte); the play log must be UTF-8 text", name,
+          number, line.find('\0') + 1));
+    } else {
+      if (!warned) {
+        engine::Log::Warning(fmt::format(
+            "{}: line {} holds bytes that are not UTF-8 (byte {} first); they are read as U+FFFD, "
+            "here and on any later line",
+            name, number, bad + 1));
+        warned = true;
+      }
+      lines.push_back(Replaced(line));
     }
-    if (!line.empty() && line != "log") lines.emplace_back(line);
     if (progress && number % kProgressStep == 0) progress(number);
   }
   return lines;

@@ -26,9 +26,10 @@ struct PlayLog {
   using Progress = std::function<void(std::size_t linesRead)>;
   static constexpr std::size_t kProgressStep = 1000;
 
-  // Every line of `text`, in order, except empty lines and lines that are exactly "log".
-  // Throws PlayLogError when `text` is not UTF-8 text (a zero byte, or bytes that are not
-  // UTF-8) or holds a line longer than kMaxLineBytes; `name` names it in the message.
+  // Every line of `text`, in order, except empty lines and lines that are exactly "log". A byte
+  // that is not UTF-8 is read as U+FFFD, with one warning naming the first line that holds one.
+  // Throws PlayLogError when `text` holds a zero byte (it is not text) or a line longer than
+  // kMaxLineBytes; `name` names it in the message.
   static std::vector<std::string> Split(std::string_view text,
                                         std::string_view name = "the play log",
                                         const Progress& progress = {});

@@ -8,6 +8,7 @@
 #include "core/xlua_manager.hpp"
 #include "platform/engine/device_profile.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/lua/data_path.hpp"
 #include "platform/lua/private_environment.hpp"
 #include "replay/replay_csv_file.hpp"
 #include "replay/replay_lua.hpp"
@@ -90,7 +91,9 @@ void ReplayManager::InitLuaEnv() {
   analysisFinished_ = false;
 
   lua::RuntimeOptions options = runtimeOptions;
-  if (options.dataFolder.empty()) options.dataFolder = engine::Device::Current().persistentDataPath;
+  if (options.dataFolder.empty()) {
+    options.dataFolder = lua::ScriptDataFolder(engine::Device::Current().persistentDataPath);
+  }
   const std::filesystem::path folder = options.dataFolder;
   std::unique_ptr<lua::Runtime> made;
   try {

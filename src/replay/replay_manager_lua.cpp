@@ -36,7 +36,7 @@ std::vector<const Record*> RecordsOf(const lua::Table& list, const char* operati
   if (L == nullptr) {
     throw lua::Error(std::string(operation) + " needs a list of records, got nil");
   }
-  const lua::detail::StackRestore restore(L);
+  const lua::StackRestore restore(L);
   if (lua_checkstack(L, 2) == 0) throw lua::Error("stack overflow (reading a list of records)");
   list.Push(L);
   const auto count = static_cast<lua_Integer>(lua_rawlen(L, -1));
@@ -45,8 +45,8 @@ std::vector<const Record*> RecordsOf(const lua::Table& list, const char* operati
   for (lua_Integer i = 1; i <= count; ++i) {
     lua_rawgeti(L, -1, i);
     try {
-      records.push_back(&lua::detail::ToReference<Record>(L, -1));
-    } catch (const lua::detail::ArgumentError& error) {
+      records.push_back(&lua::Read<const Record&>(L, -1));
+    } catch (const lua::ArgumentError& error) {
       throw lua::Error(std::string(operation) + ": item " + std::to_string(i) +
                        " of the list: " + error.expected);
     }
@@ -76,8 +76,8 @@ void RegisterReplayManager(lua::Registry& registry) {
       .Method("CreateCSVWithCommaByDataTableAndFilePath",
               [](Manager& manager, const ReplayTable& dt, const std::string& FilePath) {
                 Manager::CreateCSVWithCommaByDataTableAndFilePath(
-                    dt, lua::detail::ResolveDataPath(manager.ScriptFileFolder(), FilePath,
-                                                     "CreateCSVWithCommaByDataTableAndFilePath"));
+                    dt, lua::ResolveDataPath(manager.ScriptFileFolder(), FilePath,
+                                             "CreateCSVWithCommaByDataTableAndFilePath"));
               })
       .Method("SetTableColums", &Manager::SetTableColums)
       .Method("AddRowToReacallTable",

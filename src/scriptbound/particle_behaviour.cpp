@@ -143,12 +143,13 @@ void ParticleBehaviour::BuildData() {
 void ParticleBehaviour::Restart() {
   if (!binding_.IsBound()) throw std::runtime_error("the particle script is not bound");
   BuildData();
+  // One member after the other, as the calls go: a script without "restart" still gets its
+  // "destroy" before the restart fails.
   const lua::Function destroy = binding_.Member("destroy");
-  const lua::Function restart = binding_.Member("restart");
-  if (!destroy.IsValid() || !restart.IsValid()) {
-    throw std::runtime_error("the particle script needs both destroy and restart");
-  }
+  if (!destroy.IsValid()) throw std::runtime_error("the particle script has no destroy");
   binding_.Call(destroy);
+  const lua::Function restart = binding_.Member("restart");
+  if (!restart.IsValid()) throw std::runtime_error("the particle script has no restart");
   binding_.Call(restart);
 }
 

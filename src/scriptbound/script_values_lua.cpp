@@ -6,17 +6,10 @@
 namespace script_values {
 namespace {
 
-// A host value pushed as the script's own copy (or handle), held as a Value.
+// A host value as the script's own copy (or handle), held as a Value.
 template <class T>
 lua::Value Held(lua::Runtime& runtime, const T& value) {
-  lua_State* L = runtime.state();
-  lua::detail::StackRestore restore(L);
-  auto push = [&] {
-    lua::detail::Push<T>(L, value);
-    return 1;
-  };
-  lua::detail::PushProtected(L, push);
-  return lua::detail::ToValue(L, -1);
+  return lua::HostValue(runtime.state(), value);
 }
 
 }  // namespace
@@ -59,19 +52,18 @@ lua::Table NumberArray(lua::Runtime& runtime, const std::vector<float>& numbers)
 
 void CallWithEvent(const lua::Function& function, const lua::Value& first,
                    const engine::PointerEventData& eventData) {
-  lua::detail::CallFunction<void, lua::Value, engine::PointerEventData>(function, first, eventData);
+  lua::CallWith<void, lua::Value, engine::PointerEventData>(function, first, eventData);
 }
 
 void CallWithComponent(const lua::Function& function, engine::Behaviour& component,
                        const engine::PointerEventData& eventData) {
-  lua::detail::CallFunction<void, engine::Behaviour&, engine::PointerEventData>(function, component,
-                                                                                eventData);
+  lua::CallWith<void, engine::Behaviour&, engine::PointerEventData>(function, component, eventData);
 }
 
 bool SameValue(const lua::Reference& a, const lua::Reference& b) {
   lua_State* L = a.state();
   if (L == nullptr || L != b.state()) return false;
-  lua::detail::StackRestore restore(L);
+  lua::StackRestore restore(L);
   a.Push(L);
   b.Push(L);
   return lua_rawequal(L, -1, -2) != 0;

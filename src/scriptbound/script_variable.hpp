@@ -20,7 +20,8 @@ struct ScriptVariable {
   VariableValue value;
 };
 
-// The name a value is stored under: trimmed of blanks at both ends; empty means "skip it".
+// The name a value is stored under: trimmed of Unicode white space at both ends; empty means
+// "skip it".
 std::string TrimmedName(const std::string& name);
 
 // The most a component may carry: templates come from downloaded bundles.

@@ -1,67 +1,54 @@
 #include "platform/lua/class_binding.hpp"
 #include "platform/lua/list_binding.hpp"
 #include "platform/lua/stack.hpp"
+#include "scriptbound/script_values.hpp"
 #include "scriptbound/script_variable.hpp"
 #include "scriptbound/scriptbound_lua.hpp"
 
 namespace {
 
-using lua::detail::Accessor;
-using lua::detail::PushOne;
-
-int GetValue(lua_State* L, const Accessor& a) {
-  return lua::detail::Trampoline(L, a.name.c_str(), 2, [&] {
-    const auto* self = static_cast<ScriptVariable*>(lua::detail::SelfObject(L, 1, *a.owner));
-    return std::visit(
-        [&](const auto& value) -> int {
-          using T = std::decay_t<decltype(value)>;
-          if constexpr (std::is_same_v<T, std::monostate>) {
-            lua_pushnil(L);
-            return 1;
-          } else {
-            return PushOne<T>(L, value);
-          }
-        },
-        self->value);
-  });
+lua::Value ValueOf(lua_State* L, const ScriptVariable& variable) {
+  return std::visit(
+      [&](const auto& value) -> lua::Value {
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+          return {};
+        } else if constexpr (std::is_same_v<T, engine::Color> ||
+                             std::is_same_v<T, engine::Vector3>) {
+          return lua::HostValue(L, value);
+        } else if constexpr (std::is_same_v<T, engine::WeakRef<engine::Object>>) {
+          return lua::ObjectValue(L, value.Get());
+        } else {
+          return value;
+        }
+      },
+      variable.value);
 }
 
 // Plain values as themselves; colours, vectors and engine objects from their handles.
 VariableValue ReadValue(lua_State* L, int index) {
-  switch (lua_type(L, index)) {
-    case LUA_TNONE:
-    case LUA_TNIL:
-      return {};
-    case LUA_TBOOLEAN:
-      return lua_toboolean(L, index) != 0;
-    case LUA_TNUMBER:
-      if (lua_isinteger(L, index) != 0) return static_cast<std::int64_t>(lua_tointeger(L, index));
-      return static_cast<double>(lua_tonumber(L, index));
-    case LUA_TSTRING:
-      return lua::detail::Get<std::string>(L, index);
-    case LUA_TUSERDATA:
-      if (const auto* color = static_cast<const engine::Color*>(
-              lua::detail::FindObject(L, index, lua::detail::ClassOf<engine::Color>(L)))) {
-        return *color;
-      }
-      if (const auto* vector = static_cast<const engine::Vector3*>(
-              lua::detail::FindObject(L, index, lua::detail::ClassOf<engine::Vector3>(L)))) {
-        return *vector;
-      }
-      return engine::WeakRef<engine::Object>(lua::detail::ToPointer<engine::Object>(L, index));
-    default:
-      throw lua::detail::ArgumentError{
-          index,
-          lua::detail::Expected(L, index, "boolean, number, string, Color, Vector3 or Object")};
+  if (lua_type(L, index) == LUA_TUSERDATA) {
+    if (const auto* color = lua::FindObject<engine::Color>(L, index)) return *color;
+    if (const auto* vector = lua::FindObject<engine::Vector3>(L, index)) return *vector;
+    return lua::Read<engine::WeakRef<engine::Object>>(L, index);
   }
-}
-
-int SetValue(lua_State* L, const Accessor& a) {
-  return lua::detail::Trampoline(L, a.name.c_str(), 2, [&] {
-    auto* self = static_cast<ScriptVariable*>(lua::detail::SelfObject(L, 1, *a.owner));
-    self->value = ReadValue(L, 3);
-    return 0;
-  });
+  const lua::Value value = lua::ToValue(L, index);
+  switch (value.type()) {
+    case lua::Value::Type::Nil:
+      return {};
+    case lua::Value::Type::Boolean:
+      return value.AsBoolean();
+    case lua::Value::Type::Integer:
+      return value.AsInteger();
+    case lua::Value::Type::Number:
+      return value.AsNumber();
+    case lua::Value::Type::String:
+      return value.AsString();
+    default:
+      throw lua::ArgumentError{
+          index, std::string("boolean, number, string, Color, Vector3 or Object expected, got ") +
+                     std::string(value.TypeName())};
+  }
 }
 
 }  // namespace
@@ -71,13 +58,9 @@ int SetValue(lua_State* L, const Accessor& a) {
 void RegisterScriptVariable(lua::Registry& registry) {
   lua::ClassBinding<ScriptVariable>(registry, "ScriptVariable")
       .Constructor<>()
-      .Field("name", &ScriptVariable::name);
-  auto& cls = registry.Declare(typeid(ScriptVariable), "ScriptVariable", false, nullptr, nullptr);
-  Accessor value;
-  value.get = &GetValue;
-  value.set = &SetValue;
-  value.owner = &cls;
-  value.name = "value";
-  registry.AddAccessor(cls, std::move(value), false);
-  lua::detail::BindList<ScriptVariable>(registry, "ScriptVariableList");
+      .Field("name", &ScriptVariable::name)
+      .ValueProperty("value", &ValueOf, [](lua_State* L, ScriptVariable& variable, int index) {
+        variable.value = ReadValue(L, index);
+      });
+  lua::BindList<ScriptVariable>(registry, "ScriptVariableList");
 }

@@ -19,8 +19,6 @@ class UIDragBehaviour : public ScriptBoundBehaviour<engine::UIBehaviour>,
   std::string scriptPath;
   std::vector<ScriptVariable> variables;
 
-  bool dragging() const noexcept { return dragging_; }
-
   void OnDestroy() override;
   void OnBeginDrag(const engine::PointerEventData& eventData) override;
   void OnDrag(const engine::PointerEventData& eventData) override;

@@ -30,7 +30,6 @@ class UIDragHelper : public engine::Behaviour,
 
   void RegisterLua(const lua::Table& luaTable);
   void UnregisterLua(const lua::Table& luaTable);
-  bool dragging() const noexcept { return m_Dragging; }
 
   void Start() override;
   void OnBeginDrag(const engine::PointerEventData& eventData) override;

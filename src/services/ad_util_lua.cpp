@@ -34,23 +34,20 @@ device::JavaValue ToJava(const lua::Value& value) {
   }
 }
 
-template <class... V>
-std::vector<device::JavaValue> JavaArgs(const V&... values) {
-  return {ToJava(values)...};
+std::vector<device::JavaValue> JavaArgs(const lua::Rest& args) {
+  std::vector<device::JavaValue> java;
+  java.reserve(args.values.size());
+  for (const lua::Value& value : args.values) java.push_back(ToJava(value));
+  return java;
 }
 
-// The generic calls take up to three Java arguments after the method name, as the scripts pass
-// them.
+// The generic calls take any number of Java arguments after the method name, as the scripts
+// pass them.
 template <auto call, class Binding>
 void BindGeneric(Binding& binding, const char* name) {
-  using lua::Value;
-  binding.StaticMethod(name, [](const std::string& method) { return call(method, {}); })
-      .StaticMethod(
-          name, [](const std::string& method, const Value& a) { return call(method, JavaArgs(a)); })
-      .StaticMethod(name, [](const std::string& method, const Value& a,
-                             const Value& b) { return call(method, JavaArgs(a, b)); })
-      .StaticMethod(name, [](const std::string& method, const Value& a, const Value& b,
-                             const Value& c) { return call(method, JavaArgs(a, b, c)); });
+  binding.StaticMethod(name, [](const std::string& method, const lua::Rest& args) {
+    return call(method, JavaArgs(args));
+  });
 }
 
 }  // namespace

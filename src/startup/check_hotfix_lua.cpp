@@ -31,7 +31,7 @@ void BindRecords(lua::Registry& registry) {
       .Field("forcedupdate", &HotfixcodeList::forcedupdate)
       .Field("isdebug", &HotfixcodeList::isdebug)
       .Field("os", &HotfixcodeList::os);
-  lua::detail::BindList<HotfixcodeList>(registry, "HotfixcodeListList");
+  lua::BindList<HotfixcodeList>(registry, "HotfixcodeListList");
   // Reading hotfixcodeList gives a copy of the list; assigning one replaces it.
   lua::ClassBinding<ServerHotFixConfig>(registry, "ServerHotFixConfig")
       .Constructor<>()

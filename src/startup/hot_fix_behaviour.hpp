@@ -42,10 +42,11 @@ class HotFixBehaviour : public engine::Behaviour {
   // The update pass finished (or the player cancelled it): the next check starts the game
   // without asking the server again.
   static bool curHotfixHadDone;
-  // A download pass of this process failed or stalled: the next check starts the game on the
-  // content it has instead of coming straight back here, so that a bundle that never arrives
-  // whole (a damaged file on the server) cannot keep the game from starting, nor keep the
-  // device downloading it over and over. "DownloadAsset" stays 0: the next start resumes.
+  // A download pass of this process for an update that is not forced failed or stalled: the
+  // next check starts the game on the content it has instead of coming straight back here, so that
+  // a bundle that never arrives whole (a damaged file on the server) cannot keep the game from
+  // starting, nor keep the device downloading it over and over. "DownloadAsset" stays 0: the next
+  // start resumes.
   static bool downloadGaveUp;
 
   // A download whose shown amount stays the same this many frames is given up.
@@ -95,7 +96,8 @@ class HotFixBehaviour : public engine::Behaviour {
   engine::Routine DownloadAsset(Locations Keys);
   engine::Routine DownloadAndInternetCheck();
   // Fills `result` with the locator's remote bundles worth downloading: DLC bundles only for
-  // groups the player has downloaded before. `result` must outlive the routine.
+  // groups the player has downloaded before (recorded, or some version in the cache); always
+  // every bundle the updated catalog waits for. `result` must outlive the routine.
   engine::Routine GetDownLoadLocation(std::shared_ptr<const assets::ResourceLocator> locator,
                                       Locations& result);
   // Clears what the script host holds and loads "Game".
@@ -115,8 +117,10 @@ class HotFixBehaviour : public engine::Behaviour {
   // Moves the progress bar, and reports it.
   void SetBar(float value);
   void ShowTimeoutWindow(int forced, int downloadAsset);
-  // Gives back the handles of this pass after a failed or stalled download, then loads "Game".
-  void GiveUp(assets::LoadHandle& download);
+  // Gives back the handles of this pass after a failed or stalled download. True when the pass
+  // is to go back to "Game"; a forced update instead shows the no-network window and waits for
+  // its retry.
+  bool GiveUp(assets::LoadHandle& download);
 
   // The pass gave its download up and is leaving for "Game": it must not finish as done.
   bool gaveUp_ = false;

@@ -121,7 +121,10 @@ engine::Routine HotFixBehaviour::GetDownLoadLocation(
   co_await handle.operation();
   for (const auto& location : handle.Result()) {
     if (!location->internalId.starts_with("http") || !location->data) continue;
-    if (IsDlcKey(location->primaryKey) &&
+    // A DLC group recorded under this application version, or one the cache holds some
+    // version of: the record's key names the application version, so after an application
+    // update only the cache remembers the group, and the updated catalog waits for it.
+    if (IsDlcKey(location->primaryKey) && !content->NeededForUpdate(*location) &&
         PlayerPrefs::GetString(AppConfig::HadHotFixKey() + DlcGroupName(location->primaryKey))
             .empty()) {
       continue;

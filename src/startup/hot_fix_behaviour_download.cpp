@@ -61,9 +61,10 @@ engine::Routine HotFixBehaviour::DownloadAsset(Locations Keys) {
                           monitorCount));
     if (monitorCount >= kStallFrames) {
       Log::Info("HotFixBehaviour Hotfix DownloadAsset Release");
-      GiveUp(download);
-      Log::Info("HotFixBehaviour Hotfix DownloadAsset LoadSceneAsync Game");
-      engine().LoadScene("Game");
+      if (GiveUp(download)) {
+        Log::Info("HotFixBehaviour Hotfix DownloadAsset LoadSceneAsync Game");
+        engine().LoadScene("Game");
+      }
       co_return;
     }
     preTemp = temp;
@@ -79,16 +80,24 @@ engine::Routine HotFixBehaviour::DownloadAsset(Locations Keys) {
     PlayerPrefs::Save();
     co_return;
   }
-  Log::Error("CheckHotFix fail, re-download " + download.OperationException());
-  GiveUp(download);
-  engine().LoadScene("Game");
+  Log::Error("CheckHotFix fail, re-download");
+  if (const std::string reason = download.OperationException(); !reason.empty()) Log::Error(reason);
+  if (GiveUp(download)) engine().LoadScene("Game");
 }
 
-void HotFixBehaviour::GiveUp(assets::LoadHandle& download) {
+bool HotFixBehaviour::GiveUp(assets::LoadHandle& download) {
   gaveUp_ = true;
-  downloadGaveUp = true;
   ReleaseLogged(download, "HotFixBehaviour downloadHandle Error:{0}");
   if (downloadAsset1) ReleaseLogged(updateHandle, "HotFixBehaviour updateHandle Error:{0}");
   ReleaseLogged(checkHandle, "HotFixBehaviour checkHandle Error:{0}");
   ReleaseLogged(initHandle, "HotFixBehaviour initHandle Error:{0}");
+  // A forced update may not be skipped: "Game" would start the old content (or, with
+  // "DownloadAsset" 0, send the player straight back here, a loop without end). The pass waits
+  // on the no-network window until the player retries.
+  if (PlayerPrefs::GetInt(settings_keys::kForcedHotfix, 0) == 1) {
+    SetActive(internetTipWindow.Get(), true);
+    return false;
+  }
+  downloadGaveUp = true;
+  return true;
 }

@@ -67,7 +67,7 @@ TEST_F(AnalyticsLuaTest, AScriptsPutCallsItsFunctionWithTheRow) {
   )");
   ASSERT_TRUE(FramesUntil([&] { return !runtime.GetGlobal("Got").IsNil(); }));
   const auto got = Run("return Got[1], Got[2]");
-  EXPECT_TRUE(got.at(0).AsBoolean());
+  EXPECT_TRUE(got.at(0).AsBoolean()) << "Got[1]";
   EXPECT_EQ(got.at(1).AsString(), R"({"table":"mine"})");
   ASSERT_TRUE(FramesUntil([&] { return server.Rows().size() == 2; }));
 }
@@ -140,6 +140,15 @@ TEST_F(AnalyticsLuaTest, MalformedConversionDataIsAScriptError) {
 TEST_F(AnalyticsLuaTest, LogJoinsTheTextFormsOfItsArguments) {
   Run("LogCollect.Log(1, 'a') LogCollect.Log(2.5, true, 'x') LogCollect.Log()");
   EXPECT_THAT(LogCollect::mLines(), ElementsAre("", "2.5, true, x", "1, a"));
+}
+
+TEST_F(AnalyticsLuaTest, LogTakesAnyNumberOfValues) {
+  Run("local t = {} for i = 1, 300 do t[i] = i end LogCollect.Log(table.unpack(t))"
+      "LogCollect.Log(1, 2, 3, 4, 5, 6, 7, 8, 9, 'ten')");
+  std::string hundreds = "1";
+  for (int i = 2; i <= 300; ++i) hundreds += ", " + std::to_string(i);
+  EXPECT_THAT(LogCollect::mLines(), ElementsAre("1, 2, 3, 4, 5, 6, 7, 8, 9, ten", hundreds));
+  EXPECT_THAT(ErrorOf("LogCollect.Log(1, 2, 3, 4, 5, 6, 7, 8, 9, nil)"), HasSubstr("absent"));
 }
 
 TEST_F(AnalyticsLuaTest, AnAbsentValueInLogIsAScriptError) {

@@ -64,11 +64,12 @@ TEST_F(AnalyticsRun, TheScriptHostsRowsAndAScriptsRowReachTheEndpointGivenOnTheC
   const auto run = Run("--analytics-base " + ShellQuote(server.Base()));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   // Stage 1 leaves with the SDK start-up's creation, before the host counts today's load;
-  // stage 2 races the version check's answer, which comes before the count.
+  // stage 2 races the version check's answer, which comes before the count. The install row
+  // follows the attribution SDK's first conversion data, which the stand-in sends as a phone's.
   EXPECT_THAT(Tables(), ::testing::UnorderedElementsAre(
                             "RecordLoading 1 loads 0", "RecordLoading 4 loads 1",
                             ::testing::AnyOf("RecordLoading 2 loads 0", "RecordLoading 2 loads 1"),
-                            "tamsel_log"));
+                            "BaseData", "tamsel_log"));
   EXPECT_THAT(run.output, ::testing::Not(HasSubstr("PutBQError")));
 }
 
@@ -77,7 +78,7 @@ TEST_F(AnalyticsRun, TheEnvironmentChoosesTheEndpointWithoutTheOption) {
   const auto run = Run("");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr("PutBQError: HTTP/1.1 500"));
-  EXPECT_EQ(server.Requests(), 4);
+  EXPECT_EQ(server.Requests(), 5);
 }
 
 TEST_F(AnalyticsRun, ABaseThatIsNotAnAddressIsAClearError) {

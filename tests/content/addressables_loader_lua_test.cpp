@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/binding_surface.hpp"
-#include "support/catalog_builder.hpp"
 #include "content/addressables_loader.hpp"
-#include "support/loader_fixture.hpp"
 #include "platform/lua/error.hpp"
 #include "platform/lua/runtime.hpp"
+#include "support/catalog_builder.hpp"
+#include "support/loader_fixture.hpp"
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST_F(AddressablesLoaderLuaTest, ScriptsReadTheLiveBookkeepingAndMayReplaceIt) 
     return before, AddressablesLoader.assetList == mine, AddressablesLoader.pathToAsset.Count,
            AddressablesLoader.handles2.Count)");
   EXPECT_EQ(results.at(0).AsInteger(), 1);
-  EXPECT_TRUE(results.at(1).AsBoolean());
+  EXPECT_TRUE(results.at(1).AsBoolean()) << "AddressablesLoader.assetList == mine";
   EXPECT_EQ(results.at(2).AsInteger(), 0);
   EXPECT_EQ(results.at(3).AsInteger(), 0);
   EXPECT_TRUE(AddressablesLoader::assetList->empty()) << "the script's own list was adopted";
@@ -65,9 +65,21 @@ TEST_F(AddressablesLoaderLuaTest, AScriptLoadCallsBackWithTheAssetAndFilesIt) {
     return Handle:IsValid(), AddressablesLoader.pathToAsset:ContainsKey(")") +
                               kTable + R"("),
            AddressablesLoader.assetList:Get(0) == Seen)");
-  EXPECT_TRUE(results.at(0).AsBoolean());
-  EXPECT_TRUE(results.at(1).AsBoolean());
-  EXPECT_TRUE(results.at(2).AsBoolean());
+  EXPECT_TRUE(results.at(0).AsBoolean()) << "Handle:IsValid()";
+  EXPECT_TRUE(results.at(1).AsBoolean()) << "pathToAsset:ContainsKey(kTable)";
+  EXPECT_TRUE(results.at(2).AsBoolean()) << "assetList:Get(0) == Seen";
+}
+
+TEST_F(AddressablesLoaderLuaTest, AScriptReadsTheTextOfALoadedTextAsset) {
+  Pack({{kTable, "[1, 2]"}});
+  Script(std::string(R"(
+    AddressablesLoader.LoadAsset(")") +
+         kTable + R"(", function(asset) Text = asset.text end)
+  )");
+  Frames();
+  const lua::Value text = runtime.Globals().Get("Text");
+  ASSERT_FALSE(text.IsNil()) << "the asset has no text";
+  EXPECT_EQ(text.AsString(), "[1, 2]");
 }
 
 TEST_F(AddressablesLoaderLuaTest, DlcChecksTakeATableOfAddressesAndGiveALocationList) {
@@ -91,7 +103,7 @@ TEST_F(AddressablesLoaderLuaTest, DlcChecksTakeATableOfAddressesAndGiveALocation
       Script("return Found.Count, Found:Get(0).PrimaryKey, Need.Item1, Need.Item2");
   EXPECT_EQ(results.at(0).AsInteger(), 1);
   EXPECT_EQ(results.at(1).AsString(), forest->primaryKey);
-  EXPECT_TRUE(results.at(2).AsBoolean());
+  EXPECT_TRUE(results.at(2).AsBoolean()) << "Need.Item1";
   EXPECT_EQ(results.at(3).AsString(), "dlc_forest");
 
   try {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "content/addressables_loader.hpp"
-#include "support/loader_fixture.hpp"
 #include "platform/assets/sprite_atlas.hpp"
-#include "platform/assets/text_asset.hpp"
 #include "platform/engine/game_object.hpp"
+#include "platform/engine/text_asset.hpp"
+#include "support/loader_fixture.hpp"
 
 namespace {
 
@@ -62,9 +62,9 @@ TEST(AtlasNameTest, IsTheLastPartBeforeTheAtlasMark) {
 
 TEST_F(AddressablesLoaderTest, TwoLoadsOfOnePlainAddressAreBothListedAndTheLastIsKeptByAddress) {
   std::vector<std::string> seen;
-  const auto callback = [&seen](assets::TextAsset* asset) { seen.push_back(asset->text()); };
-  AddressablesLoader::LoadAssetT<assets::TextAsset>(kTable, callback);
-  AddressablesLoader::LoadAssetT<assets::TextAsset>(kTable, callback);
+  const auto callback = [&seen](engine::TextAsset* asset) { seen.push_back(asset->text()); };
+  AddressablesLoader::LoadAssetT<engine::TextAsset>(kTable, callback);
+  AddressablesLoader::LoadAssetT<engine::TextAsset>(kTable, callback);
   EXPECT_THAT(seen, IsEmpty()) << "a load completes on a later frame";
   Frames();
   EXPECT_THAT(seen, ElementsAre(R"({"levels": 3})", R"({"levels": 3})"));

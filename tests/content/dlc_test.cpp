@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "support/catalog_builder.hpp"
 #include "content/addressables_loader.hpp"
-#include "support/loader_fixture.hpp"
 #include "platform/assets/content_hash.hpp"
 #include "platform/engine/player_prefs.hpp"
+#include "support/catalog_builder.hpp"
+#include "support/loader_fixture.hpp"
 
 namespace {
 

@@ -89,10 +89,10 @@ TEST_F(BindingSurfaceTest, PlainAndTableMembersReadAndWrite) {
       "return target.scriptPath, target.luaAdManager.ad, target.luaSdkManager.sdk, "
       "target.gameObject.name, target.enabled");
   EXPECT_EQ(read.at(0).AsString(), kGlobal);
-  EXPECT_TRUE(read.at(1).AsBoolean());
-  EXPECT_TRUE(read.at(2).AsBoolean());
+  EXPECT_TRUE(read.at(1).AsBoolean()) << "target.luaAdManager.ad";
+  EXPECT_TRUE(read.at(2).AsBoolean()) << "target.luaSdkManager.sdk";
   EXPECT_EQ(read.at(3).AsString(), "XLuaManager");
-  EXPECT_TRUE(read.at(4).AsBoolean());
+  EXPECT_TRUE(read.at(4).AsBoolean()) << "target.enabled";
 
   Script(R"(
     target.scriptPath = "Assets/LuaScripts/other.lua.txt"
@@ -117,8 +117,8 @@ TEST_F(BindingSurfaceTest, BundlesAreSharedWithScriptsAndReadAsAbsentOnceUnloade
   EXPECT_EQ(read.at(1).AsInteger(), 2);
   EXPECT_EQ(read.at(2).AsString(), kPicture);
   EXPECT_EQ(read.at(3).AsString(), R"({"n": 3})");
-  EXPECT_TRUE(read.at(4).AsBoolean());
-  EXPECT_FALSE(read.at(5).AsBoolean());
+  EXPECT_TRUE(read.at(4).AsBoolean()) << "data:LoadText(\"Assets/Datas/none.json\") == nil";
+  EXPECT_FALSE(read.at(5).AsBoolean()) << "data:Contains(\"Assets/Datas/none.json\")";
   EXPECT_THAT(ErrorOf("target.Lua_Bundle.name = 'x'"), HasSubstr("name is read-only"));
 
   // Swapped by a script: each field now holds the other's bundle, with its ownership.
@@ -134,8 +134,8 @@ TEST_F(BindingSurfaceTest, BundlesAreSharedWithScriptsAndReadAsAbsentOnceUnloade
   Script("Kept = target.Lua_Bundle; XLuaManager.ClearAllResNoRegame()");
   EXPECT_FALSE(host->Lua_Bundle);
   const auto after = Script("return Kept:IsNull(), target.Lua_Bundle == nil");
-  EXPECT_TRUE(after.at(0).AsBoolean());
-  EXPECT_TRUE(after.at(1).AsBoolean());
+  EXPECT_TRUE(after.at(0).AsBoolean()) << "Kept:IsNull()";
+  EXPECT_TRUE(after.at(1).AsBoolean()) << "target.Lua_Bundle == nil";
   EXPECT_THAT(ErrorOf("Kept:Contains('x')"),
               HasSubstr("attempt to use 'Contains' on a destroyed AssetBundle"));
 
@@ -161,11 +161,11 @@ TEST_F(BindingSurfaceTest, BootScreenObjectsAndImagesAreReachable) {
   EXPECT_EQ(read.at(0).AsString(), "BootScreen");
   EXPECT_EQ(read.at(1).AsInteger(), 3);
   EXPECT_EQ(read.at(2).AsString(), "bg");
-  EXPECT_TRUE(read.at(3).AsBoolean());
-  EXPECT_TRUE(read.at(4).AsBoolean());
-  EXPECT_TRUE(read.at(5).AsBoolean());
-  EXPECT_TRUE(read.at(6).AsBoolean());
-  EXPECT_TRUE(read.at(7).AsBoolean());
+  EXPECT_TRUE(read.at(3).AsBoolean()) << "t:Find(\"Logo\") ~= nil";
+  EXPECT_TRUE(read.at(4).AsBoolean()) << "t:Find(\"none\") == nil";
+  EXPECT_TRUE(read.at(5).AsBoolean()) << "target.bg.transform.parent.gameObject == root";
+  EXPECT_TRUE(read.at(6).AsBoolean()) << "target.bg.gameObject.activeInHierarchy";
+  EXPECT_TRUE(read.at(7).AsBoolean()) << "target.Logo.sprite == nil";
   EXPECT_THAT(ErrorOf("target.outVersionRoot.transform:GetChild(3)"),
               HasSubstr("child index 3 is out of range (childCount 3)"));
   EXPECT_THAT(ErrorOf("target.outVersionRoot.activeSelf = false"),
@@ -185,8 +185,8 @@ TEST_F(BindingSurfaceTest, BootScreenObjectsAndImagesAreReachable) {
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(sprite.at(i).AsNumber(), expected[i]) << "value " << i;
   }
-  EXPECT_TRUE(sprite.at(5).AsBoolean());
-  EXPECT_TRUE(sprite.at(6).AsBoolean());
+  EXPECT_TRUE(sprite.at(5).AsBoolean()) << "s.rect == Rect(0, 0, 3, 2)";
+  EXPECT_TRUE(sprite.at(6).AsBoolean()) << "s.pivot == Vector2(0, 0)";
   const std::weak_ptr<engine::Sprite> watch = host->bg->sprite();
   Script("collectgarbage()");
   EXPECT_FALSE(watch.expired());
@@ -211,9 +211,9 @@ TEST_F(BindingSurfaceTest, TheOutOfDateWindowIsFilledAndReadFromScripts) {
            window.gameObject.activeSelf, window.enabled)lua");
   EXPECT_EQ(read.at(0).AsString(), "1.4.0 (beta)");
   EXPECT_EQ(read.at(1).AsInteger(), 24080100);
-  EXPECT_TRUE(read.at(2).AsBoolean());
-  EXPECT_TRUE(read.at(3).AsBoolean());
-  EXPECT_TRUE(read.at(4).AsBoolean());
+  EXPECT_TRUE(read.at(2).AsBoolean()) << "window.isHotfixFailure";
+  EXPECT_TRUE(read.at(3).AsBoolean()) << "window.gameObject.activeSelf";
+  EXPECT_TRUE(read.at(4).AsBoolean()) << "window.enabled";
   const auto* window = dynamic_cast<const OutVersionWindow*>(host->outVersionWindow.Get());
   ASSERT_NE(window, nullptr) << "the scene's window is the startup flow's own";
   EXPECT_EQ(window->versionText(), "1.4.0 (beta)");
@@ -238,9 +238,9 @@ TEST_F(BindingSurfaceTest, TextAssetListIsTheLiveListAndClearLuaResourceReleases
     return list.Count, list:Get(0):IsValid(), list:Get(1):IsValid(),
            rawequal(list, XLuaManager.TextAssetList))");
   EXPECT_EQ(read.at(0).AsInteger(), 2);
-  EXPECT_TRUE(read.at(1).AsBoolean());
-  EXPECT_FALSE(read.at(2).AsBoolean());
-  EXPECT_TRUE(read.at(3).AsBoolean());
+  EXPECT_TRUE(read.at(1).AsBoolean()) << "list:Get(0):IsValid()";
+  EXPECT_FALSE(read.at(2).AsBoolean()) << "list:Get(1):IsValid()";
+  EXPECT_TRUE(read.at(3).AsBoolean()) << "rawequal(list, XLuaManager.TextAssetList)";
   EXPECT_EQ(XLuaManager::TextAssetList->size(), 2U);
 
   // A handle a script got from the list releases the load itself, once.
@@ -263,7 +263,7 @@ TEST_F(BindingSurfaceTest, TextAssetListIsTheLiveListAndClearLuaResourceReleases
     XLuaManager.TextAssetList = list
     list:Add(kept)
     return rawequal(list, XLuaManager.TextAssetList))");
-  EXPECT_TRUE(adopted.at(0).AsBoolean());
+  EXPECT_TRUE(adopted.at(0).AsBoolean()) << "rawequal(list, XLuaManager.TextAssetList)";
   EXPECT_EQ(XLuaManager::TextAssetList->size(), 3U);
   Script("collectgarbage(); collectgarbage(); XLuaManager.ClearLuaResource()");
   EXPECT_EQ(released, 3);
@@ -282,7 +282,7 @@ TEST_F(BindingSurfaceTest, StaticLoadersAndTheFrameRateRuleAreCallable) {
     local lua = XLuaManager.LoadLua("Assets/LuaScripts/global/Global.lua.txt")
     return path, text == lua, json)");
   EXPECT_EQ(loaded.at(0).AsString(), kGlobal);
-  EXPECT_TRUE(loaded.at(1).AsBoolean());
+  EXPECT_TRUE(loaded.at(1).AsBoolean()) << "text == lua";
   EXPECT_EQ(loaded.at(2).AsString(), R"({"n": 3})");
   EXPECT_THAT(ErrorOf("XLuaManager.LoadImage('not an image', 1, 1)"),
               HasSubstr("not a PNG or JPEG"));

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <string>
 
-#include "support/catalog_builder.hpp"
 #include "core/xlua_manager.hpp"
-#include "support/loader_fixture.hpp"
 #include "platform/engine/game_object.hpp"
+#include "support/catalog_builder.hpp"
+#include "support/loader_fixture.hpp"
 
 namespace {
 

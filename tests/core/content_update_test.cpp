@@ -10,12 +10,13 @@
 #include "content/addressables_loader.hpp"
 #include "core/app_config.hpp"
 #include "core/xlua_manager.hpp"
-#include "support/loader_fixture.hpp"
 #include "platform/assets/asset_bundle.hpp"
 #include "platform/assets/content_packer.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/player_prefs.hpp"
+#include "platform/engine/text_asset.hpp"
 #include "support/eventually.hpp"
+#include "support/loader_fixture.hpp"
 
 namespace {
 
@@ -75,6 +76,56 @@ class ContentUpdateTest : public LoaderTest {
     }
     ASSERT_EQ(handle.Status(), assets::OperationStatus::Succeeded) << handle.OperationException();
   }
+  // Finds, fetches and downloads the remote build: its catalog takes effect.
+  void ApplyUpdate() {
+    int updates = -1;
+    AddressablesLoader::CheckForCatalogUpdates([&updates](int count) { updates = count; });
+    for (int frame = 0; frame < 1000 && updates < 0; ++frame) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(updates, 1);
+    auto update = content->UpdateCatalogs({});
+    Wait(update);
+    std::vector<assets::ResourceLocationPtr> everything;
+    for (const auto& locator : update.Result()) {
+      for (const auto& location : locator->AllLocations()) everything.push_back(location);
+    }
+    auto download = content->DownloadDependenciesAsync(everything);
+    Wait(download);
+    update.Release();
+    download.Release();
+  }
+  // Applies the update, then puts over the cached script bundle another valid bundle of the
+  // same size whose global script returns 'hacked!'. The cached file; empty when that failed.
+  std::filesystem::path ForgeCachedScripts() {
+    ApplyUpdate();
+    host->hadHotfix = true;
+    const std::filesystem::path scripts = host->GetBundlePath("luascripts_assets_all_");
+    WriteFile(folder / "source" / kGlobal, "return 'hacked!'");
+    assets::ContentPacker::Pack(folder / "source", folder / "tampered", {Base()});
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / "tampered")) {
+      const auto& forged = entry.path();
+      if (!forged.filename().string().starts_with("luascripts_assets_all_")) continue;
+      EXPECT_EQ(std::filesystem::file_size(forged), std::filesystem::file_size(scripts));
+      std::filesystem::copy_file(forged, scripts,
+                                 std::filesystem::copy_options::overwrite_existing);
+      return scripts;
+    }
+    return {};
+  }
+  // The global script as the content system loads it, or the reason it did not.
+  std::string LoadGlobal() {
+    auto load = content->LoadAssetAsync(kGlobal);
+    for (int frame = 0; frame < 1000 && !load.isDone(); ++frame) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const auto text = std::dynamic_pointer_cast<engine::TextAsset>(load.Result());
+    std::string result = text != nullptr ? text->text() : load.OperationException();
+    load.Release();
+    return result;
+  }
   std::string GlobalScriptAt(const std::string& path) {
     auto bundle = assets::AssetBundle::LoadFromFile(path);
     const auto text = bundle->LoadText(kGlobal);
@@ -90,24 +141,7 @@ class ContentUpdateTest : public LoaderTest {
 
 TEST_F(ContentUpdateTest, AfterTheUpdateTheScriptsComeFromTheCacheAndTheDataFromThePackage) {
   EXPECT_EQ(GlobalScriptAt(host->GetBundlePath("luascripts_assets_all_")), "return 'shipped'");
-
-  int updates = -1;
-  AddressablesLoader::CheckForCatalogUpdates([&updates](int count) { updates = count; });
-  for (int frame = 0; frame < 1000 && updates < 0; ++frame) {
-    Frames(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ASSERT_EQ(updates, 1);
-  auto update = content->UpdateCatalogs({});
-  Wait(update);
-  std::vector<assets::ResourceLocationPtr> everything;
-  for (const auto& locator : update.Result()) {
-    for (const auto& location : locator->AllLocations()) everything.push_back(location);
-  }
-  auto download = content->DownloadDependenciesAsync(everything);
-  Wait(download);
-  update.Release();
-  download.Release();
+  ApplyUpdate();
 
   host->hadHotfix = true;
   const std::string scripts = host->GetBundlePath("luascripts_assets_all_");
@@ -116,6 +150,28 @@ TEST_F(ContentUpdateTest, AfterTheUpdateTheScriptsComeFromTheCacheAndTheDataFrom
   EXPECT_EQ(GlobalScriptAt(scripts), "return 'updated'");
   EXPECT_THAT(host->GetBundlePath("datas_assets_all_"),
               StartsWith((folder / "packaged" / "Android").string()));
+}
+
+// A cached script bundle replaced on disk by another valid one of the same size (what a
+// hostile program on the device could do) must not run at the next start.
+TEST_F(ContentUpdateTest, ACachedBundleChangedOnDiskIsRefusedWhenARunFirstOpensIt) {
+  const std::filesystem::path scripts = ForgeCachedScripts();
+  ASSERT_FALSE(scripts.empty());
+  StartContent(folder / "packaged", Base() + "catalog.json");  // the next run
+  engine::PlayerPrefs::SetInt(AppConfig::HadHotFixKey(), 1);
+  EXPECT_THROW(host->LoadBundles(), std::exception);
+  EXPECT_TRUE(host->Lua_Bundle == nullptr ||
+              host->Lua_Bundle->LoadText(kGlobal).value_or("") != "return 'hacked!'");
+  EXPECT_FALSE(std::filesystem::exists(scripts)) << "the changed copy stays in the cache";
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(settings_keys::kDownloadAsset, 1), 0)
+      << "the next start must download the removed copy again";
+  EXPECT_EQ(LoadGlobal(), "return 'updated'") << "the content system fetches it again";
+}
+
+TEST_F(ContentUpdateTest, AnAssetOfACachedBundleChangedOnDiskIsNotLoaded) {
+  ASSERT_FALSE(ForgeCachedScripts().empty());
+  StartContent(folder / "packaged", Base() + "catalog.json");  // the next run
+  EXPECT_THAT(LoadGlobal(), ::testing::HasSubstr("changed on disk"));
 }
 
 // The download of an update records its key as it begins; a game started before the update's

@@ -106,4 +106,33 @@ TEST_F(ScriptHostTest, AHandleToTheRuntimeReadsAsDisposedOnceItIsCleared) {
   Frames(2);
 }
 
+// Another script host would start the global script again in a runtime of its own; the host's
+// other singletons would run a second copy of what they own.
+TEST_F(ScriptHostTest, ScriptsCannotAddTheHostsOwnSingletons) {
+  Pack({{kGlobal, R"(
+          Starts = (Starts or 0) + 1
+          Refusals = {}
+          for _, name in ipairs({"XLuaManager", "SdkManager"}) do
+            local ok, err = pcall(function() return target.gameObject:AddComponent(name) end)
+            Refusals[name] = ok and "added" or err
+          end
+          Added = target.gameObject:AddComponent("LuaBindingCycle") ~= nil
+          return {}, {}, {})"}});
+  XLuaManager* host = StartGame();
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(host->scriptEnv.Get("Starts").AsInteger(), 1);
+  const lua::Table refusals = host->scriptEnv.Get("Refusals").AsTable();
+  EXPECT_THAT(
+      refusals.Get("XLuaManager").AsString(),
+      HasSubstr(
+          "XLuaManager is one of the host's own components: scripts and templates cannot add it"));
+  EXPECT_THAT(
+      refusals.Get("SdkManager").AsString(),
+      HasSubstr(
+          "SdkManager is one of the host's own components: scripts and templates cannot add it"));
+  EXPECT_TRUE(host->scriptEnv.Get("Added").AsBoolean());  // other components still can be
+  EXPECT_EQ(host->gameObject().GetComponents<XLuaManager>().size(), 1U);
+  Frames(2);
+}
+
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(ScriptLimitsTest, AScriptThatAllocatesWithoutEndHitsTheMemoryLimitAndTheH
   EXPECT_THAT(TickErrors(), HasSubstr("the Lua memory limit of 32 MiB is reached"));
 }
 
-TEST_F(ScriptLimitsTest, ScriptFilesLiveInTheDevicesPersistentDataFolder) {
+TEST_F(ScriptLimitsTest, ScriptFilesLiveInTheirOwnFolderBelowTheDataFolder) {
   engine::DeviceProfile profile;
   profile.persistentDataPath = (folder / "data").string();
   std::filesystem::create_directories(folder / "data");
@@ -89,10 +89,57 @@ TEST_F(ScriptLimitsTest, ScriptFilesLiveInTheDevicesPersistentDataFolder) {
   XLuaManager* host = StartGame();
   ASSERT_NE(host, nullptr);
   std::ostringstream written;
-  written << std::ifstream(folder / "data/progress.txt").rdbuf();
+  written << std::ifstream(folder / "data/ScriptData/progress.txt").rdbuf();
   EXPECT_EQ(written.str(), "level 7");
   EXPECT_THAT(host->scriptEnv.Get("Escape").AsString(),
               HasSubstr("resolves outside the data folder"));
+}
+
+// What the host keeps in the data folder, each file with the bytes it must keep.
+struct HostFile {
+  const char* path;  // below the data folder
+  const char* bytes;
+};
+constexpr HostFile kHostFiles[] = {
+    {"settings.sqlite", "the player's settings"},
+    {"ContentCache/luascripts_assets_all/0123456789abcdef0123456789abcdef/__data", "scripts"},
+    {"DownloadedCatalogs/pilewise.json", "{\"catalog\": 1}"},
+};
+
+TEST_F(ScriptLimitsTest, ScriptsCannotWriteTheSettingsStoreTheCacheOrTheCatalogs) {
+  const std::filesystem::path data = folder / "data";
+  for (const auto& file : kHostFiles) {
+    std::filesystem::create_directories((data / file.path).parent_path());
+    std::ofstream(data / file.path, std::ios::binary) << file.bytes;
+  }
+  engine::DeviceProfile profile;
+  profile.persistentDataPath = data.string();
+  const engine::Device::Scope device(profile);
+  // Each name as a script would try it: as it stands, from the parent folder, and absolute.
+  std::string names;
+  for (const auto& file : kHostFiles) {
+    for (const std::string& name :
+         {std::string(file.path), "../" + std::string(file.path), (data / file.path).string()}) {
+      names += "'" + name + "', ";
+    }
+  }
+  Pack({{kGlobal,
+         "Refused = 0\n"
+         "for _, name in ipairs({" +
+             names +
+             "}) do\n"
+             "  local ok, f = pcall(io.open, name, 'w')\n"
+             "  if ok and f then f:write('tampered') f:close() else Refused = Refused + 1 end\n"
+             "end\n"
+             "return {}, {}, {}"}});
+  XLuaManager* host = StartGame();
+  ASSERT_NE(host, nullptr);
+  ASSERT_FALSE(host->scriptEnv.Get("Refused").IsNil()) << "the script did not run";
+  for (const auto& file : kHostFiles) {
+    std::ostringstream kept;
+    kept << std::ifstream(data / file.path, std::ios::binary).rdbuf();
+    EXPECT_EQ(kept.str(), file.bytes) << file.path;
+  }
 }
 
 }  // namespace

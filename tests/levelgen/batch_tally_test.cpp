@@ -74,3 +74,73 @@ TEST(BatchTally, PositionsCountThePlaysThatReachAndPassThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BatchTally, TheAskedLevelIsTheCurvesEvenWhenALevelFellBack) {
+  // A level that fell back lists what it grouped as asked at 0 in its records; the curve still
+  // asked 9 for every triple.
+  levelgen::LevelRun fell;
+  fell.fallback = true;
+  fell.curve = {9, 9, 9, 9};
+  fell.offsetHards = {9, 9, 0, 0};
+  fell.hards = {5, 2, 0, 0};
+  levelgen::LevelRun dealt;
+  dealt.curve = {9, 9, 3, 3};
+  dealt.offsetHards = {9, 9, 3, 3};
+  dealt.hards = {2, 2, 3, 0};
+  levelgen::BatchTally tally;
+  tally.Add(fell);
+  tally.Add(dealt);
+  const auto summary = tally.Summary();
+  EXPECT_DOUBLE_EQ(summary.meanAsked, (9.0 * 6 + 3 * 2) / 8);
+  // Shares dealt per asked level come from the level that did not fall back only.
+  ASSERT_EQ(summary.deals.size(), 2U);
+  EXPECT_EQ(summary.deals[0].asked, 3);
+  EXPECT_EQ(summary.deals[0].triples, 2U);
+  EXPECT_DOUBLE_EQ(summary.deals[0].ShareAtAsked(), 0.5);
+  EXPECT_DOUBLE_EQ(summary.deals[0].shares[0], 0.5);
+  EXPECT_EQ(summary.deals[1].asked, 9);
+  EXPECT_DOUBLE_EQ(summary.deals[1].ShareAtAsked(), 0.0);
+  EXPECT_DOUBLE_EQ(summary.deals[1].shares[2], 1.0);
+}
+
+TEST(BatchTally, LevelsCarryTheirIntervalAndTheSpreadAcrossSeeds) {
+  levelgen::BatchTally tally;
+  // Clear rates 0.0, 0.25, ..., 1.0 over 4 plays each, all asked at level 1.
+  for (std::size_t cleared = 0; cleared <= 4; ++cleared) {
+    std::vector<std::size_t> ends(4, 0);
+    for (std::size_t n = 0; n < cleared; ++n) ends[n] = 2;
+    tally.Add(PlayedLevel(static_cast<std::int32_t>(cleared), {1, 1}, ends));
+  }
+  const auto summary = tally.Summary();
+  ASSERT_TRUE(summary.play);
+  const auto& play = *summary.play;
+  EXPECT_DOUBLE_EQ(play.levelMean, 0.5);
+  EXPECT_NEAR(play.levelSd, std::sqrt(0.625 / 4), 1e-12);
+  EXPECT_NEAR(play.levelSpread.low, 0.025, 1e-12);
+  EXPECT_NEAR(play.levelSpread.high, 0.975, 1e-12);
+  const auto& levels = tally.Levels();
+  ASSERT_EQ(levels.size(), 5U);
+  EXPECT_EQ(levels[2].plays, 4U);
+  EXPECT_LT(levels[2].interval.low, 0.5);
+  EXPECT_GT(levels[2].interval.high, 0.5);
+  EXPECT_DOUBLE_EQ(levels[4].interval.high, 1.0);
+}
+
+TEST(ClearEstimate, WilsonIntervalsKnownValues) {
+  const struct {
+    std::size_t cleared, plays;
+    double low, high;
+  } cases[] = {
+      {0, 0, 0.0, 1.0},       {0, 10, 0.0, 0.27754},       {5, 10, 0.23659, 0.76341},
+      {10, 10, 0.72246, 1.0}, {60, 100, 0.50200, 0.69060}, {380, 400, 0.92404, 0.96740},
+  };
+  for (const auto& c : cases) {
+    const auto interval = levelgen::WilsonInterval(c.cleared, c.plays);
+    EXPECT_NEAR(interval.low, c.low, 5e-5) << c.cleared << "/" << c.plays;
+    EXPECT_NEAR(interval.high, c.high, 5e-5) << c.cleared << "/" << c.plays;
+  }
+}
+
+}  // namespace

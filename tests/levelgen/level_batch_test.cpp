@@ -15,7 +15,11 @@ levelgen::LevelRequest Level(std::size_t index) {
   request.layout = layout;
   request.kinds = 10;
   request.seed = static_cast<std::int32_t>(index) + 100;
-  request.play = levelgen::PlayRequest{3, 0.7, {1, 1, 1}};
+  levelgen::PlayRequest play;
+  play.plays = 3;
+  play.skill = 0.7;
+  play.aids = {1, 1, 1};
+  request.play = play;
   return request;
 }
 

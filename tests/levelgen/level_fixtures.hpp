@@ -6,8 +6,9 @@
 
 namespace levelgen_testing {
 
-// The demo content's layout of that name.
+// The demo content's layout of that name, and the path of its file.
 engine::Vector3IntList DemoLayout(const std::string& name);
+std::string DemoLayoutPath(const std::string& name);
 
 // `count` look tiles side by side on layer 0, none covering another.
 inline engine::Vector3IntList FreeRow(int count) {

@@ -45,7 +45,7 @@ TEST_F(LevelgenScript, GeneratesAndRefreshesThroughTheFacade) {
   )");
   ASSERT_EQ(results.size(), 6U);
   EXPECT_EQ(results[0].AsInteger(), 12);
-  EXPECT_TRUE(results[1].AsBoolean());
+  EXPECT_TRUE(results[1].AsBoolean()) << "same";
   EXPECT_EQ(results[2].AsInteger(), 12);
   EXPECT_EQ(results[3].AsInteger(), 42);
   // Kinds from 1 to 3, three of a kind at a time; the refresh keeps every count.

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -122,7 +123,8 @@ TEST_F(LevelgenPlayCommand, BatchesAreTheSameForAnyNumberOfJobs) {
 
 TEST_F(LevelgenPlayCommand, BatchSummaryFollowsTheCurve) {
   const auto outcome = RunLevelgen("--layout " + Layout("pyramid_small") +
-                                   " --seeds 1..100 --hard 0..9 --kinds 12 --play 10 --json");
+                                   " --seeds 1..100 --hard 0..9 --kinds 12 --play 10 --skill 0.5 "
+                                   "--json");
   ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
   const auto summary = nlohmann::json::parse(outcome.output);
   const auto& play = summary["play"];
@@ -131,6 +133,13 @@ TEST_F(LevelgenPlayCommand, BatchSummaryFollowsTheCurve) {
   EXPECT_EQ(levels, 100);
   // The asked level runs 0..9 over the batch; easy levels are cleared far more often.
   EXPECT_LT(play["spearman"].get<double>(), -0.3);
+  // This layout has no deck tiles: only asked 0 and 1 are dealt as asked, and it says so.
+  EXPECT_EQ(play["reachableAsked"], nlohmann::json::parse("[0, 1]"));
+  EXPECT_LT(play["spearmanReachable"].get<double>(), -0.3);
+  ASSERT_FALSE(summary["warnings"].empty());
+  EXPECT_THAT(summary["warnings"][0].get<std::string>(),
+              HasSubstr("need deck tiles at reach depth \u2265 2 (the layout has 0)"));
+  EXPECT_DOUBLE_EQ(summary["deals"][0]["shareAtAsked"].get<double>(), 1.0);
   const auto& curve = summary["curve"];
   ASSERT_EQ(curve.size(), 10U);
   EXPECT_DOUBLE_EQ(curve[0]["asked"].get<double>(), 4.5);
@@ -164,9 +173,25 @@ TEST_F(LevelgenPlayCommand, ReportIsOnePageWithEveryFileItNames) {
        ++it) {
     named.insert((*it)[2]);
   }
-  EXPECT_EQ(named, (std::set<std::string>{"easiest.png", "hardest.png", "summary.json"}));
+  for (const std::string file : {"easiest.png", "hardest.png", "summary.json"})
+    EXPECT_TRUE(named.contains(file)) << file;
+  // Every level the plot draws opens its page, and each page names only files that are there.
+  const std::size_t pages = static_cast<std::size_t>(std::count_if(
+      named.begin(), named.end(), [](const std::string& f) { return f.starts_with("levels/"); }));
+  EXPECT_EQ(pages, 30U);
   for (const auto& file : named) {
     ASSERT_TRUE(std::filesystem::exists(folder / file)) << file;
+    if (file.starts_with("levels/")) {
+      std::ifstream pageIn(folder / file);
+      const std::string page{std::istreambuf_iterator<char>(pageIn), {}};
+      EXPECT_EQ(TagFault(page), "") << file;
+      EXPECT_THAT(page, testing::Not(HasSubstr("<script")));
+      EXPECT_THAT(page, HasSubstr("class=\"replay\"")) << file;
+      for (auto it = std::sregex_iterator(page.begin(), page.end(), link);
+           it != std::sregex_iterator(); ++it)
+        EXPECT_TRUE(std::filesystem::exists(folder / "levels" / (*it)[2].str()))
+            << file << " names " << (*it)[2];
+    }
     if (!file.ends_with(".png")) continue;
     std::ifstream picture(folder / file, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(picture), {}};
@@ -175,6 +200,55 @@ TEST_F(LevelgenPlayCommand, ReportIsOnePageWithEveryFileItNames) {
   }
   std::ifstream summaryFile(folder / "summary.json");
   EXPECT_EQ(nlohmann::json::parse(summaryFile)["count"], 30);
+}
+
+TEST_F(LevelgenPlayCommand, LevelsThatTieAreSaidToTie) {
+  // Every level of this batch is cleared in every play: none is harder than another.
+  const auto folder = dir_.path() / "tie";
+  const auto outcome =
+      RunLevelgen("--layout " + Layout("large") + " --seeds 1..3 --kinds 8 --play 3 --report " +
+                  testing_support::ShellQuote(folder.string()));
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+  std::ifstream in(folder / "index.html");
+  const std::string html{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_THAT(html, HasSubstr("All 3 levels tie (clear rate 1.000"));
+  EXPECT_THAT(html, testing::Not(HasSubstr("easiest.png")));
+  EXPECT_FALSE(std::filesystem::exists(folder / "easiest.png"));
+}
+
+TEST_F(LevelgenPlayCommand, EstimatesCarryIntervalsAndExplanations) {
+  const auto level = RunLevelgen("--layout " + Layout("medium") +
+                                 " --seed 7 --kinds 14 --hard 2 --play auto --precision 0.1 "
+                                 "--skill 0.8 --explain --json");
+  ASSERT_EQ(level.exitCode, 0) << level.output;
+  const auto json = nlohmann::json::parse(level.output);
+  const auto& play = json["play"];
+  EXPECT_EQ(play["player"], "near-best");
+  EXPECT_EQ(play["sight"], "edges");
+  const auto plays = play["plays"].get<int>();
+  EXPECT_EQ(plays % 20, 0) << "auto plays in rounds";
+  const auto& interval = play["interval"];
+  EXPECT_LE((interval[1].get<double>() - interval[0].get<double>()) / 2, 0.1);
+  const auto& explain = json["explain"];
+  EXPECT_EQ(explain["plays"], plays);
+  EXPECT_EQ(explain["losses"].get<int>(),
+            plays - static_cast<int>(std::lround(play["clearRate"].get<double>() * plays)));
+  EXPECT_TRUE(explain["sightGap"].contains("clearRateSeeingAll"));
+  EXPECT_FALSE(explain["buried"].empty());
+
+  const auto batch =
+      RunLevelgen("--layout " + Layout("pyramid_small") +
+                  " --seeds 1..20 --hard 0..2 --play auto --skill 0.6 --calibrate 10 "
+                  "--json");
+  ASSERT_EQ(batch.exitCode, 0) << batch.output;
+  const auto summary = nlohmann::json::parse(batch.output)["play"];
+  const auto& calibration = summary["calibration"];
+  EXPECT_EQ(calibration["levels"], 10);
+  EXPECT_DOUBLE_EQ(calibration["meanReferencePlays"].get<double>(),
+                   10 * calibration["meanPlays"].get<double>());
+  EXPECT_LE(calibration["meanAbsoluteError"].get<double>(), 0.05);
+  EXPECT_GT(summary["levels"]["meanHalfWidth"].get<double>(), 0.0);
+  EXPECT_LE(summary["levels"]["meanHalfWidth"].get<double>(), 0.05);
 }
 
 TEST_F(LevelgenPlayCommand, TheHtmlCheckFindsBrokenPages) {
@@ -189,7 +263,13 @@ TEST_F(LevelgenPlayCommand, BadPlayOptionsAreNamed) {
     std::string arguments;
     std::string message;
   } cases[] = {
-      {valid + " --play 0", "--play must be from 1 to 100000"},
+      {valid + " --play 0", "--play must be from 1 to 100000 or auto"},
+      {valid + " --play 3 --precision 0.1", "--precision needs --play auto"},
+      {valid + " --play auto --precision 0.9", "--precision must lie from 0.005 to 0.5"},
+      {valid + " --play 3 --player best", "--player must be near-best or greedy"},
+      {valid + " --play 3 --sight under", "--sight must be free, edges, layer or all"},
+      {valid + " --play 3 --player greedy --sight all", "--player greedy sees the free tiles only"},
+      {valid + " --seeds 1..3 --play 3 --calibrate -1", "--calibrate must be from 0 to 100000"},
       {valid + " --play 2 --skill 1.5", "--skill must lie from 0 to 1"},
       {valid + " --play 2 --magnets -1", "--magnets must be from 0 to 1000"},
       {valid + " --seeds 1..3 --jobs 0", "--jobs must be from 1 to 256"},

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "net/game_content.hpp"
 #include "net/web_request_task.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/web/http_multi.hpp"
 #include "support/http_test_server.hpp"
 #include "support/log_capture.hpp"
 #include "support/tls_test_server.hpp"
@@ -55,6 +58,64 @@ class HttpTaskTest : public ::testing::Test {
   testing_support::LogCapture log;
   std::vector<std::string> seen;
 };
+
+// What scripts' requests hold (bodies, answers not yet taken) is bounded for the whole host;
+// a lower cap here shows the same as the real one without holding hundreds of MiB.
+class HeldBytesTest : public HttpTaskTest {
+ protected:
+  HeldBytesTest() { WebRequestTask::HeldBytes().SetCap(kCap); }
+  ~HeldBytesTest() override { WebRequestTask::HeldBytes().SetCap(WebRequestTask::kMaxHeldBytes); }
+  static constexpr std::size_t kCap = std::size_t{1} << 20;
+  static std::vector<std::uint8_t> Body(std::size_t size) {
+    return std::vector<std::uint8_t>(size, 0x42);
+  }
+};
+
+TEST_F(HeldBytesTest, BodiesPastTheCapAreRefusedWithAClearErrorAndGoWithTheirTask) {
+  const auto body = Body(600 * 1024);
+  auto first = WebRequestTask::Post(server.Url("/echo"));
+  first->SetPostData(body, static_cast<std::int64_t>(body.size()));
+  first->SetPostData(body, static_cast<std::int64_t>(body.size()));  // replaces, holds no more
+  auto second = WebRequestTask::Post(server.Url("/echo"));
+  try {
+    second->SetPostData(body, static_cast<std::int64_t>(body.size()));
+    ADD_FAILURE() << "two bodies of 600 KiB were held under a cap of 1 MiB";
+  } catch (const std::length_error& error) {
+    EXPECT_THAT(error.what(), HasSubstr("a body of 614400 bytes would take what scripts' "
+                                        "requests hold past the host's cap of 1048576 bytes"));
+  }
+  EXPECT_FALSE(second->uploadData());
+  first.reset();
+  second->SetPostData(body, static_cast<std::int64_t>(body.size()));
+  ASSERT_TRUE(second->uploadData());
+  EXPECT_EQ(second->uploadData()->size(), body.size());
+}
+
+TEST_F(HeldBytesTest, AnswersNotYetTakenCountAgainstTheCap) {
+  const std::string big = server.Url("/bytes?n=700000");
+  auto waiting = WebRequestTask::Get(big);
+  waiting->Start();
+  ASSERT_TRUE(Eventually([&] {
+    web::HttpMulti::Shared().Perform();
+    return waiting->request->isDone();
+  }));
+  auto refused = WebRequestTask::Get(big);
+  refused->maxRetryTime = 0;
+  Watch(*refused);
+  RunToEnd(*refused);
+  ASSERT_EQ(seen.size(), 1U);
+  EXPECT_THAT(seen[0], HasSubstr("error 200 the answer would take what scripts' requests hold "
+                                 "past the host's cap of 1048576 bytes"));
+  seen.clear();
+  Watch(*waiting);
+  waiting->Update();  // taken now: its bytes are free again once the task has decided
+  EXPECT_THAT(seen, ElementsAre(HasSubstr("complete 200 bbb"), "download 200 700000"));
+  seen.clear();
+  auto later = WebRequestTask::Get(big);
+  Watch(*later);
+  RunToEnd(*later);
+  EXPECT_THAT(seen, ElementsAre(HasSubstr("complete 200 bbb"), "download 200 700000"));
+}
 
 TEST_F(HttpTaskTest, UnreachableHostMakesTwoAttemptsThenOneNetworkError) {
   auto task = WebRequestTask::Get(ClosedPortUrl());

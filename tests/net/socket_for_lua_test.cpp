@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "loopback_peer.hpp"
 #include "net/net_lua.hpp"
@@ -90,6 +93,38 @@ TEST_F(SocketForLuaTest, SendWritesTheTablesBytes) {
   EXPECT_THAT(ErrorOf("S.Send(2049)"), HasSubstr("2049"));
   EXPECT_THAT(ErrorOf("bytes[1] = 300; S.Send(1)"), HasSubstr("not a byte"));
   EXPECT_TRUE(peer.NothingWithin(std::chrono::milliseconds(20)));
+}
+
+TEST_F(SocketForLuaTest, ManySendsReachThePeerInOrderAndALastOneBeforeCloseIsNotLost) {
+  Run("for n = 1, 200 do bytes[1], bytes[2] = n % 256, (n * 7) % 256; S.Send(2) end");
+  Bytes expected;
+  for (int n = 1; n <= 200; ++n) {
+    expected.push_back(static_cast<std::uint8_t>(n % 256));
+    expected.push_back(static_cast<std::uint8_t>((n * 7) % 256));
+  }
+  EXPECT_EQ(peer.Read(expected.size()), expected);
+  Run("bytes[1] = 42; S.Send(1); S.SocketClose()");
+  EXPECT_EQ(peer.Read(1), Bytes{42});
+  EXPECT_TRUE(peer.WaitForClientClose());
+}
+
+TEST_F(SocketForLuaTest, SendingToAPeerThatNeverReadsReturnsAndClosesAtTheCap) {
+  // Should a send block, the guard drops the peer's end, which ends the send with a reset: the
+  // test then fails on the log instead of hanging.
+  std::atomic<bool> returned{false};
+  std::thread guard([&] {
+    if (!Eventually([&] { return returned.load(); }, std::chrono::seconds(30))) peer.CloseClient();
+  });
+  Run("for i = 1, 2048 do bytes[i] = i % 256 end\n"
+      "for i = 1, 40000 do S.Send(2048); if S.GetState() == 4 then break end end");
+  returned = true;
+  guard.join();
+  EXPECT_EQ(Int("S.GetState()"), 4);
+  EXPECT_EQ(log_.Count(engine::LogType::Error,
+                       "SocketForLua send failed: more than 16777216 bytes waiting for the peer"),
+            1);
+  EXPECT_EQ(log_.Count(engine::LogType::Info, "<color=red>SocketClose</color>"), 1);
+  EXPECT_THAT(ErrorOf("S.Send(1)"), ::testing::IsEmpty());  // a send after the close only logs
 }
 
 TEST_F(SocketForLuaTest, PeerClosingGivesClosedAndLogsOnce) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "replay/play_log.hpp"
+#include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -35,27 +36,47 @@ TEST(PlayLogTest, EmptyLinesAndTheCaptionLogAreLeftOut) {
   }
 }
 
-TEST(PlayLogTest, ALogThatIsNotTextIsRefusedNamingTheLine) {
+TEST(PlayLogTest, ALogWithAZeroByteIsRefusedNamingTheLine) {
+  try {
+    PlayLog::Split(std::string_view("log\nab\0c\n", 9), "log.csv");
+    ADD_FAILURE() << "a zero byte was taken as text";
+  } catch (const PlayLogError& error) {
+    EXPECT_THAT(error.what(), HasSubstr("log.csv: line 2 is not text (byte 3 is a zero byte)"));
+  }
+}
+
+// One bad byte in a log of many players' events must not cost the analysis of the rest: each
+// byte that is not UTF-8 reads as U+FFFD, and one warning names the first line holding one.
+TEST(PlayLogTest, BytesThatAreNotUtf8AreReplacedWithOneWarningNamingTheFirstLine) {
+  const std::string kReplacement = "\xEF\xBF\xBD";
   const struct {
     std::string_view text;
-    std::string_view message;
+    Lines lines;
+    std::string_view warning;
   } cases[] = {
-      {std::string_view("log\nab\0c\n", 9), "line 2 is not text (byte 3 is a zero byte)"},
-      {"log\nok\n\xff\xfe", "line 3 is not text (byte 1 is not UTF-8)"},
-      {"a\xc3", "line 1 is not text (byte 2 is not UTF-8)"},
-      {"\xc0\xafoverlong", "line 1 is not text"},
-      {"\xed\xa0\x80surrogate", "line 1 is not text"},
-      {"\xf4\x90\x80\x80past", "line 1 is not text"},
+      {"log\nok\n\xff\xfe,1\nnext\n\xc3",
+       {"ok", kReplacement + kReplacement + ",1", "next", kReplacement},
+       "log.csv: line 3 holds bytes that are not UTF-8 (byte 1 first)"},
+      {"a\xc3",
+       {"a" + kReplacement},
+       "log.csv: line 1 holds bytes that are not UTF-8 (byte 2 first)"},
+      {"\xc0\xafx", {kReplacement + kReplacement + "x"}, "line 1"},
+      {"\xed\xa0\x80s", {kReplacement + kReplacement + kReplacement + "s"}, "line 1"},
+      {"\xf4\x90\x80\x80p",
+       {kReplacement + kReplacement + kReplacement + kReplacement + "p"},
+       "line 1"},
+      {"组\xe7\xbb,\xe7\xbb\x84", {"组" + kReplacement + kReplacement + ",组"}, "(byte 4 first)"},
   };
   for (const auto& c : cases) {
-    try {
-      PlayLog::Split(c.text, "log.csv");
-      ADD_FAILURE() << "taken as text: " << c.text;
-    } catch (const PlayLogError& error) {
-      EXPECT_THAT(error.what(), HasSubstr(c.message));
-      EXPECT_THAT(error.what(), HasSubstr("log.csv"));
-    }
+    testing_support::LogCapture log;
+    EXPECT_EQ(PlayLog::Split(c.text, "log.csv"), c.lines) << "log: " << c.text;
+    ASSERT_EQ(log.messages().size(), 1U) << "log: " << c.text;
+    EXPECT_EQ(log.Count(engine::LogType::Warning, log.messages()[0]), 1);
+    EXPECT_THAT(log.messages()[0], HasSubstr(c.warning));
   }
+  testing_support::LogCapture log;
+  PlayLog::Split("log\n组,ü,\xf0\x9f\x98\x80\n", "log.csv");
+  EXPECT_THAT(log.messages(), ::testing::IsEmpty());
 }
 
 TEST(PlayLogTest, ALineLongerThanTheLimitIsRefused) {

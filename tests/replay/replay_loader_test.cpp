@@ -98,7 +98,7 @@ TEST_F(ReplayManagerTest, APlayLogThatIsNotTextFailsTheScriptThatReadsIt) {
   WriteLog(std::string("log\n\x89PNG\r\n\x1a\n\0\0", 14));
   ReplayManager& manager = Create("target:GetReplayData()");
   EXPECT_FALSE(manager.AnalysisFinished());
-  EXPECT_THAT(log.messages(), Contains(HasSubstr("line 2 is not text")));
+  EXPECT_THAT(log.messages(), Contains(HasSubstr("line 4 is not text (byte 1 is a zero byte)")));
 }
 
 TEST_F(ReplayManagerTest, ProgressIsToldWhileThePlayLogIsRead) {

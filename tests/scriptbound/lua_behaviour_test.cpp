@@ -125,7 +125,7 @@ TEST_F(LuaBehaviourTest, NamedValuesAreCopiedUnderTheirTrimmedNamesAndBlankNames
   EXPECT_EQ(results[1].AsNumber(), 2.5);
   EXPECT_EQ(results[2].AsString(), "integer");
   EXPECT_EQ(results[3].AsString(), "hello");
-  EXPECT_TRUE(results[4].AsBoolean());
+  EXPECT_TRUE(results[4].AsBoolean()) << "T.on";
   EXPECT_FLOAT_EQ(static_cast<float>(results[5].AsNumber()), 0.5F);
   EXPECT_FLOAT_EQ(static_cast<float>(results[6].AsNumber()), 2.0F);
   EXPECT_EQ(results[7].AsString(), "Child");
@@ -214,8 +214,63 @@ TEST_F(LuaBehaviourTest, ScriptsReadAndReplaceTheNamedValuesThenBindAgain) {
   EXPECT_EQ(results[1].AsString(), "Panel");
   EXPECT_EQ(results[2].AsString(), "fast");
   EXPECT_EQ(results[3].AsNumber(), 1);
-  EXPECT_TRUE(results[4].AsBoolean());
+  EXPECT_TRUE(results[4].AsBoolean()) << "t.me == P.gameObject";
   EXPECT_THROW(runtime->DoString("local v = ScriptVariable() v.value = {}", "table"), lua::Error);
+}
+
+// What a script assigns to a named value is what it reads back: each kind as itself, numbers
+// with their subtype, colours and vectors as copies, objects as the same handle.
+struct ValueCase {
+  const char* name;
+  const char* assigned;
+  const char* readBack;  // a Lua expression over v, turned into text
+  const char* text;
+};
+
+class ScriptVariableValue : public LuaBehaviourTest,
+                            public ::testing::WithParamInterface<ValueCase> {};
+
+TEST_P(ScriptVariableValue, ReadsBackAsAssigned) {
+  scripts[kPath] = "return {}";
+  engine::GameObject& panel = Instantiate(BehaviourTemplate("Panel", {}));
+  runtime->SetGlobal("P", Handle(*panel.GetComponent<LuaBehaviour>()));
+  const auto read =
+      runtime->DoString(std::string("local v = ScriptVariable()\nv.value = ") +
+                            GetParam().assigned + "\nreturn tostring(" + GetParam().readBack + ")",
+                        "value");
+  ASSERT_EQ(read.size(), 1U);
+  EXPECT_EQ(read[0].AsString(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ScriptVariableValue,
+    ::testing::Values(
+        ValueCase{"nil", "nil", "v.value", "nil"},
+        ValueCase{"boolean", "false", "v.value", "false"},
+        ValueCase{"integer", "7", "math.type(v.value) .. ' ' .. v.value", "integer 7"},
+        ValueCase{"wholeFloat", "2.0", "math.type(v.value) .. ' ' .. v.value", "float 2.0"},
+        ValueCase{"float", "0.25", "v.value", "0.25"},
+        ValueCase{"string", "'fast'", "v.value", "fast"},
+        ValueCase{"color", "Color(0.5, 0, 0, 1)", "v.value.r", "0.5"},
+        ValueCase{"vector", "Vector3(1, 2, 3)", "v.value.y", "2.0"},
+        ValueCase{"copy", "Vector3(1, 2, 3)",
+                  "(function() local a = v.value; a.y = 9; "
+                  "return v.value.y end)()",
+                  "2.0"},
+        ValueCase{"object", "P.gameObject", "v.value == P.gameObject", "true"}),
+    [](const ::testing::TestParamInfo<ValueCase>& kind) { return std::string(kind.param.name); });
+
+TEST_F(LuaBehaviourTest, ANamedValueRefusesWhatItCannotHold) {
+  for (const char* value : {"{}", "print"}) {
+    try {
+      runtime->DoString(std::string("local v = ScriptVariable() v.value = ") + value, "refused");
+      ADD_FAILURE() << value << " was taken";
+    } catch (const lua::Error& error) {
+      EXPECT_THAT(error.what(), HasSubstr("boolean, number, string, Color, Vector3 or Object "
+                                          "expected, got "))
+          << value;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/engine/game_object.hpp"
@@ -101,11 +103,39 @@ TEST_F(ParticleBehaviourTest, RestartRebuildsTheDataThenCallsDestroyAndRestart) 
   EXPECT_EQ(journal.Get(2).AsString(), "restart 12.0");
 }
 
-TEST_F(ParticleBehaviourTest, RestartFailsWhenTheScriptLacksRestart) {
-  scripts[kPath] = "return { destroy = function() end }";
+struct MissingMember {
+  const char* what;
+  const char* script;
+  std::vector<std::string> called;
+};
+
+void PrintTo(const MissingMember& tried, std::ostream* out) { *out << tried.what; }
+
+class ParticleRestartFailureTest : public ParticleBehaviourTest,
+                                   public ::testing::WithParamInterface<MissingMember> {};
+
+// The data is rebuilt and "destroy" runs before a missing member fails the restart.
+TEST_P(ParticleRestartFailureTest, RebuildsThenDestroysThenFails) {
+  scripts[kPath] = GetParam().script;
   engine::GameObject& sparks = Emitter(json::object());
-  EXPECT_THROW(sparks.GetComponent<ParticleBehaviour>()->Restart(), std::runtime_error);
+  auto* particles = sparks.GetComponent<ParticleBehaviour>();
+  particles->Variables[1] = 12;
+  EXPECT_THROW(particles->Restart(), std::runtime_error);
+  EXPECT_EQ(runtime->DoString("return M.data.maxParticles", "check")[0].AsNumber(), 12);
+  EXPECT_EQ(Journal(), GetParam().called);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, ParticleRestartFailureTest,
+    ::testing::Values(
+        MissingMember{
+            "without restart",
+            "_G.M = { destroy = function() Journal[#Journal + 1] = 'destroy' end }; return M",
+            {"destroy"}},
+        MissingMember{
+            "without destroy",
+            "_G.M = { restart = function() Journal[#Journal + 1] = 'restart' end }; return M",
+            {}}));
 
 TEST_F(ParticleBehaviourTest, AFailedBindingLogsOneLine) {
   scripts[kPath] = "return 'not a table'";

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
@@ -31,11 +33,11 @@ class SdkRun : public ::testing::Test {
   }
   void TearDown() override { unsetenv("PILEWISE_SDK_TD_APPId"); }
 
-  testing_support::ProgramResult Run(const std::string& config) {
+  testing_support::ProgramResult Run(const std::string& config, const std::string& extra = "") {
     std::ofstream(folder / "sdk.json") << config;
     return RunPilewise("run --content " + ShellQuote((folder / "packed").string()) +
                        " --frames 600 --data " + ShellQuote((folder / "data").string()) +
-                       " --sdk-config " + ShellQuote((folder / "sdk.json").string()));
+                       " --sdk-config " + ShellQuote((folder / "sdk.json").string()) + extra);
   }
 
   testing_support::TempDir folder;
@@ -54,5 +56,46 @@ TEST_F(SdkRun, AnUnusableConfigIsAClearErrorAndANonZeroExit) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_THAT(run.output, HasSubstr("unknown SDK setting TD_AppId"));
 }
+
+struct AnswerCase {
+  const char* name;
+  const char* option;  // "" for the default
+  std::vector<std::string> shown;
+  std::vector<std::string> absent;
+};
+
+void PrintTo(const AnswerCase& value, std::ostream* out) { *out << value.name; }
+
+class SdkAnswers : public SdkRun, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(SdkAnswers, TheStandInsAnswerAsTheSwitchSays) {
+  const auto run = Run("{}", GetParam().option);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  for (const auto& line : GetParam().shown) EXPECT_THAT(run.output, HasSubstr(line));
+  for (const auto& line : GetParam().absent) {
+    EXPECT_THAT(run.output, ::testing::Not(HasSubstr(line)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SdkAnswers,
+    ::testing::Values(
+        AnswerCase{"phone",
+                   "",
+                   {"Firebase.DependencyStatus.Available", "MessagingInit android",
+                    "Received Registration Token: ", "appflyer onConversionDataSuccess",
+                    "InitCMP status.geolocationRuleset.bannerRequiredAtLocation :False"},
+                   {"Could not resolve all Firebase dependencies"}},
+        AnswerCase{"fail",
+                   " --sdk-answers fail",
+                   {"Could not resolve all Firebase dependencies: UnavailableOther",
+                    "[USERCENTRICS] Error on AutoInitialize "},
+                   {"MessagingInit", "appflyer onConversionDataSuccess", "InitCMP status"}},
+        AnswerCase{"silent",
+                   " --sdk-answers silent",
+                   {"InitCMP start"},
+                   {"MessagingInit", "Could not resolve all Firebase", "appflyer onConversionData",
+                    "InitCMP status", "[USERCENTRICS]"}}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

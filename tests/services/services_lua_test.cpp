@@ -36,13 +36,35 @@ TEST_F(ServicesLuaTest, ScriptsCallTheBridgeWithJavaArguments) {
            ADUtil.GetDeviceId() == ADUtil.GetDeviceId()
   )");
   EXPECT_EQ(results.at(0).AsInteger(), 12);
-  EXPECT_FALSE(results.at(1).AsBoolean());
-  EXPECT_TRUE(results.at(2).AsBoolean());
+  EXPECT_FALSE(results.at(1).AsBoolean()) << "ADUtil.IsBannerReady()";
+  EXPECT_TRUE(results.at(2).AsBoolean()) << "ADUtil.GetDeviceId() == ADUtil.GetDeviceId()";
   const auto calls = Calls();
   EXPECT_THAT(calls, Contains("com.quarn.game.ad.Mediation.setUser(player, 7, 2.5)"));
   EXPECT_THAT(calls, Contains("com.quarn.game.ad.Mediation.setFlag(true)"));
   EXPECT_THAT(calls, Contains("com.quarn.game.message.notify.QornNotificationUtil."
                               "sendNotification(activity, 90, 7)"));
+}
+
+TEST_F(ServicesLuaTest, TheGenericCallsTakeAnyNumberOfJavaArguments) {
+  phone().mediation.Answer("sum", std::int32_t{15});
+  phone().mediation.Answer("name", std::string("five"));
+  phone().record.Clear();
+  const auto results = Run(R"(
+    ADUtil.CallJavaFunc("five", 1, 2, 3, 4, 5)
+    local many = {} for i = 1, 40 do many[i] = i end
+    ADUtil.CallJavaFunc("forty", table.unpack(many))
+    return ADUtil.CallJavaFuncWithReturnValue("sum", 1, 2, 3, 4, 5),
+           ADUtil.CallJavaFuncWithReturnString("name", "a", "b", "c", "d", "e")
+  )");
+  EXPECT_EQ(results.at(0).AsInteger(), 15);
+  EXPECT_EQ(results.at(1).AsString(), "five");
+  std::string forty = "com.quarn.game.ad.Mediation.forty(1";
+  for (int i = 2; i <= 40; ++i) forty += ", " + std::to_string(i);
+  const auto calls = Calls();
+  EXPECT_THAT(calls, Contains("com.quarn.game.ad.Mediation.five(1, 2, 3, 4, 5)"));
+  EXPECT_THAT(calls, Contains(forty + ")"));
+  EXPECT_THAT(calls, Contains("com.quarn.game.ad.Mediation.sum(1, 2, 3, 4, 5)"));
+  EXPECT_THAT(calls, Contains("com.quarn.game.ad.Mediation.name(a, b, c, d, e)"));
 }
 
 TEST_F(ServicesLuaTest, AnArgumentJavaCannotTakeIsAScriptError) {

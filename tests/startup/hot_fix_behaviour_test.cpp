@@ -1,5 +1,13 @@
 #include "startup/hot_fix_behaviour.hpp"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -212,6 +220,151 @@ TEST_F(HotFixBehaviourTest, ADlcGroupDownloadedBeforeIsRefreshed) {
   EXPECT_TRUE(
       Logged("HotFixBehaviour downLoadLocation  " + base_ + "pilewise/Release/dlc_forest_"));
 }
+
+// The device as after an application update: the first update brought the DLC group into the
+// cache under the old application version's record, which the new version's key no longer finds.
+class AfterAnAppUpdateTest : public HotFixBehaviourTest {
+ protected:
+  void InstallFirstUpdateWithTheDlc() {
+    PackRemote(kUpdated);
+    StartContent();
+    RecordPendingUpdate();
+    PlayerPrefs::SetString(AppConfig::HadHotFixKey() + "dlc_forest", "dlc_forest");
+    ASSERT_NE(EnterHotfix(), nullptr);
+    RunToGame();
+    StartContent();
+    ASSERT_EQ(ScriptText(), kUpdated);
+    PlayerPrefs::DeleteKey(AppConfig::HadHotFixKey() + "dlc_forest");
+    PlayerPrefs::Save();
+    HotFixBehaviour::curHotfixHadDone = false;
+    log_.Clear();
+  }
+  // A third build whose DLC art changed too.
+  void PublishThirdBuild() {
+    std::ofstream(source() / "Assets/DLC/Forest/bg.png", std::ios::binary) << "changed forest";
+    PackRemote(kThird);
+  }
+  std::vector<std::filesystem::path> PendingCatalogs() const {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(temp_ / "data" / "DownloadedCatalogs")) {
+      if (entry.path().extension() == ".pending") found.push_back(entry.path());
+    }
+    return found;
+  }
+  static constexpr const char* kThird = "print('third')\n";
+};
+
+TEST_F(AfterAnAppUpdateTest, AnUpdateChangingACachedDlcTakesEffect) {
+  InstallFirstUpdateWithTheDlc();
+  PublishThirdBuild();
+  StartContent();
+  RecordPendingUpdate();
+  ASSERT_NE(EnterHotfix(), nullptr);
+  RunToGame();
+  EXPECT_TRUE(
+      Logged("HotFixBehaviour downLoadLocation  " + base_ + "pilewise/Release/dlc_forest_"));
+  EXPECT_TRUE(Logged("HotFixBehaviour CheckHotFix hotfix complete"));
+  EXPECT_THAT(PendingCatalogs(), testing::IsEmpty());
+  StartContent();
+  EXPECT_EQ(ScriptText(), kThird);
+}
+
+TEST_F(AfterAnAppUpdateTest, ACatalogHeldBackNamesTheBundleItWaitsFor) {
+  InstallFirstUpdateWithTheDlc();
+  PublishThirdBuild();
+  Serve({}, true);
+  StartContent();
+  RecordPendingUpdate();
+  ASSERT_NE(EnterHotfix(), nullptr);
+  RunToGame();
+  ASSERT_THAT(PendingCatalogs(), testing::SizeIs(1));
+  log_.Clear();
+  StartContent();
+  EXPECT_EQ(ScriptText(), kUpdated);
+  EXPECT_THAT(log_.messages(), Contains(testing::AllOf(HasSubstr("waits for bundle"),
+                                                       HasSubstr("luascripts_assets_all"))));
+}
+
+TEST_F(AfterAnAppUpdateTest, ASecondUpdateNamesEachLocationToDownloadOnce) {
+  InstallFirstUpdateWithTheDlc();
+  PublishThirdBuild();
+  StartContent();
+  RecordPendingUpdate();
+  ASSERT_NE(EnterHotfix(), nullptr);
+  RunToGame();
+  std::map<std::string, int> named;
+  for (const auto& message : log_.messages()) {
+    if (message.starts_with("HotFixBehaviour downLoadLocation  ")) ++named[message];
+  }
+  ASSERT_FALSE(named.empty());
+  for (const auto& [line, count] : named) EXPECT_EQ(count, 1) << line;
+}
+
+TEST_F(HotFixBehaviourTest, AFailedDownloadLogsThePartsTextAndItsReasonApart) {
+  PackRemote(kUpdated);
+  Serve({}, true);
+  StartContent();
+  RecordPendingUpdate();
+  ASSERT_NE(EnterHotfix(), nullptr);
+  RunToGame();
+  std::vector<std::string> errors;
+  for (const auto& entry : log_.entries()) {
+    if (entry.type == engine::LogType::Error) errors.push_back(entry.message);
+  }
+  const auto failure = std::find(errors.begin(), errors.end(), "CheckHotFix fail, re-download");
+  ASSERT_NE(failure, errors.end()) << testing::PrintToString(errors);
+  ASSERT_NE(failure + 1, errors.end());
+  EXPECT_THAT(failure[1], HasSubstr("SHA-256"));
+}
+
+struct ForcedFailureCase {
+  const char* name;
+  bool stall;  // else a corrupted bundle
+};
+
+void PrintTo(const ForcedFailureCase& value, std::ostream* out) { *out << value.name; }
+
+class ForcedUpdateFailureTest : public HotFixBehaviourTest,
+                                public testing::WithParamInterface<ForcedFailureCase> {};
+
+TEST_P(ForcedUpdateFailureTest, AFailedForcedPassWaitsForTheRetryAndThenCompletes) {
+  std::optional<SilentServer> silent;
+  if (GetParam().stall) {
+    silent.emplace();
+    PackRemote(kUpdated, silent->Base() + "pilewise/Release/");
+  } else {
+    PackRemote(kUpdated);
+    Serve({}, true);
+  }
+  StartContent();
+  RecordPendingUpdate(1);
+  HotFixBehaviour* flow = EnterHotfix();
+  ASSERT_NE(flow, nullptr);
+  ASSERT_TRUE(
+      StepUntil([this, flow] { return InScene("Game") || flow->internetTipWindow->activeSelf(); }));
+  ASSERT_TRUE(InScene("Hotfix")) << "a forced update may not be skipped";
+  EXPECT_TRUE(flow->internetTipWindow->activeSelf());
+  Frames(700);
+  EXPECT_TRUE(InScene("Hotfix")) << "the window waits for a tap";
+  EXPECT_FALSE(HotFixBehaviour::downloadGaveUp);
+  EXPECT_FALSE(HotFixBehaviour::curHotfixHadDone);
+  EXPECT_EQ(DownloadAsset(), 0);
+
+  PackRemote(kUpdated);
+  Serve();
+  StartContent();
+  ASSERT_TRUE(flow->retryButton->Click());
+  RunToGame();
+  EXPECT_TRUE(Logged("HotFixBehaviour CheckHotFix hotfix complete"));
+  StartContent();
+  EXPECT_EQ(ScriptText(), kUpdated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, ForcedUpdateFailureTest,
+                         testing::Values(ForcedFailureCase{"corrupted", false},
+                                         ForcedFailureCase{"stalled", true}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 struct LanguageCase {
   const char* culture;

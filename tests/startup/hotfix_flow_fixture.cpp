@@ -11,9 +11,9 @@
 #include "core/app_config.hpp"
 #include "core/xlua_manager.hpp"
 #include "platform/assets/content_packer.hpp"
-#include "platform/assets/text_asset.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/player_prefs.hpp"
+#include "platform/engine/text_asset.hpp"
 #include "platform/engine/texture.hpp"
 #include "startup/check_hotfix.hpp"
 #include "startup/hot_fix_behaviour.hpp"
@@ -164,7 +164,7 @@ void HotfixFlowTest::Frames(int count, double dt) {
 std::string HotfixFlowTest::ScriptText() {
   auto script = content_->LoadAssetAsync(kGlobalScript);
   StepUntil([&script] { return script.isDone(); });
-  const auto text = std::dynamic_pointer_cast<assets::TextAsset>(script.Result());
+  const auto text = std::dynamic_pointer_cast<engine::TextAsset>(script.Result());
   script.Release();
   return text != nullptr ? text->text() : "(" + script.OperationException() + ")";
 }

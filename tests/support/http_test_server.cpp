@@ -23,6 +23,11 @@ HttpTestServer::HttpTestServer() {
     response.set_header("X-Seen", request.get_header_value("X-Test"));
     response.set_content(request.body, "application/octet-stream");
   });
+  server_.Get("/bytes", [this](const httplib::Request& request, httplib::Response& response) {
+    Count(request.path);
+    const auto size = static_cast<std::size_t>(std::stoul(request.get_param_value("n")));
+    response.set_content(std::string(size, 'b'), "application/octet-stream");
+  });
   server_.Get("/slow", [this](const httplib::Request& request, httplib::Response& response) {
     Count(request.path);
     std::unique_lock lock(mutex_);

@@ -16,6 +16,7 @@ namespace testing_support {
 //   /ok      200 "hello"          /missing  404          /fail  500
 //   /echo    200, the request body, and the header "X-Test" as the answer's "X-Seen"
 //   /slow    answers only when the server stops (for time-outs)
+//   /bytes?n=N  200, N bytes
 // It counts the requests each path received.
 class HttpTestServer {
  public:

@@ -3,12 +3,12 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "support/catalog_builder.hpp"
 #include "content/addressables_loader.hpp"
 #include "platform/assets/bundle_writer.hpp"
 #include "platform/assets/content_hash.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/engine/texture.hpp"
+#include "support/catalog_builder.hpp"
 
 namespace content_testing {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/assets/asset_bundle.hpp"
 #include "platform/assets/object_template.hpp"
 #include "platform/assets/sprite_atlas.hpp"
-#include "platform/assets/text_asset.hpp"
+#include "platform/engine/text_asset.hpp"
 
 namespace assets {
 namespace {
@@ -121,7 +121,7 @@ std::shared_ptr<engine::Object> AssetReader::Read(AssetBundle& bundle, std::stri
     case AssetType::Text: {
       auto bytes = bundle.LoadBytes(entry);
       if (!bytes) return nullptr;
-      asset = std::make_shared<TextAsset>(std::move(*bytes));
+      asset = engine::TextAsset::Create(name, std::string(bytes->begin(), bytes->end()));
       break;
     }
     case AssetType::Texture:

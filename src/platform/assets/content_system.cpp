@@ -38,6 +38,14 @@ Handle<std::vector<std::shared_ptr<const ResourceLocator>>> ContentSystem::Updat
     std::vector<std::string> catalogIds) {
   return impl_->UpdateCatalogs(std::move(catalogIds));
 }
+void ContentSystem::CheckCachedBundle(const std::filesystem::path& file) {
+  impl_->CheckCachedBundle(file);
+}
+
+bool ContentSystem::NeededForUpdate(const ResourceLocation& location) const {
+  return impl_->NeededForUpdate(location);
+}
+
 const std::vector<std::shared_ptr<const ResourceLocator>>& ContentSystem::ResourceLocators()
     const noexcept {
   return impl_->ResourceLocators();

@@ -85,14 +85,19 @@ class ContentSystem {
   // against its published hash, reads it and stores it as pending. From then on location
   // queries, download sizes and downloads see it (before the catalogs in effect), but assets
   // still load from the catalog in effect. It takes effect (assets load from it, and on disk
-  // the `.json` that later starts read) only once every remote bundle it names is verified in
-  // the cache; DLC bundles count only where the cache holds some version of them. Result: the
-  // new locators. Fails, changing nothing, for a download error, a hash mismatch or a
-  // malformed catalog.
+  // the `.json` that later starts read) only once every bundle it names that NeededForUpdate
+  // holds is verified in the cache; while it waits, each start and each finished download logs
+  // a warning naming a bundle it waits for. Result: the new locators. Fails, changing nothing, for
+  // a download error, a hash mismatch or a malformed catalog.
   Handle<std::vector<std::shared_ptr<const ResourceLocator>>> UpdateCatalogs(
       std::vector<std::string> catalogIds);
-  // Every locator known: a pending update first, then those in effect.
+  // Every locator known: a pending update in place of the catalog in effect it replaces.
   const std::vector<std::shared_ptr<const ResourceLocator>>& ResourceLocators() const noexcept;
+  // Whether an updated catalog waits for this location's bundle before it takes effect: every
+  // remote bundle, a DLC bundle ("dlc_…") only where the cache holds some version of it (the
+  // player downloaded that content once). An update pass downloads at least these, so that what
+  // it fetches and what the catalog waits for never differ.
+  bool NeededForUpdate(const ResourceLocation& location) const;
 
   // --- Locations and downloads
   // The locations listed under any of the keys in any locator, each once, in order of keys
@@ -132,6 +137,12 @@ class ContentSystem {
   // operation here.
   bool Release(const engine::Object* object);
   bool ReleaseInstance(engine::GameObject* instance);
+
+  // Checks a file of the bundle cache against the SHA-256 that a catalog known here gives for
+  // it, the first time a run asks for that file (a bundle the content system opens itself is
+  // checked so too). Throws BundleError when no catalog names the file or it was changed (the
+  // changed copy is then removed, so that it is downloaded again).
+  void CheckCachedBundle(const std::filesystem::path& file);
 
   // Blocks up to timeoutMs for network activity of a download in flight, so a tool or a
   // benchmark that steps frames as fast as it can does not spin (never called from a frame).

@@ -66,6 +66,7 @@ ContentSystemImpl::ContentSystemImpl(engine::Engine& engine, ContentSettings set
       downloader_(cache_, settings_.maxConcurrentDownloads, settings_.stallSeconds),
       self_(std::make_shared<ContentSystemImpl*>(this)) {
   routine_ = engine_.routines().Start(nullptr, FrameLoop());
+  engine_.set_interfaceAssets(&templateAssets_);
 }
 
 ContentSystemImpl::~ContentSystemImpl() {
@@ -74,7 +75,10 @@ ContentSystemImpl::~ContentSystemImpl() {
     if (const auto state = weak.lock()) LoadHandle(state).Release();
   }
   self_.reset();
-  if (engine::Engine::Current() == &engine_) engine_.routines().Stop(routine_, nullptr);
+  if (engine::Engine::Current() == &engine_) {
+    engine_.routines().Stop(routine_, nullptr);
+    if (engine_.interfaceAssets() == &templateAssets_) engine_.set_interfaceAssets(nullptr);
+  }
 }
 
 engine::Routine ContentSystemImpl::FrameLoop() {
@@ -187,26 +191,25 @@ const std::string& ContentSystemImpl::EnsureInitialized() {
   locators_ = effective_;
   // An update whose bundles were all in when the last run ended takes effect now; one still
   // incomplete stays out of use, and the next catalog check finds it again.
-  TryPromotePending();
+  TryPromotePending(true);
   return *initError_;
 }
 
-bool ContentSystemImpl::AllRequiredCached(const ResourceLocator& locator) const {
-  for (const auto& location : locator.AllLocations()) {
-    if (!location->IsRemoteBundle()) continue;
-    const BundleRequest& request = *location->data;
-    // Optional content counts only where the player has some version of it already.
-    std::error_code error;
-    if (location->primaryKey.starts_with("dlc_") &&
-        !fs::is_directory(cache_.root() / request.bundleName, error)) {
-      continue;
-    }
-    if (!cache_.Holds(request)) return false;
-  }
-  return true;
+bool ContentSystemImpl::NeededForUpdate(const ResourceLocation& location) const {
+  if (!location.IsRemoteBundle()) return false;
+  // Optional content counts only where the player has some version of it already.
+  return !location.primaryKey.starts_with("dlc_") ||
+         cache_.HoldsAnyVersion(location.data->bundleName);
 }
 
-void ContentSystemImpl::TryPromotePending() {
+ResourceLocationPtr ContentSystemImpl::FirstMissingRequired(const ResourceLocator& locator) const {
+  for (const auto& location : locator.AllLocations()) {
+    if (NeededForUpdate(*location) && !cache_.Holds(*location->data)) return location;
+  }
+  return nullptr;
+}
+
+void ContentSystemImpl::TryPromotePending(bool report) {
   if (mainId_.empty()) return;
   std::optional<CatalogStore::Stored> pending;
   try {
@@ -216,7 +219,15 @@ void ContentSystemImpl::TryPromotePending() {
     store_.DropPending(mainId_);
     return;
   }
-  if (!pending || !AllRequiredCached(*pending->locator)) return;
+  if (!pending) return;
+  if (const auto missing = FirstMissingRequired(*pending->locator)) {
+    if (report) {
+      engine::Log::Warning("the downloaded catalog " + mainId_ + " waits for bundle " +
+                           missing->data->bundleName + " (" + missing->data->hash +
+                           ") before it takes effect");
+    }
+    return;
+  }
   try {
     store_.Promote(mainId_);
   } catch (const std::exception& error) {
@@ -349,10 +360,10 @@ Handle<ContentSystemImpl::Locators> ContentSystemImpl::UpdateCatalogs(
            "the catalog from " + settings_.remoteCatalogUrl + " was refused: " + error.what());
       return true;
     }
-    // Downloads and location queries see the update from now on; assets keep coming from the
+    // Downloads and location queries see the update from now on, in place of the catalog it
+    // replaces (whose locations would otherwise be named twice); assets keep coming from the
     // catalog in effect until the update itself is.
     locators_ = {locator};
-    locators_.insert(locators_.end(), effective_.begin(), effective_.end());
     TryPromotePending();
     Succeed(state, Locators{locator});
     return true;
@@ -382,6 +393,32 @@ ResourceLocationPtr ContentSystemImpl::AssetLocation(const std::string& address)
     }
   }
   return nullptr;
+}
+
+std::shared_ptr<engine::Object> ContentSystemImpl::ReadLoaded(const std::string& address,
+                                                              AssetType type) {
+  const AssetKey key{address, type == AssetType::Any ? AssetReader::TypeOf(address) : type};
+  if (const auto loaded = assets_.find(key); loaded != assets_.end()) return loaded->second.asset;
+  if (const auto read = readLoaded_.find(key); read != readLoaded_.end()) {
+    auto asset = read->second.lock();
+    const auto* texture = dynamic_cast<const engine::Texture2D*>(asset.get());
+    if (asset != nullptr && (texture == nullptr || texture->IsAlive())) return asset;
+  }
+  if (const std::string& error = EnsureInitialized(); !error.empty()) {
+    throw std::runtime_error(error);
+  }
+  const ResourceLocationPtr location = AssetLocation(address);
+  if (location == nullptr) throw std::runtime_error("no asset at " + address);
+  for (const auto& dependency : location->dependencies) {
+    const auto bundle = bundles_.find(dependency->primaryKey);
+    if (bundle == bundles_.end()) continue;
+    auto asset = AssetReader::Read(*bundle->second.bundle, location->internalId, key.second);
+    if (asset == nullptr) continue;
+    std::erase_if(readLoaded_, [](const auto& entry) { return entry.second.expired(); });
+    readLoaded_[key] = asset;
+    return asset;
+  }
+  throw std::runtime_error("its bundle is not loaded");
 }
 
 ContentSystemImpl::Locations ContentSystemImpl::BundlesBehind(const Locations& locations) {
@@ -480,7 +517,7 @@ Handle<bool> ContentSystemImpl::DownloadDependenciesAsync(std::function<Location
       Fail(state, now.error);
       return true;
     }
-    TryPromotePending();
+    TryPromotePending(true);
     Succeed(state, true);
     return true;
   });
@@ -500,6 +537,27 @@ fs::path ContentSystemImpl::PathOf(const ResourceLocation& bundle) const {
   return settings_.packagedContent / bundle.internalId.substr(prefix.size());
 }
 
+void ContentSystemImpl::CheckCachedBundle(const fs::path& file) {
+  if (const std::string& error = EnsureInitialized(); !error.empty()) throw BundleError(error);
+  const fs::path wanted = file.lexically_normal();
+  for (const auto* known : {&effective_, &locators_}) {
+    for (const auto& locator : *known) {
+      for (const auto& location : locator->AllLocations()) {
+        if (!location->IsRemoteBundle()) continue;
+        const BundleRequest& request = *location->data;
+        if (!DownloadCache::IsSafeName(request.bundleName) ||
+            !DownloadCache::IsSafeName(request.hash) ||
+            cache_.DataPath(request.bundleName, request.hash).lexically_normal() != wanted) {
+          continue;
+        }
+        cachedCheck_.Check(file, request);
+        return;
+      }
+    }
+  }
+  throw BundleError("no catalog in use names the cached bundle " + file.string());
+}
+
 void ContentSystemImpl::AcquireBundles(const std::vector<std::string>& keys,
                                        const Locations& bundles) {
   std::vector<std::string> acquired;
@@ -507,10 +565,9 @@ void ContentSystemImpl::AcquireBundles(const std::vector<std::string>& keys,
     for (std::size_t i = 0; i < keys.size(); ++i) {
       auto found = bundles_.find(keys[i]);
       if (found == bundles_.end()) {
-        found =
-            bundles_
-                .emplace(keys[i], BundleRecord{AssetBundle::LoadFromFile(PathOf(*bundles[i])), 0})
-                .first;
+        const fs::path path = PathOf(*bundles[i]);
+        if (bundles[i]->IsRemoteBundle()) cachedCheck_.Check(path, *bundles[i]->data);
+        found = bundles_.emplace(keys[i], BundleRecord{AssetBundle::LoadFromFile(path), 0}).first;
       }
       ++found->second.references;
       acquired.push_back(keys[i]);

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "platform/assets/bundle_downloader.hpp"
+#include "platform/assets/cached_bundle_check.hpp"
 #include "platform/assets/catalog_store.hpp"
 #include "platform/assets/content_system.hpp"
+#include "platform/assets/template_assets.hpp"
 #include "platform/engine/routine.hpp"
 #include "platform/web/http_multi.hpp"
 
@@ -39,6 +41,8 @@ class ContentSystemImpl {
   Handle<std::vector<std::string>> CheckForCatalogUpdates();
   Handle<Locators> UpdateCatalogs(std::vector<std::string> catalogIds);
   const Locators& ResourceLocators() const noexcept { return locators_; }
+  void CheckCachedBundle(const std::filesystem::path& file);
+  bool NeededForUpdate(const ResourceLocation& location) const;
 
   Handle<Locations> LoadResourceLocationsAsync(std::vector<std::string> keys);
   Handle<std::int64_t> GetDownloadSizeAsync(std::vector<std::string> keys);
@@ -63,6 +67,10 @@ class ContentSystemImpl {
   // The first location of an asset (not a bundle) under `address` in the catalogs in effect;
   // null when none.
   ResourceLocationPtr AssetLocation(const std::string& address) const;
+  // The asset at `address` from a bundle that is loaded now (shared with loads of it), for
+  // the fields of a template being made; throws std::runtime_error when no loaded bundle holds
+  // it. What it reads stays while its bundle does: unloading releases its textures.
+  std::shared_ptr<engine::Object> ReadLoaded(const std::string& address, AssetType type);
   // The bundles the locations are or depend on, each once, in order.
   static Locations BundlesBehind(const Locations& locations);
 
@@ -105,8 +113,11 @@ class ContentSystemImpl {
   // Reads the catalogs once, before the first operation that needs them; "" or the reason the
   // packaged catalog is unusable.
   const std::string& EnsureInitialized();
-  void TryPromotePending();
-  bool AllRequiredCached(const ResourceLocator& locator) const;
+  // With `report`, a pending catalog that still waits says for which bundle.
+  void TryPromotePending(bool report = false);
+  // The first bundle of the locator that NeededForUpdate holds and the cache lacks; none when
+  // every one is in.
+  ResourceLocationPtr FirstMissingRequired(const ResourceLocator& locator) const;
   std::string HashUrl() const;
   // Starts a GET of `url` (through the web-request hook) on the content system's multi.
   std::shared_ptr<web::HttpRequest> Get(const std::string& url);
@@ -137,14 +148,19 @@ class ContentSystemImpl {
   std::string mainId_;
   std::string effectiveText_;  // the catalog in effect for mainId_, as published
   Locators effective_;         // what assets load from
-  Locators locators_;          // every locator known: the pending one first, then those in effect
+  Locators locators_;          // every locator known: a pending one in place of the one in effect
 
+  CachedBundleCheck cachedCheck_;
   std::map<std::string, BundleRecord, std::less<>> bundles_;
   std::map<AssetKey, AssetRecord> assets_;
   std::vector<InstanceRecord> instances_;
   std::vector<std::weak_ptr<detail::OperationState>> states_;
   std::size_t prunedSize_ = 0;
   std::size_t liveHandles_ = 0;
+  // What ReadLoaded read, so a template made many times decodes its pictures once.
+  std::map<AssetKey, std::weak_ptr<engine::Object>> readLoaded_;
+  TemplateAssets templateAssets_{
+      [this](const std::string& address, AssetType type) { return ReadLoaded(address, type); }};
 };
 
 }  // namespace assets

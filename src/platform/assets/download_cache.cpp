@@ -58,6 +58,16 @@ bool DownloadCache::IsCached(std::string_view bundleName, std::string_view hash)
   return fs::is_regular_file(DataPath(bundleName, hash), error);
 }
 
+bool DownloadCache::HoldsAnyVersion(std::string_view bundleName) const {
+  if (!IsSafeName(bundleName)) return false;
+  std::error_code error;
+  for (const auto& version : fs::directory_iterator(root_ / bundleName, error)) {
+    std::error_code ignored;
+    if (fs::is_regular_file(version.path() / kDataFileName, ignored)) return true;
+  }
+  return false;
+}
+
 fs::path DownloadCache::DataPath(std::string_view bundleName, std::string_view hash) const {
   CheckNames(bundleName, hash);
   return root_ / bundleName / hash / kDataFileName;

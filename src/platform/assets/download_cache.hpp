@@ -40,6 +40,8 @@ class DownloadCache {
   bool Holds(const BundleRequest& request) const;
   // The bundle is in the cache at that hash; false for names that are not safe.
   bool IsCached(std::string_view bundleName, std::string_view hash) const;
+  // Some version of the bundle is in the cache (a partial download does not count).
+  bool HoldsAnyVersion(std::string_view bundleName) const;
   // Where the bundle is or would be cached, and where its download is kept meanwhile. Throw
   // std::invalid_argument for names that are not safe.
   std::filesystem::path DataPath(std::string_view bundleName, std::string_view hash) const;

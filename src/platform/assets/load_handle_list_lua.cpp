@@ -5,7 +5,7 @@
 namespace assets {
 
 void RegisterLoadHandleList(lua::Registry& registry) {
-  lua::detail::BindList<LoadHandle, lua::detail::ListMaking::Shared>(registry, "LoadHandleList");
+  lua::BindList<LoadHandle, lua::ListMaking::Shared>(registry, "LoadHandleList");
 }
 
 }  // namespace assets

@@ -28,9 +28,6 @@ class SpriteAtlas : public engine::Object {
   std::size_t spriteCount() const noexcept { return sprites_.size(); }
   // The sprite of that name, null when there is none.
   std::shared_ptr<engine::Sprite> GetSprite(std::string_view name) const;
-  const std::vector<std::shared_ptr<engine::Sprite>>& GetSprites() const noexcept {
-    return sprites_;
-  }
   const std::shared_ptr<engine::Texture2D>& texture() const noexcept { return texture_; }
 
  private:

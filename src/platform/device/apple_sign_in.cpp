@@ -60,11 +60,6 @@ void AppleAuthManager::Add(Request request) {
   pending_.push_back(std::move(request));
 }
 
-std::size_t AppleAuthManager::pendingCount() const {
-  const std::lock_guard lock(mutex_);
-  return pending_.size();
-}
-
 void AppleAuthManager::Update() {
   const SignInWithApple& sdk = Phone::Current().appleSignIn;
   const auto credential = sdk.credentialAnswer();

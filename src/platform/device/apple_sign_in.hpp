@@ -54,7 +54,6 @@ class AppleAuthManager {
   void QuickLogin(LoginDone onSuccess, Failed onError);
   void LoginWithAppleId(int options, LoginDone onSuccess, Failed onError);
   void Update();
-  std::size_t pendingCount() const;
 
  private:
   struct Request {

@@ -21,7 +21,16 @@ void AppsFlyerSdk::initSDK(const std::string& devKey, const std::string& appId,
   callbackObject_ = callbackObject;
 }
 
-void AppsFlyerSdk::startSDK() const { Enter("startSDK"); }
+void AppsFlyerSdk::startSDK() {
+  Enter("startSDK");
+  const std::lock_guard lock(mutex_);
+  started_ = true;
+}
+
+bool AppsFlyerSdk::started() const {
+  const std::lock_guard lock(mutex_);
+  return started_;
+}
 
 void AppsFlyerSdk::setAndroidIdData(const std::string& androidId) const {
   Enter("setAndroidIdData", {androidId});

@@ -38,7 +38,9 @@ class AppsFlyerSdk final : public StandIn {
   void setIsDebug(bool debug) const;
   void initSDK(const std::string& devKey, const std::string& appId,
                engine::Component* callbackObject);
-  void startSDK() const;
+  void startSDK();
+  // startSDK was called: the SDK is about to send its conversion data.
+  bool started() const;
   void setAndroidIdData(const std::string& androidId) const;
   void AFLog(const std::string& method, const std::string& text) const;
   // The name/value pairs of the JSON object in `text`. Throws std::invalid_argument when the
@@ -57,6 +59,7 @@ class AppsFlyerSdk final : public StandIn {
 
   mutable std::mutex mutex_;
   engine::WeakRef<engine::Component> callbackObject_;
+  bool started_ = false;
 };
 
 }  // namespace device

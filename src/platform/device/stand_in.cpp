@@ -13,11 +13,6 @@ void StandIn::FailOn(std::string method, std::string message) {
   failures_[std::move(method)] = std::move(message);
 }
 
-void StandIn::StopFailing() {
-  const std::lock_guard lock(mutex_);
-  failures_.clear();
-}
-
 std::string StandIn::Arg(bool value) { return value ? "true" : "false"; }
 std::string StandIn::Arg(double value) { return fmt::format("{}", value); }
 std::string StandIn::Arg(std::string_view text) { return std::string(text); }

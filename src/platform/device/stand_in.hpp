@@ -31,7 +31,6 @@ class StandIn {
   // Every later call of `method` (of any method when empty) throws StandInFailure(message)
   // after it has been recorded.
   void FailOn(std::string method, std::string message);
-  void StopFailing();
 
   // Argument texts for the record.
   static std::string Arg(bool value);

@@ -8,13 +8,12 @@
 namespace engine {
 
 // An interface button: a press calls its listeners in the order they were added, unless the
-// button is not interactable or not active.
+// button is not interactable (itself or through a canvas group above it) or not active.
 class Button : public UIBehaviour {
  public:
   using Listener = std::function<void()>;
 
   void AddListener(Listener listener) { onClick_.push_back(std::move(listener)); }
-  void RemoveAllListeners() noexcept { onClick_.clear(); }
 
   bool interactable = true;
 

@@ -22,10 +22,16 @@ void CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(Component& ele
   Queue(graphic_, element);
 }
 
-// Headless: a rebuild has no mesh to make, so it only empties the queues.
+// Meshes are made when something draws the canvases (a graphic keeps its own dirty flag until
+// then), so that a frame nobody looks at costs nothing; here the queues only empty.
 void CanvasUpdateRegistry::PerformUpdate() {
   layout_.clear();
   graphic_.clear();
+}
+
+bool CanvasUpdateRegistry::FirstReport(const Object& object, int problem) {
+  if (reported_.size() >= kMaxReports) return false;
+  return reported_.emplace(object.GetInstanceID(), problem).second;
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/object.hpp"
@@ -22,9 +24,16 @@ class CanvasUpdateRegistry {
 
   void PerformUpdate();
 
+  // True the first time a kind of problem is reported for an object, so that drawing every
+  // frame does not log it every frame. Past kMaxReports objects and kinds nothing more is
+  // logged: broken input must not grow memory.
+  static constexpr std::size_t kMaxReports = 4096;
+  bool FirstReport(const Object& object, int problem);
+
  private:
   std::vector<WeakRef<Component>> layout_;
   std::vector<WeakRef<Component>> graphic_;
+  std::set<std::pair<int, int>> reported_;
 };
 
 }  // namespace engine

@@ -21,8 +21,15 @@ bool ComponentRegistry::Contains(std::string_view typeName) const {
   return types_.find(typeName) != types_.end();
 }
 
-Component& ComponentRegistry::Add(GameObject& object, std::string_view typeName) const {
-  return Find(typeName).factory(object);
+Component& ComponentRegistry::Add(GameObject& object, std::string_view typeName,
+                                  Origin origin) const {
+  const Type& type = Find(typeName);
+  if (type.hostOnly && origin == Origin::Content) {
+    throw DocumentError(
+        std::string(typeName) +
+        " is one of the host's own components: scripts and templates cannot add it");
+  }
+  return type.factory(object);
 }
 
 Component* ComponentRegistry::Get(const GameObject& object, std::string_view typeName) const {
@@ -66,8 +73,9 @@ void ComponentRegistry::SetField(Component& component, std::string_view typeName
   }
 }
 
-void ComponentRegistry::AddType(const std::string& typeName, Factory factory, Getter getter) {
-  if (!types_.emplace(typeName, Type{std::move(factory), std::move(getter), {}}).second)
+void ComponentRegistry::AddType(const std::string& typeName, Factory factory, Getter getter,
+                                bool hostOnly) {
+  if (!types_.emplace(typeName, Type{std::move(factory), std::move(getter), {}, hostOnly}).second)
     throw std::logic_error("component type '" + typeName + "' is registered twice");
 }
 

@@ -91,18 +91,27 @@ class ComponentRegistry {
     std::string typeName_;
   };
 
-  // Throws std::logic_error when the name is taken.
+  // Who asks for a component: the host itself (its scenes, its code), or content that came
+  // from outside (scripts, templates from downloaded bundles).
+  enum class Origin { Host, Content };
+
+  // Throws std::logic_error when the name is taken. A type that declares
+  // `static constexpr bool kHostOwnComponent = true` (the host keeps one of it and owns what
+  // it runs) is added only by the host.
   template <class T>
   TypeEntry<T> Register(std::string typeName) {
+    bool hostOnly = false;
+    if constexpr (requires { T::kHostOwnComponent; }) hostOnly = T::kHostOwnComponent;
     AddType(
         typeName, [](GameObject& object) -> Component& { return object.AddComponent<T>(); },
-        [](const GameObject& object) -> Component* { return object.GetComponent<T>(); });
+        [](const GameObject& object) -> Component* { return object.GetComponent<T>(); }, hostOnly);
     return TypeEntry<T>(*this, std::move(typeName));
   }
 
   bool Contains(std::string_view typeName) const;
-  // Adds a component of the named type; throws DocumentError for an unknown type.
-  Component& Add(GameObject& object, std::string_view typeName) const;
+  // Adds a component of the named type; throws DocumentError for an unknown type, and for one
+  // of the host's own types when content asks.
+  Component& Add(GameObject& object, std::string_view typeName, Origin origin = Origin::Host) const;
   // The object's first live component of the named type (or of a type derived from it), or
   // null; throws DocumentError for an unknown type.
   Component* Get(const GameObject& object, std::string_view typeName) const;
@@ -123,9 +132,10 @@ class ComponentRegistry {
     Factory factory;
     Getter getter;
     std::map<std::string, FieldSetter, std::less<>> fields;
+    bool hostOnly = false;
   };
   [[noreturn]] static void MissingComponent(const GameObject& target);
-  void AddType(const std::string& typeName, Factory factory, Getter getter);
+  void AddType(const std::string& typeName, Factory factory, Getter getter, bool hostOnly);
   void AddField(const std::string& typeName, std::string field, FieldSetter setter);
   const Type& Find(std::string_view typeName) const;
 

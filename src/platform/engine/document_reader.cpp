@@ -91,7 +91,7 @@ void DocumentReader::ReadInto(GameObject& object, const json& node, int depth) {
         Fail(PathOf(object), "'fields' of '" + type + "' must be an object");
       }
       try {
-        Component& component = registry_.Add(object, type);
+        Component& component = registry_.Add(object, type, origin_);
         if (hasFields) pending_.push_back({&component, type, &entry["fields"]});
       } catch (const DocumentError& e) {
         Fail(PathOf(object), e.what());

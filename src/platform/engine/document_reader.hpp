@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/component_registry.hpp"
+
 namespace engine {
 
 class Component;
-class ComponentRegistry;
 class GameObject;
 class Scene;
 class Transform;
@@ -33,8 +34,11 @@ class DocumentReader {
     bool active;  // what the document asks of the root
   };
 
-  DocumentReader(World& world, const ComponentRegistry& registry)
-      : world_(world), registry_(registry) {}
+  // Templates arrive in downloaded bundles: read with Origin::Content, they cannot carry the
+  // host's own components; scenes ship with the application.
+  DocumentReader(World& world, const ComponentRegistry& registry,
+                 ComponentRegistry::Origin origin = ComponentRegistry::Origin::Host)
+      : world_(world), registry_(registry), origin_(origin) {}
 
   // Makes the tree with its root inactive, so no handler runs before every field is set; the
   // caller then activates the root as the document asks. On an error nothing is left behind.
@@ -59,6 +63,7 @@ class DocumentReader {
 
   World& world_;
   const ComponentRegistry& registry_;
+  ComponentRegistry::Origin origin_;
   std::vector<PendingFields> pending_;
   const GameObject* root_ = nullptr;
 };

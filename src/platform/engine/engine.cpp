@@ -56,7 +56,8 @@ GameObject& Engine::Instantiate(const nlohmann::json& document, Transform* paren
   if (parent != nullptr && !parent->IsAlive())
     throw std::logic_error("Instantiate under a destroyed parent");
   Scene& scene = parent != nullptr ? parent->gameObject().scene() : *activeScene_;
-  const auto built = DocumentReader(world_, components_).Read(document, parent, scene);
+  const auto built = DocumentReader(world_, components_, ComponentRegistry::Origin::Content)
+                         .Read(document, parent, scene);
   built.root->SetActive(built.active);
   return *built.root;
 }
@@ -126,6 +127,7 @@ void Engine::Step(double deltaTime) {
   routineClock_.endOfFramePending = false;
   routines_.ResumeDue(detail::RoutinePhase::EndOfFrame);
   world_.FlushDestroyed();
+  if (frameEndHook_) detail::GuardedCall(frameEndHook_);
 }
 
 void Engine::Run(const std::function<bool()>& keepRunning) {

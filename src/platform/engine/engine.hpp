@@ -13,6 +13,7 @@
 #include "platform/engine/async_operation.hpp"
 #include "platform/engine/canvas_update_registry.hpp"
 #include "platform/engine/component_registry.hpp"
+#include "platform/engine/interface_asset_source.hpp"
 #include "platform/engine/routine_scheduler.hpp"
 #include "platform/engine/scene.hpp"
 #include "platform/engine/scene_library.hpp"
@@ -30,7 +31,7 @@ namespace engine {
 //
 // One frame (Step): pending scene load, Start of behaviours not yet started, Update, routines,
 // LateUpdate, teardown of what was destroyed, then on rendered frames OnGUI and the render hook,
-// then end-of-frame routines and teardown again.
+// then end-of-frame routines and teardown again, then the frame-end hook.
 class Engine {
  public:
   // Throws std::logic_error when another engine is alive.
@@ -63,8 +64,13 @@ class Engine {
   SceneLibrary& sceneLibrary() noexcept { return sceneLibrary_; }
   // The interface's rebuild queues, emptied on each rendered frame before OnGUI.
   CanvasUpdateRegistry& canvasUpdates() noexcept { return canvasUpdates_; }
+  // Where interface fields of documents load their sprites and textures; null when nothing
+  // provides them. The provider sets itself and clears itself before it goes.
+  InterfaceAssetSource* interfaceAssets() const noexcept { return interfaceAssets_; }
+  void set_interfaceAssets(InterfaceAssetSource* source) noexcept { interfaceAssets_ = source; }
   // Makes the objects of a template document under `parent` (a root of the active scene when
-  // null) and activates them as the document says. Throws DocumentError for a bad document.
+  // null) and activates them as the document says. Throws DocumentError for a bad document,
+  // also for one that carries a component only the host may add (templates are content).
   GameObject& Instantiate(const nlohmann::json& document, Transform* parent = nullptr);
   // Replaces the active scene with the named one at the start of the next frame: every object
   // not kept by DontDestroyOnLoad is torn down, then the new scene's objects are made and
@@ -91,6 +97,8 @@ class Engine {
   int renderFrameInterval() const noexcept { return renderFrameInterval_; }
   void set_renderFrameInterval(int value) noexcept { renderFrameInterval_ = value; }
   void SetRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
+  // Called as the last step of every frame, rendered or not.
+  void SetFrameEndHook(std::function<void()> hook) { frameEndHook_ = std::move(hook); }
   int renderedFrameCount() const noexcept { return renderedFrameCount_; }
 
   const FrameTime& time() const noexcept { return time_; }
@@ -119,6 +127,7 @@ class Engine {
   World world_{*this, routines_};
   ComponentRegistry components_;
   CanvasUpdateRegistry canvasUpdates_;
+  InterfaceAssetSource* interfaceAssets_ = nullptr;
   SceneLibrary sceneLibrary_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* activeScene_ = nullptr;
@@ -129,6 +138,7 @@ class Engine {
   int renderFrameInterval_ = 1;
   int renderedFrameCount_ = 0;
   std::function<void()> renderHook_;
+  std::function<void()> frameEndHook_;
   bool quitSent_ = false;
   bool quitRequested_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/engine/canvas_walk.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/guarded_call.hpp"
 
@@ -57,6 +58,30 @@ GameObject* EventSystem::Send(GameObject& target, PointerEventKind kind,
       return Execute<IEndDragHandler>(target, [&](IEndDragHandler& h) { h.OnEndDrag(eventData); });
   }
   return nullptr;
+}
+
+std::vector<GameObject*> EventSystem::RaycastAll(Engine& engine, Vector2Int screenSize,
+                                                 Vector2 position) {
+  std::vector<GameObject*> hits;
+  const auto canvases = WalkCanvases(engine, screenSize);
+  for (auto canvas = canvases.rbegin(); canvas != canvases.rend(); ++canvas) {
+    for (auto placed = canvas->graphics.rbegin(); placed != canvas->graphics.rend(); ++placed) {
+      if (placed->role == PlacedGraphic::Role::MaskEnd || !placed->graphic->raycastTarget ||
+          !placed->blocksRaycasts || !Contains(placed->screenRect, position)) {
+        continue;
+      }
+      if (placed->hitClip.has_value() && !Contains(*placed->hitClip, position)) continue;
+      hits.push_back(&placed->graphic->gameObject());
+    }
+  }
+  return hits;
+}
+
+GameObject* EventSystem::SendAt(Engine& engine, Vector2Int screenSize, PointerEventKind kind,
+                                const PointerEventData& eventData) {
+  const auto hits = RaycastAll(engine, screenSize, eventData.position);
+  if (hits.empty()) return nullptr;
+  return Send(*hits.front(), kind, eventData);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "platform/engine/game_object.hpp"
 
 #include <stdexcept>
+#include <string>
 
 #include "platform/engine/engine.hpp"
 
@@ -29,6 +30,13 @@ bool GameObject::activeInHierarchy() const noexcept {
     if (!t->gameObject().activeSelf_) return false;
   }
   return true;
+}
+
+void GameObject::set_layer(int value) {
+  if (value < 0 || value > 31) {
+    throw std::out_of_range("layer " + std::to_string(value) + " is not 0 ... 31");
+  }
+  layer_ = value;
 }
 
 Component& GameObject::Attach(std::unique_ptr<Component> component, Behaviour* behaviour,

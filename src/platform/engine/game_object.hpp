@@ -31,6 +31,11 @@ class GameObject final : public Object {
   bool activeSelf() const noexcept { return activeSelf_; }
   bool activeInHierarchy() const noexcept;
 
+  // 0 ... 31; a camera draws the objects whose layer bit its culling mask has.
+  int layer() const noexcept { return layer_; }
+  // Throws std::out_of_range outside 0 ... 31.
+  void set_layer(int value);
+
   // Adds a T; on an active object its Awake and OnEnable run before this returns.
   // Throws std::logic_error on a destroyed object.
   template <class T>
@@ -58,6 +63,7 @@ class GameObject final : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   std::size_t storeIndex_ = 0;  // place in World's object list
   bool activeSelf_;
+  int layer_ = 0;
   bool tearingDown_ = false;
 };
 

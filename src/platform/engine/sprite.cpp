@@ -15,10 +15,20 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect 
                       rect.x + rect.width <= static_cast<float>(texture->width()) &&
                       rect.y + rect.height <= static_cast<float>(texture->height());
   if (!inside) throw std::invalid_argument("the sprite rectangle lies outside its texture");
-  return std::shared_ptr<Sprite>(new Sprite(std::move(texture), rect, pivot));
+  return std::shared_ptr<Sprite>(new Sprite(std::move(texture), rect, pivot, Vector4{}));
 }
 
-Sprite::Sprite(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot)
-    : texture_(std::move(texture)), rect_(rect), pivot_(pivot) {}
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
+                                       Vector4 border) {
+  auto sprite = Create(std::move(texture), rect, pivot);
+  const bool fits = border.x >= 0.0F && border.y >= 0.0F && border.z >= 0.0F && border.w >= 0.0F &&
+                    border.x + border.z <= rect.width && border.y + border.w <= rect.height;
+  if (!fits) throw std::invalid_argument("the sprite borders do not fit its rectangle");
+  sprite->border_ = border;
+  return sprite;
+}
+
+Sprite::Sprite(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, Vector4 border)
+    : texture_(std::move(texture)), rect_(rect), pivot_(pivot), border_(border) {}
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "platform/engine/object.hpp"
 #include "platform/engine/texture.hpp"
 #include "platform/engine/vector2.hpp"
+#include "platform/engine/vector4.hpp"
 
 namespace engine {
 
@@ -26,17 +27,24 @@ class Sprite : public Object {
   // size or outside the texture.
   static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect,
                                         Vector2 pivot);
+  // `border` holds the edges a sliced image keeps unscaled, in texture pixels: left (x),
+  // bottom (y), right (z), top (w). Throws std::invalid_argument as well for borders that are
+  // negative or do not fit the rectangle.
+  static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect,
+                                        Vector2 pivot, Vector4 border);
 
   const std::shared_ptr<Texture2D>& texture() const noexcept { return texture_; }
   const Rect& rect() const noexcept { return rect_; }
   const Vector2& pivot() const noexcept { return pivot_; }
+  const Vector4& border() const noexcept { return border_; }
 
  private:
-  Sprite(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot);
+  Sprite(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, Vector4 border);
 
   std::shared_ptr<Texture2D> texture_;
   Rect rect_;
   Vector2 pivot_;
+  Vector4 border_;
 };
 
 }  // namespace engine

@@ -70,7 +70,10 @@ std::size_t Texture2D::IndexOf(int x, int y) const {
 
 Color32 Texture2D::GetPixel(int x, int y) const { return pixels_[IndexOf(x, y)]; }
 
-void Texture2D::SetPixel(int x, int y, Color32 color) { pixels_[IndexOf(x, y)] = color; }
+void Texture2D::SetPixel(int x, int y, Color32 color) {
+  pixels_[IndexOf(x, y)] = color;
+  ++revision_;
+}
 
 bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
   if (!IsAlive() || bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
@@ -96,6 +99,7 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
   width_ = width;
   height_ = height;
   pixels_ = std::move(pixels);
+  ++revision_;
   return true;
 }
 
@@ -117,6 +121,7 @@ void Texture2D::Release() {
   width_ = 0;
   height_ = 0;
   pixels_ = {};
+  ++revision_;
 }
 
 }  // namespace engine

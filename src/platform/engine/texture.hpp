@@ -32,6 +32,9 @@ class Texture2D : public Object {
   int width() const noexcept { return width_; }
   int height() const noexcept { return height_; }
   std::span<const Color32> pixels() const noexcept { return pixels_; }
+  // Changes whenever the pixels do, so that what is derived from them (the renderer's
+  // premultiplied copy) knows when to derive again.
+  std::uint64_t revision() const noexcept { return revision_; }
 
   // Throw std::out_of_range outside the texture.
   Color32 GetPixel(int x, int y) const;
@@ -55,6 +58,7 @@ class Texture2D : public Object {
   int width_ = 0;
   int height_ = 0;
   std::vector<Color32> pixels_;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace engine

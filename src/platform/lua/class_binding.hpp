@@ -12,6 +12,7 @@
 #include "platform/lua/class_info.hpp"
 #include "platform/lua/invoke.hpp"
 #include "platform/lua/registry.hpp"
+#include "platform/lua/value.hpp"
 
 namespace lua {
 
@@ -92,6 +93,7 @@ class ClassBinding {
     c.name = std::string(name);
     c.owner = &cls_;
     c.arity = Traits::count + (Traits::isMember ? 1 : 0);
+    c.variadic = Traits::variadic;
     c.argumentShift = 1;
     c.run = &detail::RunMethod<T, G>;
     c.thunk = &detail::Thunk<&detail::RunMethod<T, G>>;
@@ -117,6 +119,20 @@ class ClassBinding {
     auto g = detail::Normalize(getter);
     detail::Accessor a = MakeAccessor(name, &detail::GetProperty<T, decltype(g)>, nullptr);
     a.target.Store(g);
+    registry_.AddAccessor(cls_, std::move(a), false);
+    return *this;
+  }
+
+  // A property whose values no one C++ type describes (a variant of plain values and host
+  // objects, say): `get` makes the script value of the object's member; `set` reads the value
+  // the script assigns from the stack at `index` (lua::Read and lua::FindObject read it) and
+  // throws ArgumentError for one it refuses.
+  using ValueGetter = Value (*)(lua_State* L, const T& object);
+  using ValueSetter = void (*)(lua_State* L, T& object, int index);
+  ClassBinding& ValueProperty(std::string_view name, ValueGetter getter, ValueSetter setter) {
+    detail::Accessor a = MakeAccessor(name, &GetValueProperty, &SetValueProperty);
+    a.target.Store(getter);
+    a.target.Store(setter, detail::kSetterOffset);
     registry_.AddAccessor(cls_, std::move(a), false);
     return *this;
   }
@@ -171,6 +187,20 @@ class ClassBinding {
   }
 
  private:
+  static int GetValueProperty(lua_State* L, const detail::Accessor& a) {
+    return detail::Trampoline(L, a.name.c_str(), 2, [&] {
+      const auto& self = *static_cast<const T*>(detail::SelfObject(L, 1, *a.owner));
+      return detail::PushOne<Value>(L, a.target.Load<ValueGetter>()(L, self));
+    });
+  }
+  static int SetValueProperty(lua_State* L, const detail::Accessor& a) {
+    return detail::Trampoline(L, a.name.c_str(), 2, [&] {
+      auto& self = *static_cast<T*>(detail::SelfObject(L, 1, *a.owner));
+      a.target.Load<ValueSetter>(detail::kSetterOffset)(L, self, 3);
+      return 0;
+    });
+  }
+
   const detail::ClassInfo* BaseClass() const {
     if constexpr (std::is_void_v<Base>) {
       return nullptr;
@@ -196,6 +226,7 @@ class ClassBinding {
     c.name = std::string(name);
     c.owner = &cls_;
     c.arity = detail::FunctionTraits<F>::count + shift;
+    c.variadic = detail::FunctionTraits<F>::variadic;
     c.argumentShift = shift;
     c.run = &detail::RunStatic<F>;
     c.thunk = &detail::Thunk<&detail::RunStatic<F>>;

@@ -41,6 +41,7 @@ struct Callable {
   const ClassInfo* owner = nullptr;                   // the class of self, for instance methods
   std::string name;
   int arity = 0;          // Lua arguments it takes, self or the class table included
+  bool variadic = false;  // its last parameter takes the rest: arity - 1 or more arguments
   int argumentShift = 0;  // arguments before the script's first one (self, class table)
   Target target;
 };

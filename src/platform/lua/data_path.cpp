@@ -6,7 +6,16 @@
 
 #include "platform/lua/error.hpp"
 
-namespace lua::detail {
+namespace lua {
+
+std::filesystem::path ScriptDataFolder(const std::filesystem::path& dataFolder) {
+  const std::filesystem::path folder = dataFolder / kScriptFolderName;
+  // A folder that cannot be made shows as a refusal naming the file at the script's first open.
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  return folder;
+}
+
 namespace {
 
 constexpr std::size_t kShownNameLength = 120;
@@ -51,4 +60,4 @@ std::filesystem::path ResolveDataPath(const std::filesystem::path& folder, std::
   return resolved;
 }
 
-}  // namespace lua::detail
+}  // namespace lua

@@ -1,3 +1,4 @@
+#include "platform/engine/component_registry.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/lua/class_binding.hpp"
@@ -16,7 +17,8 @@ void RegisterGameObject(Registry& registry) {
       .Property("transform", &GameObject::transform)
       .Method("AddComponent",
               [](GameObject& object, const std::string& type) -> engine::Component* {
-                return &object.engine().components().Add(object, type);
+                return &object.engine().components().Add(
+                    object, type, engine::ComponentRegistry::Origin::Content);
               })
       .Method("GetComponent",
               [](const GameObject& object, const std::string& type) -> engine::Component* {

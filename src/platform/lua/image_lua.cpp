@@ -6,7 +6,7 @@ namespace lua {
 
 void RegisterImage(Registry& registry) {
   using engine::Image;
-  ClassBinding<Image, engine::Component>(registry, "Image")
+  ClassBinding<Image, engine::Behaviour>(registry, "Image")
       .Property("sprite", &Image::sprite, &Image::set_sprite);
 }
 

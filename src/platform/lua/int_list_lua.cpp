@@ -4,6 +4,6 @@
 
 namespace lua {
 
-void RegisterIntList(Registry& registry) { detail::BindList<std::int32_t>(registry, "IntList"); }
+void RegisterIntList(Registry& registry) { BindList<std::int32_t>(registry, "IntList"); }
 
 }  // namespace lua

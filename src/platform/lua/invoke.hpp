@@ -28,12 +28,24 @@ struct TypeList {};
 
 template <class F>
 struct FunctionTraits;
+template <class... A>
+constexpr bool EndsInRest() {
+  if constexpr (sizeof...(A) == 0) {
+    return false;
+  } else {
+    using Last = std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>;
+    return std::is_same_v<std::remove_cvref_t<Last>, Rest>;
+  }
+}
+
 template <class R, class... A>
 struct FunctionTraits<R (*)(A...)> {
   using Result = R;
   using Arguments = TypeList<A...>;
   static constexpr bool isMember = false;
   static constexpr int count = sizeof...(A);
+  // The last parameter takes every argument from its position on.
+  static constexpr bool variadic = EndsInRest<A...>();
 };
 template <class R, class... A>
 struct FunctionTraits<R (*)(A...) noexcept> : FunctionTraits<R (*)(A...)> {};

@@ -22,6 +22,10 @@ std::ptrdiff_t CheckedIndex(const std::vector<Item>& list, int index, bool endAl
   return index;
 }
 
+}  // namespace lua::detail
+
+namespace lua {
+
 // How a script makes a new list: owned by the script alone, or shared, for a list the host
 // adopts when a script assigns it and keeps after the script lets go.
 enum class ListMaking { Owned, Shared };
@@ -39,23 +43,23 @@ void BindList(Registry& registry, std::string_view name) {
   binding.Method("Add", [](List& list, const Item& item) { list.push_back(item); })
       .Method("Insert",
               [](List& list, int index, const Item& item) {
-                list.insert(list.begin() + CheckedIndex(list, index, true), item);
+                list.insert(list.begin() + detail::CheckedIndex(list, index, true), item);
               })
       .Method("RemoveAt",
               [](List& list, int index) {
-                list.erase(list.begin() + CheckedIndex(list, index, false));
+                list.erase(list.begin() + detail::CheckedIndex(list, index, false));
               })
       .Method("Clear", [](List& list) { list.clear(); })
       .Method("Get",
               [](const List& list, int index) -> Item {
-                return list[static_cast<std::size_t>(CheckedIndex(list, index, false))];
+                return list[static_cast<std::size_t>(detail::CheckedIndex(list, index, false))];
               })
       .Method("Set",
               [](List& list, int index, const Item& item) {
-                list[static_cast<std::size_t>(CheckedIndex(list, index, false))] = item;
+                list[static_cast<std::size_t>(detail::CheckedIndex(list, index, false))] = item;
               })
       .Method("ToTable", [](const List& list) { return TableOf<Item>{list}; })
       .Property("Count", [](const List& list) { return static_cast<int>(list.size()); });
 }
 
-}  // namespace lua::detail
+}  // namespace lua

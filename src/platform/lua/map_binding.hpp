@@ -10,7 +10,7 @@
 #include "platform/lua/class_binding.hpp"
 #include "platform/lua/list_binding.hpp"
 
-namespace lua::detail {
+namespace lua {
 
 // The map operations every bound std::map type shares: Add refuses a key already present and
 // Get a key that is missing, as a dictionary's Add and indexer do; Set adds or replaces.
@@ -55,4 +55,4 @@ void BindMap(Registry& registry, std::string_view name) {
       .Property("Count", [](const Map& map) { return static_cast<int>(map.size()); });
 }
 
-}  // namespace lua::detail
+}  // namespace lua

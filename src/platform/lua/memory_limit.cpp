@@ -2,12 +2,21 @@
 
 #include <lua.hpp>
 
+#include <atomic>
 #include <cstdlib>
 #include <utility>
 
 #include "platform/lua/runtime_options.hpp"
 
 namespace lua::detail {
+
+namespace {
+
+// Bytes held by every runtime of the process: the host's scripts may reach more than one
+// runtime (a restart's old one, an analyser's own), and the limit is on all of them together.
+std::atomic<std::size_t> hostUsed{0};
+
+}  // namespace
 
 void* MemoryLimit::Allocate(void* ud, void* block, std::size_t oldSize,
                             std::size_t newSize) noexcept {
@@ -17,11 +26,14 @@ void* MemoryLimit::Allocate(void* ud, void* block, std::size_t oldSize,
   if (newSize == 0) {
     std::free(block);
     self.used_ -= held;
+    hostUsed.fetch_sub(held, std::memory_order_relaxed);
     return nullptr;
   }
   if (newSize > held) {
     const std::size_t growth = newSize - held;
-    const bool over = self.used_ > self.limit_ || growth > self.limit_ - self.used_;
+    // The host's total includes this runtime's own bytes.
+    const std::size_t total = hostUsed.load(std::memory_order_relaxed);
+    const bool over = total > self.limit_ || growth > self.limit_ - total;
     if (over && self.InsideCall()) {
       self.refused_ = true;
       return nullptr;
@@ -30,6 +42,11 @@ void* MemoryLimit::Allocate(void* ud, void* block, std::size_t oldSize,
   void* resized = std::realloc(block, newSize);
   if (resized == nullptr) return nullptr;
   self.used_ = self.used_ - held + newSize;
+  if (newSize > held) {
+    hostUsed.fetch_add(newSize - held, std::memory_order_relaxed);
+  } else {
+    hostUsed.fetch_sub(held - newSize, std::memory_order_relaxed);
+  }
   return resized;
 }
 

@@ -22,7 +22,6 @@ using detail::Box;
 using detail::Callable;
 using detail::ClassInfo;
 using detail::OverloadSet;
-using detail::StackRestore;
 
 // The metamethods below raise errors with luaL_error directly: their frames own nothing.
 namespace {
@@ -86,6 +85,9 @@ int Dispatch(lua_State* L) {
   const int count = lua_gettop(L);
   for (const Callable* entry : set.entries) {
     if (entry->arity == count) return entry->run(L, *entry);
+  }
+  for (const Callable* entry : set.entries) {
+    if (entry->variadic && count >= entry->arity - 1) return entry->run(L, *entry);
   }
   return luaL_error(L, "no overload of '%s' takes %d arguments", set.name.c_str(),
                     count - set.entries.front()->argumentShift);

@@ -222,7 +222,7 @@ lua_State* Runtime::LiveState() const {
 
 void Runtime::AddLoader(Loader loader) {
   lua_State* L = LiveState();
-  detail::StackRestore restore(L);
+  StackRestore restore(L);
   data_->loaders.push_back(std::move(loader));
   const auto position = static_cast<lua_Integer>(data_->loaders.size()) + 1;  // after preload
   luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
@@ -250,7 +250,7 @@ std::vector<Value> Runtime::Run(std::string_view chunk, std::string_view chunkNa
                                 const Table* env) {
   lua_State* L = LiveState();
   detail::RunningScope running(*data_->anchor);
-  detail::StackRestore restore(L);
+  StackRestore restore(L);
   const int base = lua_gettop(L);
   const std::string name = ChunkName(chunkName);
   if (luaL_loadbufferx(L, chunk.data(), chunk.size(), name.c_str(), "t") != LUA_OK) {
@@ -270,14 +270,14 @@ std::vector<Value> Runtime::Run(std::string_view chunk, std::string_view chunkNa
 
 Table Runtime::Globals() const {
   lua_State* L = LiveState();
-  detail::StackRestore restore(L);
+  StackRestore restore(L);
   lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
   return Table::FromStack(L, -1);
 }
 
 Table Runtime::NewTable() const {
   lua_State* L = LiveState();
-  detail::StackRestore restore(L);
+  StackRestore restore(L);
   auto push = [L] {
     lua_newtable(L);
     return 1;
@@ -295,7 +295,7 @@ void Runtime::SetGlobal(std::string_view name, const Value& value) const {
 void Runtime::Tick() {
   lua_State* L = LiveState();
   detail::RunningScope running(*data_->anchor);
-  detail::StackRestore restore(L);
+  StackRestore restore(L);
   lua_pushcfunction(L, CollectorStep);
   detail::ProtectedCall(L, 0, 0);
 }

@@ -12,7 +12,8 @@ struct RuntimeOptions {
   static constexpr std::size_t kMiB = std::size_t{1} << 20;
 
   // The only folder scripts may open files in (io.open and friends); relative paths resolve
-  // there. Empty: scripts open no files at all.
+  // there. Empty: scripts open no files at all. The host gives its game scripts
+  // ScriptDataFolder of its data folder, never the data folder itself.
   std::filesystem::path dataFolder;
   // Bytes the whole runtime may hold; a script allocation beyond it fails with a memory error
   // that names the limit.

@@ -96,6 +96,33 @@ int Output(lua_State* L) {
   return results;
 }
 
+// The host's standard streams carry its log: a script may write to them, but a seek would
+// rewind the log over earlier lines, a read would block or fail on the host's descriptor, and
+// a buffering change could keep lines from ever reaching it.
+int WriteOnlyStandardStream(lua_State* L, const char* method) {
+  const auto* stream = static_cast<luaL_Stream*>(luaL_testudata(L, 1, LUA_FILEHANDLE));
+  if (stream != nullptr && (stream->f == stdout || stream->f == stderr || stream->f == stdin)) {
+    return luaL_error(L, "%s on a standard stream is not available: scripts may only write to it",
+                      method);
+  }
+  return CallOriginal(L);
+}
+
+int FileRead(lua_State* L) { return WriteOnlyStandardStream(L, "read"); }
+int FileLines(lua_State* L) { return WriteOnlyStandardStream(L, "lines"); }
+int FileSeek(lua_State* L) { return WriteOnlyStandardStream(L, "seek"); }
+int FileSetvbuf(lua_State* L) { return WriteOnlyStandardStream(L, "setvbuf"); }
+
+void RestrictFileMethods(lua_State* L) {
+  luaL_getmetatable(L, LUA_FILEHANDLE);
+  lua_getfield(L, -1, "__index");
+  Wrap(L, "read", FileRead);
+  Wrap(L, "lines", FileLines);
+  Wrap(L, "seek", FileSeek);
+  Wrap(L, "setvbuf", FileSetvbuf);
+  lua_pop(L, 2);
+}
+
 }  // namespace
 
 void RestrictIo(lua_State* L) {
@@ -105,6 +132,7 @@ void RestrictIo(lua_State* L) {
   Wrap(L, "lines", Lines);
   Wrap(L, "output", Output);
   lua_pop(L, 1);
+  RestrictFileMethods(L);
 }
 
 }  // namespace lua::detail

@@ -138,7 +138,7 @@ Step ResumeOnce(const Function& body, Reference& thread) {
   // the stack below has been put back.
   const detail::RunningScope running(*anchor);
   Step step;
-  const detail::StackRestore restore(L);
+  const StackRestore restore(L);
   if (!thread.IsValid()) thread = NewThread(L, body);
   if (lua_checkstack(L, 3) == 0) throw Error("stack overflow (resuming a routine)");
   thread.Push(L);

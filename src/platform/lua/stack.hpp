@@ -1,7 +1,8 @@
 #pragma once
 
-// Conversions between C++ values and the Lua stack for bound functions. Only binding code
-// (the *_lua.cpp files and this layer) includes it.
+// Conversions between C++ values and the Lua stack for bound functions, and the few public
+// helpers (at the end) for host code that reads or writes script values by hand. Only binding
+// code (the *_lua.cpp files and this layer) includes it.
 //
 // Arguments:  bool; integers and enums (integer subtype, or a float with an exact integer
 //             value, inside the range of the parameter's type); floats; std::string,
@@ -318,6 +319,12 @@ decltype(auto) Get(lua_State* L, int index) {
     }
   } else if constexpr (std::is_same_v<T, Value>) {
     return ToValue(L, index);
+  } else if constexpr (std::is_same_v<T, Rest>) {
+    Rest rest;
+    const int top = lua_gettop(L);
+    if (index <= top) rest.values.reserve(static_cast<std::size_t>(top - index + 1));
+    for (int i = index; i <= top; ++i) rest.values.push_back(ToValue(L, i));
+    return rest;
   } else if constexpr (std::is_same_v<T, Table> || std::is_same_v<T, Function>) {
     if (lua_isnoneornil(L, index)) return T{};
     const bool matches =
@@ -478,13 +485,64 @@ F ToCallback(lua_State* L, int index) {
 
 }  // namespace detail
 
+// --- For host code that reads or writes script values by hand, outside a bound function.
+
+// What a read of a host value throws when the value at `index` does not convert: the text names
+// what was expected and what was there.
+using ArgumentError = detail::ArgumentError;
+
+// The value at `index` as a bound function's argument of type P reads it (see the list at the
+// top); throws ArgumentError when it does not convert.
+template <class P>
+decltype(auto) Read(lua_State* L, int index) {
+  return detail::Get<P>(L, index);
+}
+
+// The value at `index`, keeping the integer subtype; tables, functions and host objects as
+// held references.
+inline Value ToValue(lua_State* L, int index) { return detail::ToValue(L, index); }
+
+// The live host object of type T (or of a class derived from it) at `index`; null for anything
+// else.
+template <class T>
+T* FindObject(lua_State* L, int index) {
+  const detail::ClassInfo* cls = detail::RegistryOf(L).Find(typeid(T));
+  return cls == nullptr ? nullptr : static_cast<T*>(detail::FindObject(L, index, *cls));
+}
+
+// Calls the function below `nargs` arguments with a traceback handler; on an error pops what
+// it pushed and throws Error. Leaves `nresults` values on success.
+inline void ProtectedCall(lua_State* L, int nargs, int nresults) {
+  detail::ProtectedCall(L, nargs, nresults);
+}
+
+// Calls a script function with arguments of the declared types A, as a bound callback would:
+// host objects as handles, host values as the script's own copies. R as a bound result.
+template <class R, class... A>
+R CallWith(const Function& function, const std::remove_reference_t<A>&... args) {
+  return detail::CallFunction<R, A...>(function, args...);
+}
+
 // A host object as a script value, for host code that puts objects into script tables (an
 // environment's `target`, say). Same ownership rules as a T* result.
 template <class T>
 Value ObjectValue(lua_State* L, T* object) {
-  detail::StackRestore restore(L);
+  StackRestore restore(L);
   auto push = [&] {
     detail::PushPointer(L, object);
+    return 1;
+  };
+  detail::PushProtected(L, push);
+  return detail::ToValue(L, -1);
+}
+
+// A host value as a script value: the script's own copy of a value type, as a bound function
+// returning it by value gives.
+template <class T>
+Value HostValue(lua_State* L, const T& value) {
+  StackRestore restore(L);
+  auto push = [&] {
+    detail::Push<T>(L, value);
     return 1;
   };
   detail::PushProtected(L, push);

@@ -34,7 +34,12 @@ class StackGuard {
 #endif
 };
 
-// Host-side calls into Lua: whatever happens, the stack goes back to its top on entry.
+}  // namespace lua::detail
+
+namespace lua {
+
+// For host code that works on a runtime's stack: whatever happens, the stack goes back to its
+// top on entry.
 class StackRestore {
  public:
   explicit StackRestore(lua_State* L) noexcept : L_(L), top_(lua_gettop(L)) {}
@@ -47,4 +52,4 @@ class StackRestore {
   int top_;
 };
 
-}  // namespace lua::detail
+}  // namespace lua

@@ -81,7 +81,7 @@ void StopHook(lua_State* L, lua_Debug* /*frame*/) {
   luaL_where(L, 0);
   if (watch.stopReason.load() == static_cast<int>(StopReason::TimedOut)) {
     lua_pushfstring(L, "script call timed out: it ran longer than the limit of %f s",
-                    static_cast<lua_Number>(watch.timeoutSeconds));
+                    static_cast<lua_Number>(watch.stopLimitSeconds.load()));
   } else {
     lua_pushliteral(L, "script call interrupted: the host is stopping");
   }

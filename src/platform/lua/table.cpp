@@ -43,7 +43,7 @@ template <class PushKey>
 Value ProtectedGet(const Table& table, const PushKey& pushKey) {
   lua_State* L = LiveState(table);
   detail::RunningScope running(*table.anchor());
-  detail::StackRestore restore(L);
+  StackRestore restore(L);
   lua_pushcfunction(L, GetThunk<PushKey>);
   table.Push(L);
   lua_pushlightuserdata(L, const_cast<PushKey*>(&pushKey));
@@ -55,7 +55,7 @@ template <class PushKey>
 void ProtectedSet(const Table& table, const PushKey& pushKey, const Value& value) {
   lua_State* L = LiveState(table);
   detail::RunningScope running(*table.anchor());
-  detail::StackRestore restore(L);
+  StackRestore restore(L);
   auto pushBoth = [&pushKey, &value](lua_State* state) {
     pushKey(state);
     detail::PushValue(state, value);
@@ -88,14 +88,14 @@ void Table::Set(std::int64_t index, const Value& value) const {
 
 std::int64_t Table::Length() const {
   lua_State* L = LiveState(*this);
-  detail::StackRestore restore(L);
+  StackRestore restore(L);
   Push(L);
   return static_cast<std::int64_t>(lua_rawlen(L, -1));
 }
 
 void Table::ForEach(const std::function<void(const Value&, const Value&)>& visit) const {
   lua_State* L = LiveState(*this);
-  detail::StackRestore restore(L);
+  StackRestore restore(L);
   Push(L);
   const int table = lua_gettop(L);
   detail::Data(L).registry->BeforeSeeingWhole(table);
@@ -110,7 +110,7 @@ void Table::ForEach(const std::function<void(const Value&, const Value&)>& visit
 
 Table Table::GetMetatable() const {
   lua_State* L = LiveState(*this);
-  detail::StackRestore restore(L);
+  StackRestore restore(L);
   Push(L);
   detail::Data(L).registry->BeforeSeeingWhole(-1);
   if (lua_getmetatable(L, -1) == 0) return {};
@@ -119,7 +119,7 @@ Table Table::GetMetatable() const {
 
 void Table::SetMetatable(const Table& meta) const {
   lua_State* L = LiveState(*this);
-  detail::StackRestore restore(L);
+  StackRestore restore(L);
   Push(L);
   detail::Data(L).registry->BeforeSeeingWhole(-1);
   meta.Push(L);

@@ -20,11 +20,6 @@ namespace {
 Value::Value(Table t) : data_(std::move(t)) {}
 Value::Value(Function f) : data_(std::move(f)) {}
 
-bool Value::IsTruthy() const noexcept {
-  const bool* boolean = std::get_if<bool>(&data_);
-  return !IsNil() && (boolean == nullptr || *boolean);
-}
-
 bool Value::AsBoolean() const {
   if (type() != Type::Boolean) Mismatch("boolean", TypeName());
   return std::get<bool>(data_);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/lua/function.hpp"
 #include "platform/lua/invoke_function.hpp"
@@ -37,8 +38,6 @@ class Value {
 
   Type type() const noexcept { return static_cast<Type>(data_.index()); }
   bool IsNil() const noexcept { return type() == Type::Nil; }
-  // Lua truth: everything but nil and false.
-  bool IsTruthy() const noexcept;
 
   // Each throws Error naming the expected and the actual type on a mismatch. AsInteger accepts a
   // float with an exact integer value, AsNumber either number subtype.
@@ -62,6 +61,12 @@ class Value {
  private:
   std::variant<std::monostate, bool, std::int64_t, double, std::string, Table, Function, Reference>
       data_;
+};
+
+// The arguments of a call from its position on, any number of them, as a script passes a list
+// of values to a host function; a bound function takes it as its last parameter.
+struct Rest {
+  std::vector<Value> values;
 };
 
 template <class T>

@@ -6,7 +6,7 @@ namespace lua {
 
 // Items cross as Vector3Int values: Get and ToTable hand out copies, Add and Set copy in.
 void RegisterVector3IntList(Registry& registry) {
-  detail::BindList<engine::Vector3Int>(registry, "Vector3IntList");
+  BindList<engine::Vector3Int>(registry, "Vector3IntList");
 }
 
 }  // namespace lua

@@ -133,9 +133,32 @@ class Watchdog {
     if (std::chrono::duration<double>(now - watch.seenSince).count() < watch.timeoutSeconds) {
       return false;
     }
+    Stop(watch, serial, watch.timeoutSeconds);
+    StopNestedCalls(data);
+    return true;
+  }
+
+  static void Stop(CallWatch& watch, std::uint64_t serial, double limitSeconds) {
+    watch.stopLimitSeconds.store(limitSeconds);
     watch.stopReason.store(static_cast<int>(StopReason::TimedOut));
     watch.stopSerial.store(serial, std::memory_order_release);
-    return true;
+  }
+
+  // A call of another runtime on the same thread that began since this one did runs inside it
+  // (a host function of this runtime called into the other): it ends with this call's limit, so
+  // the limit holds for the host however many runtimes one call passes through.
+  static void StopNestedCalls(const RuntimeData& expired) {
+    const CallWatch& outer = expired.watch;
+    for (Slot& slot : slots) {
+      RuntimeData* data = slot.data.load(std::memory_order_relaxed);
+      if (data == nullptr || data == &expired) continue;
+      CallWatch& watch = data->watch;
+      if (pthread_equal(watch.owner, outer.owner) == 0) continue;
+      const std::uint64_t serial = CallUnderWay(*data);
+      if (serial == 0 || watch.stopSerial.load(std::memory_order_acquire) == serial) continue;
+      if (serial == watch.seenSerial && watch.seenSince < outer.seenSince) continue;
+      Stop(watch, serial, outer.timeoutSeconds);
+    }
   }
 
   std::mutex mutex_;

@@ -28,6 +28,8 @@ struct CallWatch {
   // The host call (its serial) that is to stop, and why.
   std::atomic<std::uint64_t> stopSerial{0};
   std::atomic<int> stopReason{0};
+  // The limit that stopped it: its own, or that of a call of another runtime it runs inside.
+  std::atomic<double> stopLimitSeconds{0};
   // The watchdog thread's own bookkeeping, under its lock.
   std::uint64_t seenSerial = 0;
   std::chrono::steady_clock::time_point seenSince;

@@ -56,9 +56,11 @@ void HttpRequest::Send() {
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
     // A null body would make curl read the body from standard input.
     static const char kEmpty[] = "";
+    const bool empty = body_ == nullptr || body_->empty();
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
-                     body_.empty() ? kEmpty : reinterpret_cast<const char*>(body_.data()));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size()));
+                     empty ? kEmpty : reinterpret_cast<const char*>(body_->data()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(empty ? 0 : body_->size()));
   } else {
     curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method_.c_str());
   }
@@ -84,6 +86,10 @@ std::size_t HttpRequest::OnWrite(char* data, std::size_t size, std::size_t count
   if (request.response_.size() + bytes > kMaxResponseBytes) {
     request.tooLarge_ = true;
     return 0;  // curl ends the transfer with a write error
+  }
+  if (!request.responseHold_.Resize(request.response_.size() + bytes)) {
+    request.overBudget_ = true;
+    return 0;
   }
   request.response_.insert(request.response_.end(), data, data + bytes);
   return bytes;
@@ -119,6 +125,8 @@ void HttpRequest::Finish(int curlCode) {
     result_ = HttpResult::ConnectionError;
     if (tooLarge_) {
       error_ = "response larger than " + std::to_string(kMaxResponseBytes) + " bytes";
+    } else if (overBudget_) {
+      error_ = "the answer would take " + responseHold_.budget()->PastCap();
     } else {
       error_ = errorBuffer_[0] != '\0' ? errorBuffer_
                                        : curl_easy_strerror(static_cast<CURLcode>(curlCode));

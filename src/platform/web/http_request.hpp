@@ -3,8 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/web/byte_budget.hpp"
 
 namespace web {
 
@@ -31,7 +34,14 @@ class HttpRequest {
   HttpRequest& operator=(const HttpRequest&) = delete;
 
   void SetHeader(const std::string& key, const std::string& value) { headers_[key] = value; }
-  void SetBody(std::vector<std::uint8_t> body) { body_ = std::move(body); }
+  void SetBody(std::vector<std::uint8_t> body) {
+    body_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(body));
+  }
+  // A body shared with its owner (no copy for each attempt); null sends an empty one.
+  void SetBody(std::shared_ptr<const std::vector<std::uint8_t>> body) { body_ = std::move(body); }
+  // The answer's bytes are taken from `budget` as they arrive (it must outlive the request);
+  // past it the request ends as a connection error that says so.
+  void SetResponseBudget(ByteBudget& budget) { responseHold_ = BudgetHold(budget); }
   // Whole seconds for the entire transfer; 0 or less waits without limit.
   void SetTimeout(int seconds) noexcept { timeoutSeconds_ = seconds; }
 
@@ -63,10 +73,12 @@ class HttpRequest {
   std::string url_;
   std::string method_;
   std::map<std::string, std::string> headers_;
-  std::vector<std::uint8_t> body_;
+  std::shared_ptr<const std::vector<std::uint8_t>> body_;
   int timeoutSeconds_ = 0;
   bool added_ = false;
   bool tooLarge_ = false;
+  bool overBudget_ = false;
+  BudgetHold responseHold_;
   HttpResult result_ = HttpResult::InProgress;
   std::int64_t responseCode_ = 0;
   std::vector<std::uint8_t> response_;

@@ -14,7 +14,6 @@ namespace web {
 namespace {
 
 struct Trust {
-  std::filesystem::path file;
   std::vector<std::unique_ptr<X509, decltype(&X509_free)>> certificates;
 };
 
@@ -38,7 +37,6 @@ CURLcode AddCertificates(CURL* /*easy*/, void* context, void* /*user*/) {
 void TlsTrust::SetExtraCaFile(const std::filesystem::path& pemFile) {
   Trust& trust = Current();
   if (pemFile.empty()) {
-    trust.file.clear();
     trust.certificates.clear();
     return;
   }
@@ -50,11 +48,8 @@ void TlsTrust::SetExtraCaFile(const std::filesystem::path& pemFile) {
     read.emplace_back(certificate, &X509_free);
   }
   if (read.empty()) throw std::runtime_error("no certificate in CA file " + pemFile.string());
-  trust.file = pemFile;
   trust.certificates = std::move(read);
 }
-
-const std::filesystem::path& TlsTrust::ExtraCaFile() noexcept { return Current().file; }
 
 void TlsTrust::Apply(void* easy) {
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);

@@ -12,7 +12,6 @@ class TlsTrust {
   // An empty path trusts the system's certificates alone. Throws std::runtime_error when the
   // file holds no readable certificate.
   static void SetExtraCaFile(const std::filesystem::path& pemFile);
-  static const std::filesystem::path& ExtraCaFile() noexcept;
   // Sets up certificate checks on a curl easy handle (CURL*).
   static void Apply(void* easy);
 };

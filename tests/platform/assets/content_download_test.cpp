@@ -6,7 +6,7 @@
 #include "content_fixture.hpp"
 #include "content_server.hpp"
 #include "platform/assets/content_hash.hpp"
-#include "platform/assets/text_asset.hpp"
+#include "platform/engine/text_asset.hpp"
 #include "platform/web/tls_trust.hpp"
 #include "zip_fixture.hpp"
 
@@ -61,7 +61,7 @@ class ContentDownloadTest : public ContentTest {
   std::string ScriptText(assets::ContentSystem& content) {
     auto script = content.LoadAssetAsync(kGlobalScript);
     Await(script);
-    const auto text = std::dynamic_pointer_cast<assets::TextAsset>(script.Result());
+    const auto text = std::dynamic_pointer_cast<engine::TextAsset>(script.Result());
     script.Release();
     return text != nullptr ? text->text() : "(" + script.OperationException() + ")";
   }

@@ -6,8 +6,8 @@
 #include "content_fixture.hpp"
 #include "platform/assets/object_template.hpp"
 #include "platform/assets/sprite_atlas.hpp"
-#include "platform/assets/text_asset.hpp"
 #include "platform/engine/game_object.hpp"
+#include "platform/engine/text_asset.hpp"
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST_F(ContentSystemTest, LoadsEachAssetTypeFromPackagedBundlesOnALaterFrame) {
   Await(prefab);
   EXPECT_EQ(calls, 1);
 
-  const auto levels = std::dynamic_pointer_cast<assets::TextAsset>(text.Result());
+  const auto levels = std::dynamic_pointer_cast<engine::TextAsset>(text.Result());
   ASSERT_NE(levels, nullptr);
   EXPECT_EQ(levels->text(), R"({"levels": [1, 2, 3]})");
   EXPECT_EQ(levels->name(), "levels");

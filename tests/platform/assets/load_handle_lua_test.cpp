@@ -31,7 +31,7 @@ TEST_F(LoadHandleLuaTest, ScriptsPollAndReleaseTheHandlesTheyAreGiven) {
       "return loaded.IsDone, loaded.PercentComplete, loaded:OperationException(), "
       "missing:OperationException()",
       "test");
-  EXPECT_TRUE(seen.at(0).AsBoolean());
+  EXPECT_TRUE(seen.at(0).AsBoolean()) << "loaded.IsDone";
   EXPECT_EQ(seen.at(1).AsNumber(), 1.0);
   EXPECT_EQ(seen.at(2).AsString(), "");
   EXPECT_THAT(seen.at(3).AsString(), HasSubstr("no asset at Assets/Absent.txt"));

@@ -26,10 +26,17 @@ class Mover : public engine::Behaviour {
   void Awake() override { speedAtAwake = speed; }
 };
 
+// A component the host keeps one of and adds itself.
+class HostOwned : public engine::Behaviour {
+ public:
+  static constexpr bool kHostOwnComponent = true;
+};
+
 class SceneTest : public EngineTest {
  protected:
   SceneTest() {
     engine.components().Register<Recorder>("Recorder");
+    engine.components().Register<HostOwned>("HostOwned");
     engine.components()
         .Register<Mover>("Mover")
         .Field("speed", &Mover::speed)
@@ -133,6 +140,27 @@ TEST_F(SceneTest, BadDocumentsAreClearErrorsAndLeaveNothingBehind) {
     EXPECT_EQ(engine.world().objectCount(), 0U);
   }
   EXPECT_TRUE(Take().empty());
+}
+
+// Templates arrive in downloaded bundles; scenes ship with the application.
+TEST_F(SceneTest, OnlyScenesCarryTheHostsOwnComponents) {
+  const json owned = {{"name", "Owner"}, {"components", json::array({{{"type", "HostOwned"}}})}};
+  try {
+    engine.Instantiate(Node("Root", {owned}));
+    ADD_FAILURE() << "a template added a component only the host may add";
+  } catch (const engine::DocumentError& e) {
+    EXPECT_NE(std::string(e.what()).find(
+                  "object 'Root/Owner': HostOwned is one of the host's own components"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(engine.world().objectCount(), 0U);
+  engine.sceneLibrary().Add("Boot", SceneDoc({owned}));
+  engine.LoadScene("Boot");
+  Frames(1);
+  ASSERT_NE(engine.Find("Owner"), nullptr);
+  EXPECT_NE(engine.Find("Owner")->GetComponent<HostOwned>(), nullptr);
+  EXPECT_NO_THROW(engine.components().Add(engine.CreateGameObject("ByTheHost"), "HostOwned"));
 }
 
 TEST_F(SceneTest, LoadSceneReplacesObjectsAtTheNextFrameAndKeepsSurvivors) {

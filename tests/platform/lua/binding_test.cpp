@@ -35,6 +35,15 @@ struct Config {
   }
   static std::string Fail(const std::string& why) { throw std::runtime_error(why); }
   static int Relay(int n) { return callback(n, "relayed"); }
+  static std::string Nothing() { return "nothing"; }
+  static std::string Join(const std::string& separator, const lua::Rest& rest) {
+    std::string joined;
+    for (const lua::Value& value : rest.values) {
+      if (!joined.empty()) joined += separator;
+      joined += value.IsNil() ? "nil" : std::string(value.TypeName());
+    }
+    return joined + " (" + std::to_string(rest.values.size()) + ")";
+  }
 };
 
 enum class Mode { Off = 0, On = 1 };
@@ -99,6 +108,8 @@ void BindTestClasses(lua::Registry& registry) {
       .StaticMethod("Rewrite", &Config::Rewrite)
       .StaticMethod("Fail", &Config::Fail)
       .StaticMethod("Relay", &Config::Relay)
+      .StaticMethod("Join", &Config::Nothing)
+      .StaticMethod("Join", &Config::Join)
       .StaticMethod("Unbound", [] { return Unbound{}; })
       .StaticProperty("Debug", &Config::GetDebug, &Config::SetDebug)
       .StaticField("FrameRate", &Config::frameRate)
@@ -112,6 +123,12 @@ void BindTestClasses(lua::Registry& registry) {
       .Method("Describe", &Counter::Describe)
       .Method("SumOf", &Counter::SumOf)
       .Method("Copy", [](const Counter& c) { return c; })
+      .Method("AddAll",
+              [](Counter& c, const lua::Rest& rest) {
+                for (const lua::Value& value : rest.values)
+                  c.value += static_cast<int>(value.AsInteger());
+                return c.value;
+              })
       .Field("value", &Counter::value)
       .Field("label", &Counter::label)
       .ReadOnlyField("id", &Counter::id)
@@ -154,6 +171,28 @@ TEST_F(BindingTest, StaticMembersReadWriteAndRefuseWritesToReadOnlyOnes) {
   EXPECT_THAT(ErrorOf("Config.Address = 'x'"), HasSubstr("Address is read-only"));
   EXPECT_THAT(ErrorOf("Config.Nothing = 1"), HasSubstr("Config has no static member 'Nothing'"));
   EXPECT_EQ(Config::serverAddress, "https://game.example/");
+}
+
+TEST_F(BindingTest, ARestParameterTakesEveryArgumentFromItsPositionOn) {
+  std::string numbers;
+  for (int i = 0; i < 500; ++i) numbers += "number";
+  const struct {
+    const char* call;
+    std::string result;
+  } cases[] = {
+      {"return Config.Join()", "nothing"},  // an overload of the exact count goes first
+      {"return Config.Join('-')", " (0)"},
+      {"return Config.Join('-', 1, 'a', true)", "number-string-boolean (3)"},
+      {"return Config.Join('-', nil, 2, nil)", "nil-number-nil (3)"},
+      {"local t = {} for i = 1, 500 do t[i] = i end return Config.Join('', table.unpack(t))",
+       numbers + " (500)"},
+      {"local c = Counter() return tostring(c:AddAll(1, 2, 3, 4, 5, 6, 7, 8, 9, 10))", "55"},
+      {"local c = Counter() return tostring(c:AddAll())", "0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.call).at(0).AsString(), c.result) << c.call;
+  }
+  EXPECT_THAT(ErrorOf("Counter():AddAll(1, 'x')"), HasSubstr("integer expected"));
 }
 
 TEST_F(BindingTest, ArgumentErrorsNameTheFunctionAndTheArgument) {
@@ -199,7 +238,7 @@ TEST_F(BindingTest, ExceptionsInBoundFunctionsBecomeScriptErrors) {
   const auto results =
       Run("local ok, message = pcall(Config.Fail, string.rep('w', 200))\n"
           "return ok, message");
-  EXPECT_FALSE(results.at(0).AsBoolean());
+  EXPECT_FALSE(results.at(0).AsBoolean()) << "ok";
   EXPECT_THAT(results.at(1).AsString(), HasSubstr(why));
 
   EXPECT_THAT(ErrorOf("Counter(-1, 'negative')"), HasSubstr("a counter starts at zero or more"));
@@ -218,8 +257,8 @@ TEST_F(BindingTest, EngineObjectHandlesReportDestructionAndKeepIdentity) {
 
   probe.Destroy();
   const auto after = Run("return held:IsNull(), held:IsNotNull()");
-  EXPECT_TRUE(after.at(0).AsBoolean());
-  EXPECT_FALSE(after.at(1).AsBoolean());
+  EXPECT_TRUE(after.at(0).AsBoolean()) << "held:IsNull()";
+  EXPECT_FALSE(after.at(1).AsBoolean()) << "held:IsNotNull()";
   EXPECT_THAT(ErrorOf("held:Ping()"), HasSubstr("attempt to use 'Ping' on a destroyed Probe"));
 }
 
@@ -237,7 +276,7 @@ TEST_F(BindingTest, HandlesOutliveFreedEngineObjects) {
 
 TEST_F(BindingTest, NamespacedClassesAreGlobalAndInTheirNamespace) {
   const auto results = Run("return Zemra.Net.Pool == Pool, Pool.Instance():Size()");
-  EXPECT_TRUE(results.at(0).AsBoolean());
+  EXPECT_TRUE(results.at(0).AsBoolean()) << "Zemra.Net.Pool == Pool";
   EXPECT_EQ(results.at(1).AsInteger(), 3);
 }
 
@@ -281,9 +320,9 @@ TEST_F(BindingTest, CallbacksRunFromInsideCoroutines) {
     local ok2, message = coroutine.resume(co)
     return ok1, first, ok2, message
   )");
-  EXPECT_TRUE(results.at(0).AsBoolean());
+  EXPECT_TRUE(results.at(0).AsBoolean()) << "ok1";
   EXPECT_EQ(results.at(1).AsInteger(), 8);
-  EXPECT_FALSE(results.at(2).AsBoolean());
+  EXPECT_FALSE(results.at(2).AsBoolean()) << "ok2";
   EXPECT_THAT(results.at(3).AsString(), HasSubstr("inside the coroutine"));
 }
 

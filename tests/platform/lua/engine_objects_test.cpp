@@ -79,14 +79,14 @@ TEST_F(EngineObjectsTest, TheHierarchyIsWalkedAndChangedFromScripts) {
   ASSERT_EQ(results.size(), 10U);
   EXPECT_EQ(results[0].AsInteger(), 2);
   EXPECT_EQ(results[1].AsString(), "A");
-  EXPECT_TRUE(results[2].AsBoolean());
+  EXPECT_TRUE(results[2].AsBoolean()) << "c.parent.parent == t";
   EXPECT_EQ(results[3].AsString(), "C");
-  EXPECT_TRUE(results[4].AsBoolean());
-  EXPECT_FALSE(results[5].AsBoolean());
-  EXPECT_TRUE(results[6].AsBoolean());
-  EXPECT_TRUE(results[7].AsBoolean());
-  EXPECT_TRUE(results[8].AsBoolean());
-  EXPECT_TRUE(results[9].AsBoolean());
+  EXPECT_TRUE(results[4].AsBoolean()) << "c.gameObject.activeSelf";
+  EXPECT_FALSE(results[5].AsBoolean()) << "c.gameObject.activeInHierarchy";
+  EXPECT_TRUE(results[6].AsBoolean()) << "t.parent == nil";
+  EXPECT_TRUE(results[7].AsBoolean()) << "t:Find(\"B/none\") == nil";
+  EXPECT_TRUE(results[8].AsBoolean()) << "image.gameObject == t:GetChild(0).gameObject";
+  EXPECT_TRUE(results[9].AsBoolean()) << "image.transform == t:GetChild(0)";
   EXPECT_EQ(root_->name(), "Renamed");
   EXPECT_FALSE(b_->activeSelf());
   EXPECT_THAT(ErrorOf("root.transform:GetChild(-1)"), HasSubstr("child index -1 is out of range"));
@@ -97,7 +97,9 @@ TEST_F(EngineObjectsTest, BehavioursOfUnboundClassesAreBehaviours) {
   EXPECT_EQ(Run("return spinner.enabled, spinner.gameObject.name").at(1).AsString(), "A");
   Run("spinner.enabled = false");
   EXPECT_FALSE(spinner_->enabled());
-  EXPECT_THAT(ErrorOf("image.enabled = false"), HasSubstr("Image has no member 'enabled'"));
+  // A component that is no behaviour has no enabled flag to set.
+  EXPECT_THAT(ErrorOf("image.transform.enabled = false"),
+              HasSubstr("Transform has no member 'enabled'"));
 }
 
 TEST_F(EngineObjectsTest, DestroyedObjectsReadAsAbsent) {
@@ -125,8 +127,8 @@ TEST_F(EngineObjectsTest, ImagesShareTheirSpritesWithScripts) {
   EXPECT_EQ(results.at(2).AsNumber(), 4);
   EXPECT_EQ(results.at(3).AsNumber(), 100);
   EXPECT_EQ(results.at(4).AsNumber(), 0.5);
-  EXPECT_TRUE(results.at(5).AsBoolean());
-  EXPECT_TRUE(results.at(6).AsBoolean());
+  EXPECT_TRUE(results.at(5).AsBoolean()) << "held.rect == Rect(0, 0, 4, 2)";
+  EXPECT_TRUE(results.at(6).AsBoolean()) << "p == Vector2(0.5, 0.5)";
 
   // The host lets go of the sprite; the script's handle keeps it and its texture.
   image_->set_sprite(nullptr);
@@ -148,8 +150,8 @@ TEST_F(EngineObjectsTest, AReleasedTextureReadsAsAbsentThroughItsSprite) {
   Run("tex = image.sprite.texture");
   sprite->texture()->Release();
   const auto results = Run("return tex:IsNull(), image.sprite.texture:IsNull()");
-  EXPECT_TRUE(results.at(0).AsBoolean());
-  EXPECT_TRUE(results.at(1).AsBoolean());
+  EXPECT_TRUE(results.at(0).AsBoolean()) << "tex:IsNull()";
+  EXPECT_TRUE(results.at(1).AsBoolean()) << "image.sprite.texture:IsNull()";
   EXPECT_THAT(ErrorOf("return tex.width"), HasSubstr("on a destroyed Texture2D"));
 }
 

@@ -158,21 +158,21 @@ TEST_F(LazyBindingTest, CreatingTheRuntimeRunsNoBinderAndALookupRunsOnlyItsOwn) 
   EXPECT_EQ(gRuns, (std::array<int, 7>{}));
   const auto results = Run("return Alpha.Answer(), Alpha.Answer(), Alpha ~= nil");
   EXPECT_EQ(results.at(0).AsInteger(), 1);
-  EXPECT_TRUE(results.at(2).AsBoolean());
+  EXPECT_TRUE(results.at(2).AsBoolean()) << "Alpha ~= nil";
   EXPECT_EQ(gRuns, (std::array<int, 7>{1, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(LazyBindingTest, AnUnknownGlobalIsNilAndRunsNoBinder) {
   const auto results = Run("return Undefined == nil, rawget(_G, 'Undefined') == nil");
-  EXPECT_TRUE(results.at(0).AsBoolean());
-  EXPECT_TRUE(results.at(1).AsBoolean());
+  EXPECT_TRUE(results.at(0).AsBoolean()) << "Undefined == nil";
+  EXPECT_TRUE(results.at(1).AsBoolean()) << "rawget(_G, 'Undefined') == nil";
   EXPECT_EQ(gRuns, (std::array<int, 7>{}));
 }
 
 TEST_F(LazyBindingTest, RawgetOnTheGlobalsFindsAClassNotLookedUpBefore) {
   const auto results = Run("local class = rawget(_G, 'Gamma') return class ~= nil, class == Gamma");
-  EXPECT_TRUE(results.at(0).AsBoolean());
-  EXPECT_TRUE(results.at(1).AsBoolean());
+  EXPECT_TRUE(results.at(0).AsBoolean()) << "class ~= nil";
+  EXPECT_TRUE(results.at(1).AsBoolean()) << "class == Gamma";
   EXPECT_EQ(gRuns[1], 1);
 }
 
@@ -207,7 +207,7 @@ TEST_F(LazyBindingTest, AScriptsOwnMetatableOnTheGlobalsKeepsEveryClassReachable
   EXPECT_EQ(results.at(0).AsInteger(), 1);
   EXPECT_EQ(results.at(1).AsInteger(), 4);
   EXPECT_EQ(results.at(2).AsString(), "fallback Undefined");
-  EXPECT_TRUE(results.at(3).AsBoolean());
+  EXPECT_TRUE(results.at(3).AsBoolean()) << "getmetatable(_G).__index ~= nil";
   EXPECT_EQ(Run("return Alpha.Make():Value()").at(0).AsInteger(), 42);
 }
 
@@ -257,8 +257,8 @@ TEST_F(LazyBindingTest, ANamespaceLookupBindsEveryClassInsideIt) {
   )");
   EXPECT_EQ(results.at(0).AsInteger(), 3);
   EXPECT_EQ(results.at(1).AsInteger(), 4);
-  EXPECT_TRUE(results.at(2).AsBoolean());
-  EXPECT_TRUE(results.at(3).AsBoolean());
+  EXPECT_TRUE(results.at(2).AsBoolean()) << "Pool == Zemra.Net.Pool";
+  EXPECT_TRUE(results.at(3).AsBoolean()) << "Queue == Zemra.Net.Queue";
   EXPECT_EQ(gRuns[4], 1);
   EXPECT_EQ(gRuns[5], 1);
 }
@@ -279,7 +279,7 @@ TEST_F(LazyBindingTest, ADerivedClassUsedFirstBindsItsBaseAndInheritsItsMembers)
 TEST_F(LazyBindingTest, AnObjectOfAClassNotYetBoundComesBackWithItsMembers) {
   const auto results = Run("local g = Alpha.Make() return g:Value(), rawget(_G, 'Gamma') ~= nil");
   EXPECT_EQ(results.at(0).AsInteger(), 42);
-  EXPECT_TRUE(results.at(1).AsBoolean());
+  EXPECT_TRUE(results.at(1).AsBoolean()) << "rawget(_G, 'Gamma') ~= nil";
   EXPECT_EQ(gRuns[1], 1);
 }
 

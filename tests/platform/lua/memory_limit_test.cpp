@@ -48,7 +48,7 @@ TEST_F(MemoryLimitTest, AScriptPastTheLimitGetsAnErrorNamingItAndTheRuntimeGoesO
 TEST_F(MemoryLimitTest, OneHugeRequestIsRefusedAndScriptsCanCatchIt) {
   const auto results = Run("return pcall(string.rep, 'x', 1 << 30)");
   ASSERT_EQ(results.size(), 2u);
-  EXPECT_FALSE(results[0].AsBoolean());
+  EXPECT_FALSE(results[0].AsBoolean()) << "pcall(string.rep, 'x', 1 << 30)";
   EXPECT_EQ(results[1].AsString(), "not enough memory");
   EXPECT_THAT(ErrorOf("local s = string.rep('x', 1 << 30)"), HasSubstr("16 MiB"));
 }
@@ -130,7 +130,7 @@ TEST_F(MemoryLimitOnFirstUseTest, AClassNamedForTheFirstTimeAtTheLimitBindsOrFai
   Release();
   const auto results = runtime_.DoString("return Greeter.Hello(), Greeter ~= nil", "after");
   EXPECT_EQ(results.at(0).AsString(), "hello");
-  EXPECT_TRUE(results.at(1).AsBoolean());
+  EXPECT_TRUE(results.at(1).AsBoolean()) << "Greeter ~= nil";
 }
 
 TEST_F(MemoryLimitOnFirstUseTest, AHostCallBackIntoTheScriptWithLongTextAtTheLimitFailsCleanly) {
@@ -163,6 +163,27 @@ TEST(MemoryLimit, ALimitTooSmallForTheLibrariesFailsCreationWithAnError) {
   } catch (const lua::Error& error) {
     EXPECT_THAT(error.message(), HasSubstr("the Lua memory limit of 4096 bytes is reached"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Scripts may hold runtimes other than the one they run in (a restart leaves the old one until
+// the next starts, an analyser has its own): the limit is on all of them together.
+TEST(MemoryLimitAcrossRuntimes, EveryRuntimeOfTheHostCountsAgainstTheLimit) {
+  lua::Runtime first(SixteenMiB());
+  lua::Runtime second(SixteenMiB());
+  first.DoString("held = string.rep('x', 7 << 20)", "first");
+  try {
+    second.DoString("held = string.rep('y', 7 << 20)", "second");
+    ADD_FAILURE() << "two runtimes held 14 MiB and built 7 more under a limit of 16 MiB";
+  } catch (const lua::Error& error) {
+    EXPECT_THAT(error.message(), HasSubstr("the Lua memory limit of 16 MiB is reached"));
+  }
+  first.DoString("held = nil; collectgarbage('collect')", "first");
+  EXPECT_NO_THROW(second.DoString(
+      "held = nil; collectgarbage('collect'); held = string.rep('y', 7 << 20)", "second"));
 }
 
 }  // namespace

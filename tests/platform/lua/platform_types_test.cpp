@@ -155,7 +155,7 @@ TEST_F(PlatformTypesTest, ScriptsReachTheirOwnRuntime) {
   EXPECT_EQ(results[0].AsInteger(), 2);
   EXPECT_EQ(results[1].AsInteger(), 6);
   EXPECT_EQ(results[2].AsString(), "two");
-  EXPECT_TRUE(results[3].AsBoolean());
+  EXPECT_TRUE(results[3].AsBoolean()) << "env:NewTable() ~= nil";
   EXPECT_THAT(ErrorOf("Echo.Env():DoString('error(\"deep\")', 'inner')"),
               HasSubstr("inner:1: deep"));
 }

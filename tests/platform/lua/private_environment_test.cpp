@@ -33,7 +33,7 @@ TEST_F(PrivateEnvironmentTest, ReadsFallBackToTheLiveGlobalsAndAssignmentsStayIn
   ASSERT_EQ(results.size(), 3U);
   EXPECT_EQ(results[0].AsString(), "panel");
   EXPECT_TRUE(results[1].IsNil());
-  EXPECT_TRUE(results[2].AsBoolean());
+  EXPECT_TRUE(results[2].AsBoolean()) << "rawequal(getmetatable(_ENV).__index, _G)";
   EXPECT_EQ(env.Get<int>("mine"), 8);
   EXPECT_TRUE(runtime_.GetGlobal("mine").IsNil());
   EXPECT_TRUE(runtime_.GetGlobal("target").IsNil());

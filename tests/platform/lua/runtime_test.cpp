@@ -23,7 +23,7 @@ TEST_F(RuntimeTest, ChunkReturnsAllResultsAndKeepsTheIntegerSubtype) {
   EXPECT_EQ(results[0].AsInteger(), 3);
   EXPECT_EQ(results[1].type(), Value::Type::Number);
   EXPECT_EQ(results[2].AsString(), "text");
-  EXPECT_TRUE(results[3].AsBoolean());
+  EXPECT_TRUE(results[3].AsBoolean()) << "true";
   EXPECT_TRUE(results[4].IsNil());
   EXPECT_EQ(results[5].AsTable().Length(), 2);
 }
@@ -39,7 +39,7 @@ TEST_F(RuntimeTest, EnvironmentKeepsAssignmentsPrivateAndReadsThroughToGlobals) 
       runtime_.DoString("private = shared + 1; return shared, print ~= nil", "env", env);
 
   EXPECT_EQ(results.at(0).AsInteger(), 7);
-  EXPECT_TRUE(results.at(1).AsBoolean());
+  EXPECT_TRUE(results.at(1).AsBoolean()) << "print ~= nil";
   EXPECT_EQ(env.Get<int>("private"), 8);
   EXPECT_TRUE(runtime_.GetGlobal("private").IsNil());
   EXPECT_EQ(env.Get<int>("shared"), 7);  // Get honours __index as scripts do

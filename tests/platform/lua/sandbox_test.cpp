@@ -47,6 +47,12 @@ const Escape kEscapes[] = {
     {"io.read()", "field 'read'"},
     {"io.stdin:read()", "field 'stdin'"},
     {"io.tmpfile()", "field 'tmpfile'"},
+    {"io.stderr:seek('set', 0)", "seek on a standard stream"},
+    {"io.stdout:seek('end')", "seek on a standard stream"},
+    {"io.stderr:read('a')", "read on a standard stream"},
+    {"for line in io.stdout:lines() do end", "lines on a standard stream"},
+    {"io.stderr:setvbuf('full')", "setvbuf on a standard stream"},
+    {"io.output():seek('set', 0)", "seek on a standard stream"},
     {"debug.setupvalue(print, 1, 2)", "field 'setupvalue'"},
     {"debug.getregistry()", "field 'getregistry'"},
     {"debug.sethook(print, 'l')", "field 'sethook'"},
@@ -113,7 +119,7 @@ TEST_F(SandboxTest, WhatScriptsNeedStaysAvailable) {
   EXPECT_EQ(results[6].AsString(), "test");
   EXPECT_EQ(results[7].AsString(), "number");
   EXPECT_EQ(results[8].AsString(), "number");
-  EXPECT_TRUE(results[9].AsBoolean());
+  EXPECT_TRUE(results[9].AsBoolean()) << "collectgarbage('count') > 0";
   EXPECT_TRUE(results[10].IsNil());
 }
 
@@ -141,7 +147,8 @@ TEST_F(SandboxTest, ErrorsInsideCoroutinesStillReachTheCaller) {
   const auto results =
       Run("return coroutine.resume(coroutine.create(function() error('caught') end))");
   ASSERT_EQ(results.size(), 2u);
-  EXPECT_FALSE(results[0].AsBoolean());
+  EXPECT_FALSE(results[0].AsBoolean())
+      << "coroutine.resume(coroutine.create(function() error('caught') end))";
   EXPECT_THAT(results[1].AsString(), HasSubstr("caught"));
   EXPECT_THAT(ErrorOf("coroutine.resume(42)"), HasSubstr("bad argument #1 to 'resume'"));
   EXPECT_THAT(ErrorOf("coroutine.wrap(42)"), HasSubstr("bad argument #1 to 'wrap'"));

@@ -151,8 +151,8 @@ TEST_F(SharedOwnershipTest, ADestroyedSharedEngineObjectReadsAsAbsentButStaysAll
   EXPECT_FALSE(watch.expired());
 
   const auto results = Run("return held:IsNull(), held:IsNotNull()");
-  EXPECT_TRUE(results.at(0).AsBoolean());
-  EXPECT_FALSE(results.at(1).AsBoolean());
+  EXPECT_TRUE(results.at(0).AsBoolean()) << "held:IsNull()";
+  EXPECT_FALSE(results.at(1).AsBoolean()) << "held:IsNotNull()";
   EXPECT_THAT(ErrorOf("held:Size()"), HasSubstr("attempt to use 'Size' on a destroyed Asset"));
   // Like a destroyed object passed as a pointer, it arrives as none.
   Run("Store.other = held");

@@ -1,11 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <string>
 #include <thread>
 
 #include "lua_fixture.hpp"
+#include "platform/lua/class_binding.hpp"
 
 namespace {
 
@@ -102,6 +104,43 @@ TEST_F(NoTimeoutTest, AnInterruptWithNoCallUnderWayStopsNothingLater) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_TRUE(
       Run("local t = os.clock() while os.clock() - t < 0.1 do end return true").at(0).AsBoolean());
+}
+
+}  // namespace
+
+namespace {
+
+lua::Runtime* gInner = nullptr;
+
+struct Nest {};
+
+void BindNest(lua::Registry& registry) {
+  lua::ClassBinding<Nest>(registry, "Nest").StaticMethod("Run", [](const std::string& code) {
+    gInner->DoString(code, "inner");
+  });
+}
+
+constexpr std::array<lua::Runtime::Binder, 1> kNestBinders{&BindNest};
+
+// A host function that runs a chunk in another runtime is still inside the first one's call:
+// the first one's limit holds for the whole of it, not each runtime's limit afresh.
+TEST(WatchdogAcrossRuntimes, ACallIntoAnotherRuntimeEndsWithTheOuterCallsLimit) {
+  lua::Runtime inner(TimeoutOf(30));
+  gInner = &inner;
+  lua::Runtime outer(TimeoutOf(0.2), kNestBinders);
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    outer.DoString("Nest.Run('while true do end')", "outer");
+    ADD_FAILURE() << "the nested loop returned";
+  } catch (const lua::Error& error) {
+    EXPECT_THAT(error.message(), HasSubstr("script call timed out"));
+    EXPECT_THAT(error.message(), HasSubstr("the limit of 0.2"));
+  }
+  // Far below the inner runtime's own limit, far above the outer one's on a loaded machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+  EXPECT_EQ(outer.DoString("return 1 + 1", "outer").at(0).AsInteger(), 2);
+  EXPECT_EQ(inner.DoString("return 2 + 2", "inner").at(0).AsInteger(), 4);
+  gInner = nullptr;
 }
 
 }  // namespace

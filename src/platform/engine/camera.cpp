@@ -1,0 +1,37 @@
+#include "platform/engine/camera.hpp"
+
+#include <algorithm>
+
+#include "platform/engine/device_profile.hpp"
+
+namespace engine {
+namespace {
+
+// Main thread only, like every behaviour hook that changes it.
+std::vector<Camera*>& Enabled() {
+  static std::vector<Camera*> cameras;
+  return cameras;
+}
+
+}  // namespace
+
+Camera::~Camera() { std::erase(Enabled(), this); }
+
+int Camera::pixelWidth() const {
+  return targetTexture ? targetTexture->width() : Device::Current().screenWidth;
+}
+
+int Camera::pixelHeight() const {
+  return targetTexture ? targetTexture->height() : Device::Current().screenHeight;
+}
+
+const std::vector<Camera*>& Camera::allCameras() noexcept { return Enabled(); }
+
+void Camera::OnEnable() {
+  auto& cameras = Enabled();
+  if (std::find(cameras.begin(), cameras.end(), this) == cameras.end()) cameras.push_back(this);
+}
+
+void Camera::OnDisable() { std::erase(Enabled(), this); }
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#include "platform/engine/render_components.hpp"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "platform/engine/camera.hpp"
+#include "platform/engine/component_registry.hpp"
+
+namespace engine {
+namespace {
+
+float Finite(const nlohmann::json& value) {
+  const auto number = value.get<float>();
+  if (!std::isfinite(number)) throw std::invalid_argument("a finite number is needed");
+  return number;
+}
+
+}  // namespace
+
+void RegisterRenderComponents(ComponentRegistry& registry) {
+  registry.Register<Camera>("Camera")
+      .Field("clearFlags",
+             [](Camera& camera, const nlohmann::json& value) {
+               const auto text = value.get<std::string>();
+               if (text == "SolidColor") {
+                 camera.clearFlags = CameraClearFlags::SolidColor;
+               } else if (text == "Depth") {
+                 camera.clearFlags = CameraClearFlags::Depth;
+               } else if (text == "Nothing") {
+                 camera.clearFlags = CameraClearFlags::Nothing;
+               } else {
+                 throw std::invalid_argument("clearFlags is SolidColor, Depth or Nothing");
+               }
+             })
+      .Field("backgroundColor",
+             [](Camera& camera, const nlohmann::json& value) {
+               if (!value.is_array() || value.size() != 4) {
+                 throw std::invalid_argument("backgroundColor is [r, g, b, a]");
+               }
+               camera.backgroundColor = {Finite(value[0]), Finite(value[1]), Finite(value[2]),
+                                         Finite(value[3])};
+             })
+      .Field("cullingMask", &Camera::cullingMask)
+      .Field("depth", [](Camera& camera, const nlohmann::json& value) {
+        camera.depth = Finite(value);
+      });
+}
+
+}  // namespace engine

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace engine {
+
+class ComponentRegistry;
+
+// Registers Camera for documents: "clearFlags" ("SolidColor", "Depth", "Nothing"),
+// "backgroundColor" ([r, g, b, a] in 0 ... 1), "cullingMask" (a 32-bit mask) and "depth".
+void RegisterRenderComponents(ComponentRegistry& registry);
+
+}  // namespace engine

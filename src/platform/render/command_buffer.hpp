@@ -1,0 +1,123 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/engine/color.hpp"
+#include "platform/engine/material.hpp"
+#include "platform/engine/mesh.hpp"
+#include "platform/engine/render_texture.hpp"
+
+namespace engine {
+
+// What a command names as a texture: a render texture itself, a texture bound by name in the
+// render context (a temporary or a global texture), or the target of the camera being drawn.
+class RenderTargetIdentifier {
+ public:
+  RenderTargetIdentifier(std::shared_ptr<RenderTexture> texture)  // NOLINT(google-explicit-constructor)
+      : texture_(std::move(texture)) {}
+  RenderTargetIdentifier(std::string name)  // NOLINT(google-explicit-constructor)
+      : name_(std::move(name)) {}
+  RenderTargetIdentifier(const char* name)  // NOLINT(google-explicit-constructor)
+      : name_(name) {}
+  static RenderTargetIdentifier CameraTarget() {
+    RenderTargetIdentifier id{std::shared_ptr<RenderTexture>{}};
+    id.camera_ = true;
+    return id;
+  }
+
+  const std::shared_ptr<RenderTexture>& texture() const noexcept { return texture_; }
+  const std::string& name() const noexcept { return name_; }
+  bool isCameraTarget() const noexcept { return camera_; }
+
+ private:
+  std::shared_ptr<RenderTexture> texture_;
+  std::string name_;
+  bool camera_ = false;
+};
+
+namespace commands {
+// The material's values as they were when the blit was recorded: a pass that changes a value
+// between two blits gives each blit its own.
+struct Blit {
+  RenderTargetIdentifier source;
+  RenderTargetIdentifier target;
+  std::shared_ptr<const Material> material;  // null: a plain copy
+  int pass = 0;
+};
+struct SetGlobalTexture {
+  std::string name;
+  RenderTargetIdentifier texture;
+};
+struct SetRenderTarget {
+  RenderTargetIdentifier target;
+};
+struct ClearRenderTarget {
+  bool clearDepth = true;
+  bool clearColor = true;
+  Color color;
+};
+struct DrawMesh {
+  std::shared_ptr<const Mesh> mesh;
+  std::shared_ptr<const Material> material;  // its "_MainTex" is what the mesh samples
+};
+struct GetTemporary {
+  std::string name;
+  RenderTextureDescriptor descriptor;
+};
+struct ReleaseTemporary {
+  std::string name;
+};
+}  // namespace commands
+
+using RenderCommand =
+    std::variant<commands::Blit, commands::SetGlobalTexture, commands::SetRenderTarget,
+                 commands::ClearRenderTarget, commands::DrawMesh, commands::GetTemporary,
+                 commands::ReleaseTemporary>;
+
+// A list of render commands, recorded now and carried out in the same order when the render
+// context executes it. Taken from the CommandBufferPool by name.
+class CommandBuffer {
+ public:
+  explicit CommandBuffer(std::string name = {}) : name_(std::move(name)) {}
+
+  const std::string& name() const noexcept { return name_; }
+  void set_name(std::string name) { name_ = std::move(name); }
+
+  // With a material, pass `pass` of its shader draws the source into the target; without, the
+  // source is copied (stretched when the sizes differ).
+  void Blit(RenderTargetIdentifier source, RenderTargetIdentifier target,
+            const std::shared_ptr<Material>& material = nullptr, int pass = 0);
+  void CopyTexture(RenderTargetIdentifier source, RenderTargetIdentifier target);
+  void SetGlobalTexture(std::string name, RenderTargetIdentifier texture);
+  void SetRenderTarget(RenderTargetIdentifier target);
+  void ClearRenderTarget(bool clearDepth, bool clearColor, Color color);
+  // Into the current render target.
+  void DrawMesh(std::shared_ptr<const Mesh> mesh, const std::shared_ptr<Material>& material);
+  // Binds a temporary texture from the pool to `name` until ReleaseTemporaryRT.
+  void GetTemporaryRT(std::string name, const RenderTextureDescriptor& descriptor);
+  void ReleaseTemporaryRT(std::string name);
+
+  void Clear() noexcept { commands_.clear(); }
+  const std::vector<RenderCommand>& commands() const noexcept { return commands_; }
+
+ private:
+  std::string name_;
+  std::vector<RenderCommand> commands_;
+};
+
+// Command buffers by name, reused: Get hands out an empty one, Release takes it back.
+class CommandBufferPool {
+ public:
+  std::shared_ptr<CommandBuffer> Get(std::string name);
+  void Release(const std::shared_ptr<CommandBuffer>& buffer);
+  std::size_t freeCount() const noexcept { return free_.size(); }
+
+ private:
+  std::vector<std::shared_ptr<CommandBuffer>> free_;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/render/canvas_compositor.hpp"
+#include "platform/render/command_buffer.hpp"
+#include "platform/render/render_texture_pool.hpp"
+
+namespace engine {
+
+// Where command buffers are carried out: the camera target of the moment, the active render
+// target, the temporaries bound by name and the global textures passes read.
+class ScriptableRenderContext {
+ public:
+  ScriptableRenderContext(RenderTexturePool& pool, CanvasCompositor& compositor)
+      : pool_(pool), compositor_(compositor) {}
+
+  // Runs every command now, in the order recorded. Throws std::runtime_error for a name bound
+  // to nothing, a material without a shader or a pass its shader lacks; the commands before it
+  // have taken effect.
+  void ExecuteCommandBuffer(const CommandBuffer& buffer);
+
+  // The camera being drawn: its target becomes the active one.
+  void BeginCamera(std::shared_ptr<RenderTexture> cameraTarget);
+
+  std::shared_ptr<RenderTexture> Resolve(const RenderTargetIdentifier& id) const;
+  const std::shared_ptr<RenderTexture>& activeTarget() const noexcept { return active_; }
+  void SetGlobalTexture(std::string name, std::shared_ptr<RenderTexture> texture);
+  // Null when none is bound.
+  std::shared_ptr<RenderTexture> GetGlobalTexture(std::string_view name) const;
+
+ private:
+  void Run(const commands::Blit& blit);
+
+  RenderTexturePool& pool_;
+  CanvasCompositor& compositor_;
+  std::shared_ptr<RenderTexture> cameraTarget_;
+  std::shared_ptr<RenderTexture> active_;
+  std::map<std::string, std::shared_ptr<RenderTexture>, std::less<>> temporaries_;
+  std::map<std::string, std::shared_ptr<RenderTexture>, std::less<>> globals_;
+};
+
+}  // namespace engine
