@@ -6,7 +6,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 PACKAGES=(liblua5.4-dev nlohmann-json3-dev libcurl4-openssl-dev libasio-dev libsqlite3-dev
           libzip-dev libstb-dev libssl-dev libcli11-dev libfmt-dev libcpp-httplib-dev libgtest-dev
           libgmock-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core libpixman-1-dev cmake
-          ninja-build g++ pkg-config zip ccache chromium)
+          ninja-build g++ pkg-config zip ccache chromium sqlite3)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 LINT_PACKAGES=(clang-format clang-tidy)
 JOBS=${JOBS:-$(nproc)}
@@ -31,8 +31,9 @@ Commands:
   demo [ARGS]    setup, build, then show a content update end to end on the embedded demo
                  content: `pilewise demo [ARGS]` (packaged and remote build, local backend,
                  a run that updates, a run that starts from the cache)
-  bench [NAME]   setup, build optimised into build-release/, run every benchmark (or bench_NAME);
-                 each prints "ratio <name> <measured> target <target>" lines
+  bench [NAME]   setup, build optimised into build-release/, run every benchmark (or bench_NAME,
+                 NAME one of the bench/bench_NAME.cpp, checked before building); each prints
+                 "ratio <name> <measured> target <target>" lines
   lint           setup, then check that no file of src/ includes a header of a folder above its
                  own in src/layers.txt (lists each such include), that every C++ file is
                  formatted as .clang-format says (lists the files that are not; `clang-format -i
@@ -40,13 +41,17 @@ Commands:
                  source the build compiles (needs build/ configured, done here when missing; a
                  source unchanged since it was found clean is skipped: PILEWISE_TIDY_CACHE
                  names the folder that remembers them); fails on any finding
+  tsan           setup, build every suite with clang and ThreadSanitizer into build-tsan/ and run
+                 them (not part of `test`); the first race ends its suite with the report. Tests
+                 that cannot work under it skip there and say why
   fuzz [SECONDS] setup, build the libFuzzer targets with clang into build-fuzz/, run each for
-                 SECONDS (default 60) from its seed corpus in fuzz/corpus/<name>/; new inputs
+                 SECONDS (1 or more, default 60) from its seed corpus in fuzz/corpus/<name>/; new inputs
                  go to build-fuzz/corpus/<name>/, crashes to build-fuzz/crashes/<name>/
   --help         this text
 
-Environment: JOBS sets the build's parallel jobs (default: the number of processors). Builds
-go through ccache when it is installed.
+Environment: JOBS sets the parallel jobs of builds, of ctest and of lint (default: the number
+of processors; JOBS=2 ./dev.sh test on a shared machine). Builds go through ccache when it is
+installed.
 USAGE
 }
 
@@ -85,19 +90,39 @@ test_all() {
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_suites build-asan
 }
 
+tsan() {
+  setup "${FUZZ_PACKAGES[@]}"
+  CC=clang CXX=clang++ configure_and_build build-tsan Debug -DPILEWISE_TSAN=ON -DPILEWISE_BENCH=OFF
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
+    run_suites build-tsan
+}
+
 demo() {
   setup
   build
   ./build/apps/pilewise/pilewise demo "$@"
 }
 
+# The benchmark names, one per bench/bench_<name>.cpp.
+bench_names() {
+  local source
+  for source in bench/bench_*.cpp; do
+    source=${source##*/bench_}
+    echo "${source%.cpp}"
+  done
+}
+
 bench() {
+  # The name is checked before the build, which takes minutes on a fresh machine.
+  if [ $# -gt 0 ] && ! bench_names | grep -qxF -- "$1"; then
+    echo "dev.sh: no benchmark named '$1'; the benchmarks are: $(bench_names | tr '\n' ' ')" >&2
+    exit 2
+  fi
   setup
   configure_and_build build-release Release -DPILEWISE_TESTS=OFF
   local programs=()
   if [ $# -gt 0 ]; then
     programs=("build-release/bench/bench_$1")
-    [ -x "${programs[0]}" ] || { echo "dev.sh: no benchmark named $1" >&2; exit 2; }
     shift
   else
     programs=(build-release/bench/bench_*)
@@ -140,8 +165,11 @@ lint() {
 }
 
 fuzz() {
-  local seconds=${1:-60}
-  [[ $seconds =~ ^[0-9]+$ ]] || { echo "dev.sh: fuzz takes a number of seconds" >&2; exit 2; }
+  local seconds=60
+  [ $# -gt 0 ] && seconds=$1
+  # libFuzzer reads 0 as "no time limit": a run that never ends is not what a number asks for.
+  [[ $seconds =~ ^[1-9][0-9]{0,6}$ ]] ||
+    { echo "dev.sh: fuzz takes a number of seconds from 1 to 9999999, not '$seconds'" >&2; exit 2; }
   setup "${FUZZ_PACKAGES[@]}"
   CC=clang CXX=clang++ configure_and_build build-fuzz Debug -DPILEWISE_FUZZ=ON -DPILEWISE_TESTS=OFF \
     -DPILEWISE_BENCH=OFF
@@ -169,6 +197,7 @@ case "${1:---help}" in
   setup) setup ;;
   build) setup; build ;;
   test) test_all ;;
+  tsan) tsan ;;
   demo) shift; demo "$@" ;;
   bench) shift; bench "$@" ;;
   lint) lint ;;

@@ -356,7 +356,7 @@ levelgen::TuneRequest TuneMedium() {
   request.play.skill = 0.9;
   request.play.player = levelgen::PlayerModel::NearBest;
   request.play.sight = Sight::Edges;
-  request.jobs = Processors();
+  request.jobs = 1;
   return request;
 }
 

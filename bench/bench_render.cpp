@@ -25,7 +25,7 @@ constexpr int kGlyphsPerLine = 20;
 constexpr int kGlyphCells = 16;  // the atlas holds 16 glyphs in a row
 
 struct Quad {
-  float x, y, w, h;     // target pixels
+  float x, y, w, h;      // target pixels
   float u0, v0, u1, v1;  // texture coordinates
   engine::Color32 color;
   int texture;  // index into the textures; -1 for the glyph atlas
@@ -81,15 +81,30 @@ struct Screen {
       const float x = static_cast<float>(Next(state) % (kWidth - 64)) - 32.0F;
       const float y = static_cast<float>(Next(state) % (kHeight - 64)) - 32.0F;
       const auto alpha = static_cast<std::uint8_t>(128 + Next(state) % 128);
-      quads.push_back({x, y, size, size * 0.8F, 0, 0, 1, 1, {255, 255, 255, alpha},
+      quads.push_back({x,
+                       y,
+                       size,
+                       size * 0.8F,
+                       0,
+                       0,
+                       1,
+                       1,
+                       {255, 255, 255, alpha},
                        static_cast<int>(Next(state) % textures.size())});
     }
     for (int line = 0; line < kLines; ++line) {
       for (int g = 0; g < kGlyphsPerLine; ++g) {
         const auto cell = static_cast<float>((line * 7 + g * 3) % kGlyphCells);
-        quads.push_back({40.0F + 48.0F * static_cast<float>(g), 100.0F + 90.0F * static_cast<float>(line),
-                         36, 36, cell / kGlyphCells, 0, (cell + 1) / kGlyphCells, 1,
-                         {250, 240, 200, 255}, -1});
+        quads.push_back({40.0F + 48.0F * static_cast<float>(g),
+                         100.0F + 90.0F * static_cast<float>(line),
+                         36,
+                         36,
+                         cell / kGlyphCells,
+                         0,
+                         (cell + 1) / kGlyphCells,
+                         1,
+                         {250, 240, 200, 255},
+                         -1});
       }
     }
   }
@@ -112,8 +127,9 @@ struct Screen {
       glyphs = q.texture < 0 ? (glyphs + 1) % kGlyphsPerLine : 0;
       engine::Mesh& mesh = line->mesh;
       const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
-      mesh.vertices.insert(mesh.vertices.end(), {{q.x, q.y, 0}, {q.x, q.y + q.h, 0},
-                                                 {q.x + q.w, q.y + q.h, 0}, {q.x + q.w, q.y, 0}});
+      mesh.vertices.insert(
+          mesh.vertices.end(),
+          {{q.x, q.y, 0}, {q.x, q.y + q.h, 0}, {q.x + q.w, q.y + q.h, 0}, {q.x + q.w, q.y, 0}});
       mesh.uv.insert(mesh.uv.end(), {{q.u0, q.v0}, {q.u0, q.v1}, {q.u1, q.v1}, {q.u1, q.v0}});
       mesh.colors.insert(mesh.colors.end(), 4, q.color);
       mesh.triangles.insert(mesh.triangles.end(),
@@ -148,7 +164,9 @@ BENCHMARK(BM_Compositor)->Repetitions(bench_support::kRepetitions)->ReportAggreg
 void BM_TriangleRasteriser(benchmark::State& state) {
   DrawWithCompositor(state, engine::CanvasCompositor::Kernels::TrianglesOnly);
 }
-BENCHMARK(BM_TriangleRasteriser)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TriangleRasteriser)
+    ->Repetitions(bench_support::kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 struct PixmanImage {
   std::vector<std::uint32_t> pixels;
@@ -163,7 +181,9 @@ void BM_PixmanByHand(benchmark::State& state) {
     out.pixels.resize(texture.pixels().size());
     for (std::size_t i = 0; i < out.pixels.size(); ++i) {
       const engine::Color32 p = texture.pixels()[i];
-      const auto scale = [a = p.a](std::uint8_t c) { return static_cast<std::uint32_t>((c * a + 127) / 255); };
+      const auto scale = [a = p.a](std::uint8_t c) {
+        return static_cast<std::uint32_t>((c * a + 127) / 255);
+      };
       out.pixels[i] = scale(p.r) | scale(p.g) << 8U | scale(p.b) << 16U |
                       static_cast<std::uint32_t>(p.a) << 24U;
     }
@@ -188,7 +208,8 @@ void BM_PixmanByHand(benchmark::State& state) {
       const int x1 = std::min(kWidth, static_cast<int>(std::ceil(q.x + q.w - 0.5F)));
       const int y1 = std::min(kHeight, static_cast<int>(std::ceil(q.y + q.h - 0.5F)));
       if (x0 >= x1 || y0 >= y1) continue;
-      pixman_image_t* source = q.texture < 0 ? atlas.image : images[static_cast<std::size_t>(q.texture)].image;
+      pixman_image_t* source =
+          q.texture < 0 ? atlas.image : images[static_cast<std::size_t>(q.texture)].image;
       const auto& texture = screen.TextureOf(q);
       const double width = texture->width();
       const double height = texture->height();
@@ -197,9 +218,11 @@ void BM_PixmanByHand(benchmark::State& state) {
       pixman_transform_t transform;
       pixman_transform_init_identity(&transform);
       transform.matrix[0][0] = pixman_double_to_fixed(sx);
-      transform.matrix[0][2] = pixman_double_to_fixed(width * q.u0 + sx * (x0 - static_cast<double>(q.x)));
+      transform.matrix[0][2] =
+          pixman_double_to_fixed(width * q.u0 + sx * (x0 - static_cast<double>(q.x)));
       transform.matrix[1][1] = pixman_double_to_fixed(sy);
-      transform.matrix[1][2] = pixman_double_to_fixed(height * q.v0 + sy * (y0 - static_cast<double>(q.y)));
+      transform.matrix[1][2] =
+          pixman_double_to_fixed(height * q.v0 + sy * (y0 - static_cast<double>(q.y)));
       pixman_image_set_transform(source, &transform);
       if (q.texture < 0) {
         const auto a = q.color.a;
@@ -207,10 +230,12 @@ void BM_PixmanByHand(benchmark::State& state) {
                                    static_cast<std::uint16_t>(q.color.g * a / 255 * 257),
                                    static_cast<std::uint16_t>(q.color.b * a / 255 * 257),
                                    static_cast<std::uint16_t>(a * 257)};
-        pixman_image_t* solid = pixman_image_create_solid_fill(&color);
-        pixman_image_composite32(PIXMAN_OP_OVER, solid, source, destination, 0, 0, 0, 0, x0, y0,
+        // The text colour, through the glyph's coverage.
+        pixman_image_t* ink = pixman_image_create_solid_fill(&color);
+        pixman_image_t* coverage = source;
+        pixman_image_composite32(PIXMAN_OP_OVER, ink, coverage, destination, 0, 0, 0, 0, x0, y0,
                                  x1 - x0, y1 - y0);
-        pixman_image_unref(solid);
+        pixman_image_unref(ink);
       } else if (q.color.a == 255) {
         pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, destination, 0, 0, 0, 0, x0, y0,
                                  x1 - x0, y1 - y0);
@@ -237,7 +262,8 @@ int main(int argc, char** argv) {
   auto& reporter = bench_support::RunAll(argc, argv);
   bench_support::PrintRatio("render.compose_vs_pixman", bench_support::Median("BM_Compositor"),
                             bench_support::Median("BM_PixmanByHand"), 1.2);
-  const double triangles = reporter.NanosPerIteration(bench_support::Median("BM_TriangleRasteriser"));
+  const double triangles =
+      reporter.NanosPerIteration(bench_support::Median("BM_TriangleRasteriser"));
   const double pixman = reporter.NanosPerIteration(bench_support::Median("BM_PixmanByHand"));
   if (triangles > 0 && pixman > 0) {
     bench_support::PrintFigure("render.triangle_rasteriser_vs_pixman", triangles / pixman, "x");

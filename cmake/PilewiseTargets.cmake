@@ -10,6 +10,12 @@ function(pilewise_apply_flags target)
                                              -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  if(PILEWISE_TSAN)
+    # Tests see the definition so that those which cannot work under it can say why they skip.
+    target_compile_options(${target} PRIVATE -fsanitize=thread -O1 -fno-omit-frame-pointer)
+    target_compile_definitions(${target} PRIVATE PILEWISE_TSAN=1)
+    target_link_options(${target} PRIVATE -fsanitize=thread)
+  endif()
   if(PILEWISE_FUZZ)
     # clang 14 cannot emit the function-type check's data beside the fuzzer's coverage
     # sections ("Cannot represent a difference across sections"), so that one check is off.
@@ -45,12 +51,12 @@ function(pilewise_test name)
   if(ARG_RUNS_PROGRAM)
     add_dependencies(${name} pilewise)
   endif()
-  # Analytics rows and version checks of the programs a test runs go to a closed loopback port,
-  # never to the build's hosts: a name lookup on a machine without a network can hold a test
-  # for seconds.
+  # One variable only: gtest_discover_tests flattens its PROPERTIES, so a list here would keep
+  # just its first entry. The addresses the program talks to in tests are set by the test
+  # support itself (program_run.cpp).
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT
-                       "PILEWISE_BINARY=${PROJECT_BINARY_DIR}/apps/pilewise/pilewise;PILEWISE_ANALYTICS_BASE=http://127.0.0.1:9/;PILEWISE_SERVER=http://127.0.0.1:9/")
+                       "PILEWISE_BINARY=${PROJECT_BINARY_DIR}/apps/pilewise/pilewise")
 endfunction()
 
 # pilewise_bench(<name> <source> [LIBS <targets...>])

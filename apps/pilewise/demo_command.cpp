@@ -64,7 +64,12 @@ class WorkFolder {
 struct Options {
   HostOptions host;
   bool keep = false;
+  std::string pictures = "demo-pictures";
 };
+
+// Every this many frames the second run writes the screen, so that one picture falls in the
+// time the demo window stands open.
+constexpr int kPictureInterval = 10;
 
 // The game server's answer: a hot fix with the update's code version for the installed
 // application version, in normal mode, on either system.
@@ -96,7 +101,9 @@ std::vector<std::string> GivenHostArguments(const CLI::App& command) {
   std::vector<std::string> arguments;
   for (const CLI::Option* option : command.get_options()) {
     const std::string name = option->get_name();
-    if (option->count() == 0 || name == "--keep" || name == "--help") continue;
+    if (option->count() == 0 || name == "--keep" || name == "--help" || name == "--pictures") {
+      continue;
+    }
     for (const auto& value : option->results()) {
       arguments.push_back(name);
       arguments.push_back(value);
@@ -202,11 +209,32 @@ int RunDemo(const Options& options, const CLI::App& command) {
   fmt::print(stderr, "demo: first run: updated to code version {} ({} bundles downloaded)\n",
              kUpdateCodeVersion, first.bundlesQueued());
 
-  fmt::print(stderr, "demo: second run, the same command on the same data folder\n");
+  auto secondArguments = arguments;
+  // Snapshots the command line asks for serve as well.
+  if (options.host.snapshotEvery > 0) {
+    fmt::print(stderr, "demo: second run, the same command on the same data folder\n");
+  } else {
+    fmt::print(stderr,
+               "demo: second run, the same command on the same data folder, writing the screen "
+               "every {} frames into screens/\n",
+               kPictureInterval);
+    secondArguments.insert(secondArguments.end(),
+                           {"--snapshot-every", std::to_string(kPictureInterval), "--snapshot-dir",
+                            (work.path() / "screens").string()});
+  }
   DemoRunLog second(std::to_string(kUpdateCodeVersion));
-  const int secondCode = HostProcess::Run(arguments, [&second](auto line) { second.Read(line); });
+  const int secondCode =
+      HostProcess::Run(secondArguments, [&second](auto line) { second.Read(line); });
   server.Stop();
   if (auto problem = Problem(SecondRunMissing(second), secondCode, "second")) return Fail(*problem);
+  if (second.windowPicture().empty()) {
+    return Fail("no picture of the screen was written while the demo window stood open");
+  }
+  const fs::path picture = fs::path(options.pictures) / "demo-window.png";
+  fs::create_directories(picture.parent_path());
+  fs::copy_file(second.windowPicture(), picture, fs::copy_options::overwrite_existing);
+  fmt::print(stderr, "demo: the screen with the demo window over the interface root: {}\n",
+             fs::absolute(picture).string());
 
   fmt::print(stderr,
              "demo: done: the first run found code version {} on the backend, downloaded {} "
@@ -232,7 +260,9 @@ void AddDemoCommand(CLI::App& app, CommandAction& chosen) {
       "     answering the version check with a hot fix to {0} for the installed application;\n"
       "  3. first run (`pilewise run` against the backend): version check, pending update,\n"
       "     Hotfix scene downloads the update, Game scene, the updated scripts run;\n"
-      "  4. second run on the same data folder: straight into the game on the cached content.\n"
+      "  4. second run on the same data folder: straight into the game on the cached content;\n"
+      "     a picture of the screen while the demo window is open goes to\n"
+      "     --pictures/demo-window.png (a folder the demo keeps).\n"
       "Each run is {1} frames on the virtual clock unless --frames or --seconds says otherwise.\n"
       "Exits with 1, naming the stage, when any of it did not happen. The demo points --server,\n"
       "--content-base and --analytics-base at its backend; --data must name a new or empty\n"
@@ -248,6 +278,10 @@ void AddDemoCommand(CLI::App& app, CommandAction& chosen) {
       "persistent data folder of both runs, new or empty (default: data/ in the "
       "work folder)");
   command->add_flag("--keep", options->keep, "keep the work folder and say where it is");
+  command
+      ->add_option("--pictures", options->pictures,
+                   "folder for the picture of the demo window (made when missing; kept)")
+      ->capture_default_str();
   command->callback([&chosen, options, command] {
     chosen = [options, command] {
       try {

@@ -31,6 +31,17 @@ DemoRunLog::DemoRunLog(const std::string& updateCodeVersion)
       } {}
 
 void DemoRunLog::Read(std::string_view line) {
+  static constexpr std::string_view kSnapshot = " written to ";
+  if (line.find("[demo] window \"") != std::string_view::npos &&
+      line.find("\" opens") != std::string_view::npos) {
+    windowOpen_ = true;
+  } else if (line.find("[demo] window closes") != std::string_view::npos) {
+    windowOpen_ = false;
+  } else if (const auto at = line.find(kSnapshot);
+             windowOpen_ && line.find("Snapshot of frame ") != std::string_view::npos &&
+             at != std::string_view::npos) {
+    windowPicture_ = std::string(line.substr(at + kSnapshot.size()));
+  }
   for (const auto& marker : markers_) {
     if (line.find(marker.text) == std::string_view::npos) continue;
     const auto index = static_cast<std::size_t>(marker.stage);

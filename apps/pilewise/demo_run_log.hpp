@@ -35,6 +35,9 @@ class DemoRunLog {
 
   bool Saw(Stage stage) const { return seen_.test(static_cast<std::size_t>(stage)); }
   int bundlesQueued() const { return bundlesQueued_; }
+  // The last snapshot written while the demo window stood open (after it opened, before it
+  // began to close); empty when none was.
+  const std::string& windowPicture() const { return windowPicture_; }
 
  private:
   struct Marker {
@@ -46,6 +49,8 @@ class DemoRunLog {
   std::vector<Marker> markers_;
   std::bitset<static_cast<std::size_t>(Stage::kCount)> seen_;
   int bundlesQueued_ = 0;
+  bool windowOpen_ = false;
+  std::string windowPicture_;
 };
 
 }  // namespace pilewise_cli

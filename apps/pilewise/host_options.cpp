@@ -5,16 +5,20 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <utility>
 
 #include "embedded_files.hpp"
+#include "option_checks.hpp"
 
 namespace pilewise_cli {
 namespace {
 
 constexpr std::string_view kSceneSuffix = ".scene.json";
+constexpr std::int64_t kFewestFrames = 3;
 
 // A terminal that takes the carriage return and erase-line a line redrawn in place needs.
 bool StderrDrawsInPlace() {
@@ -54,44 +58,56 @@ const CLI::Validator& SecondsValidator() {
 }
 
 void HostOptions::AddTo(CLI::App& command) {
-  command.add_option("--device", device, "device profile (JSON); default: an Android phone");
+  command.add_option("--device", device, "device profile (JSON); default: an Android phone")
+      ->check(ExistingFile());
   auto* framesOption =
       command
           .add_option("--frames", frames,
                       "run N frames on the virtual clock (a frame waiting on the network lasts at "
                       "most its length in real time), then exit (default: real time until "
                       "SIGINT or SIGTERM)")
-          ->check(CLI::NonNegativeNumber);
+          ->check(WholeNumber(kFewestFrames, std::numeric_limits<int>::max(),
+                              "the scripts start in the third frame at the earliest (the Game "
+                              "scene loads, the version check answers, then the global script "
+                              "runs), so give 3 or more"));
   command
       .add_option("--seconds", seconds,
                   "run in real time for S seconds, then exit cleanly (exit hook, settings saved)")
       ->check(SecondsValidator())
       ->excludes(framesOption);
-  command.add_option("--data", data,
-                     "persistent data folder (settings store, download cache); default: "
-                     "$XDG_DATA_HOME/pilewise");
-  command.add_option("--server", server,
-                     "game server base address (overrides PILEWISE_SERVER and the build's)");
-  command.add_option("--content-base", contentBase,
-                     "release content base address (overrides PILEWISE_CONTENT_BASE)");
-  command.add_option("--analytics-base", analyticsBase,
-                     "analytics endpoint base address, scheme and host (overrides "
-                     "PILEWISE_ANALYTICS_BASE and the build's)");
+  command
+      .add_option("--data", data,
+                  "persistent data folder (settings store, download cache); default: "
+                  "$XDG_DATA_HOME/pilewise, else ~/.local/share/pilewise")
+      ->check(FolderOrMissing());
+  command
+      .add_option("--server", server,
+                  "game server base address (overrides PILEWISE_SERVER and the build's)")
+      ->check(NotEmpty());
+  command
+      .add_option("--content-base", contentBase,
+                  "release content base address (overrides PILEWISE_CONTENT_BASE)")
+      ->check(NotEmpty());
+  command
+      .add_option("--analytics-base", analyticsBase,
+                  "analytics endpoint base address, scheme and host (overrides "
+                  "PILEWISE_ANALYTICS_BASE and the build's)")
+      ->check(NotEmpty());
   command
       .add_option("--sdk-config", sdkConfig,
                   "the SDKs' identifiers and keys, a JSON object (PILEWISE_SDK_* override it)")
-      ->check(CLI::ExistingFile);
+      ->check(ExistingFile());
   command
       .add_option("--ca-file", caFile,
                   "PEM file of certificate authorities to trust for HTTPS besides the system's "
                   "(certificates are always checked)")
-      ->check(CLI::ExistingFile);
+      ->check(ExistingFile());
   command
       .add_option("--lua-memory", luaMemory,
                   "MiB the script runtime may hold; a script allocation beyond it fails with a "
                   "script error")
       ->capture_default_str()
-      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 20));
+      ->check(WholeNumber(1, std::int64_t{1} << 20));
   command
       .add_option("--script-timeout", scriptTimeout,
                   "seconds one call from the host into a script may run before it is stopped "
@@ -125,7 +141,7 @@ void HostOptions::AddTo(CLI::App& command) {
   command
       .add_option("--snapshot-every", snapshotEvery,
                   "write the screen every N frames into --snapshot-dir as frame_NNNNNN.png")
-      ->check(CLI::PositiveNumber)
+      ->check(WholeNumber(1, std::numeric_limits<int>::max()))
       ->needs(dir);
 }
 

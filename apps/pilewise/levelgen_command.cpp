@@ -1,11 +1,13 @@
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "commands.hpp"
@@ -16,6 +18,7 @@
 #include "levelgen_batch.hpp"
 #include "levelgen_options.hpp"
 #include "levelgen_tune.hpp"
+#include "option_checks.hpp"
 
 namespace pilewise_cli {
 namespace {
@@ -50,8 +53,6 @@ struct LevelgenOptions {
 // Bounds on what one command may ask for, so that a typing slip cannot run for days.
 constexpr std::int64_t kMostPlays = 100000;
 constexpr std::int64_t kMostAids = 1000;
-// --play auto stops here when a level's estimate is still wider than asked.
-constexpr std::size_t kMostAutoPlays = 2000;
 
 std::int32_t ParseInt(std::string_view text, std::string_view what) {
   std::int32_t value = 0;
@@ -117,10 +118,7 @@ levelgen::LevelRequest BuildRequest(const LevelgenOptions& options) {
         "difficulty tables were made for layouts that keep them apart\n",
         mixed->first, mixed->second);
   }
-  if (options.kinds) {
-    if (*options.kinds < 0) throw levelgen::LevelInputError("--kinds must not be negative");
-    request.kinds = *options.kinds;
-  }
+  if (options.kinds) request.kinds = *options.kinds;
   if (!options.curve.empty()) request.curve = levelgen::ReadCurve(options.curve);
   if (const auto hard = ParseHard(options)) {
     if (hard->first == hard->second) request.curve = levelgen::HardCurve(hard->first);
@@ -170,11 +168,28 @@ levelgen::LevelRequest BuildRequest(const LevelgenOptions& options) {
   return request;
 }
 
-void PrintRun(const levelgen::LevelRun& run, bool json) {
+void PrintSummary(const levelgen::LevelRun& run, const levelgen::LevelRequest& request) {
+  const std::set<std::int32_t> distinct(run.kinds.begin(), run.kinds.end());
+  fmt::print("level: seed {}, {} positions, {} kinds ({})\n", run.seed, run.kinds.size(),
+             distinct.size(),
+             request.kinds > 0 ? fmt::format("folded onto --kinds {}", request.kinds)
+                               : std::string("each triple its own id; --kinds N folds them"));
+  fmt::print("fallback: {}\n", run.fallback ? "yes, no deal was found: not guaranteed" : "no");
+  if (run.verdict) {
+    fmt::print("verify: {}\n", ClearabilityCheck::ToString(run.verdict->result));
+  } else {
+    fmt::print("verify: not asked (--verify)\n");
+  }
+  fmt::print("the kind of each position, in the layout's order:\n");
+}
+
+void PrintRun(const levelgen::LevelRun& run, const levelgen::LevelRequest& request, bool json) {
   if (json) {
     fmt::print("{}\n", levelgen::ToJson(run).dump());
     return;
   }
+  // A reader at a terminal gets what the bare numbers mean first; a pipe keeps only them.
+  if (isatty(STDOUT_FILENO) == 1) PrintSummary(run, request);
   for (const auto kind : run.kinds) fmt::print("{}\n", kind);
   if (run.verdict) {
     fmt::print(stderr, "verify: {} ({} picks, {} positions examined)\n",
@@ -184,6 +199,15 @@ void PrintRun(const levelgen::LevelRun& run, bool json) {
   if (run.play) {
     fmt::print(stderr, "play: skill {:.2f}, {} plays, clear rate {:.3f}, mean tiles left {:.2f}\n",
                run.play->skill, run.play->plays, run.play->clearRate(), run.play->meanTilesLeft);
+  }
+  if (run.play && request.kinds <= 0) {
+    const std::set<std::int32_t> distinct(run.kinds.begin(), run.kinds.end());
+    fmt::print(stderr,
+               "play: without --kinds each of the {} triples is a kind of its own, and the more "
+               "kinds, the sooner the tray of seven fills with tiles that match nothing: a low "
+               "clear rate then says little about the level; the game folds a level onto a few "
+               "kinds (--kinds 12, say)\n",
+               distinct.size());
   }
   if (run.fallback)
     fmt::print(stderr, "fallback: no deal was found; the level is not guaranteed\n");
@@ -248,11 +272,11 @@ int RunLevelgen(const LevelgenOptions& options) {
         out["explain"] = levelgen::ToJson(explanation);
         fmt::print("{}\n", out.dump());
       } else {
-        PrintRun(run, false);
+        PrintRun(run, request, false);
         fmt::print(stderr, "{}", levelgen::ToText(explanation));
       }
     } else {
-      PrintRun(run, options.json);
+      PrintRun(run, request, options.json);
     }
     if (!options.png.empty()) LevelPicture::WritePng(options.png, request.layout, run.kinds);
     return 0;
@@ -272,9 +296,13 @@ void AddLevelgenCommand(CLI::App& app, CommandAction& chosen) {
   auto* command = app.add_subcommand("levelgen", "Generate, verify and draw levels");
   command->add_option("--layout", options->layout,
                       "Layout file: JSON list of [positionId, layer, look] (required)");
-  command->add_option("--seed", options->seed, "Seed (default: time-based, as the game does)");
-  command->add_option("--kinds", options->kinds,
-                      "Fold the triples onto this many kinds (0: keep triple ids)");
+  command->add_option("--seed", options->seed, "Seed (default: time-based, as the game does)")
+      ->check(WholeNumber(std::numeric_limits<std::int32_t>::min(),
+                          std::numeric_limits<std::int32_t>::max()));
+  command
+      ->add_option("--kinds", options->kinds,
+                   "Fold the triples onto this many kinds (0: keep triple ids)")
+      ->check(WholeNumber(0, std::numeric_limits<std::int32_t>::max()));
   auto* curve = command->add_option(
       "--curve", options->curve,
       "Difficulty curve file: JSON list of [time, value, inTangent, outTangent]");
@@ -287,7 +315,8 @@ void AddLevelgenCommand(CLI::App& app, CommandAction& chosen) {
       "--refresh", options->refresh,
       "Deal the generated level again for these kinds (comma-separated, one per position)");
   command->add_flag("--json", options->json, "Print the result as JSON");
-  command->add_option("--png", options->png, "Draw the level into this PNG file");
+  command->add_option("--png", options->png, "Draw the level into this PNG file")
+      ->check(WritableFile());
   command->add_flag("--verify", options->verify, "Search for a way to clear the level");
   auto* seeds =
       command->add_option("--seeds", options->seeds, "Generate seeds A..B and print statistics");

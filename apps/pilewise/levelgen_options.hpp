@@ -8,6 +8,10 @@
 
 namespace pilewise_cli {
 
+// --play auto (and the tuner's estimates) stop here when a level's estimate is still wider than
+// asked.
+inline constexpr std::size_t kMostAutoPlays = 2000;
+
 // Options the level commands share; each throws levelgen::LevelInputError naming the option.
 levelgen::PlayerModel ParsePlayerModel(const std::string& text);  // --player
 Sight ParsePlayerSight(const std::string& text);                  // --sight

@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "levelgen/level_files.hpp"
 #include "levelgen/level_tuner.hpp"
@@ -30,9 +29,6 @@ struct TuneOptions {
   std::optional<std::int64_t> jobs;
   std::string report;
 };
-
-// The tuner stops a level's estimate here when it is still wider than asked.
-constexpr std::size_t kMostAutoPlays = 2000;
 
 levelgen::TuneRequest BuildTuneRequest(const TuneOptions& options) {
   levelgen::TuneRequest request;

@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "commands.hpp"
+#include "option_checks.hpp"
 
 int main(int argc, char** argv) try {
   CLI::App app{
@@ -19,8 +21,18 @@ int main(int argc, char** argv) try {
   pilewise_cli::AddReplayCommand(app, chosen);
   pilewise_cli::AddPackCommand(app, chosen);
   pilewise_cli::AddServeCommand(app, chosen);
+  app.footer(pilewise_cli::UsageExitLine());
+  for (CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+    const std::string footer = command->get_footer();
+    command->footer(footer.empty() ? pilewise_cli::UsageExitLine()
+                                   : footer + "\n" + pilewise_cli::UsageExitLine());
+  }
 
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return pilewise_cli::FinishParse(app, error);
+  }
   return chosen ? chosen() : 1;
 } catch (const std::exception& error) {
   std::fprintf(stderr, "pilewise: %s\n", error.what());

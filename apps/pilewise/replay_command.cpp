@@ -8,6 +8,7 @@
 #include "app/binding_surface.hpp"
 #include "commands.hpp"
 #include "host_options.hpp"
+#include "option_checks.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/lua/runtime.hpp"
 #include "replay/replay_analysis.hpp"
@@ -110,8 +111,9 @@ void AddReplayCommand(CLI::App& app, CommandAction& chosen) {
       "open files in is the output folder. The log goes to stderr, with a line per thousand\n"
       "play-log lines read. SIGINT and SIGTERM stop the script; the rows it added are kept.\n"
       "Exit codes: 0 when the script ran to its end and every file was written, 1 when an\n"
-      "input cannot be used or a file cannot be written, 3 when the script failed (the files\n"
-      "then hold the rows it added before the failure).");
+      "input cannot be used (a missing script, log, block module or content folder, an output\n"
+      "folder that cannot be written) or a file cannot be written, 3 when the script failed\n"
+      "(the files then hold the rows it added before the failure).");
   command->add_option("--script", options->script, "analysis script (Lua text)")->required();
   command->add_option("--block", options->block,
                       "the module require(\"ReplayBlock\") loads (Lua text); none by default");
@@ -127,7 +129,7 @@ void AddReplayCommand(CLI::App& app, CommandAction& chosen) {
                    "MiB the analysis runtime may hold; a script allocation beyond it fails with "
                    "a script error")
       ->capture_default_str()
-      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 20));
+      ->check(WholeNumber(1, std::int64_t{1} << 20));
   command
       ->add_option("--script-timeout", options->scriptTimeout,
                    "seconds the analysis script may run before it is stopped with a script "

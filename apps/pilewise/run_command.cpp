@@ -22,8 +22,12 @@ void AddRunCommand(CLI::App& app, CommandAction& chosen) {
       "Scripts run in a sandbox: modules only from the script bundle, files only below the\n"
       "data folder, no processes, memory and call time limited (--lua-memory,\n"
       "--script-timeout). SIGINT and SIGTERM stop a script call under way, then exit cleanly.\n"
+      "The screen is drawn only in frames something looks at: --snapshot and --snapshot-every\n"
+      "write it as PNG files at the device profile's screen size.\n"
       "Exit codes: 0 after a clean exit (or the code a script gave os.exit), 1 when the\n"
-      "content or the options cannot be used, 3 when the script side did not start.");
+      "content or a file an option names cannot be used, 3 when the script side did not\n"
+      "start (the log above says why: a script error, or too few --frames for an update to\n"
+      "finish).");
   command
       ->add_option("--content", options->content,
                    "folder written by `pilewise pack` (holds Android/)")

@@ -4,11 +4,13 @@
 #include <csignal>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <string>
 
 #include "commands.hpp"
 #include "devserver/dev_server.hpp"
+#include "option_checks.hpp"
 
 namespace pilewise_cli {
 
@@ -53,22 +55,32 @@ void AddServeCommand(CLI::App& app, CommandAction& chosen) {
       "  GET  /pilewise/Release/<file>   the remote build in --content, with range requests\n"
       "  POST /bqdata-bquploadPilewise   an analytics row (form field \"row\"), kept in the\n"
       "                                  --analytics-db SQLite file (table rows, column row)\n"
-      "Every request writes one line to stderr.");
+      "Every request writes one line to stderr.\n"
+      "Exit codes: 0 after SIGINT or SIGTERM, 1 when the backend cannot start.");
   command->add_option("--port", options->port, "port to listen on; 0 picks a free one")
-      ->check(CLI::Range(0, 65535));
-  command->add_option("--content", options->content,
-                      "remote build written by `pilewise pack --remote`");
-  command->add_option("--versions", options->versions, "JSON file answered to the version check");
-  command->add_option("--analytics-db", options->analyticsDb,
-                      "SQLite file that keeps the analytics rows received");
-  command->add_option("--tls-cert", options->tlsCertificate, "PEM certificate: serve HTTPS");
-  command->add_option("--tls-key", options->tlsKey, "PEM private key of --tls-cert");
+      ->check(WholeNumber(0, 65535));
+  command
+      ->add_option("--content", options->content,
+                   "remote build written by `pilewise pack --remote`")
+      ->check(ExistingFolder());
+  command->add_option("--versions", options->versions, "JSON file answered to the version check")
+      ->check(ExistingFile());
+  command
+      ->add_option("--analytics-db", options->analyticsDb,
+                   "SQLite file that keeps the analytics rows received (made when missing)")
+      ->check(WritableFile());
+  command->add_option("--tls-cert", options->tlsCertificate, "PEM certificate: serve HTTPS")
+      ->check(ExistingFile());
+  command->add_option("--tls-key", options->tlsKey, "PEM private key of --tls-cert")
+      ->check(ExistingFile());
   command
       ->add_option("--delay-version", options->delayVersionSeconds,
                    "fault: answer the version check after SECONDS")
-      ->check(CLI::Range(0.0, 3600.0));
-  command->add_option("--cut-after", *cutAfter,
-                      "fault: drop each content answer after BYTES bytes of its body");
+      ->check(Number(0, 3600));
+  command
+      ->add_option("--cut-after", *cutAfter,
+                   "fault: drop each content answer after BYTES bytes of its body, 1 or more")
+      ->check(WholeNumber(1, std::numeric_limits<std::int64_t>::max()));
   command->add_flag("--corrupt-bundles", options->corruptBundles,
                     "fault: flip one byte in every .bundle file sent");
   command->callback([&chosen, options, cutAfter, command] {

@@ -75,14 +75,23 @@ class LogToStderr {
   LogToStderr& operator=(const LogToStderr&) = delete;
 };
 
+void LogSdkKeys(const std::string& source, const std::vector<std::string_view>& keys) {
+  std::string names;
+  for (const auto key : keys) names += (names.empty() ? "" : ", ") + std::string(key);
+  engine::Log::Info("SDK settings " + source + ": " + (names.empty() ? "none" : names));
+}
+
 }  // namespace
 
 Application::Application(ApplicationOptions options) : options_(std::move(options)) {}
 
 void Application::CheckContent() const {
   const auto& folder = options_.contentFolder;
-  if (!std::filesystem::is_directory(folder)) {
+  if (!std::filesystem::exists(folder)) {
     throw ApplicationError("content folder " + folder.string() + " does not exist");
+  }
+  if (!std::filesystem::is_directory(folder)) {
+    throw ApplicationError("content folder " + folder.string() + " is not a folder");
   }
   const auto catalog = folder / "catalog.json";
   const std::string writesOne = " (pilewise pack SRC " + folder.string() + " writes one)";
@@ -130,8 +139,11 @@ int Application::Run() {
   if (options_.contentBase) AppConfig::OverrideContentBase(*options_.contentBase);
   SDKConfig::Reset();
   try {
-    if (options_.sdkConfig) SDKConfig::LoadFile(*options_.sdkConfig);
-    SDKConfig::ApplyEnvironment();
+    // Names only: the values are identifiers and keys that have no place in a log.
+    if (options_.sdkConfig) {
+      LogSdkKeys("from " + options_.sdkConfig->string(), SDKConfig::LoadFile(*options_.sdkConfig));
+    }
+    LogSdkKeys("from the environment (PILEWISE_SDK_*)", SDKConfig::ApplyEnvironment());
   } catch (const SDKConfigError& error) {
     throw ApplicationError(error.what());
   }

@@ -29,6 +29,7 @@
 #include "platform/engine/animation_curve.hpp"
 #include "platform/engine/animator.hpp"
 #include "platform/engine/behaviour.hpp"
+#include "platform/engine/camera.hpp"
 #include "platform/engine/color.hpp"
 #include "platform/engine/component.hpp"
 #include "platform/engine/game_object.hpp"
@@ -37,6 +38,7 @@
 #include "platform/engine/material.hpp"
 #include "platform/engine/object.hpp"
 #include "platform/engine/pointer_event_data.hpp"
+#include "platform/engine/render_texture.hpp"
 #include "platform/engine/sprite.hpp"
 #include "platform/engine/text.hpp"
 #include "platform/engine/text_asset.hpp"
@@ -47,6 +49,7 @@
 #include "platform/engine/vector3_int.hpp"
 #include "platform/lua/platform_types_lua.hpp"
 #include "platform/lua/runtime_handle.hpp"
+#include "platform/render/rendering_data.hpp"
 #include "replay/replay_lua.hpp"
 #include "replay/replay_manager.hpp"
 #include "scriptbound/ani_event.hpp"
@@ -93,6 +96,9 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Transform>(&lua::RegisterTransform, "Transform"),
       Bind<engine::GameObject>(&lua::RegisterGameObject, "GameObject"),
       Bind<engine::Texture2D>(&lua::RegisterTexture2D, "Texture2D"),
+      Bind<engine::RenderTexture>(&lua::RegisterRenderTexture, "RenderTexture"),
+      Bind<engine::Camera>(&lua::RegisterCamera, "Camera"),
+      Bind<engine::CameraData>(&lua::RegisterCameraData, "CameraData"),
       Bind<engine::Sprite>(&lua::RegisterSprite, "Sprite"),
       Bind<engine::Image>(&lua::RegisterImage, "Image"),
       Bind<engine::TextAsset>(&lua::RegisterTextAsset, "TextAsset"),

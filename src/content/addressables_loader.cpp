@@ -69,7 +69,15 @@ assets::LoadHandle AddressablesLoader::Load(const std::string& path, assets::Ass
       [path, cast = std::move(cast), callback = std::move(callback)](const Typed& done) mutable {
         const auto asset = done.Result();
         engine::Object* typed = asset ? cast(asset.get()) : nullptr;
-        if (typed == nullptr) return;
+        if (typed == nullptr) {
+          // Nothing more happens for a load that yields nothing; the log says why, unless the
+          // load was given back before it ended (a restart clearing everything).
+          if (done.IsValid()) {
+            Log::Error(asset ? "cannot load " + path + ": it is not an asset of the type asked for"
+                             : done.OperationException());
+          }
+          return;
+        }
         File(path, typed);
         if (!callback) return;
         auto call = std::exchange(callback, {});
@@ -101,6 +109,9 @@ assets::LoadHandle AddressablesLoader::InstantiateAsync(const std::string& path,
     engine::GameObject* instance = done.Result().Get();
     if (instance == nullptr) {
       Log::Error("1");
+      // Beside the line scripts know, the one a content author needs: which template, where in
+      // it, and what was wrong.
+      Log::Error(done.OperationException());
       return;
     }
     if (path.find(kTemplateMark) != std::string::npos) {

@@ -18,6 +18,7 @@
 #include "platform/engine/texture.hpp"
 #include "platform/lua/data_path.hpp"
 #include "platform/lua/private_environment.hpp"
+#include "platform/render/render_pipeline.hpp"
 
 using engine::Log;
 
@@ -288,6 +289,13 @@ void XLuaManager::ClearLuaEnv() {
   scriptSideStarted_ = false;
   if (luaEnv_) luaEnv_->Dispose();
   luaEnv_.reset();
+}
+
+engine::CameraData XLuaManager::GetCameraData(const engine::Camera& camera) {
+  auto* pipeline = engine::RenderPipeline::Current();
+  if (pipeline == nullptr) throw std::runtime_error("GetCameraData: no render pipeline is running");
+  pipeline->RequestFrame();
+  return pipeline->GetCameraData(camera);
 }
 
 void XLuaManager::CameraBake() {

@@ -11,12 +11,14 @@
 #include "platform/assets/asset_bundle.hpp"
 #include "platform/assets/load_handle.hpp"
 #include "platform/engine/behaviour.hpp"
+#include "platform/engine/camera.hpp"
 #include "platform/engine/image.hpp"
 #include "platform/engine/sprite.hpp"
 #include "platform/lua/binding_index.hpp"
 #include "platform/lua/function.hpp"
 #include "platform/lua/runtime.hpp"
 #include "platform/lua/table.hpp"
+#include "platform/render/rendering_data.hpp"
 
 // The script host: owns the Lua runtime of the application, opens the script and data bundles,
 // runs the global script in a private environment, ticks it each frame and forwards focus,
@@ -79,6 +81,9 @@ class XLuaManager : public MonoSingleton<XLuaManager> {
   void LoadDatasBundle();
   void InitLuaEnv();
   void ClearLuaEnv();
+  // The render pipeline's record of the camera; asking for it makes the frame drawn. Throws
+  // std::runtime_error when no pipeline runs.
+  engine::CameraData GetCameraData(const engine::Camera& camera);
   // The opaque-colour copy feature's modes, camera offset and bake-begin event.
   void CameraBake();
   void CameraRuntime();

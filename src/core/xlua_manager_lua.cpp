@@ -38,6 +38,7 @@ void RegisterXLuaManager(lua::Registry& registry) {
       .Method("InitLuaEnv", &Host::InitLuaEnv)
       .Method("LoadLuaBundle", &Host::LoadLuaBundle)
       .Method("LoadDatasBundle", &Host::LoadDatasBundle)
+      .Method("GetCameraData", &Host::GetCameraData)
       .Method("AddBakeBeginAction", &Host::AddBakeBeginAction)
       .Method("CameraBake", &Host::CameraBake)
       .Method("CameraRuntime", &Host::CameraRuntime)

@@ -8,12 +8,14 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
 
 #include "devserver/analytics_rows.hpp"
 #include "devserver/content_files.hpp"
+#include "devserver/deadline_server.hpp"
 
 namespace devserver {
 
@@ -47,6 +49,11 @@ std::string ContentType(const std::filesystem::path& file) {
 
 DevServer::DevServer(DevServerOptions options) : options_(std::move(options)) {}
 
+std::chrono::milliseconds DevServer::HeaderDeadline() const {
+  return std::chrono::milliseconds(
+      static_cast<long long>(std::max(0.001, options_.headerDeadlineSeconds) * 1000));
+}
+
 DevServer::~DevServer() { Stop(); }
 
 std::string DevServer::Start() {
@@ -55,8 +62,8 @@ std::string DevServer::Start() {
     if (options_.tlsCertificate.empty() || options_.tlsKey.empty()) {
       throw std::runtime_error("HTTPS needs both --tls-cert and --tls-key");
     }
-    auto secure = std::make_unique<httplib::SSLServer>(options_.tlsCertificate.c_str(),
-                                                       options_.tlsKey.c_str());
+    auto secure = std::make_unique<DeadlineServer>(HeaderDeadline(), options_.tlsCertificate,
+                                                   options_.tlsKey);
     if (!secure->is_valid()) {
       throw std::runtime_error("cannot load the TLS certificate " +
                                options_.tlsCertificate.string() + " with the key " +
@@ -64,7 +71,7 @@ std::string DevServer::Start() {
     }
     server_ = std::move(secure);
   } else {
-    server_ = std::make_unique<httplib::Server>();
+    server_ = std::make_unique<DeadlineServer>(HeaderDeadline());
   }
   if (!options_.content.empty()) {
     if (!std::filesystem::is_directory(options_.content)) {
@@ -186,8 +193,11 @@ void DevServer::Route() {
       SetText(response, 500, "cannot read " + file->filename().string());
       return;
     }
-    const bool corrupt = options_.corruptBundles && file->extension() == ".bundle";
-    const auto cut = options_.cutAfterBytes;
+    const bool bundle = file->extension() == ".bundle";
+    const bool corrupt = options_.corruptBundles && bundle;
+    // Only bundles are cut: the downloader resumes bundles by range, while a catalog cut short
+    // only fails the catalog update and the bundle path would never be reached.
+    const auto cut = bundle ? options_.cutAfterBytes : std::optional<std::uint64_t>{};
     response.set_content_provider(
         static_cast<std::size_t>(stream->size), ContentType(*file),
         [stream, corrupt, cut](std::size_t offset, std::size_t length, httplib::DataSink& sink) {

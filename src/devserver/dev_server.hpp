@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -43,6 +44,7 @@ class DevServer {
 
  private:
   void Route();
+  std::chrono::milliseconds HeaderDeadline() const;
   // Holds the version answer back for the delay switch; false when the server stops meanwhile.
   bool WaitForDelay();
 

@@ -21,6 +21,10 @@ struct DevServerOptions {
   std::filesystem::path tlsCertificate;
   std::filesystem::path tlsKey;
 
+  // Seconds a client has for a request's line and headers (and the TLS handshake) from the
+  // first byte: a client sending them a byte at a time holds a worker no longer than this.
+  double headerDeadlineSeconds = 5;
+
   // Fault switches for testing the host against a bad server.
   double delayVersionSeconds = 0;              // answer the version check this late
   std::optional<std::uint64_t> cutAfterBytes;  // drop each content answer after so many bytes

@@ -194,13 +194,18 @@ void WriteBatchReport(const std::filesystem::path& folder, const BatchReport& re
         "<h2>Levels by clear rate</h2>\n<table>\n<tr><th>clear rate</th><th>levels</th></tr>\n" +
         Distribution(*report.batch) + "</table>\n";
   }
-  if (tie) {
+  if (tie && report.levels.size() == 1) {
+    html += "<h2>The level</h2>\n<p>One level: it is both the hardest and the easiest.</p>\n";
+  } else if (tie) {
     html += fmt::format(
         "<h2>Hardest and easiest level</h2>\n<p>All {} levels tie (clear rate {:.3f}, mean tiles "
         "left {:.2f}): no level is harder than another. One of them:</p>\n",
         report.levels.size(), report.levels.front().clearRate, report.levels.front().meanTilesLeft);
+  }
+  if (tie) {
     LevelPicture::WritePng(folder / "hardest.png", report.layout, PageAt(report, hardest).kinds, 2);
-    html += Shown("one of the tied levels", "hardest.png", hardest, PageAt(report, hardest));
+    html += Shown(report.levels.size() == 1 ? "the level" : "one of the tied levels", "hardest.png",
+                  hardest, PageAt(report, hardest));
   } else {
     LevelPicture::WritePng(folder / "hardest.png", report.layout, PageAt(report, hardest).kinds, 2);
     LevelPicture::WritePng(folder / "easiest.png", report.layout, PageAt(report, easiest).kinds, 2);

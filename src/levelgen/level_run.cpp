@@ -60,29 +60,34 @@ LevelPlays PlayLevel(const PlayRequest& request, const engine::Vector3IntList& l
                      const std::vector<std::int32_t>& kinds, std::int32_t levelSeed) {
   const PlayTable table(layout, kinds,
                         request.player == PlayerModel::Greedy ? Sight::Free : request.sight);
-  LevelPlays plays;
-  plays.skill = request.skill;
-  plays.player = request.player;
-  plays.sight = request.player == PlayerModel::Greedy ? Sight::Free : request.sight;
-  plays.aids = request.aids;
-  std::size_t tilesLeft = 0;
+  LevelPlays plays = LevelPlays::For(request);
   const auto done = [&] {
     if (plays.plays >= request.plays) return true;
     if (!request.untilPrecise || plays.plays % kPlayRound != 0 || plays.plays == 0) return false;
     return WilsonInterval(plays.cleared, plays.plays).HalfWidth() <= request.precision;
   };
   while (!done()) {
-    const auto outcome = PlayOnce(request, table, levelSeed, plays.plays);
-    ++plays.plays;
-    if (outcome.cleared) ++plays.cleared;
-    tilesLeft += outcome.tilesLeft;
-    if (plays.endedAfter.size() <= outcome.triplesCleared)
-      plays.endedAfter.resize(outcome.triplesCleared + 1);
-    ++plays.endedAfter[outcome.triplesCleared];
+    plays.Add(PlayOnce(request, table, levelSeed, plays.plays));
   }
-  if (plays.plays > 0)
-    plays.meanTilesLeft = static_cast<double>(tilesLeft) / static_cast<double>(plays.plays);
   return plays;
+}
+
+LevelPlays LevelPlays::For(const PlayRequest& request) {
+  LevelPlays plays;
+  plays.skill = request.skill;
+  plays.player = request.player;
+  plays.sight = request.player == PlayerModel::Greedy ? Sight::Free : request.sight;
+  plays.aids = request.aids;
+  return plays;
+}
+
+void LevelPlays::Add(const PlayOutcome& outcome) {
+  ++plays;
+  if (outcome.cleared) ++cleared;
+  tilesLeftTotal += outcome.tilesLeft;
+  meanTilesLeft = static_cast<double>(tilesLeftTotal) / static_cast<double>(plays);
+  if (endedAfter.size() <= outcome.triplesCleared) endedAfter.resize(outcome.triplesCleared + 1);
+  ++endedAfter[outcome.triplesCleared];
 }
 
 std::string_view ToString(Sight sight) {

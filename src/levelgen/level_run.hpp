@@ -63,6 +63,13 @@ struct LevelPlays {
   // endedAfter[k]: plays that ended with k triples cleared (a count per k, not per play, so that
   // it does not grow with the number of plays)
   std::vector<std::size_t> endedAfter;
+  std::size_t tilesLeftTotal = 0;
+
+  // No plays yet, of the player, sight and aids `request` names (the greedy player sees the
+  // free tiles only).
+  static LevelPlays For(const PlayRequest& request);
+  // Counts one play.
+  void Add(const PlayOutcome& outcome);
   double clearRate() const {
     return plays == 0 ? 0 : static_cast<double>(cleared) / static_cast<double>(plays);
   }

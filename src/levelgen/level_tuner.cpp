@@ -22,6 +22,8 @@ constexpr std::size_t kScreenEvery = 5;
 // The least spread of rates across seeds a cell is taken to have: three survey seeds can agree
 // by chance.
 constexpr double kLeastSpread = 0.1;
+// Standard errors a candidate's estimate may lie outside the band before it is dropped.
+constexpr double kScreen = 1.0;
 constexpr double kPriorTries = 3;
 constexpr double kNear = 1.5;
 constexpr double kRounding = 1e-9;
@@ -72,22 +74,13 @@ Trial Try(const TuneRequest& request, const TuneTarget& target, std::int32_t see
   const PlayTable table(request.layout, run.kinds,
                         play.player == PlayerModel::Greedy ? Sight::Free : play.sight);
   LevelPlays& plays = trial.plays;
-  plays.skill = play.skill;
-  plays.player = play.player;
-  plays.sight = play.player == PlayerModel::Greedy ? Sight::Free : play.sight;
-  plays.aids = play.aids;
-  std::size_t tilesLeft = 0;
+  plays = LevelPlays::For(play);
   while (plays.plays < play.plays) {
-    const auto outcome = PlayOnce(play, table, run.seed, plays.plays);
-    ++plays.plays;
-    if (outcome.cleared) ++plays.cleared;
-    tilesLeft += outcome.tilesLeft;
-    if (plays.endedAfter.size() <= outcome.triplesCleared)
-      plays.endedAfter.resize(outcome.triplesCleared + 1);
-    ++plays.endedAfter[outcome.triplesCleared];
+    plays.Add(PlayOnce(play, table, run.seed, plays.plays));
     if (plays.plays % kScreenEvery != 0) continue;
     const double p = plays.clearRate();
-    const double error = std::sqrt(std::max(p * (1 - p), 0.05) / static_cast<double>(plays.plays));
+    const double error =
+        kScreen * std::sqrt(std::max(p * (1 - p), 0.05) / static_cast<double>(plays.plays));
     if (p + error < target.rate - request.tolerance ||
         p - error > target.rate + request.tolerance) {
       trial.rejected = true;
@@ -98,7 +91,6 @@ Trial Try(const TuneRequest& request, const TuneTarget& target, std::int32_t see
         plays.interval().HalfWidth() <= play.precision)
       break;
   }
-  plays.meanTilesLeft = static_cast<double>(tilesLeft) / static_cast<double>(plays.plays);
   return trial;
 }
 

@@ -157,9 +157,5 @@ PlayOutcome NearBestPlayer::Play(PlayTable table, std::uint32_t seed,
     table.Pick(tile);
     banned = -1;
   }
-  PlayOutcome outcome;
-  outcome.cleared = table.outcome() == PlayTable::Outcome::Cleared;
-  outcome.tilesLeft = table.TilesLeft();
-  outcome.triplesCleared = table.TriplesCleared();
-  return outcome;
+  return PlayOutcome::Of(table);
 }

@@ -53,11 +53,7 @@ PlayOutcome SimulatedPlayer::Play(PlayTable table, std::uint32_t seed,
     table.Pick(tile);
     banned = -1;
   }
-  PlayOutcome outcome;
-  outcome.cleared = table.outcome() == PlayTable::Outcome::Cleared;
-  outcome.tilesLeft = table.TilesLeft();
-  outcome.triplesCleared = table.TriplesCleared();
-  return outcome;
+  return PlayOutcome::Of(table);
 }
 
 std::int32_t SimulatedPlayer::StrongPick(const PlayTable& table, std::int32_t banned,
@@ -99,4 +95,12 @@ std::int32_t SimulatedPlayer::StrongPick(const PlayTable& table, std::int32_t ba
     }
   }
   return best;
+}
+
+PlayOutcome PlayOutcome::Of(const PlayTable& table) {
+  PlayOutcome outcome;
+  outcome.cleared = table.outcome() == PlayTable::Outcome::Cleared;
+  outcome.tilesLeft = table.TilesLeft();
+  outcome.triplesCleared = table.TriplesCleared();
+  return outcome;
 }

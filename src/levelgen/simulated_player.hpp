@@ -12,6 +12,9 @@ struct PlayOutcome {
   bool cleared = false;
   std::size_t tilesLeft = 0;       // on the board and in the tray when the play ended
   std::size_t triplesCleared = 0;  // triples that vanished, magnet ones included
+
+  // How a play on `table` ended.
+  static PlayOutcome Of(const PlayTable& table);
 };
 
 // The greedy simulated player (`--player greedy`), for measuring how hard a dealt level plays.

@@ -85,6 +85,16 @@ ReplayAnalysisResult RunReplayAnalysis(const ReplayAnalysisOptions& options) {
   if (!std::filesystem::is_regular_file(options.log, error)) {
     throw ReplayInputError(fmt::format("the play log {} is not a file", options.log.string()));
   }
+  if (!options.content.empty()) {
+    if (!std::filesystem::exists(options.content, error)) {
+      throw ReplayInputError(
+          fmt::format("the content folder {} does not exist", options.content.string()));
+    }
+    if (!std::filesystem::is_directory(options.content, error)) {
+      throw ReplayInputError(
+          fmt::format("the content folder {} is not a folder", options.content.string()));
+    }
+  }
   PrepareOutput(options.out);
 
   const ReplayManager::TextAssetSource previousAssets = std::exchange(
@@ -108,6 +118,7 @@ ReplayAnalysisResult RunReplayAnalysis(const ReplayAnalysisOptions& options) {
   manager.outputFolder = options.out;
   manager.replayLogPath = options.log;
   manager.runtimeOptions.dataFolder = options.out;
+  manager.runtimeOptions.dataFolderName = "output folder";
   manager.runtimeOptions.memoryLimit = options.luaMemoryMiB * lua::RuntimeOptions::kMiB;
   manager.runtimeOptions.callTimeoutSeconds = options.scriptTimeoutSeconds;
   manager.logProgress = options.progress;

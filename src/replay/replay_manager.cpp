@@ -114,7 +114,8 @@ void ReplayManager::InitLuaEnv() {
   if (!script) {
     throw std::runtime_error("ReplayManager.script is not set: there is no analysis script to run");
   }
-  env.DoString(*script, kScriptChunkName, scriptEnv);
+  // Errors then point at the file the analyst wrote; an analyser of a scene has no path.
+  env.DoString(*script, scriptPath.empty() ? std::string(kScriptChunkName) : scriptPath, scriptEnv);
   analysisFinished_ = true;
 }
 

@@ -77,7 +77,8 @@ void RegisterReplayManager(lua::Registry& registry) {
               [](Manager& manager, const ReplayTable& dt, const std::string& FilePath) {
                 Manager::CreateCSVWithCommaByDataTableAndFilePath(
                     dt, lua::ResolveDataPath(manager.ScriptFileFolder(), FilePath,
-                                             "CreateCSVWithCommaByDataTableAndFilePath"));
+                                             "CreateCSVWithCommaByDataTableAndFilePath",
+                                             manager.runtimeOptions.dataFolderName));
               })
       .Method("SetTableColums", &Manager::SetTableColums)
       .Method("AddRowToReacallTable",

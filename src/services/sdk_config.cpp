@@ -69,12 +69,26 @@ const std::vector<std::string_view>& SDKConfig::Keys() {
   return keys;
 }
 
+namespace {
+
+std::vector<std::string_view> KeysSet(const std::map<std::string*, std::string>& texts,
+                                      bool adIds) {
+  std::vector<std::string_view> set;
+  for (const std::string_view key : SDKConfig::Keys()) {
+    const auto field = TextFields().find(key);
+    if (field == TextFields().end() ? adIds : texts.contains(field->second)) set.push_back(key);
+  }
+  return set;
+}
+
+}  // namespace
+
 void SDKConfig::Reset() {
   for (const auto& [key, field] : TextFields()) field->clear();
   AD_IDs.clear();
 }
 
-void SDKConfig::Load(std::string_view json) {
+std::vector<std::string_view> SDKConfig::Load(std::string_view json) {
   const auto document = nlohmann::json::parse(json, nullptr, false);
   if (!document.is_object()) throw SDKConfigError("the SDK config is not a JSON object");
   // Everything is checked before anything is set.
@@ -96,11 +110,13 @@ void SDKConfig::Load(std::string_view json) {
     if (!value.is_string()) throw SDKConfigError("SDK setting " + key + " is not a text");
     texts[field->second] = CheckedValue(key, value.get<std::string>());
   }
+  const auto set = KeysSet(texts, ids.has_value());
   for (auto& [field, text] : texts) *field = std::move(text);
   if (ids) AD_IDs = std::move(*ids);
+  return set;
 }
 
-void SDKConfig::LoadFile(const std::filesystem::path& file) {
+std::vector<std::string_view> SDKConfig::LoadFile(const std::filesystem::path& file) {
   std::error_code error;
   const auto size = std::filesystem::file_size(file, error);
   if (error) throw SDKConfigError("SDK config " + file.string() + ": " + error.message());
@@ -113,13 +129,13 @@ void SDKConfig::LoadFile(const std::filesystem::path& file) {
   text << in.rdbuf();
   if (!in) throw SDKConfigError("SDK config " + file.string() + " cannot be read");
   try {
-    Load(text.str());
+    return Load(text.str());
   } catch (const SDKConfigError& failure) {
     throw SDKConfigError(file.string() + ": " + failure.what());
   }
 }
 
-void SDKConfig::ApplyEnvironment() {
+std::vector<std::string_view> SDKConfig::ApplyEnvironment() {
   const auto variable = [](std::string_view key) -> const char* {
     const char* value = std::getenv(fmt::format("PILEWISE_SDK_{}", key).c_str());
     return value != nullptr && *value != '\0' ? value : nullptr;
@@ -140,6 +156,8 @@ void SDKConfig::ApplyEnvironment() {
     }
     ids = std::move(list);
   }
+  const auto set = KeysSet(texts, ids.has_value());
   for (auto& [field, text] : texts) *field = std::move(text);
   if (ids) AD_IDs = std::move(*ids);
+  return set;
 }

@@ -44,11 +44,12 @@ class SDKConfig {
   // Every field empty.
   static void Reset();
   // Sets the fields a JSON object names; an unknown member or one of the wrong type throws
-  // SDKConfigError, and nothing is changed then.
-  static void Load(std::string_view json);
-  static void LoadFile(const std::filesystem::path& file);
+  // SDKConfigError, and nothing is changed then. Each returns the keys it set, in the order of
+  // Keys(), so the host can say where its settings came from without showing their values.
+  static std::vector<std::string_view> Load(std::string_view json);
+  static std::vector<std::string_view> LoadFile(const std::filesystem::path& file);
   // The PILEWISE_SDK_* variables that are set and not empty.
-  static void ApplyEnvironment();
+  static std::vector<std::string_view> ApplyEnvironment();
 
   // The member names, in the order above.
   static const std::vector<std::string_view>& Keys();

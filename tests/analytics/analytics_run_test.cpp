@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "row_server.hpp"
@@ -23,6 +24,7 @@ class AnalyticsRun : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testing_support::HasPilewise()) GTEST_SKIP() << "PILEWISE_BINARY is not set";
+    if (const char* base = std::getenv("PILEWISE_ANALYTICS_BASE")) saved_ = base;
     const auto script = folder / "source/Assets/LuaScripts/global/Global.lua.txt";
     std::filesystem::create_directories(script.parent_path());
     std::ofstream(script) << R"(
@@ -32,7 +34,15 @@ class AnalyticsRun : public ::testing::Test {
                                     ShellQuote((folder / "packed").string()));
     ASSERT_EQ(packed.exitCode, 0) << packed.output;
   }
-  void TearDown() override { ::unsetenv("PILEWISE_ANALYTICS_BASE"); }
+  // The tests point the program elsewhere through the environment; the address every other
+  // test of this process relies on comes back afterwards.
+  void TearDown() override {
+    if (saved_) {
+      ::setenv("PILEWISE_ANALYTICS_BASE", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("PILEWISE_ANALYTICS_BASE");
+    }
+  }
 
   testing_support::ProgramResult Run(const std::string& options) {
     return RunPilewise("run --content " + ShellQuote((folder / "packed").string()) +
@@ -57,6 +67,7 @@ class AnalyticsRun : public ::testing::Test {
 
   testing_support::TempDir folder;
   RowServer server;
+  std::optional<std::string> saved_;
 };
 
 TEST_F(AnalyticsRun, TheScriptHostsRowsAndAScriptsRowReachTheEndpointGivenOnTheCommandLine) {

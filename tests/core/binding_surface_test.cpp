@@ -13,6 +13,7 @@
 #include "platform/engine/device_profile.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/texture.hpp"
+#include "platform/render/render_pipeline.hpp"
 #include "script_host_fixture.hpp"
 #include "startup/out_version_window.hpp"
 
@@ -20,6 +21,7 @@ namespace {
 
 using core_testing::ScriptHostTest;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr const char* kGlobal = "Assets/LuaScripts/global/Global.lua.txt";
 constexpr const char* kPicture = "Assets/Datas/dot.png";
@@ -80,6 +82,33 @@ TEST_F(BindingSurfaceTest, TheGlobalScriptReachesBundlesSceneObjectsImagesAndIts
   EXPECT_TRUE(seen.Get("env").AsBoolean());
   ASSERT_NE(host->outVersionRoot.Get(), nullptr);
   EXPECT_FALSE(host->outVersionRoot->activeSelf());
+}
+
+TEST_F(BindingSurfaceTest, GetCameraDataGivesThePipelinesRecordAndMakesTheFrameDrawn) {
+  XLuaManager* host = Start();
+  ASSERT_NE(host, nullptr);
+  const std::string read = R"(
+    local camera = target.gameObject:GetComponent("Camera") or target.gameObject:AddComponent("Camera")
+    camera.depth = 3
+    local data = target:GetCameraData(camera)
+    return data.name, data.pixelWidth, data.pixelHeight, data.depth, data.camera == camera,
+           data.colorTarget ~= nil)";
+  EXPECT_THAT(ErrorOf(read), HasSubstr("no render pipeline is running"));
+
+  engine::RenderPipeline pipeline(engine);
+  Frames(1);
+  const auto first = Script(read);
+  EXPECT_EQ(first.at(0).AsString(), "XLuaManager");
+  EXPECT_EQ(first.at(1).AsInteger(), engine::Device::Current().screenWidth);
+  EXPECT_EQ(first.at(2).AsInteger(), engine::Device::Current().screenHeight);
+  EXPECT_EQ(first.at(3).AsNumber(), 3.0);
+  EXPECT_TRUE(first.at(4).AsBoolean());
+  EXPECT_FALSE(first.at(5).AsBoolean()) << "nothing has been drawn yet";
+  EXPECT_EQ(pipeline.drawnFrameCount(), 0);
+  Frames(1);
+  EXPECT_EQ(pipeline.drawnFrameCount(), 1);
+  EXPECT_TRUE(Script(read).at(5).AsBoolean());
+  EXPECT_THAT(ErrorOf("target.GetCameraData(target, nil)"), Not(::testing::IsEmpty()));
 }
 
 TEST_F(BindingSurfaceTest, PlainAndTableMembersReadAndWrite) {

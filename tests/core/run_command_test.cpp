@@ -42,6 +42,21 @@ class RunCommand : public ::testing::Test {
   testing_support::TempDir folder;
 };
 
+// The build's hosts are looked up through the machine's resolver, and one lost answer holds the
+// version check for the resolver's five seconds, longer than a short run lasts: what the tests
+// run talks to a closed loopback port instead, whichever way the test binary was started.
+TEST_F(RunCommand, TheProgramTheTestsRunNeverLooksUpTheBuildsHosts) {
+  Write("Assets/LuaScripts/global/Global.lua.txt",
+        "BQReporter.PutTamselLog('a row') return {}, {}, {}");
+  ASSERT_EQ(Pack().exitCode, 0);
+  const auto run = RunPilewise("run --content " + Packed() + " --frames 600 --data " + Data());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("CheckHotFix request.result ConnectionError --- Failed to "
+                                    "connect to 127.0.0.1 port 9"));
+  EXPECT_THAT(run.output, HasSubstr("PutBQError: Failed to connect to 127.0.0.1 port 9"));
+  EXPECT_THAT(run.output, Not(HasSubstr("resolve")));
+}
+
 TEST_F(RunCommand, PackThenRunFiveFramesShowsTheHostStartingAndTheScriptTicking) {
   Write("Assets/LuaScripts/global/Global.lua.txt", R"(
     local greeting = require("util.greeting")
@@ -80,23 +95,23 @@ TEST_F(RunCommand, SecondsRunsInRealTimeThenExitsCleanly) {
   EXPECT_THAT(run.output, HasSubstr("exit hook after "));
   EXPECT_THAT(run.output, Not(HasSubstr("exit hook after 0 frames")));
 
-  const auto both = RunPilewise("run --content " + Packed() + " --seconds 1 --frames 2");
+  const auto both = RunPilewise("run --content " + Packed() + " --seconds 1 --frames 3");
   EXPECT_NE(both.exitCode, 0);
   EXPECT_THAT(both.output, HasSubstr("excludes"));
 }
 
 TEST_F(RunCommand, UnusableContentIsAClearErrorAndANonZeroExit) {
-  const auto missing = RunPilewise("run --content " + Packed() + " --frames 1 --data " + Data());
+  const auto missing = RunPilewise("run --content " + Packed() + " --frames 3 --data " + Data());
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_THAT(missing.output, HasSubstr("does not exist"));
 
   std::filesystem::create_directories(folder / "packed/Android");
-  const auto empty = RunPilewise("run --content " + Packed() + " --frames 1 --data " + Data());
+  const auto empty = RunPilewise("run --content " + Packed() + " --frames 3 --data " + Data());
   EXPECT_EQ(empty.exitCode, 1);
   EXPECT_THAT(empty.output, HasSubstr("no catalog in"));
 
   std::ofstream(folder / "packed/catalog.json") << R"({"catalogId": "pilewise"})";
-  const auto unnamed = RunPilewise("run --content " + Packed() + " --frames 1 --data " + Data());
+  const auto unnamed = RunPilewise("run --content " + Packed() + " --frames 3 --data " + Data());
   EXPECT_EQ(unnamed.exitCode, 1);
   EXPECT_THAT(unnamed.output, HasSubstr("no luascripts_assets_all_*.bundle"));
 
@@ -105,7 +120,7 @@ TEST_F(RunCommand, UnusableContentIsAClearErrorAndANonZeroExit) {
   for (const auto& entry : std::filesystem::directory_iterator(folder / "packed/Android")) {
     std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << "not a zip";
   }
-  const auto broken = RunPilewise("run --content " + Packed() + " --frames 1 --data " + Data());
+  const auto broken = RunPilewise("run --content " + Packed() + " --frames 3 --data " + Data());
   EXPECT_EQ(broken.exitCode, 1);
   EXPECT_THAT(broken.output, HasSubstr("not a zip"));
 }
@@ -282,9 +297,7 @@ TEST(DemoCommand, AMissingStageOrAnUnusableSettingEndsWithANonZeroExitAndTheReas
     std::string arguments;
     const char* reason;
   } cases[] = {
-      {"--frames 0",
-       "demo: FAILED: the version check did not record a pending update (the "
-       "first run ended with exit code 3)"},
+      {"--frames 0", "--frames: 0 is too few"},
       // Too few frames for the update to finish, however far it gets.
       {"--frames 12", "(the first run ended with exit code 3)"},
       {"--data " + testing_support::ShellQuote((folder / "used").string()),

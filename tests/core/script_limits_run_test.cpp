@@ -8,6 +8,7 @@
 
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
+#include "support/thread_sanitizer.hpp"
 
 namespace {
 
@@ -84,6 +85,7 @@ constexpr const char* kStuckInEachFrame = R"(
   return App, {}, {})";
 
 TEST_F(ScriptLimitsRun, AStopSignalDuringAStuckCallStopsItAndExitsCleanly) {
+  SKIP_STUCK_LUA_UNDER_THREAD_SANITIZER();
   PackGlobal(kStuckInEachFrame);
   for (const char* signal : {"TERM", "INT"}) {
     const auto run =
@@ -95,6 +97,7 @@ TEST_F(ScriptLimitsRun, AStopSignalDuringAStuckCallStopsItAndExitsCleanly) {
 }
 
 TEST_F(ScriptLimitsRun, TheTimeoutStopsEachStuckFrameAndTheRunGoesOn) {
+  SKIP_STUCK_LUA_UNDER_THREAD_SANITIZER();
   PackGlobal(kStuckInEachFrame);
   const auto run = RunPilewiseThenSignal(Run("--frames 600 --script-timeout 0.3"), 30, "KILL");
   EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -110,7 +113,7 @@ TEST_F(ScriptLimitsRun, LimitsThatAreNotNumbersOfTheirUnitAreRefused) {
       {"--script-timeout nan", "Value nan is not a number of seconds, 0 or more"},
       {"--script-timeout inf", "Value inf is not a number of seconds"},
       {"--script-timeout -1", "Value -1 is not a number of seconds"},
-      {"--lua-memory 0", "--lua-memory: Value 0 not in range 1 to 1048576"},
+      {"--lua-memory 0", "--lua-memory: '0' is not a whole number from 1 to 1048576"},
   };
   for (const auto& [option, error] : cases) {
     const auto run = RunPilewise(Run(option));
@@ -123,7 +126,7 @@ TEST_F(ScriptLimitsRun, HelpNamesTheLimitsWithTheirDefaults) {
   for (const char* command : {"run --help", "demo --help"}) {
     const auto help = RunPilewise(command);
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_THAT(help.output, HasSubstr("--lua-memory UINT:UINT in [1 - 1048576]=1024"));
+    EXPECT_THAT(help.output, HasSubstr("--lua-memory UINT:INT in [1 - 1048576]=1024"));
     EXPECT_THAT(help.output, HasSubstr("--script-timeout FLOAT:NONNEGATIVE=30"));
   }
 }

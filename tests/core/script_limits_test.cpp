@@ -8,6 +8,7 @@
 #include "core/xlua_manager.hpp"
 #include "platform/engine/device_profile.hpp"
 #include "script_host_fixture.hpp"
+#include "support/thread_sanitizer.hpp"
 
 namespace {
 
@@ -33,6 +34,7 @@ class ScriptLimitsTest : public ScriptHostTest {
 };
 
 TEST_F(ScriptLimitsTest, AnEndlessLoopInOnUpdateEndsThatFrameAndTheNextFrameRuns) {
+  SKIP_STUCK_LUA_UNDER_THREAD_SANITIZER();
   XLuaManager::runtimeOptions.callTimeoutSeconds = 0.2;
   Pack({{kGlobal, R"(
           local App = { frames = 0 }

@@ -30,7 +30,9 @@ class SnapshotCommand : public ::testing::Test {
     ASSERT_EQ(packed.exitCode, 0) << packed.output;
   }
 
-  std::string Quoted(const std::string& child) const { return ShellQuote((folder / child).string()); }
+  std::string Quoted(const std::string& child) const {
+    return ShellQuote((folder / child).string());
+  }
   std::string Run(const std::string& extra) const {
     return "run --content " + Quoted("packed") + " --data " + Quoted("data") + " --device " +
            Quoted("device.json") + " " + extra;
@@ -49,9 +51,9 @@ std::unique_ptr<engine::Texture2D> ReadPng(const std::filesystem::path& path) {
 }
 
 TEST_F(SnapshotCommand, WritesTheScreenOfTheNamedFramesAtTheProfilesScreenSize) {
-  const auto run = RunPilewise(Run("--frames 4 --snapshot 2:" + Quoted("a.png") + " --snapshot 4:" +
-                                   Quoted("out/b.png") + " --snapshot-every 3 --snapshot-dir " +
-                                   Quoted("every")));
+  const auto run = RunPilewise(Run("--frames 4 --snapshot 2:" + Quoted("a.png") +
+                                   " --snapshot 4:" + Quoted("out/b.png") +
+                                   " --snapshot-every 3 --snapshot-dir " + Quoted("every")));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   for (const char* file : {"a.png", "out/b.png", "every/frame_000003.png"}) {
     SCOPED_TRACE(file);
@@ -68,9 +70,36 @@ TEST_F(SnapshotCommand, RefusesSnapshotOptionsItCannotUse) {
   for (const char* bad : {"--snapshot 0:x.png", "--snapshot x.png", "--snapshot 3:",
                           "--snapshot-every 2", "--snapshot-every 0 --snapshot-dir d"}) {
     SCOPED_TRACE(bad);
-    const auto run = RunPilewise(Run(std::string("--frames 1 ") + bad));
+    const auto run = RunPilewise(Run(std::string("--frames 3 ") + bad));
     EXPECT_NE(run.exitCode, 0) << run.output;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DemoPicture, TheDemoKeepsAPictureOfItsWindowOverTheInterfaceRootAndNamesIt) {
+  if (!testing_support::HasPilewise()) GTEST_SKIP() << "PILEWISE_BINARY is not set";
+  testing_support::TempDir folder;
+  const auto pictures = folder / "kept";
+  const auto run =
+      RunPilewise("demo --frames 200 --data " + ShellQuote((folder / "data").string()) +
+                  " --pictures " + ShellQuote(pictures.string()));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const auto file = pictures / "demo-window.png";
+  EXPECT_THAT(run.output, HasSubstr("demo: the screen with the demo window over the interface "
+                                    "root: " +
+                                    std::filesystem::absolute(file).string()));
+  const auto image = ReadPng(file);
+  ASSERT_EQ(image->width(), 1080);
+  ASSERT_EQ(image->height(), 2400);
+  // The window's dark panel in the middle of the screen, the background's blue at the top.
+  const engine::Color32 panel = image->GetPixel(540, 1000);
+  EXPECT_LT(panel.r, 70);
+  EXPECT_LT(panel.b, 100);
+  const engine::Color32 top = image->GetPixel(20, 2380);
+  EXPECT_GT(top.b, top.r);
 }
 
 }  // namespace

@@ -3,13 +3,25 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <openssl/bio.h>
+#include <openssl/ssl.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "devserver/analytics_rows.hpp"
+#include "support/eventually.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tls_test_server.hpp"
 
@@ -129,7 +141,7 @@ TEST_F(DevServerTest, NothingOutsideTheRemoteBuildIsServed) {
   }
 }
 
-TEST_F(DevServerTest, TheCutSwitchDropsEachAnswerAfterItsBytesSoARangeResumes) {
+TEST_F(DevServerTest, TheCutSwitchDropsEachBundleAnswerAfterItsBytesSoARangeResumes) {
   auto options = ContentOptions();
   options.cutAfterBytes = 100'000;
   Start(options);
@@ -149,6 +161,22 @@ TEST_F(DevServerTest, TheCutSwitchDropsEachAnswerAfterItsBytesSoARangeResumes) {
   }
   EXPECT_EQ(received.size(), bundle_.size());
   EXPECT_TRUE(received == bundle_);
+}
+
+TEST_F(DevServerTest, TheCutSwitchLeavesTheCatalogWhole) {
+  auto options = ContentOptions();
+  options.cutAfterBytes = 4;
+  Start(options);
+  auto catalog = client_->Get("/pilewise/Release/catalog.json");
+  ASSERT_TRUE(catalog);
+  EXPECT_EQ(catalog->body, R"({"entries":[]})");
+  std::string part;
+  client_->Get("/pilewise/Release/Android/data_0123.bundle", httplib::Headers{},
+               [&](const char* data, std::size_t length) {
+                 part.append(data, length);
+                 return true;
+               });
+  EXPECT_EQ(part.size(), 4U);
 }
 
 TEST_F(DevServerTest, TheCorruptSwitchFlipsOneByteOfBundlesOnly) {
@@ -197,6 +225,128 @@ TEST_F(DevServerTest, KeepsEveryAnalyticsRowInSqlite) {
 
   devserver::AnalyticsRows stored(folder_ / "rows.db");
   EXPECT_THAT(stored.All(), testing::ElementsAre(hostile, R"({"b":2})"));
+}
+
+// Clients that send a request's headers a byte at a time, more of them than the server has
+// workers: each is cut off at the header deadline, and a normal request is answered meanwhile.
+class SlowClients {
+ public:
+  // Each client sends `start` at once, then `trickle` a byte at a time, over and over.
+  SlowClients(int port, int count, const std::string& start, std::string trickle)
+      : trickled_(std::move(trickle)) {
+    for (int i = 0; i < count; ++i) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      address.sin_port = htons(static_cast<std::uint16_t>(port));
+      if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        continue;
+      }
+      if (!start.empty()) ::send(fd, start.data(), start.size(), MSG_NOSIGNAL);
+      fds_.push_back(fd);
+    }
+    trickle_ = std::thread([this] {
+      for (std::size_t at = 0; !done_.load(); at = (at + 1) % trickled_.size()) {
+        for (const int fd : fds_) ::send(fd, &trickled_[at], 1, MSG_NOSIGNAL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+    });
+  }
+  ~SlowClients() {
+    done_ = true;
+    trickle_.join();
+    for (const int fd : fds_) ::close(fd);
+  }
+  SlowClients(const SlowClients&) = delete;
+  SlowClients& operator=(const SlowClients&) = delete;
+
+  std::size_t count() const { return fds_.size(); }
+  // Clients the server has closed: past whatever answer it sent, a read gives end of stream or
+  // a reset.
+  std::size_t Closed() const {
+    std::size_t closed = 0;
+    for (const int fd : fds_) {
+      char buffer[512];
+      ssize_t n = 0;
+      while ((n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) {
+      }
+      if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) ++closed;
+    }
+    return closed;
+  }
+
+ private:
+  std::string trickled_;
+  std::vector<int> fds_;
+  std::atomic<bool> done_{false};
+  std::thread trickle_;
+};
+
+// The first flight of a TLS client: what a slow client would send a byte at a time.
+std::string ClientHello() {
+  SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+  SSL* ssl = SSL_new(context);
+  BIO* in = BIO_new(BIO_s_mem());
+  BIO* out = BIO_new(BIO_s_mem());
+  SSL_set_bio(ssl, in, out);
+  SSL_set_connect_state(ssl);
+  SSL_do_handshake(ssl);  // stops for the server's answer, the hello written
+  char* data = nullptr;
+  const long size = BIO_get_mem_data(out, &data);
+  std::string hello(data, static_cast<std::size_t>(size));
+  SSL_free(ssl);
+  SSL_CTX_free(context);
+  return hello;
+}
+
+TEST_F(DevServerTest, ClientsTricklingTheirHeadersAreCutOffAndOthersAreStillAnswered) {
+  devserver::DevServerOptions options;
+  options.versions = folder_ / "versions.json";
+  options.headerDeadlineSeconds = 1;
+  options.requestLog = [](const std::string&) {};
+  WriteFile(options.versions, R"({"code":0})");
+  Start(options);
+  const SlowClients slow(server_->Port(), 40,
+                         "POST /getVersionInfo HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ", "a");
+  ASSERT_EQ(slow.count(), 40U);
+  // The guard is far above the deadline; without one the answer never comes while they trickle.
+  client_->set_connection_timeout(std::chrono::seconds(20));
+  client_->set_read_timeout(std::chrono::seconds(20));
+  const auto answer = client_->Post("/getVersionInfo", "{}", "application/json");
+  ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+  EXPECT_EQ(answer->body, R"({"code":0})");
+  EXPECT_TRUE(testing_support::Eventually([&] { return slow.Closed() == slow.count(); },
+                                          std::chrono::seconds(20)));
+}
+
+TEST(DevServerTls, ClientsTricklingTheHandshakeAreCutOffAndOthersAreStillAnswered) {
+  testing_support::TempDir folder;
+  testing_support::WriteTestCertificates(folder.path());
+  devserver::DevServerOptions options;
+  options.tlsCertificate = folder / "cert.pem";
+  options.tlsKey = folder / "key.pem";
+  options.versions = folder / "versions.json";
+  options.headerDeadlineSeconds = 1;
+  options.requestLog = [](const std::string&) {};
+  WriteFile(options.versions, R"({"code":0})");
+  devserver::DevServer server(options);
+  server.Start();
+  const std::string hello = ClientHello();
+  ASSERT_GT(hello.size(), 100U);
+  const SlowClients slow(server.Port(), 40, "", hello);
+  ASSERT_EQ(slow.count(), 40U);
+  httplib::SSLClient client("127.0.0.1", server.Port());
+  client.set_ca_cert_path((folder / "ca.pem").c_str());
+  client.enable_server_certificate_verification(true);
+  client.set_connection_timeout(std::chrono::seconds(20));
+  client.set_read_timeout(std::chrono::seconds(20));
+  const auto answer = client.Post("/getVersionInfo", "{}", "application/json");
+  ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+  EXPECT_EQ(answer->body, R"({"code":0})");
+  EXPECT_TRUE(testing_support::Eventually([&] { return slow.Closed() == slow.count(); },
+                                          std::chrono::seconds(20)));
 }
 
 TEST(DevServerTls, SpeaksHttpsWithTheGivenCertificateOnly) {

@@ -1,14 +1,11 @@
 #include "hot_update_fixture.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <random>
 #include <regex>
 #include <sstream>
+
+#include "support/closed_port.hpp"
 
 namespace e2e_test {
 namespace {
@@ -60,20 +57,7 @@ std::vector<std::string> GameStarts(const std::string& output) {
 }
 
 std::string ClosedPortBase() {
-  // The port was free a moment ago and is closed again; nothing of this test listens on it.
-  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (socket >= 0 && ::bind(socket, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-      ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  if (socket >= 0) ::close(socket);
-  EXPECT_NE(port, 0) << "no free port";
-  return "http://127.0.0.1:" + std::to_string(port) + "/";
+  return "http://127.0.0.1:" + std::to_string(testing_support::ClosedLoopbackPort()) + "/";
 }
 
 int CountRequests(const std::string& log, const std::string& what) {

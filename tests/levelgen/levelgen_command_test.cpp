@@ -177,7 +177,7 @@ TEST_F(LevelgenCommand, BadInputIsNamedAndFails) {
       {"--layout " + Write("two.json", "[[0,0,1],[2,0,1]]"), "at least three"},
       {"--layout " + Write("overlap.json", "[[0,0,1],[51,0,1],[200,0,1]]"), "overlap on layer 0"},
       {"--layout " + dir_.path().string() + "/missing.json", "cannot read"},
-      {"--layout " + valid + " --kinds -2", "--kinds must not be negative"},
+      {"--layout " + valid + " --kinds -2", "--kinds: '-2' is not a whole number from 0"},
       {"--layout " + valid + " --hard 12", "--hard must be a level from 0 to 9"},
       {"--layout " + valid + " --curve " + Write("curve.json", "[[0,1]]"),
        "curve entry 0 must be a list of 4"},

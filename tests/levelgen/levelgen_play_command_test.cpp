@@ -214,6 +214,17 @@ TEST_F(LevelgenPlayCommand, LevelsThatTieAreSaidToTie) {
   EXPECT_THAT(html, HasSubstr("All 3 levels tie (clear rate 1.000"));
   EXPECT_THAT(html, testing::Not(HasSubstr("easiest.png")));
   EXPECT_FALSE(std::filesystem::exists(folder / "easiest.png"));
+  // A batch of one level: it is both, and said to be.
+  const auto one = dir_.path() / "one";
+  ASSERT_EQ(
+      RunLevelgen("--layout " + Layout("medium") + " --seeds 4..4 --kinds 12 --play 3 --report " +
+                  testing_support::ShellQuote(one.string()))
+          .exitCode,
+      0);
+  std::ifstream oneIn(one / "index.html");
+  const std::string onePage{std::istreambuf_iterator<char>(oneIn), {}};
+  EXPECT_THAT(onePage, HasSubstr("One level: it is both the hardest and the easiest."));
+  EXPECT_THAT(onePage, testing::Not(HasSubstr("easiest.png")));
 }
 
 TEST_F(LevelgenPlayCommand, EstimatesCarryIntervalsAndExplanations) {

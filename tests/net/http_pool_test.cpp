@@ -15,6 +15,7 @@
 #include "net/web_request_task.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/web/http_multi.hpp"
+#include "support/closed_port.hpp"
 #include "support/http_test_server.hpp"
 #include "support/log_capture.hpp"
 #include "support/tls_test_server.hpp"
@@ -50,8 +51,7 @@ class HttpTaskTest : public ::testing::Test {
     }));
   }
   static std::string ClosedPortUrl() {
-    const net_testing::LoopbackPeer gone;
-    return "http://127.0.0.1:" + std::to_string(gone.port()) + "/";
+    return "http://127.0.0.1:" + std::to_string(testing_support::ClosedLoopbackPort()) + "/";
   }
 
   testing_support::HttpTestServer server;
@@ -67,12 +67,13 @@ class HeldBytesTest : public HttpTaskTest {
   ~HeldBytesTest() override { WebRequestTask::HeldBytes().SetCap(WebRequestTask::kMaxHeldBytes); }
   static constexpr std::size_t kCap = std::size_t{1} << 20;
   static std::vector<std::uint8_t> Body(std::size_t size) {
-    return std::vector<std::uint8_t>(size, 0x42);
+    std::vector<std::uint8_t> body(size, 0x42);
+    return body;
   }
 };
 
 TEST_F(HeldBytesTest, BodiesPastTheCapAreRefusedWithAClearErrorAndGoWithTheirTask) {
-  const auto body = Body(600 * 1024);
+  const auto body = Body(std::size_t{600} * 1024);
   auto first = WebRequestTask::Post(server.Url("/echo"));
   first->SetPostData(body, static_cast<std::int64_t>(body.size()));
   first->SetPostData(body, static_cast<std::int64_t>(body.size()));  // replaces, holds no more

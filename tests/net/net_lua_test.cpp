@@ -7,6 +7,7 @@
 #include "loopback_peer.hpp"
 #include "net/net_lua.hpp"
 #include "net/socket_client.hpp"
+#include "net/web_request_task.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/lua/lua_fixture.hpp"
 #include "platform/lua/platform_types_lua.hpp"
@@ -89,6 +90,22 @@ TEST_F(NetScript, WebRequestTaskMembers) {
   Run("task:Dispose()");
   EXPECT_FALSE(Run("return task:IsValidate()")[0].AsBoolean());
   EXPECT_TRUE(Run("return task.onComplete == nil")[0].AsBoolean());
+}
+
+TEST_F(NetScript, ABodyPastTheHostsCapIsAScriptErrorAndTheTaskKeepsItsOldOne) {
+  using zemra::net::WebRequestTask;
+  struct LowCap {
+    LowCap() { WebRequestTask::HeldBytes().SetCap(16); }
+    ~LowCap() { WebRequestTask::HeldBytes().SetCap(WebRequestTask::kMaxHeldBytes); }
+    LowCap(const LowCap&) = delete;
+    LowCap& operator=(const LowCap&) = delete;
+  } lowCap;
+  Run("task = Zemra.Net.WebRequestTask.Post('http://127.0.0.1:1/'); task:SetPostData('abcd', 4)");
+  EXPECT_THAT(ErrorOf("task:SetPostData(string.rep('x', 20), 20)"),
+              HasSubstr("a body of 20 bytes would take what scripts' requests hold past the "
+                        "host's cap of 16 bytes"));
+  EXPECT_THAT(ErrorOf("task.uploadData = string.rep('y', 17)"), HasSubstr("cap of 16 bytes"));
+  EXPECT_EQ(Text("task.uploadData"), "abcd");
 }
 
 TEST_F(NetScript, PoolOfGameContentCallsScriptFunctionsInOrder) {

@@ -12,6 +12,7 @@
 #include "net/socket_client_mono.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/game_object.hpp"
+#include "support/closed_port.hpp"
 #include "support/log_capture.hpp"
 
 namespace {
@@ -322,12 +323,7 @@ TEST_F(SocketClientTest, ACallbackMayRemoveItselfWhileItRuns) {
 }
 
 TEST_F(SocketClientTest, ConnectFailuresAreLoggedAndCloseOnce) {
-  int closedPort = 0;
-  {
-    const LoopbackPeer gone;
-    closedPort = gone.port();
-  }
-  SocketClient::Connect("127.0.0.1", closedPort);
+  SocketClient::Connect("127.0.0.1", testing_support::ClosedLoopbackPort());
   ASSERT_TRUE(Waiting(1));
   Drain();
   SocketClient::Connect("127.0.0.1", 70000);

@@ -12,6 +12,7 @@
 #include "loopback_peer.hpp"
 #include "net/net_lua.hpp"
 #include "platform/lua/lua_fixture.hpp"
+#include "support/closed_port.hpp"
 
 namespace {
 
@@ -159,11 +160,7 @@ TEST_F(SocketForLuaTest, ANewConnectStartsCleanAndTheOldSocketCannotTouchIt) {
 
 TEST(SocketForLuaState, ConnectFailureEndsClosed) {
   lua::Runtime runtime(kBinders);
-  int closedPort = 0;
-  {
-    const LoopbackPeer gone;
-    closedPort = gone.port();
-  }
+  const int closedPort = testing_support::ClosedLoopbackPort();
   runtime.DoString(
       "S = Zemra.Net.SocketForLua; S.Connect('127.0.0.1', " + std::to_string(closedPort) + ", {})",
       "test");

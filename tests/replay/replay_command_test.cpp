@@ -8,6 +8,7 @@
 
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
+#include "support/thread_sanitizer.hpp"
 
 namespace {
 
@@ -125,6 +126,7 @@ TEST_F(ReplayCommandTest, AScriptErrorExitsWithThreeAndKeepsTheRowsAddedBefore) 
 }
 
 TEST_F(ReplayCommandTest, SigintStopsTheScriptAndKeepsItsRows) {
+  SKIP_STUCK_LUA_UNDER_THREAD_SANITIZER();
   std::ofstream(folder / "analysis.lua") << R"(
     local r = ReplayManager.LogRecallData()
     r.userid = "before the interrupt"
@@ -178,6 +180,39 @@ TEST_F(ReplayCommandTest, InputsThatCannotBeUsedExitWithOneBeforeTheScriptRuns) 
     EXPECT_THAT(result.output, HasSubstr(c.message)) << c.arguments;
     EXPECT_THAT(result.output, Not(HasSubstr("the script ran"))) << c.arguments;
   }
+}
+
+TEST_F(ReplayCommandTest, AContentFolderThatCannotBeUsedIsAnInputErrorBeforeTheScriptRuns) {
+  std::ofstream(folder / "a-file") << "x";
+  const struct {
+    std::string folder;
+    std::string message;
+  } cases[] = {
+      {(folder / "none").string(),
+       "the content folder " + (folder / "none").string() + " does not exist"},
+      {(folder / "a-file").string(),
+       "the content folder " + (folder / "a-file").string() + " is not a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const auto result =
+        Replay("print('the script ran')", "log\n", "--content " + ShellQuote(c.folder));
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_THAT(result.output, HasSubstr(c.message));
+    EXPECT_THAT(result.output, Not(HasSubstr("the script ran")));
+  }
+}
+
+TEST_F(ReplayCommandTest, ErrorsNameTheScriptGivenAndTheOutputFolder) {
+  const auto failed = Replay("local n = nil\nreturn n.field", "log\n");
+  EXPECT_EQ(failed.exitCode, 3) << failed.output;
+  EXPECT_THAT(failed.output, HasSubstr((folder / "analysis.lua").string() + ":2:"));
+  EXPECT_THAT(failed.output, Not(HasSubstr("ReplayAnalyze.lua.txt")));
+
+  const auto refused = Replay("assert(io.open('../outside.txt', 'w'))", "log\n");
+  EXPECT_EQ(refused.exitCode, 3) << refused.output;
+  EXPECT_THAT(refused.output, HasSubstr("resolves outside the output folder"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "outside.txt"));
 }
 
 TEST_F(ReplayCommandTest, AProgressLineFollowsEachThousandLogLines) {

@@ -49,6 +49,11 @@ TEST_F(SdkRun, TheConfigFileAndTheEnvironmentGiveTheSettings) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr("sdk settings: env-project file-key"));
   EXPECT_THAT(run.output, HasSubstr("Appflyer Init"));
+  // The log says which keys each source set, never their values.
+  EXPECT_THAT(run.output, HasSubstr("sdk.json: appsflyerDevkey, TD_APPId\n"));
+  EXPECT_THAT(run.output,
+              HasSubstr("SDK settings from the environment (PILEWISE_SDK_*): TD_APPId\n"));
+  EXPECT_THAT(run.output, ::testing::Not(HasSubstr("file-project")));
 }
 
 TEST_F(SdkRun, AnUnusableConfigIsAClearErrorAndANonZeroExit) {

@@ -19,17 +19,31 @@ engine::DeviceProfile ProfileIn(const std::filesystem::path& folder) {
   return profile;
 }
 
+// Every container of the loader's bookkeeping replaced by an empty one of its own: a script of
+// the last test may have adopted its own list, or filled those the host never touches.
+void FreshBookkeeping() {
+  AddressablesLoader::pathToAsset = std::make_shared<ObjectMap>();
+  AddressablesLoader::assetList = std::make_shared<ObjectList>();
+  AddressablesLoader::atlasPathList = std::make_shared<ObjectListMap>();
+  AddressablesLoader::prefabPathList = std::make_shared<ObjectListMap>();
+  AddressablesLoader::cacheHandle = std::make_shared<HandleList>();
+  AddressablesLoader::S_DownloadHandlerList = std::make_shared<HandleList>();
+  AddressablesLoader::handlesCallback = std::make_shared<HandleMap>();
+  AddressablesLoader::handles = std::make_shared<HandleList>();
+  AddressablesLoader::handles2 = std::make_shared<HandleList>();
+}
+
 }  // namespace
 
 LoaderTest::LoaderTest() : device(ProfileIn(folder.path())) {
   engine::PlayerPrefs::OpenInMemory();
   AddressablesLoader::Init(kHadHotFixKey);
-  AddressablesLoader::atlasPathList = std::make_shared<ObjectListMap>();
-  AddressablesLoader::prefabPathList = std::make_shared<ObjectListMap>();
+  FreshBookkeeping();
 }
 
 LoaderTest::~LoaderTest() {
   AddressablesLoader::ClearAsset();
+  FreshBookkeeping();
   content.reset();
 }
 

@@ -8,6 +8,22 @@
 
 namespace testing_support {
 
+namespace {
+
+// The analytics rows and version checks of the programs the tests run go to a closed loopback
+// port unless a test names another address, never to the build's hosts: their name lookup goes
+// through the machine's resolver, and one lost answer holds the check for the resolver's five
+// seconds. Set here, before main, while the test process has no other thread to read the
+// environment meanwhile; ctest cannot pass more than one variable through the test discovery.
+const bool kClosedPortDefaults = [] {
+  constexpr const char* kClosedPort = "http://127.0.0.1:9/";
+  ::setenv("PILEWISE_SERVER", kClosedPort, 0);
+  ::setenv("PILEWISE_ANALYTICS_BASE", kClosedPort, 0);
+  return true;
+}();
+
+}  // namespace
+
 bool HasPilewise() { return std::getenv("PILEWISE_BINARY") != nullptr; }
 
 std::string ShellQuote(const std::string& text) {

@@ -78,6 +78,14 @@ void WriteWhole(const fs::path& path, const std::string& text) {
 
 }  // namespace
 
+std::vector<BundleEntry> ContentPacker::Files(const fs::path& source) {
+  std::vector<BundleEntry> files;
+  for (auto& bundle : Collect(source, BundleLayout::Of(source))) {
+    for (auto& entry : bundle) files.push_back(std::move(entry));
+  }
+  return files;
+}
+
 std::vector<WrittenBundle> ContentPacker::Pack(const fs::path& source, const fs::path& out,
                                                const PackOptions& options) {
   std::error_code error;

@@ -42,6 +42,10 @@ class ContentPacker {
   // bundle second. Throws BundleError when `source` or its Assets/LuaScripts folder is missing,
   // the layout is wrong, the remote base is not a plain http(s) address, or the output cannot
   // be written.
+  // Every file Pack would put into a bundle, by address. Throws BundleError for a layout that
+  // does not read or a folder that cannot be listed.
+  static std::vector<BundleEntry> Files(const std::filesystem::path& source);
+
   static std::vector<WrittenBundle> Pack(const std::filesystem::path& source,
                                          const std::filesystem::path& out,
                                          const PackOptions& options = {});

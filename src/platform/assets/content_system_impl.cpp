@@ -408,7 +408,9 @@ std::shared_ptr<engine::Object> ContentSystemImpl::ReadLoaded(const std::string&
     throw std::runtime_error(error);
   }
   const ResourceLocationPtr location = AssetLocation(address);
-  if (location == nullptr) throw std::runtime_error("no asset at " + address);
+  if (location == nullptr) {
+    throw std::runtime_error("no asset at " + address + " in any bundle of the catalog in use");
+  }
   for (const auto& dependency : location->dependencies) {
     const auto bundle = bundles_.find(dependency->primaryKey);
     if (bundle == bundles_.end()) continue;
@@ -719,7 +721,11 @@ Handle<engine::WeakRef<engine::GameObject>> ContentSystemImpl::InstantiateAsync(
             parentRef = engine::WeakRef<engine::Transform>(parent)] {
     if (!templateLoad.isDone()) return false;
     if (templateLoad.Status() != OperationStatus::Succeeded) {
-      Fail(state, templateLoad.OperationException());
+      std::string reason = templateLoad.OperationException();
+      if (const std::string load = "cannot load " + address + ": "; reason.starts_with(load)) {
+        reason.erase(0, load.size());
+      }
+      Fail(state, "cannot instantiate " + address + ": " + reason);
       return true;
     }
     if (hasParent && parentRef == nullptr) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/vector3.hpp"
@@ -20,6 +21,8 @@ class DocumentContext {
   explicit DocumentContext(GameObject& root) : root_(root) {}
   // The object at a path of child names from the document's root object ("" is the root).
   GameObject* Find(std::string_view path) const;
+  // The path of an object of the document, from the root's own name: "UIRoot/Panel/Title".
+  std::string PathOf(const GameObject& object) const;
 
  private:
   GameObject& root_;
@@ -109,6 +112,10 @@ class ComponentRegistry {
   }
 
   bool Contains(std::string_view typeName) const;
+  // Every registered type name, and the field names of one type (none for an unknown type), in
+  // name order: what a mistyped name is compared with.
+  std::vector<std::string> TypeNames() const;
+  std::vector<std::string> FieldNames(std::string_view typeName) const;
   // Adds a component of the named type; throws DocumentError for an unknown type, and for one
   // of the host's own types when content asks.
   Component& Add(GameObject& object, std::string_view typeName, Origin origin = Origin::Host) const;

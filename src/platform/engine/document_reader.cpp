@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/component_registry.hpp"
@@ -15,8 +16,14 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void Fail(const std::string& path, const std::string& what) {
-  throw DocumentError("object '" + path + "': " + what);
+// A problem of an object's own members, or of one of its components.
+DocumentError At(const std::string& path, const std::string& what) {
+  return DocumentError(DocumentError::Place{path, "", ""}, what);
+}
+DocumentError Placed(const std::string& path, const DocumentError& error) {
+  DocumentError::Place place = error.place();
+  place.objectPath = path;
+  return {std::move(place), error.reason()};
 }
 
 // What is wrong with a node's own members; empty when nothing is.
@@ -25,7 +32,7 @@ std::string MemberProblem(const json& node) {
   constexpr std::array<std::string_view, 4> known{"name", "active", "components", "children"};
   for (const auto& [key, value] : node.items()) {
     if (std::find(known.begin(), known.end(), key) == known.end()) {
-      return "unknown member '" + key + "'";
+      return "unknown member \"" + key + "\"";
     }
   }
   if (node.contains("name") && !node["name"].is_string()) return "'name' must be a string";
@@ -51,7 +58,7 @@ std::string NameOf(const json& node) {
 
 DocumentReader::Built DocumentReader::Read(const json& node, Transform* parent, Scene& scene) {
   const std::string name = NameOf(node);
-  if (auto problem = MemberProblem(node); !problem.empty()) Fail(name, problem);
+  if (auto problem = MemberProblem(node); !problem.empty()) throw At(name, problem);
   GameObject& root = world_.Create(name, scene, false);
   root_ = &root;
   try {
@@ -69,39 +76,61 @@ DocumentReader::Built DocumentReader::Read(const json& node, Transform* parent, 
   return {&root, node.value("active", true)};
 }
 
+std::vector<DocumentError> DocumentReader::Check(const json& node, Scene& scene) {
+  std::vector<DocumentError> problems;
+  problems_ = &problems;
+  try {
+    const Built built = Read(node, nullptr, scene);
+    world_.DestroyImmediate(*built.root);
+  } catch (const DocumentError& e) {
+    problems.push_back(e);
+  }
+  problems_ = nullptr;
+  return problems;
+}
+
 const json& DocumentReader::SceneRoots(const json& document) {
   static const json none = json::array();
   const std::string path = NameOf(document);
-  if (auto problem = MemberProblem(document); !problem.empty()) Fail(path, problem);
+  if (auto problem = MemberProblem(document); !problem.empty()) throw At(path, problem);
   if (document.contains("components") && !document["components"].empty()) {
-    Fail(path, "a scene node has no components");
+    throw At(path, "a scene node has no components");
   }
   return document.contains("children") ? document["children"] : none;
+}
+
+void DocumentReader::Report(const DocumentError& problem) {
+  if (problems_ == nullptr) throw problem;
+  problems_->push_back(problem);
 }
 
 void DocumentReader::ReadInto(GameObject& object, const json& node, int depth) {
   if (node.contains("components")) {
     for (const json& entry : node["components"]) {
       if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
-        Fail(PathOf(object), "a component needs a \"type\" name");
+        Report(At(PathOf(object), "a component needs a \"type\" name"));
+        continue;
       }
       const auto type = entry["type"].get<std::string>();
       const bool hasFields = entry.contains("fields");
       if (hasFields && !entry["fields"].is_object()) {
-        Fail(PathOf(object), "'fields' of '" + type + "' must be an object");
+        Report(DocumentError(DocumentError::Place{PathOf(object), type, ""},
+                             "\"fields\" must be an object"));
+        continue;
       }
       try {
         Component& component = registry_.Add(object, type, origin_);
         if (hasFields) pending_.push_back({&component, type, &entry["fields"]});
       } catch (const DocumentError& e) {
-        Fail(PathOf(object), e.what());
+        Report(Placed(PathOf(object), e));
       }
     }
   }
   if (node.contains("children") && !node["children"].empty()) {
     if (depth >= kMaxDepth) {
-      Fail(PathOf(object),
-           "objects are nested deeper than " + std::to_string(kMaxDepth) + " levels");
+      // Deeper still is not read even when checking: that is what the limit guards.
+      throw At(PathOf(object),
+               "objects are nested deeper than " + std::to_string(kMaxDepth) + " levels");
     }
     for (const json& child : node["children"]) MakeChild(child, object, depth + 1);
   }
@@ -110,24 +139,25 @@ void DocumentReader::ReadInto(GameObject& object, const json& node, int depth) {
 void DocumentReader::SetPendingFields(GameObject& root) {
   const DocumentContext document(root);
   for (const auto& entry : pending_) {
-    try {
-      for (const auto& [field, value] : entry.fields->items())
+    for (const auto& [field, value] : entry.fields->items()) {
+      try {
         registry_.SetField(*entry.component, entry.type, field, value, document);
-    } catch (const DocumentError& e) {
-      Fail(PathOf(entry.component->gameObject()), e.what());
+      } catch (const DocumentError& e) {
+        Report(Placed(PathOf(entry.component->gameObject()), e));
+      }
     }
   }
   pending_.clear();
 }
 
-GameObject& DocumentReader::MakeChild(const json& node, GameObject& parent, int depth) {
+void DocumentReader::MakeChild(const json& node, GameObject& parent, int depth) {
   if (auto problem = MemberProblem(node); !problem.empty()) {
-    Fail(PathOf(parent) + "/" + NameOf(node), problem);
+    Report(At(PathOf(parent) + "/" + NameOf(node), problem));
+    return;
   }
   GameObject& child = world_.Create(NameOf(node), parent.scene(), node.value("active", true));
   child.transform().SetParent(&parent.transform(), false);
   ReadInto(child, node, depth);
-  return child;
 }
 
 std::string DocumentReader::PathOf(const GameObject& object) const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/component_registry.hpp"
+#include "platform/engine/document_error.hpp"
 
 namespace engine {
 
@@ -43,6 +44,10 @@ class DocumentReader {
   // Makes the tree with its root inactive, so no handler runs before every field is set; the
   // caller then activates the root as the document asks. On an error nothing is left behind.
   Built Read(const nlohmann::json& node, Transform* parent, Scene& scene);
+  // Reads the document as Read does, but goes on past each problem (leaving out the member,
+  // component or field at fault) and returns every one; nothing is left behind. No handler of
+  // the components runs.
+  std::vector<DocumentError> Check(const nlohmann::json& node, Scene& scene);
   // Checks a scene document's own node; its children are then read one by one.
   static const nlohmann::json& SceneRoots(const nlohmann::json& document);
 
@@ -54,9 +59,11 @@ class DocumentReader {
     const nlohmann::json* fields;
   };
 
+  // Throws the problem, or keeps it when checking.
+  void Report(const DocumentError& problem);
   void ReadInto(GameObject& object, const nlohmann::json& node, int depth);
   void SetPendingFields(GameObject& root);
-  GameObject& MakeChild(const nlohmann::json& node, GameObject& parent, int depth);
+  void MakeChild(const nlohmann::json& node, GameObject& parent, int depth);
   // The names from the document's root down to object, joined by '/': made only for an error
   // message, so that reading costs nothing per level.
   std::string PathOf(const GameObject& object) const;
@@ -66,6 +73,7 @@ class DocumentReader {
   ComponentRegistry::Origin origin_;
   std::vector<PendingFields> pending_;
   const GameObject* root_ = nullptr;
+  std::vector<DocumentError>* problems_ = nullptr;  // set while checking
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "platform/engine/document_reader.hpp"
 #include "platform/engine/guarded_call.hpp"
+#include "platform/engine/log.hpp"
 
 namespace engine {
 namespace {
@@ -74,13 +75,19 @@ void Engine::LoadPendingScene() {
   const std::string name = *std::exchange(pendingScene_, std::nullopt);
   AsyncOperation done = pendingLoad_;
   detail::GuardedCall([&] {
-    const nlohmann::json document = sceneLibrary_.Get(name);
     auto scene = std::make_unique<Scene>(*this, name);
     DocumentReader reader(world_, components_);
     std::vector<DocumentReader::Built> roots;
     try {
+      const nlohmann::json document = sceneLibrary_.Get(name);
       for (const auto& node : DocumentReader::SceneRoots(document))
         roots.push_back(reader.Read(node, nullptr, *scene));
+    } catch (const DocumentError& e) {
+      for (const auto& built : roots) world_.DestroyImmediate(*built.root);
+      // The failure itself goes to the log as every escaping one does; this line says which
+      // scene it was.
+      Log::Error("cannot load the scene " + name + ": " + e.what());
+      throw;
     } catch (...) {
       for (const auto& built : roots) world_.DestroyImmediate(*built.root);
       throw;

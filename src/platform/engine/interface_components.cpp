@@ -97,10 +97,12 @@ AssetReference ToAssetReference(const json& value) {
 }
 
 // A picture that cannot be had leaves the graphic without one (it draws its colour), logged:
-// one missing file should not take the whole template with it.
+// one missing file should not take the whole template with it. The line says where in the
+// document the picture was asked for, so that its author finds the field.
 template <class Load>
-auto LoadPicture(const Component& component, const AssetReference& reference, Load load)
-    -> decltype(load(std::declval<InterfaceAssetSource&>())) {
+auto LoadPicture(const Component& component, const AssetReference& reference,
+                 const DocumentContext& document, std::string_view type, std::string_view field,
+                 Load load) -> decltype(load(std::declval<InterfaceAssetSource&>())) {
   InterfaceAssetSource* source = component.engine().interfaceAssets();
   std::string reason = "nothing loads interface assets";
   if (source != nullptr) {
@@ -110,7 +112,9 @@ auto LoadPicture(const Component& component, const AssetReference& reference, Lo
       reason = error.what();
     }
   }
-  Log::Error(component.gameObject().name() + " cannot show " + reference.address + ": " + reason);
+  Log::Error(component.gameObject().name() + " cannot show " + reference.address + ": " + reason +
+             " (object \"" + document.PathOf(component.gameObject()) + "\", component \"" +
+             std::string(type) + "\", field \"" + std::string(field) + "\")");
   return nullptr;
 }
 
@@ -164,13 +168,15 @@ void RegisterGraphics(ComponentRegistry& registry) {
   auto image = registry.Register<Image>("Image");
   GraphicFields(image);
   image
-      .Field("sprite",
-             [](Image& target, const json& v) {
-               const AssetReference reference = ToAssetReference(v);
-               target.set_sprite(LoadPicture(target, reference, [&](InterfaceAssetSource& source) {
-                 return source.LoadSprite(reference.address, reference.sprite, reference.border);
-               }));
-             })
+      .Field(
+          "sprite",
+          [](Image& target, const json& v, const DocumentContext& document) {
+            const AssetReference reference = ToAssetReference(v);
+            target.set_sprite(LoadPicture(
+                target, reference, document, "Image", "sprite", [&](InterfaceAssetSource& source) {
+                  return source.LoadSprite(reference.address, reference.sprite, reference.border);
+                }));
+          })
       .Field("type",
              [](Image& target, const json& v) {
                target.set_type(ToEnum<Image::Type>(
@@ -192,11 +198,12 @@ void RegisterGraphics(ComponentRegistry& registry) {
   auto raw = registry.Register<RawImage>("RawImage");
   GraphicFields(raw);
   raw.Field("texture",
-            [](RawImage& target, const json& v) {
+            [](RawImage& target, const json& v, const DocumentContext& document) {
               const AssetReference reference = ToAssetReference(v);
-              target.set_texture(LoadPicture(target, reference, [&](InterfaceAssetSource& source) {
-                return source.LoadTexture(reference.address);
-              }));
+              target.set_texture(LoadPicture(target, reference, document, "RawImage", "texture",
+                                             [&](InterfaceAssetSource& source) {
+                                               return source.LoadTexture(reference.address);
+                                             }));
             })
       .Field("uvRect", [](RawImage& target, const json& v) { target.set_uvRect(ToRect(v)); });
 

@@ -3,6 +3,7 @@
 #include "platform/engine/object.hpp"
 
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -11,14 +12,40 @@
 namespace engine {
 namespace {
 
-// A listener with the lock its calls run under, so that removing it can wait for a call under
-// way on another thread (the listener's owner is about to go). Recursive: a listener may log, or
-// remove itself, from inside its call.
+// A listener with a count of its calls under way, so that removing it can wait for a call on
+// another thread (the listener's owner is about to go). No lock is held while a listener runs:
+// a listener that logs reaches the other listeners from inside its call, and two threads doing
+// that while holding locks of their own would wait on each other.
 struct ListenerSlot {
   Log::ListenerId id = 0;
   Log::Listener listener;
-  std::recursive_mutex calling;
+  std::mutex mutex;
+  std::condition_variable idle;
+  int calls = 0;
   bool removed = false;
+};
+
+// The listeners whose calls are under way on this thread, innermost last: a listener may remove
+// itself (or one whose call it is nested in), and waiting for those calls would never end.
+thread_local std::vector<const ListenerSlot*> callingHere;
+
+// One call of a listener, counted from before it starts until it has returned or thrown.
+class ListenerCall {
+ public:
+  explicit ListenerCall(ListenerSlot& slot) : slot_(slot) { callingHere.push_back(&slot); }
+  ~ListenerCall() {
+    callingHere.pop_back();
+    {
+      const std::lock_guard lock(slot_.mutex);
+      --slot_.calls;
+    }
+    slot_.idle.notify_all();
+  }
+  ListenerCall(const ListenerCall&) = delete;
+  ListenerCall& operator=(const ListenerCall&) = delete;
+
+ private:
+  ListenerSlot& slot_;
 };
 
 struct LogState {
@@ -74,8 +101,13 @@ void Publish(const LogEntry& entry) {
     listeners = state.listeners;
   }
   for (const auto& slot : listeners) {
-    const std::lock_guard calling(slot->calling);
-    if (!slot->removed) slot->listener(entry);
+    {
+      const std::lock_guard lock(slot->mutex);
+      if (slot->removed) continue;
+      ++slot->calls;
+    }
+    const ListenerCall call(*slot);
+    slot->listener(entry);
   }
 }
 
@@ -117,8 +149,10 @@ void Log::RemoveListener(ListenerId id) {
     removed = *found;
     state.listeners.erase(found);
   }
-  const std::lock_guard calling(removed->calling);
+  const auto own = std::count(callingHere.begin(), callingHere.end(), removed.get());
+  std::unique_lock lock(removed->mutex);
   removed->removed = true;
+  removed->idle.wait(lock, [&] { return removed->calls == own; });
 }
 
 void Log::SetEcho(std::ostream* stream) {

@@ -21,8 +21,7 @@ typename Map::mapped_type Read(const Map& map, std::string_view name,
 
 }  // namespace
 
-std::shared_ptr<Material> Material::Create(std::shared_ptr<const Shader> shader,
-                                           std::string name) {
+std::shared_ptr<Material> Material::Create(std::shared_ptr<const Shader> shader, std::string name) {
   auto material = Create(std::move(name));
   material->shader_ = std::move(shader);
   return material;

@@ -34,8 +34,7 @@ class Material : public Object {
     return material;
   }
   // Named after the shader, as a material made from a shader is.
-  static std::shared_ptr<Material> Create(std::shared_ptr<const Shader> shader,
-                                          std::string name);
+  static std::shared_ptr<Material> Create(std::shared_ptr<const Shader> shader, std::string name);
   static std::shared_ptr<Material> Create(const Material& source);
 
   const std::shared_ptr<const Shader>& shader() const noexcept { return shader_; }

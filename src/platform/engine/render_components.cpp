@@ -1,6 +1,7 @@
 #include "platform/engine/render_components.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -41,10 +42,19 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
                camera.backgroundColor = {Finite(value[0]), Finite(value[1]), Finite(value[2]),
                                          Finite(value[3])};
              })
-      .Field("cullingMask", &Camera::cullingMask)
-      .Field("depth", [](Camera& camera, const nlohmann::json& value) {
-        camera.depth = Finite(value);
-      });
+      .Field("cullingMask",
+             [](Camera& camera, const nlohmann::json& value) {
+               // A mask of 32 layers, written signed (-1: all) or unsigned.
+               if (!value.is_number_integer())
+                 throw std::invalid_argument("cullingMask is an integer");
+               const auto mask = value.get<std::int64_t>();
+               if (mask < INT32_MIN || mask > static_cast<std::int64_t>(UINT32_MAX)) {
+                 throw std::invalid_argument("cullingMask is a 32-bit mask");
+               }
+               camera.cullingMask = static_cast<std::int32_t>(static_cast<std::uint32_t>(mask));
+             })
+      .Field("depth",
+             [](Camera& camera, const nlohmann::json& value) { camera.depth = Finite(value); });
 }
 
 }  // namespace engine

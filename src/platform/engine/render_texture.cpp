@@ -1,9 +1,9 @@
 #include "platform/engine/render_texture.hpp"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "platform/engine/log.hpp"
 
@@ -15,9 +15,15 @@ std::atomic<std::int64_t> liveBytes{0};
 std::int64_t BytesPerPixel(const RenderTextureDescriptor& descriptor) {
   std::int64_t bytes = 0;
   switch (descriptor.colorFormat) {
-    case RenderTextureFormat::ARGB32: bytes = 4; break;
-    case RenderTextureFormat::ARGBFloat: bytes = 16; break;
-    case RenderTextureFormat::Depth: bytes = 4; break;
+    case RenderTextureFormat::ARGB32:
+      bytes = 4;
+      break;
+    case RenderTextureFormat::ARGBFloat:
+      bytes = 16;
+      break;
+    case RenderTextureFormat::Depth:
+      bytes = 4;
+      break;
   }
   if (descriptor.colorFormat != RenderTextureFormat::Depth && descriptor.depthBufferBits > 0) {
     bytes += 4;
@@ -33,6 +39,8 @@ std::uint8_t ToByte(float value) noexcept {
 
 float Clamp01(float value) noexcept { return value > 0.0F ? std::min(value, 1.0F) : 0.0F; }
 
+float Unit(std::uint8_t value) noexcept { return static_cast<float>(value) / 255.0F; }
+
 }  // namespace
 
 Color32 PremultipliedColor32(Color color) noexcept {
@@ -44,9 +52,8 @@ Color32 PremultipliedColor32(Color color) noexcept {
 std::shared_ptr<RenderTexture> RenderTexture::Create(const RenderTextureDescriptor& descriptor,
                                                      std::string name) {
   const auto refuse = [&](const std::string& why) {
-    const std::string message =
-        fmt::format("RenderTexture: refused {} x {} \"{}\": {}", descriptor.width,
-                    descriptor.height, name, why);
+    const std::string message = fmt::format("RenderTexture: refused {} x {} \"{}\": {}",
+                                            descriptor.width, descriptor.height, name, why);
     Log::Error(message);
     throw RenderTextureError(message);
   };
@@ -54,8 +61,8 @@ std::shared_ptr<RenderTexture> RenderTexture::Create(const RenderTextureDescript
       descriptor.height > kMaxSide) {
     refuse(fmt::format("each side must be 1 ... {}", kMaxSide));
   }
-  const std::int64_t bytes = std::int64_t{descriptor.width} * descriptor.height *
-                             BytesPerPixel(descriptor);
+  const std::int64_t bytes =
+      std::int64_t{descriptor.width} * descriptor.height * BytesPerPixel(descriptor);
   std::int64_t before = liveBytes.load();
   do {
     if (before + bytes > kMaxTotalBytes) {
@@ -79,9 +86,14 @@ RenderTexture::RenderTexture(const RenderTextureDescriptor& descriptor, std::int
   const auto count =
       static_cast<std::size_t>(descriptor.width) * static_cast<std::size_t>(descriptor.height);
   switch (descriptor.colorFormat) {
-    case RenderTextureFormat::ARGB32: pixels_.resize(count); break;
-    case RenderTextureFormat::ARGBFloat: floatPixels_.resize(count, Color{0, 0, 0, 0}); break;
-    case RenderTextureFormat::Depth: break;
+    case RenderTextureFormat::ARGB32:
+      pixels_.resize(count);
+      break;
+    case RenderTextureFormat::ARGBFloat:
+      floatPixels_.resize(count, Color{0, 0, 0, 0});
+      break;
+    case RenderTextureFormat::Depth:
+      break;
   }
   if (descriptor.colorFormat == RenderTextureFormat::Depth || descriptor.depthBufferBits > 0) {
     depth_.resize(count, 1.0F);
@@ -106,12 +118,12 @@ Color RenderTexture::ReadPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width() || y >= height()) {
     throw std::out_of_range(fmt::format("pixel ({}, {}) is outside the render texture", x, y));
   }
-  const auto index = static_cast<std::size_t>(y) * static_cast<std::size_t>(width()) +
-                     static_cast<std::size_t>(x);
+  const auto index =
+      static_cast<std::size_t>(y) * static_cast<std::size_t>(width()) + static_cast<std::size_t>(x);
   Color premultiplied;
   if (!pixels_.empty()) {
     const Color32 p = pixels_[index];
-    premultiplied = {p.r / 255.0F, p.g / 255.0F, p.b / 255.0F, p.a / 255.0F};
+    premultiplied = {Unit(p.r), Unit(p.g), Unit(p.b), Unit(p.a)};
   } else if (!floatPixels_.empty()) {
     premultiplied = floatPixels_[index];
   } else {

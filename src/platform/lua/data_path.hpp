@@ -14,8 +14,9 @@ std::filesystem::path ScriptDataFolder(const std::filesystem::path& dataFolder);
 // The file a script names, as a path below `folder` with every link resolved; relative names
 // resolve in `folder`. Throws Error naming `function` and the name when the file would lie
 // outside the folder (through "..", an absolute path or a link), when the name cannot be a
-// path, or when there is no folder.
+// path, or when there is no folder; `folderName` is what the refusal calls the folder.
 std::filesystem::path ResolveDataPath(const std::filesystem::path& folder, std::string_view name,
-                                      std::string_view function);
+                                      std::string_view function,
+                                      std::string_view folderName = "data folder");
 
 }  // namespace lua

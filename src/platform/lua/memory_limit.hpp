@@ -8,9 +8,10 @@ struct lua_State;
 namespace lua::detail {
 
 // The runtime's allocator: counts the bytes the state holds and refuses what would take the
-// bytes of every runtime of the process together past the limit while a script runs. Outside any call into Lua the host's own small pushes (keys,
-// arguments, references) are let through even at the limit: Lua cannot report a failure there
-// except by aborting the process, and a script can never allocate there.
+// bytes of every runtime of the process together past the limit while a script runs. Outside any
+// call into Lua the host's own small pushes (keys, arguments, references) are let through even at
+// the limit: Lua cannot report a failure there except by aborting the process, and a script can
+// never allocate there.
 class MemoryLimit {
  public:
   explicit MemoryLimit(std::size_t limit) noexcept : limit_(limit) {}

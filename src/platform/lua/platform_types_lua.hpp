@@ -35,6 +35,12 @@ void RegisterTextAsset(Registry& registry);
 void RegisterMaterial(Registry& registry);
 void RegisterAnimator(Registry& registry);
 void RegisterText(Registry& registry);
+// Cameras (depth, cullingMask, backgroundColor, pixel size), render textures (size) and the
+// pipeline's camera records (read-only: name, size, depth, mask, the colour, depth and shadow
+// targets).
+void RegisterCamera(Registry& registry);
+void RegisterRenderTexture(Registry& registry);
+void RegisterCameraData(Registry& registry);
 // The runtime itself, as LuaEnv (Global, NewTable, DoString, Tick, FullGc).
 void RegisterLuaEnv(Registry& registry);
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace lua {
 
@@ -15,6 +16,8 @@ struct RuntimeOptions {
   // there. Empty: scripts open no files at all. The host gives its game scripts
   // ScriptDataFolder of its data folder, never the data folder itself.
   std::filesystem::path dataFolder;
+  // What refusals call that folder, so a script's author knows which one is meant.
+  std::string dataFolderName = "data folder";
   // Bytes the whole runtime may hold; a script allocation beyond it fails with a memory error
   // that names the limit.
   std::size_t memoryLimit = 1024 * kMiB;

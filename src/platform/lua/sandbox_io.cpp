@@ -22,9 +22,9 @@ void ResolveArgument(lua_State* L, int index, const char* function) {
   RuntimeData& data = Data(L);
   // Kept in the runtime, not on this frame: a Lua error from the push must not skip a destructor.
   if (!Protect(L, [&] {
-        data.scratch =
-            ResolveDataPath(data.options.dataFolder, std::string_view(name, size), function)
-                .string();
+        data.scratch = ResolveDataPath(data.options.dataFolder, std::string_view(name, size),
+                                       function, data.options.dataFolderName)
+                           .string();
       })) {
     RaisePending(L);
   }

@@ -37,14 +37,16 @@ void ArmThreads(CallWatch& watch) noexcept {
   }
 }
 
-// Runs on the thread that owns the runtimes it touches, so none of them can be closing or
-// switching coroutines underneath it.
+// Touches only the runtimes of the thread it runs on, so none of them can be closing or
+// switching coroutines underneath it. Another thread's runtime may be freed at any moment, so
+// the slot's own owner decides before anything of the runtime is read: a slot whose data was
+// published after this thread's owner was written can only hold this thread's runtime.
 extern "C" void OnStopSignal(int /*signal*/) {
   const int savedErrno = errno;
   const pthread_t self = pthread_self();
   for (Slot& slot : slots) {
     RuntimeData* data = slot.data.load(std::memory_order_acquire);
-    if (data == nullptr || pthread_equal(data->watch.owner, self) == 0) continue;
+    if (data == nullptr || pthread_equal(slot.owner.load(), self) == 0) continue;
     CallWatch& watch = data->watch;
     const bool interrupt = slot.interrupt.exchange(false);
     const std::uint64_t serial = CallUnderWay(*data);

@@ -1,9 +1,9 @@
 #include "platform/render/canvas_compositor.hpp"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "platform/engine/log.hpp"
 
@@ -22,8 +22,7 @@ std::pair<int, int> CoveredPixels(double low, double high) {
 }
 
 PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
-  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1),
-          std::min(a.y1, b.y1)};
+  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
 pixman_color_t PixmanColor(Color32 premultiplied) {
@@ -178,7 +177,9 @@ bool CanvasCompositor::TryQuad(const Mesh& mesh, const std::uint32_t* indices,
     }
   }
   if (distinct != 4) return false;
-  const auto uvOf = [&mesh](std::uint32_t i) { return i < mesh.uv.size() ? mesh.uv[i] : Vector2{}; };
+  const auto uvOf = [&mesh](std::uint32_t i) {
+    return i < mesh.uv.size() ? mesh.uv[i] : Vector2{};
+  };
   const auto colorOf = [&mesh](std::uint32_t i) {
     return i < mesh.colors.size() ? mesh.colors[i] : Color32{255, 255, 255, 255};
   };
@@ -249,8 +250,10 @@ bool CanvasCompositor::TryQuad(const Mesh& mesh, const std::uint32_t* indices,
   if (!whiteTint && !source->whiteRgb) return false;
   const double scaleX = source->width * (static_cast<double>(rb.x) - lb.x) / (maxX - minX);
   const double scaleY = source->height * (static_cast<double>(lt.y) - lb.y) / (maxY - minY);
-  const double offsetX = source->width * static_cast<double>(lb.x) + scaleX * (area.x0 - static_cast<double>(minX));
-  const double offsetY = source->height * static_cast<double>(lb.y) + scaleY * (area.y0 - static_cast<double>(minY));
+  const double offsetX =
+      source->width * static_cast<double>(lb.x) + scaleX * (area.x0 - static_cast<double>(minX));
+  const double offsetY =
+      source->height * static_cast<double>(lb.y) + scaleY * (area.y0 - static_cast<double>(minY));
   for (const double term : {scaleX, scaleY, offsetX, offsetY}) {
     if (!(std::fabs(term) < kMaxTransformTerm)) return false;
   }
@@ -269,14 +272,14 @@ bool CanvasCompositor::TryQuad(const Mesh& mesh, const std::uint32_t* indices,
                                area.x0, area.y0, width, height);
     } else {
       const SolidImage mask(Color32{0, 0, 0, color.a});
-      pixman_image_composite32(PIXMAN_OP_OVER, source->image, mask.image, targetImage_, 0, 0, 0,
-                               0, area.x0, area.y0, width, height);
+      pixman_image_composite32(PIXMAN_OP_OVER, source->image, mask.image, targetImage_, 0, 0, 0, 0,
+                               area.x0, area.y0, width, height);
     }
   } else {
     // A white texture tinted: the tint, through the texture's alpha.
     const SolidImage solid(tint);
-    pixman_image_composite32(PIXMAN_OP_OVER, solid.image, source->image, targetImage_, 0, 0, 0,
-                             0, area.x0, area.y0, width, height);
+    pixman_image_composite32(PIXMAN_OP_OVER, solid.image, source->image, targetImage_, 0, 0, 0, 0,
+                             area.x0, area.y0, width, height);
   }
   return true;
 }

@@ -43,8 +43,7 @@ class CanvasCompositor {
   void Begin(RenderTexture& target);
   void End();
   void DrawGeometry(const Mesh& mesh, const std::shared_ptr<const Texture2D>& texture,
-                    const std::optional<Rect>& clip, const StencilState& stencil,
-                    bool writeColor);
+                    const std::optional<Rect>& clip, const StencilState& stencil, bool writeColor);
   bool TryQuad(const Mesh& mesh, const std::uint32_t* indices, const SourceImage* source,
                const PixelRect& bounds);
 

@@ -14,10 +14,12 @@
 namespace engine {
 
 // What a command names as a texture: a render texture itself, a texture bound by name in the
-// render context (a temporary or a global texture), or the target of the camera being drawn.
+// render context (a temporary or a global texture), the target of the camera being drawn, or
+// the render target active when the command runs.
 class RenderTargetIdentifier {
  public:
-  RenderTargetIdentifier(std::shared_ptr<RenderTexture> texture)  // NOLINT(google-explicit-constructor)
+  RenderTargetIdentifier(
+      std::shared_ptr<RenderTexture> texture)  // NOLINT(google-explicit-constructor)
       : texture_(std::move(texture)) {}
   RenderTargetIdentifier(std::string name)  // NOLINT(google-explicit-constructor)
       : name_(std::move(name)) {}
@@ -28,15 +30,22 @@ class RenderTargetIdentifier {
     id.camera_ = true;
     return id;
   }
+  static RenderTargetIdentifier CurrentActive() {
+    RenderTargetIdentifier id{std::shared_ptr<RenderTexture>{}};
+    id.active_ = true;
+    return id;
+  }
 
   const std::shared_ptr<RenderTexture>& texture() const noexcept { return texture_; }
   const std::string& name() const noexcept { return name_; }
   bool isCameraTarget() const noexcept { return camera_; }
+  bool isCurrentActive() const noexcept { return active_; }
 
  private:
   std::shared_ptr<RenderTexture> texture_;
   std::string name_;
   bool camera_ = false;
+  bool active_ = false;
 };
 
 namespace commands {

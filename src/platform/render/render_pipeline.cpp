@@ -1,7 +1,7 @@
 #include "platform/render/render_pipeline.hpp"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "platform/engine/device_profile.hpp"
 #include "platform/engine/engine.hpp"
@@ -94,8 +94,8 @@ void RenderPipeline::Render() {
     screen_ = RenderTexture::Create({width, height}, "Screen");
   }
   if (!shadowTarget_) {
-    shadowTarget_ = RenderTexture::Create(
-        {1, 1, RenderTextureFormat::Depth, 16, FilterMode::Point}, "_MainLightShadowmapTexture");
+    shadowTarget_ = RenderTexture::Create({1, 1, RenderTextureFormat::Depth, 16, FilterMode::Point},
+                                          "_MainLightShadowmapTexture");
   }
   screen_->Clear(true, true, Color{0, 0, 0, 1});
   PrepareFeatures();
@@ -145,9 +145,9 @@ std::shared_ptr<RenderTexture> RenderPipeline::DepthTargetFor(const Camera& came
   auto& depth = depthTargets_[&camera];
   if (!depth || depth->width() != width || depth->height() != height) {
     depth.reset();
-    depth = RenderTexture::Create({width, height, RenderTextureFormat::Depth, 24,
-                                   FilterMode::Point},
-                                  "_CameraDepthAttachment");
+    depth =
+        RenderTexture::Create({width, height, RenderTextureFormat::Depth, 24, FilterMode::Point},
+                              "_CameraDepthAttachment");
   }
   return depth;
 }
@@ -173,7 +173,8 @@ CameraData RenderPipeline::GetCameraData(const Camera& camera) {
 void RenderPipeline::DrawMeshes(const Camera& camera, RenderTexture& target) {
   const auto mask = static_cast<std::uint32_t>(camera.cullingMask);
   engine_.world().ForEachObject([&](GameObject& object) {
-    if (!object.activeInHierarchy() || (mask & (1U << static_cast<unsigned>(object.layer()))) == 0) {
+    if (!object.activeInHierarchy() ||
+        (mask & (1U << static_cast<unsigned>(object.layer()))) == 0) {
       return;
     }
     for (const MeshRenderer* renderer : object.GetComponents<MeshRenderer>()) {
@@ -186,8 +187,8 @@ void RenderPipeline::RenderCamera(Camera& camera,
                                   std::vector<const CanvasDrawList*>& cameraCanvases) {
   std::shared_ptr<RenderTexture> target = camera.targetTexture ? camera.targetTexture : screen_;
   if (target->descriptor().colorFormat != RenderTextureFormat::ARGB32) {
-    Log::Error(fmt::format("Camera {}: its target texture is not ARGB32; not drawn",
-                           CameraName(camera)));
+    Log::Error(
+        fmt::format("Camera {}: its target texture is not ARGB32; not drawn", CameraName(camera)));
     return;
   }
   RenderingData data;
@@ -200,8 +201,7 @@ void RenderPipeline::RenderCamera(Camera& camera,
   data.frameCount = engine_.time().frameCount;
 
   if (camera.clearFlags != CameraClearFlags::Nothing) {
-    target->Clear(camera.clearFlags == CameraClearFlags::SolidColor, false,
-                  camera.backgroundColor);
+    target->Clear(camera.clearFlags == CameraClearFlags::SolidColor, false, camera.backgroundColor);
     data.cameraData.depthTarget->Clear(false, true, {});
   }
   cameraRenderer_.BeginCamera(target, data.cameraData.depthTarget);
@@ -216,10 +216,11 @@ void RenderPipeline::RenderCamera(Camera& camera,
   const auto passes = cameraRenderer_.PassesInOrder();
   std::size_t next = 0;
   const auto runPassesBefore = [&](int step) {
-    for (; next < passes.size() && static_cast<int>(passes[next]->renderPassEvent) < step;
-         ++next) {
+    for (; next < passes.size() && static_cast<int>(passes[next]->renderPassEvent) < step; ++next) {
+      ScriptableRenderPass& pass = *passes[next];
+      context_.SetActiveTarget(pass.configuredTarget() ? pass.configuredTarget() : target);
       Guarded(fmt::format("Render pass of camera {}", data.cameraData.name),
-              [&] { passes[next]->Execute(context_, data); });
+              [&] { pass.Execute(context_, data); });
     }
   };
   runPassesBefore(kShadowsStep);

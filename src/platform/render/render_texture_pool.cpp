@@ -1,8 +1,8 @@
 #include "platform/render/render_texture_pool.hpp"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <utility>
-#include <fmt/format.h>
 
 #include "platform/engine/log.hpp"
 
@@ -11,9 +11,12 @@ namespace {
 
 std::string_view FormatName(RenderTextureFormat format) {
   switch (format) {
-    case RenderTextureFormat::ARGB32: return "ARGB32";
-    case RenderTextureFormat::ARGBFloat: return "ARGBFloat";
-    case RenderTextureFormat::Depth: return "Depth";
+    case RenderTextureFormat::ARGB32:
+      return "ARGB32";
+    case RenderTextureFormat::ARGBFloat:
+      return "ARGBFloat";
+    case RenderTextureFormat::Depth:
+      return "Depth";
   }
   return "?";
 }
@@ -55,9 +58,8 @@ void RenderTexturePool::EndFrame(int frameCount) {
         texture->name(), texture->width(), texture->height(),
         FormatName(texture->descriptor().colorFormat), frameCount));
   }
-  std::erase_if(free_, [&](const Free& entry) {
-    return frameCount - entry.releasedFrame > kIdleFrames;
-  });
+  std::erase_if(free_,
+                [&](const Free& entry) { return frameCount - entry.releasedFrame > kIdleFrames; });
 }
 
 }  // namespace engine

@@ -12,8 +12,7 @@ void RendererFeatureRegistry::Register(std::string type, Factory factory) {
   factories_.insert_or_assign(std::move(type), std::move(factory));
 }
 
-const RendererFeatureRegistry::Factory* RendererFeatureRegistry::Find(
-    std::string_view type) const {
+const RendererFeatureRegistry::Factory* RendererFeatureRegistry::Find(std::string_view type) const {
   const auto found = factories_.find(type);
   return found == factories_.end() ? nullptr : &found->second;
 }
@@ -27,8 +26,7 @@ std::shared_ptr<RendererData> RendererData::FromJson(std::string_view text,
   }
   const auto document = nlohmann::json::parse(text, nullptr, false);
   if (document.is_discarded()) throw RendererDataError("renderer asset is not JSON");
-  if (!document.is_object() || !document.contains("features") ||
-      !document["features"].is_array()) {
+  if (!document.is_object() || !document.contains("features") || !document["features"].is_array()) {
     throw RendererDataError("renderer asset needs a \"features\" array");
   }
   const auto& list = document["features"];

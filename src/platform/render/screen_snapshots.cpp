@@ -42,7 +42,8 @@ void ScreenSnapshots::OnFrameEnd() {
       std::error_code ignored;
       if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
       std::ofstream out(file, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+      out.write(reinterpret_cast<const char*>(png.data()),
+                static_cast<std::streamsize>(png.size()));
       out.close();
       if (!out) {
         Log::Error(fmt::format("Snapshot: cannot write {}", file.string()));

@@ -13,6 +13,8 @@ template <class... F>
 struct Visitor : F... {
   using F::operator()...;
 };
+template <class... F>
+Visitor(F...) -> Visitor<F...>;
 
 }  // namespace
 
@@ -24,6 +26,10 @@ void ScriptableRenderContext::BeginCamera(std::shared_ptr<RenderTexture> cameraT
 std::shared_ptr<RenderTexture> ScriptableRenderContext::Resolve(
     const RenderTargetIdentifier& id) const {
   if (id.texture()) return id.texture();
+  if (id.isCurrentActive()) {
+    if (!active_) throw std::runtime_error("no render target is active");
+    return active_;
+  }
   if (id.isCameraTarget()) {
     if (!cameraTarget_) throw std::runtime_error("no camera is being drawn");
     return cameraTarget_;

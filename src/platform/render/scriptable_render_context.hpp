@@ -28,6 +28,8 @@ class ScriptableRenderContext {
 
   std::shared_ptr<RenderTexture> Resolve(const RenderTargetIdentifier& id) const;
   const std::shared_ptr<RenderTexture>& activeTarget() const noexcept { return active_; }
+  void SetActiveTarget(std::shared_ptr<RenderTexture> target) { active_ = std::move(target); }
+  const std::shared_ptr<RenderTexture>& cameraTarget() const noexcept { return cameraTarget_; }
   void SetGlobalTexture(std::string name, std::shared_ptr<RenderTexture> texture);
   // Null when none is bound.
   std::shared_ptr<RenderTexture> GetGlobalTexture(std::string_view name) const;

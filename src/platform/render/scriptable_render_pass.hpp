@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "platform/engine/render_texture.hpp"
 
 namespace engine {
 
@@ -40,7 +43,15 @@ class ScriptableRenderPass {
   // After the camera's frame, for every pass enqueued in it.
   virtual void OnCameraCleanup() {}
 
+  // The render target active when Execute starts: the camera's target unless the pass named
+  // another (in its set-up, before the frame runs it).
+  void ConfigureTarget(std::shared_ptr<RenderTexture> target) { target_ = std::move(target); }
+  const std::shared_ptr<RenderTexture>& configuredTarget() const noexcept { return target_; }
+
   RenderPassEvent renderPassEvent = RenderPassEvent::AfterRenderingOpaques;
+
+ private:
+  std::shared_ptr<RenderTexture> target_;
 };
 
 }  // namespace engine

@@ -15,6 +15,8 @@ std::uint8_t ToByte(float value) {
   return static_cast<std::uint8_t>(std::clamp(value * 255.0F + 0.5F, 0.0F, 255.0F));
 }
 
+float Unit(std::uint8_t value) noexcept { return static_cast<float>(value) / 255.0F; }
+
 }  // namespace
 
 Color LoadTexel(const RenderTexture& texture, int x, int y) {
@@ -23,7 +25,7 @@ Color LoadTexel(const RenderTexture& texture, int x, int y) {
   const std::size_t index = IndexOf(texture, x, y);
   if (!texture.pixels().empty()) {
     const Color32 p = texture.pixels()[index];
-    return {p.r / 255.0F, p.g / 255.0F, p.b / 255.0F, p.a / 255.0F};
+    return {Unit(p.r), Unit(p.g), Unit(p.b), Unit(p.a)};
   }
   if (!texture.floatPixels().empty()) return texture.floatPixels()[index];
   const float d = texture.depth()[index];

@@ -17,8 +17,9 @@ struct Premultiplied {
 Premultiplied Texel(const SourceImage& image, int x, int y) {
   x = std::clamp(x, 0, image.width - 1);
   y = std::clamp(y, 0, image.height - 1);
-  const Color32 p = image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                                 static_cast<std::size_t>(x)];
+  const Color32 p =
+      image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                   static_cast<std::size_t>(x)];
   return {static_cast<float>(p.r), static_cast<float>(p.g), static_cast<float>(p.b),
           static_cast<float>(p.a)};
 }
@@ -60,11 +61,16 @@ bool StencilPasses(const StencilState& state, std::uint8_t stored) noexcept {
   const int reference = state.reference & state.readMask;
   const int value = stored & state.readMask;
   switch (state.compare) {
-    case StencilCompare::Always: return true;
-    case StencilCompare::Equal: return reference == value;
-    case StencilCompare::NotEqual: return reference != value;
-    case StencilCompare::LessEqual: return reference <= value;
-    case StencilCompare::GreaterEqual: return reference >= value;
+    case StencilCompare::Always:
+      return true;
+    case StencilCompare::Equal:
+      return reference == value;
+    case StencilCompare::NotEqual:
+      return reference != value;
+    case StencilCompare::LessEqual:
+      return reference <= value;
+    case StencilCompare::GreaterEqual:
+      return reference >= value;
   }
   return true;
 }
@@ -72,11 +78,20 @@ bool StencilPasses(const StencilState& state, std::uint8_t stored) noexcept {
 std::uint8_t StencilAfterPass(const StencilState& state, std::uint8_t stored) noexcept {
   int result = stored;
   switch (state.pass) {
-    case StencilOp::Keep: return stored;
-    case StencilOp::Replace: result = state.reference; break;
-    case StencilOp::Zero: result = 0; break;
-    case StencilOp::IncrementSaturate: result = std::min(stored + 1, 255); break;
-    case StencilOp::DecrementSaturate: result = std::max(stored - 1, 0); break;
+    case StencilOp::Keep:
+      return stored;
+    case StencilOp::Replace:
+      result = state.reference;
+      break;
+    case StencilOp::Zero:
+      result = 0;
+      break;
+    case StencilOp::IncrementSaturate:
+      result = std::min(stored + 1, 255);
+      break;
+    case StencilOp::DecrementSaturate:
+      result = std::max(stored - 1, 0);
+      break;
   }
   return static_cast<std::uint8_t>((stored & ~state.writeMask) | (result & state.writeMask));
 }
@@ -117,44 +132,54 @@ void RasteriseTriangle(const RasterVertex& a, const RasterVertex& b, const Raste
   const Edge e0 = edge(*v1, *v2);
   const Edge e1 = edge(*v2, *v0);
   const Edge e2 = edge(*v0, *v1);
-  const auto inside = [](const Edge& e, double value) { return value > 0 || (value == 0 && e.ties); };
-
-  const auto channel = [](const RasterVertex& v, int index) {
-    const Color32& col = v.color;
-    const std::uint8_t values[4] = {col.r, col.g, col.b, col.a};
-    return static_cast<double>(values[index]) / 255.0;
+  const auto inside = [](const Edge& e, double value) {
+    return value > 0 || (value == 0 && e.ties);
   };
+
+  // Straight vertex colours in 0 ... 1, by vertex then channel.
+  float colors[3][4];
+  const RasterVertex* corners[3] = {v0, v1, v2};
+  for (int k = 0; k < 3; ++k) {
+    const Color32 vc = corners[k]->color;
+    colors[k][0] = static_cast<float>(vc.r) / 255.0F;
+    colors[k][1] = static_cast<float>(vc.g) / 255.0F;
+    colors[k][2] = static_cast<float>(vc.b) / 255.0F;
+    colors[k][3] = static_cast<float>(vc.a) / 255.0F;
+  }
+  const bool flat = v0->color == v1->color && v1->color == v2->color;
+  const double inverseArea = 1.0 / area;
 
   for (int y = box.y0; y < box.y1; ++y) {
     const double cy = y + 0.5;
+    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(target.width);
     for (int x = box.x0; x < box.x1; ++x) {
       const double cx = x + 0.5;
       const double w0 = e0.At(cx, cy);
       const double w1 = e1.At(cx, cy);
       const double w2 = e2.At(cx, cy);
       if (!inside(e0, w0) || !inside(e1, w1) || !inside(e2, w2)) continue;
-      const double l0 = w0 / area;
-      const double l1 = w1 / area;
-      const double l2 = w2 / area;
-      const auto mix = [&](double p, double q, double r) { return l0 * p + l1 * q + l2 * r; };
+      const double l0 = w0 * inverseArea;
+      const double l1 = w1 * inverseArea;
+      const double l2 = w2 * inverseArea;
 
       Premultiplied sample;
       if (state.source != nullptr) {
-        sample = SampleBilinear(*state.source, mix(v0->u, v1->u, v2->u), mix(v0->v, v1->v, v2->v));
+        sample = SampleBilinear(*state.source, l0 * v0->u + l1 * v1->u + l2 * v2->u,
+                                l0 * v0->v + l1 * v1->v + l2 * v2->v);
       }
-      const auto tintAlpha = static_cast<float>(
-          std::clamp(mix(channel(*v0, 3), channel(*v1, 3), channel(*v2, 3)), 0.0, 1.0));
-      const auto tint = [&](int index) {
-        return static_cast<float>(std::clamp(
-                   mix(channel(*v0, index), channel(*v1, index), channel(*v2, index)), 0.0, 1.0)) *
-               tintAlpha;
-      };
-      const Premultiplied source{sample.r * tint(0), sample.g * tint(1), sample.b * tint(2),
-                                 sample.a * tintAlpha};
+      float tint[4];
+      for (int channel = 0; channel < 4; ++channel) {
+        tint[channel] =
+            flat ? colors[0][channel]
+                 : std::clamp(static_cast<float>(l0 * colors[0][channel] + l1 * colors[1][channel] +
+                                                 l2 * colors[2][channel]),
+                              0.0F, 1.0F);
+      }
+      const float alpha = tint[3];
+      const Premultiplied source{sample.r * tint[0] * alpha, sample.g * tint[1] * alpha,
+                                 sample.b * tint[2] * alpha, sample.a * alpha};
 
-      const std::size_t index = static_cast<std::size_t>(y) *
-                                    static_cast<std::size_t>(target.width) +
-                                static_cast<std::size_t>(x);
+      const std::size_t index = row + static_cast<std::size_t>(x);
       if (state.stencil.enabled) {
         if (source.a < 0.5F) continue;
         std::uint8_t& stored = target.stencil[index];

@@ -33,7 +33,7 @@ struct RasterVertex {
 };
 
 struct RasterState {
-  PixelRect bounds;                      // the clip and the target, together
+  PixelRect bounds;                     // the clip and the target, together
   const SourceImage* source = nullptr;  // null samples opaque white
   StencilState stencil;
   bool writeColor = true;

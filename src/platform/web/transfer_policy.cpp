@@ -15,6 +15,10 @@ void ApplyTransferPolicy(void* easy, TransferScheme scheme) {
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   TlsTrust::Apply(easy);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // Dropping a transfer whose name lookup is under way leaves the resolver thread to end by
+  // itself instead of joining it: a slow resolver must not stall the main thread at a scene
+  // change or at exit.
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
 }
 
 }  // namespace web

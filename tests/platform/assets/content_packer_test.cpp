@@ -281,7 +281,42 @@ TEST_F(ContentPackerTest, PackCommandEndToEnd) {
   const auto bad =
       RunPilewise("pack '" + (temp_ / "absent").string() + "' '" + (temp_ / "out").string() + "'");
   EXPECT_NE(bad.exitCode, 0);
-  EXPECT_THAT(bad.output, HasSubstr("content folder not found"));
+  EXPECT_THAT(bad.output, HasSubstr("SRC: " + (temp_ / "absent").string() + " does not exist"));
+}
+
+// The check before packing reads documents with the component types of this build: every
+// problem is printed with its file and object path, and nothing is written unless asked.
+TEST_F(ContentPackerTest, PackRefusesBrokenDocumentsUnlessToldNotToCheck) {
+  if (!testing_support::HasPilewise()) GTEST_SKIP() << "PILEWISE_BINARY is not set";
+  WriteFile(source() / "Assets/Art/UIPrefab/Panel.prefab",
+            R"({"name": "Panel", "children": [{"name": "Title", "components": [
+                 {"type": "Buton"}, {"type": "Text", "fields": {"font": "Assets/Fonts/A.ttf"}}]}]})");
+  WriteFile(source() / "Assets/Scenes/Level.scene.json",
+            R"({"children": [{"name": "Board", "components": [{"type": "Slider",
+                 "fields": {"value": "full"}}]}]})");
+  const std::string paths = " '" + source().string() + "' '" + (temp_ / "out").string() + "'";
+  const auto refused = RunPilewise("pack" + paths);
+  EXPECT_EQ(refused.exitCode, 2) << refused.output;
+  EXPECT_THAT(refused.output,
+              HasSubstr("Assets/Art/UIPrefab/Panel.prefab: object \"Panel/Title\": unknown "
+                        "component type \"Buton\"; did you mean \"Button\"?"));
+  EXPECT_THAT(refused.output,
+              HasSubstr("Assets/Art/UIPrefab/Panel.prefab: object \"Panel/Title\", component "
+                        "\"Text\": field \"font\" names Assets/Fonts/A.ttf, which is not in "
+                        "any bundle of this pack"));
+  EXPECT_THAT(refused.output,
+              HasSubstr("Assets/Scenes/Level.scene.json: object \"Board\", component "
+                        "\"Slider\": field \"value\" wants a number, got \"full\""));
+  EXPECT_THAT(refused.output, HasSubstr("3 problems"));
+  EXPECT_FALSE(fs::exists(temp_ / "out"));
+
+  const auto remote = RunPilewise("pack" + paths + " --remote https://cdn.example.com/p/");
+  EXPECT_EQ(remote.exitCode, 2) << remote.output;
+  EXPECT_FALSE(fs::exists(temp_ / "out"));
+
+  const auto anyway = RunPilewise("pack" + paths + " --no-check");
+  EXPECT_EQ(anyway.exitCode, 0) << anyway.output;
+  EXPECT_TRUE(fs::exists(temp_ / "out" / "catalog.json"));
 }
 
 }  // namespace

@@ -3,6 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <random>
@@ -45,31 +53,46 @@ std::vector<HashingWriter::FilePtr> AwaitClosed(HashingWriter& writer, std::size
   return closed;
 }
 
-// A wake callback that can hold the worker that calls it, so a test can fill the queue.
-class Gate {
+// Counts the writer's wakes; a test waits for them with a guard, never for ever.
+class WakeCount {
  public:
   void Wake() {
-    std::unique_lock lock(mutex_);
+    const std::lock_guard lock(mutex_);
     ++wakes_;
     changed_.notify_all();
-    changed_.wait(lock, [this] { return open_; });
   }
-  void Open() {
+  int count() {
     const std::lock_guard lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
+    return wakes_;
   }
-  void AwaitWakes(int count) {
+  bool AwaitWakes(int count) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return wakes_ >= count; });
+    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return wakes_ >= count; });
   }
 
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
-  bool open_ = false;
   int wakes_ = 0;
 };
+
+// Reads `length` bytes from the named pipe, waiting up to 10 s for each part.
+std::string ReadPipe(const fs::path& pipe, std::size_t length) {
+  const int descriptor = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return "cannot open the pipe";
+  std::string read;
+  std::array<char, 65536> chunk{};
+  while (read.size() < length) {
+    pollfd ready{descriptor, POLLIN, 0};
+    if (::poll(&ready, 1, 10000) <= 0) break;
+    const ssize_t got = ::read(descriptor, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    read.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  ::close(descriptor);
+  return read;
+}
 
 // Files interleaved over the workers, each in pieces of odd sizes that cross the buffers' and
 // the digest's block boundaries; one resumes after a prefix already on disk.
@@ -171,14 +194,15 @@ TEST(HashingWriterTest, AFileWithNothingToWriteIsClosedAtOnce) {
 
 TEST(HashingWriterTest, AFullQueueIsReportedAndTheCallerWokenOnceItHasDrained) {
   testing_support::TempDir temp;
-  Gate gate;
-  HashingWriter writer(1, kMiB, [&gate] { gate.Wake(); });
-  // Closing a file makes the worker call back, where the gate holds it.
-  const auto first = writer.Open(temp / "first", 0);
-  writer.Append(first, Piece("x", 0, 1));
-  writer.Close(first);
-  gate.AwaitWakes(1);
-  EXPECT_FALSE(writer.OverBudget());
+  WakeCount wakes;
+  HashingWriter writer(1, kMiB, [&wakes] { wakes.Wake(); });
+  // The one worker first writes more than a pipe holds into a pipe nobody reads yet, so it is
+  // held there while the queue fills behind it.
+  const fs::path pipe = temp / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string held = Noise(std::size_t{4} * 65536, 5);
+  const auto first = writer.Open(pipe, 0);
+  writer.Append(first, Piece(held, 0, held.size()));
   const std::string bytes = Noise(3 * kMiB, 6);
   const auto second = writer.Open(temp / "second", 0);
   constexpr std::size_t kPiece = std::size_t{256} * 1024;
@@ -186,12 +210,15 @@ TEST(HashingWriterTest, AFullQueueIsReportedAndTheCallerWokenOnceItHasDrained) {
     writer.Append(second, Piece(bytes, at, kPiece));
   }
   EXPECT_TRUE(writer.OverBudget());
-  gate.Open();
-  gate.AwaitWakes(2);  // the queue fell back to half the budget
-  EXPECT_TRUE(testing_support::Eventually([&] { return !writer.OverBudget(); }));
+  EXPECT_EQ(wakes.count(), 0);
+  EXPECT_EQ(ReadPipe(pipe, held.size()), held);
+  ASSERT_TRUE(wakes.AwaitWakes(1)) << "no wake once the queue fell back to half the budget";
+  EXPECT_FALSE(writer.OverBudget());
+  writer.Close(first);
   writer.Close(second);
   const auto closed = AwaitClosed(writer, 2);
   EXPECT_EQ(closed.size(), 2U);
+  EXPECT_EQ(first->sha256(), Sha256(held));
   EXPECT_EQ(second->sha256(), Sha256(bytes));
 }
 

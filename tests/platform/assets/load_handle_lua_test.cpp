@@ -10,6 +10,7 @@
 
 namespace {
 
+using ::testing::Contains;
 using ::testing::HasSubstr;
 using namespace assets_test;
 
@@ -40,6 +41,35 @@ TEST_F(LoadHandleLuaTest, ScriptsPollAndReleaseTheHandlesTheyAreGiven) {
   EXPECT_FALSE(loaded.IsValid());
   EXPECT_EQ(content.LiveHandleCount(), 0U);
   EXPECT_EQ(content.LiveAssetCount(), 0U);
+}
+
+// A script that waits on a handle hears of its end whichever way it went, and reads there why
+// it failed; a callback that fails is logged and the other completions still run.
+TEST_F(LoadHandleLuaTest, ACompletionCallbackGetsTheHandleAndReadsWhyItFailed) {
+  const std::array<lua::Runtime::Binder, 1> binders = {&assets::RegisterLoadHandle};
+  lua::Runtime runtime(binders);
+  auto& content = Start();
+  assets::LoadHandle loaded = content.LoadAssetAsync(kLevels);
+  assets::LoadHandle missing = content.LoadAssetAsync("Assets/Absent.txt");
+  assets::LoadHandle failing = content.LoadAssetAsync("Assets/AlsoAbsent.txt");
+  runtime.SetGlobal("loaded", lua::ObjectValue(runtime.state(), &loaded));
+  runtime.SetGlobal("missing", lua::ObjectValue(runtime.state(), &missing));
+  runtime.SetGlobal("failing", lua::ObjectValue(runtime.state(), &failing));
+  runtime.DoString(R"(
+    heard = {}
+    loaded:Completed(function(h) heard.loaded = h:OperationException() end)
+    missing:Completed(function(h) heard.missing = h:OperationException() end)
+    failing:Completed(function(h) error("the script broke") end)
+  )",
+                   "test");
+  Await(loaded);
+  Await(missing);
+  Await(failing);
+  const auto seen = runtime.DoString("return heard.loaded, heard.missing", "test");
+  EXPECT_EQ(seen.at(0).AsString(), "");
+  EXPECT_THAT(seen.at(1).AsString(), HasSubstr("no asset at Assets/Absent.txt"));
+  EXPECT_EQ(log_.Count(engine::LogType::Error, "LoadHandle.Completed callback failed"), 1);
+  EXPECT_THAT(log_.messages(), Contains(HasSubstr("the script broke")));
 }
 
 }  // namespace

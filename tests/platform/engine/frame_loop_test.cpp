@@ -1,6 +1,10 @@
+#include <gmock/gmock.h>
+
 #include <chrono>
 #include <stop_token>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine_fixture.hpp"
 #include "platform/engine/wall_clock.hpp"
@@ -34,6 +38,17 @@ TEST_F(EngineTest, OnlyEveryNthFrameIsRendered) {
   const auto journal = Take();
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "A.OnGUI"), 2);
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "A.Update"), 7);
+}
+
+TEST_F(EngineTest, TheFrameEndHookEndsEveryFrameRenderedOrNot) {
+  std::vector<std::string> order;
+  engine.SetRenderHook(
+      [&] { order.push_back("render " + std::to_string(engine.time().frameCount)); });
+  engine.SetFrameEndHook(
+      [&] { order.push_back("end " + std::to_string(engine.time().frameCount)); });
+  engine.set_renderFrameInterval(2);
+  Frames(3);
+  EXPECT_THAT(order, ::testing::ElementsAre("end 1", "render 2", "end 2", "end 3"));
 }
 
 TEST_F(EngineTest, RunPacesFramesAndEndsOnPredicateQuitOrStop) {

@@ -152,12 +152,14 @@ TEST_F(InterfaceBadInputTest, MalformedFieldsRefuseTheTemplateNamingTheField) {
     const char* says;
   };
   const Case cases[] = {
-      {Plain("Image", {{"type", "Tiled"}}), "expected one of Simple, Sliced, Filled"},
+      {Plain("Image", {{"type", "Tiled"}}),
+       "field \"type\" wants one of Simple, Sliced, Filled, got \"Tiled\""},
       {Plain("Image", {{"color", {1, 0}}}), "a colour is [r, g, b, a]"},
       {Plain("Image", {{"sprite", "Assets/a.png"}}), "a picture is {\"asset\""},
       {Plain("Image", {{"sprite", {{"asset", "a.png"}, {"size", 3}}}}), "unknown member 'size'"},
-      {Plain("RectTransform", {{"pivot", {0.5, 0.5, 0}}}), "expected [x, y]"},
-      {Plain("Text", {{"alignment", "Centre"}}), "expected one of UpperLeft"},
+      {Plain("RectTransform", {{"pivot", {0.5, 0.5, 0}}}),
+       "field \"pivot\" wants [x, y], got [0.5,0.5,0]"},
+      {Plain("Text", {{"alignment", "Centre"}}), "wants one of UpperLeft"},
       {Plain("Canvas", {{"renderMode", "WorldSpace"}}), "ScreenSpaceOverlay, ScreenSpaceCamera"},
       {Plain("Image", {{"fillOrigin", 4}}), "fillOrigin is 0 to 3"},
   };

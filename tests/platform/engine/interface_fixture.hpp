@@ -60,10 +60,18 @@ class InterfaceTest : public EngineTest {
   FakePictures pictures;
 };
 
+// A list given as a braced list of one element is that element under clang and an array of it
+// under gcc (nlohmann::json's initializer-list rule); both mean the one-element list.
+inline nlohmann::json AsList(nlohmann::json items) {
+  return items.is_array() ? items : nlohmann::json::array({std::move(items)});
+}
+
 // A template node: {"name", "components": [...], "children": [...]}.
 inline nlohmann::json Node(const std::string& name, nlohmann::json components,
                            nlohmann::json children = nlohmann::json::array()) {
-  return {{"name", name}, {"components", std::move(components)}, {"children", std::move(children)}};
+  return {{"name", name},
+          {"components", AsList(std::move(components))},
+          {"children", AsList(std::move(children))}};
 }
 
 inline nlohmann::json Placed(nlohmann::json anchorMin, nlohmann::json anchorMax,

@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,6 +57,33 @@ TEST(Log, AListenerMayRemoveItselfAndLogFromItsOwnCall) {
   Log::Info("first");
   Log::Info("after");
   EXPECT_EQ(calls, 2);  // "first", then "nested" from inside it; nothing after the removal
+}
+
+// Two listeners that each log about the errors they hear, and two threads writing errors at
+// once. Runs in a child process, which reports by its exit code whether the writers finished:
+// writers stuck on each other cannot be joined, only left behind with the process.
+[[noreturn]] void WriteErrorsOnTwoThreadsToTwoListenersThatLog() {
+  const auto heard = [](const engine::LogEntry& entry) {
+    if (entry.type == engine::LogType::Error) Log::Info("heard an error");
+  };
+  Log::AddListener(heard);
+  Log::AddListener(heard);
+  auto writers = std::async(std::launch::async, [] {
+    const auto write = [] {
+      for (int i = 0; i < 200000; ++i) Log::Error("failed");
+    };
+    std::thread first(write);
+    std::thread second(write);
+    first.join();
+    second.join();
+  });
+  const bool finished = writers.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  std::_Exit(finished ? 0 : 1);
+}
+
+TEST(LogDeathTest, ListenersThatLogDoNotHoldUpWritersOnOtherThreads) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(WriteErrorsOnTwoThreadsToTwoListenersThatLog(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

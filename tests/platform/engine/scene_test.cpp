@@ -119,12 +119,12 @@ TEST_F(SceneTest, ReferencesNameObjectsAndComponentsOfTheSameDocument) {
 TEST_F(SceneTest, BadDocumentsAreClearErrorsAndLeaveNothingBehind) {
   const std::vector<std::pair<json, std::string>> cases{
       {Node("Root", {{{"name", "Child"}, {"components", {{{"type", "Nope"}}}}}}),
-       "object 'Root/Child': unknown component type 'Nope'"},
+       "object \"Root/Child\": unknown component type \"Nope\""},
       {{{"name", "Root"}, {"components", {{{"type", "Mover"}, {"fields", {{"sped", 1}}}}}}},
-       "unknown field 'sped' of component type 'Mover'"},
+       "object \"Root\", component \"Mover\": unknown field \"sped\"; did you mean \"speed\"?"},
       {{{"name", "Root"}, {"components", {{{"type", "Mover"}, {"fields", {{"speed", "x"}}}}}}},
-       "field 'speed' of component type 'Mover'"},
-      {{{"name", "Root"}, {"colour", "red"}}, "unknown member 'colour'"},
+       "object \"Root\", component \"Mover\": field \"speed\" wants a number, got \"x\""},
+      {{{"name", "Root"}, {"colour", "red"}}, "unknown member \"colour\""},
       {{{"name", "Root"}, {"children", {42}}}, "an object node must be a JSON object"},
       {{{"name", "Root"}, {"children", json::object({{"name", "Child"}})}},
        "'children' must be an array"},
@@ -150,7 +150,7 @@ TEST_F(SceneTest, OnlyScenesCarryTheHostsOwnComponents) {
     ADD_FAILURE() << "a template added a component only the host may add";
   } catch (const engine::DocumentError& e) {
     EXPECT_NE(std::string(e.what()).find(
-                  "object 'Root/Owner': HostOwned is one of the host's own components"),
+                  "object \"Root/Owner\": HostOwned is one of the host's own components"),
               std::string::npos)
         << e.what();
   }
@@ -211,8 +211,21 @@ TEST_F(SceneTest, ScenesComeFromAFolderAndABrokenOneKeepsTheCurrentScene) {
   Frames(1);
   EXPECT_TRUE(loading.isDone());
   EXPECT_EQ(log.Count(engine::LogType::Exception, "Hotfix.scene.json"), 1);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "cannot load the scene Hotfix: scene file"), 1);
   EXPECT_EQ(engine.activeScene().name(), "Game");
   EXPECT_NE(engine.Find("Boot"), nullptr);
+
+  // A scene that reads as JSON but not as a document names the object at fault too.
+  engine.sceneLibrary().Add(
+      "Typo",
+      SceneDoc({Node("Root", {{{"name", "Panel"}, {"components", {{{"type", "Mvoer"}}}}}})}));
+  engine.LoadScene("Typo");
+  Frames(1);
+  EXPECT_EQ(log.Count(engine::LogType::Error,
+                      "cannot load the scene Typo: object \"Root/Panel\": unknown component type "
+                      "\"Mvoer\"; did you mean \"Mover\"?"),
+            1);
+  EXPECT_EQ(engine.activeScene().name(), "Game");
 
   EXPECT_THROW(engine.LoadScene("Missing"), std::out_of_range);
   EXPECT_THROW(engine.sceneLibrary().AddFolder(folder / "absent"), std::runtime_error);

@@ -16,6 +16,7 @@
 #include "platform/lua/platform_types_lua.hpp"
 #include "platform/lua/runtime.hpp"
 #include "support/log_capture.hpp"
+#include "support/thread_sanitizer.hpp"
 
 namespace {
 
@@ -249,6 +250,7 @@ TEST_F(ScriptRoutineTest, WhatCannotBeWaitedForIsAnError) {
 }
 
 TEST_F(ScriptRoutineTest, TheRuntimesLimitsStopOneRoutineAndTheRuntimeGoesOn) {
+  SKIP_STUCK_LUA_UNDER_THREAD_SANITIZER();
   Run(R"(
     owner:StartCoroutine(Routine.FromFunction(function() coroutine.yield() while true do end end))
     owner:StartCoroutine(Routine.FromFunction(function()

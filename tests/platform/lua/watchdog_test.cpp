@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "lua_fixture.hpp"
 #include "platform/lua/class_binding.hpp"
+#include "support/thread_sanitizer.hpp"
 
 namespace {
 
@@ -34,23 +38,36 @@ class WatchdogTest : public lua_testing::LuaFixture {
   }
 };
 
-// Ways a script might keep running: each is stopped with the time limit's error.
-const char* const kStuckScripts[] = {
-    "while true do end",
-    "while true do pcall(function() while true do end end) end",
-    "local function spin() return spin() end spin()",
-    "coroutine.wrap(function() while true do end end)()",
-    "while true do coroutine.resume(coroutine.create(function() while true do end end)) end",
-    "local co = coroutine.wrap(function() while true do coroutine.yield() end end) "
-    "while true do co() end",
-    "while true do xpcall(function() while true do end end, function() while true do end end) "
-    "end",
+// Ways a script might keep running: each is stopped with the time limit's error. All but one
+// stay in plain Lua, where no signal reaches them under ThreadSanitizer.
+struct Stuck {
+  const char* code;
+  bool inPlainLua;
+};
+const Stuck kStuckScripts[] = {
+    {"while true do end", true},
+    {"while true do pcall(function() while true do end end) end", true},
+    {"local function spin() return spin() end spin()", true},
+    {"coroutine.wrap(function() while true do end end)()", true},
+    {"while true do coroutine.resume(coroutine.create(function() while true do end end)) end",
+     true},
+    {"local co = coroutine.wrap(function() while true do coroutine.yield() end end) "
+     "while true do co() end",
+     false},
+    {"while true do xpcall(function() while true do end end, function() while true do end end) "
+     "end",
+     true},
 };
 
-class StuckScript : public WatchdogTest, public ::testing::WithParamInterface<const char*> {};
+void PrintTo(const Stuck& stuck, std::ostream* out) { *out << stuck.code; }
+
+class StuckScript : public WatchdogTest, public ::testing::WithParamInterface<Stuck> {};
 
 TEST_P(StuckScript, IsStoppedWithAnErrorNamingTheLimit) {
-  EXPECT_THAT(ErrorOf(GetParam()),
+  if (GetParam().inPlainLua) {
+    SKIP_STUCK_LUA_UNDER_THREAD_SANITIZER();
+  }
+  EXPECT_THAT(ErrorOf(GetParam().code),
               HasSubstr("script call timed out: it ran longer than the limit of 0.2 s"));
   EXPECT_EQ(Run("return 1 + 1").at(0).AsInteger(), 2);
 }
@@ -58,6 +75,7 @@ TEST_P(StuckScript, IsStoppedWithAnErrorNamingTheLimit) {
 INSTANTIATE_TEST_SUITE_P(Snippets, StuckScript, ::testing::ValuesIn(kStuckScripts));
 
 TEST_F(WatchdogTest, AStuckFunctionCallEndsWithATracebackAndTheNextCallRuns) {
+  SKIP_STUCK_LUA_UNDER_THREAD_SANITIZER();
   Run("calls = 0 function Spin() calls = calls + 1 while true do end end");
   const lua::Function spin = runtime_.GetGlobal("Spin").AsFunction();
   const lua::Error first = ErrorOfCall(spin);
@@ -85,6 +103,7 @@ class NoTimeoutTest : public lua_testing::LuaFixture {
 };
 
 TEST_F(NoTimeoutTest, ZeroTurnsTheLimitOffButAnInterruptStillStopsTheCall) {
+  SKIP_STUCK_LUA_UNDER_THREAD_SANITIZER();
   EXPECT_TRUE(
       Run("local t = os.clock() while os.clock() - t < 0.3 do end return true").at(0).AsBoolean());
   std::thread stopper([] {
@@ -106,6 +125,48 @@ TEST_F(NoTimeoutTest, AnInterruptWithNoCallUnderWayStopsNothingLater) {
       Run("local t = os.clock() while os.clock() - t < 0.1 do end return true").at(0).AsBoolean());
 }
 
+// The stop signal reaches every thread that holds a runtime, while runtimes of other threads
+// come and go: a thread's handler must never read a runtime that another thread is freeing
+// (the sanitizer builds see such a read). The stuck call allocates, so its signal arrives
+// under ThreadSanitizer too, which delivers signals only at calls into the C library.
+TEST(WatchdogThreads, RuntimesMadeAndDisposedOnOtherThreadsWhileCallsAreStopped) {
+  constexpr int kRuntimesPerThread = 150;
+  std::atomic<int> makersLeft{3};
+  std::atomic<int> stoppedCalls{0};
+  std::vector<std::thread> makers;
+  for (int i = 0; i < 3; ++i) {
+    makers.emplace_back([&makersLeft] {
+      for (int n = 0; n < kRuntimesPerThread; ++n) {
+        lua::Runtime runtime(TimeoutOf(0.01));
+        try {
+          runtime.DoString("local t = {} for i = 1, 100 do t[i] = i end", "maker");
+        } catch (const lua::Error&) {
+          // an interrupt that landed on this short call
+        }
+      }
+      --makersLeft;
+    });
+  }
+  std::thread stuck([&makersLeft, &stoppedCalls] {
+    lua::Runtime runtime(TimeoutOf(0.01));
+    while (makersLeft.load() > 0) {
+      try {
+        runtime.DoString("local t while true do t = {} end", "stuck");
+      } catch (const lua::Error&) {
+        ++stoppedCalls;
+      }
+    }
+  });
+  std::thread interrupter([&makersLeft] {
+    while (makersLeft.load() > 0) lua::Runtime::InterruptRunningCalls();
+  });
+  // The interrupter signals threads by id, so every thread stays joinable until it has stopped.
+  interrupter.join();
+  stuck.join();
+  for (auto& maker : makers) maker.join();
+  EXPECT_GT(stoppedCalls.load(), 0);
+}
+
 }  // namespace
 
 namespace {
@@ -125,6 +186,7 @@ constexpr std::array<lua::Runtime::Binder, 1> kNestBinders{&BindNest};
 // A host function that runs a chunk in another runtime is still inside the first one's call:
 // the first one's limit holds for the whole of it, not each runtime's limit afresh.
 TEST(WatchdogAcrossRuntimes, ACallIntoAnotherRuntimeEndsWithTheOuterCallsLimit) {
+  SKIP_STUCK_LUA_UNDER_THREAD_SANITIZER();
   lua::Runtime inner(TimeoutOf(30));
   gInner = &inner;
   lua::Runtime outer(TimeoutOf(0.2), kNestBinders);

@@ -98,7 +98,10 @@ TEST_P(CompositorTest, TintsTexturesWithTheVertexColour) {
     Color32 expected;  // over black
   } cases[] = {
       {"white texture, red tint", {255, 255, 255, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}},
-      {"white glyph at half coverage, blue", {255, 255, 255, 128}, {0, 0, 255, 255}, {0, 0, 128, 255}},
+      {"white glyph at half coverage, blue",
+       {255, 255, 255, 128},
+       {0, 0, 255, 255},
+       {0, 0, 128, 255}},
       {"grey texture, yellow tint", {128, 128, 128, 255}, {255, 255, 0, 255}, {128, 128, 0, 255}},
       {"green texture, half alpha", {0, 255, 0, 255}, {255, 255, 255, 128}, {0, 128, 0, 255}},
   };
@@ -178,8 +181,8 @@ TEST_P(CompositorTest, MasksShapeTheStencilAndNestMasks) {
   outer.stencil = {true, 1, 0xFF, 0xFF, engine::StencilCompare::Always, engine::StencilOp::Replace};
   outer.writeColor = false;
   auto inner = Item(Quad({0, 4, 8, 4}));
-  inner.stencil = {true, 1, 0xFF, 0xFF, engine::StencilCompare::Equal,
-                   engine::StencilOp::IncrementSaturate};
+  inner.stencil = {
+      true, 1, 0xFF, 0xFF, engine::StencilCompare::Equal, engine::StencilOp::IncrementSaturate};
   inner.writeColor = false;
   auto child = Item(Quad({0, 0, 8, 8}, {255, 0, 0, 255}));
   child.stencil = {true, 2, 0xFF, 0, engine::StencilCompare::Equal, engine::StencilOp::Keep};
@@ -190,7 +193,7 @@ TEST_P(CompositorTest, MasksShapeTheStencilAndNestMasks) {
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 8; ++x) {
       const Color32 p = PixelAt(*target, x, y);
-      const Color32 expected = x >= 4 ? Color32{0, 0, 0, 255}
+      const Color32 expected = x >= 4   ? Color32{0, 0, 0, 255}
                                : y >= 4 ? Color32{255, 0, 0, 255}
                                         : Color32{0, 255, 0, 255};
       EXPECT_EQ(p, expected) << x << ", " << y;

@@ -77,7 +77,10 @@ TEST_F(CommandBufferTest, TemporariesGlobalsTargetsAndCopiesResolveAsRecorded) {
   cmd.ReleaseTemporaryRT("_Temp");
   cmd.SetRenderTarget(source);
   cmd.ClearRenderTarget(true, true, {0, 0, 1, 1});
+  auto copy = Named("copy", 2);
+  cmd.CopyTexture(engine::RenderTargetIdentifier::CurrentActive(), copy);
   context.ExecuteCommandBuffer(cmd);
+  EXPECT_EQ(render_testing::PixelAt(*copy, 1, 1), (engine::Color32{0, 0, 255, 255}));
 
   EXPECT_EQ(render_testing::PixelAt(*camera, 3, 3), (engine::Color32{0, 255, 0, 255}));
   EXPECT_EQ(render_testing::PixelAt(*source, 0, 0), (engine::Color32{0, 0, 255, 255}));
@@ -106,14 +109,14 @@ TEST_F(CommandBufferTest, ABadCommandStopsTheListAfterWhatCameBefore) {
   const struct {
     const char* what;
     std::function<void(CommandBuffer&, const std::shared_ptr<RenderTexture>&)> record;
-  } cases[] = {
-      {"unbound name", [](CommandBuffer& cmd, const auto& t) { cmd.Blit("_Nothing", t); }},
-      {"missing pass", [this](CommandBuffer& cmd, const auto& t) { cmd.Blit(t, Named("x"), material, 5); }},
-      {"no shader",
-       [](CommandBuffer& cmd, const auto& t) { cmd.Blit(t, t, Material::Create("plain"), 0); }},
-      {"no camera", [](CommandBuffer& cmd, const auto& t) {
-         cmd.Blit(t, engine::RenderTargetIdentifier::CameraTarget());
-       }}};
+  } cases[] = {{"unbound name", [](CommandBuffer& cmd, const auto& t) { cmd.Blit("_Nothing", t); }},
+               {"missing pass", [this](CommandBuffer& cmd,
+                                       const auto& t) { cmd.Blit(t, Named("x"), material, 5); }},
+               {"no shader", [](CommandBuffer& cmd,
+                                const auto& t) { cmd.Blit(t, t, Material::Create("plain"), 0); }},
+               {"no camera", [](CommandBuffer& cmd, const auto& t) {
+                  cmd.Blit(t, engine::RenderTargetIdentifier::CameraTarget());
+                }}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto target = Named("t");

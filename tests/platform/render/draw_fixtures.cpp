@@ -17,7 +17,9 @@ Mesh Quad(Rect rect, Color32 color, Rect uv) {
   const float x1 = rect.x + rect.width;
   const float y1 = rect.y + rect.height;
   mesh.vertices = {{rect.x, rect.y, 0}, {rect.x, y1, 0}, {x1, y1, 0}, {x1, rect.y, 0}};
-  mesh.uv = {{uv.x, uv.y}, {uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height},
+  mesh.uv = {{uv.x, uv.y},
+             {uv.x, uv.y + uv.height},
+             {uv.x + uv.width, uv.y + uv.height},
              {uv.x + uv.width, uv.y}};
   mesh.colors = {color, color, color, color};
   mesh.triangles = {0, 1, 2, 2, 3, 0};
@@ -80,9 +82,9 @@ Color32 PixelAt(const engine::RenderTexture& target, int x, int y) {
   engine::Texture2D golden(0, 0);
   if (!golden.LoadImage(bytes)) return ::testing::AssertionFailure() << "cannot read " << path;
   if (golden.width() != image->width() || golden.height() != image->height()) {
-    return ::testing::AssertionFailure() << name << " is " << image->width() << " x "
-                                         << image->height() << ", the golden " << golden.width()
-                                         << " x " << golden.height();
+    return ::testing::AssertionFailure()
+           << name << " is " << image->width() << " x " << image->height() << ", the golden "
+           << golden.width() << " x " << golden.height();
   }
   int differing = 0;
   std::ostringstream first;
@@ -101,9 +103,8 @@ Color32 PixelAt(const engine::RenderTexture& target, int x, int y) {
     }
   }
   if (differing == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << name << ": " << differing
-                                       << " pixels differ beyond " << tolerance << "; first "
-                                       << first.str();
+  return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ beyond "
+                                       << tolerance << "; first " << first.str();
 }
 
 }  // namespace render_testing

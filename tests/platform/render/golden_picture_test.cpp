@@ -55,9 +55,9 @@ Mesh Sliced(Rect rect, float border, float textureSize) {
   Mesh mesh;
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {
-      Append(mesh, Quad({xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]},
-                        kWhite,
-                        {us[column], us[row], us[column + 1] - us[column], us[row + 1] - us[row]}));
+      Append(mesh,
+             Quad({xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]}, kWhite,
+                  {us[column], us[row], us[column + 1] - us[column], us[row + 1] - us[row]}));
     }
   }
   return mesh;
@@ -69,14 +69,16 @@ std::shared_ptr<engine::Texture2D> GlyphA() {
   auto texture = std::make_shared<engine::Texture2D>(5, 7);
   for (int y = 0; y < 7; ++y) {
     for (int x = 0; x < 5; ++x) {
-      texture->SetPixel(x, y, {255, 255, 255, rows[y][x] == '#' ? std::uint8_t{255} : std::uint8_t{0}});
+      texture->SetPixel(x, y,
+                        {255, 255, 255, rows[y][x] == '#' ? std::uint8_t{255} : std::uint8_t{0}});
     }
   }
   return texture;
 }
 
 CanvasDrawItem Background() {
-  return Item(Quad({0, 0, 32, 32}), render_testing::Checker(4, 4, {60, 60, 70, 255}, {90, 90, 100, 255}));
+  return Item(Quad({0, 0, 32, 32}),
+              render_testing::Checker(4, 4, {60, 60, 70, 255}, {90, 90, 100, 255}));
 }
 
 CanvasDrawItem Masking(CanvasDrawItem item, std::uint8_t reference, engine::StencilCompare compare,
@@ -110,8 +112,7 @@ const Scene kScenes[] = {
      [] {
        // An orange-tinted disc under a group at alpha 0.5: the alpha reaches the vertex colour.
        CanvasDrawList list;
-       list.items = {Background(),
-                     Item(Quad({2, 2, 28, 28}, {255, 128, 0, 128}), Disc(16, kWhite)),
+       list.items = {Background(), Item(Quad({2, 2, 28, 28}, {255, 128, 0, 128}), Disc(16, kWhite)),
                      Item(Quad({10, 10, 12, 12}, {0, 255, 0, 127}))};
        return list;
      }},
@@ -119,25 +120,26 @@ const Scene kScenes[] = {
      [] {
        // A disc-shaped mask that draws itself, and a striped child shown only inside it.
        CanvasDrawList list;
-       list.items = {Background(),
-                     Masking(Item(Quad({4, 4, 24, 24}, {255, 255, 255, 255}), Disc(24, {200, 200, 200, 255})), 1,
-                             engine::StencilCompare::Always, engine::StencilOp::Replace, true),
-                     Masking(Item(Quad({0, 0, 32, 16}, {30, 120, 230, 255})), 1,
-                             engine::StencilCompare::Equal, engine::StencilOp::Keep, true)};
+       list.items = {
+           Background(),
+           Masking(Item(Quad({4, 4, 24, 24}, {255, 255, 255, 255}), Disc(24, {200, 200, 200, 255})),
+                   1, engine::StencilCompare::Always, engine::StencilOp::Replace, true),
+           Masking(Item(Quad({0, 0, 32, 16}, {30, 120, 230, 255})), 1,
+                   engine::StencilCompare::Equal, engine::StencilOp::Keep, true)};
        return list;
      }},
     {"nested_masks",
      [] {
        // An invisible square mask, a disc mask inside it, and a child of both.
        CanvasDrawList list;
-       list.items = {Background(),
-                     Masking(Item(Quad({2, 2, 18, 28})), 1, engine::StencilCompare::Always,
-                             engine::StencilOp::Replace, false),
-                     Masking(Item(Quad({6, 6, 22, 22}), Disc(22, kWhite)), 1,
-                             engine::StencilCompare::Equal, engine::StencilOp::IncrementSaturate,
-                             false),
-                     Masking(Item(Quad({0, 0, 32, 32}, {240, 200, 40, 255})), 2,
-                             engine::StencilCompare::Equal, engine::StencilOp::Keep, true)};
+       list.items = {
+           Background(),
+           Masking(Item(Quad({2, 2, 18, 28})), 1, engine::StencilCompare::Always,
+                   engine::StencilOp::Replace, false),
+           Masking(Item(Quad({6, 6, 22, 22}), Disc(22, kWhite)), 1, engine::StencilCompare::Equal,
+                   engine::StencilOp::IncrementSaturate, false),
+           Masking(Item(Quad({0, 0, 32, 32}, {240, 200, 40, 255})), 2,
+                   engine::StencilCompare::Equal, engine::StencilOp::Keep, true)};
        return list;
      }},
     {"text_glyphs",

@@ -12,6 +12,7 @@
 #include "platform/engine/engine.hpp"
 #include "platform/engine/interface_asset_source.hpp"
 #include "platform/engine/interface_components.hpp"
+#include "platform/engine/interface_fixture.hpp"
 #include "platform/render/canvas_compositor.hpp"
 
 namespace {
@@ -51,9 +52,7 @@ std::shared_ptr<engine::Texture2D> Frame() {
   return texture;
 }
 
-json Node(const std::string& name, json components, json children = json::array()) {
-  return {{"name", name}, {"components", std::move(components)}, {"children", std::move(children)}};
-}
+using engine_testing::Node;
 
 json Rect(float x, float y, float width, float height) {
   return {{"type", "RectTransform"},

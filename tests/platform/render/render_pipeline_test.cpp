@@ -41,13 +41,12 @@ class NotingPass : public engine::ScriptableRenderPass {
   NotingPass(std::vector<std::string>& journal, int event) : journal_(journal) {
     renderPassEvent = static_cast<RenderPassEvent>(event);
   }
-  void Execute(engine::ScriptableRenderContext& /*context*/,
-               engine::RenderingData& data) override {
+  void Execute(engine::ScriptableRenderContext& context, engine::RenderingData& data) override {
     const Color32 p = PixelAt(*data.cameraData.colorTarget, 0, 0);
-    journal_.push_back(data.cameraData.name + " " +
+    const bool own = context.activeTarget() != data.cameraData.colorTarget;
+    journal_.push_back((own ? "elsewhere: " : "") + data.cameraData.name + " " +
                        std::to_string(static_cast<int>(renderPassEvent)) + " sees " +
-                       std::to_string(p.r) + "," + std::to_string(p.g) + "," +
-                       std::to_string(p.b));
+                       std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b));
   }
 
  private:
@@ -69,10 +68,11 @@ class NotingFeature : public engine::ScriptableRendererFeature {
     // Enqueued in reverse so that the order seen comes from the events, not the enqueueing.
     for (auto event = events_.rbegin(); event != events_.rend(); ++event) {
       passes_.push_back(std::make_unique<NotingPass>(journal_, *event));
+      // A pass at an odd event draws into a texture of its own.
+      if (*event % 2 == 1) passes_.back()->ConfigureTarget(engine::RenderTexture::Create({2, 2}));
     }
   }
-  void AddRenderPasses(engine::ScriptableRenderer& renderer,
-                       engine::RenderingData& data) override {
+  void AddRenderPasses(engine::ScriptableRenderer& renderer, engine::RenderingData& data) override {
     if (data.cameraData.name != camera_) return;
     for (auto& pass : passes_) renderer.EnqueuePass(pass.get());
   }
@@ -93,10 +93,10 @@ class NotingFeature : public engine::ScriptableRendererFeature {
 class RenderPipelineTest : public ::testing::Test {
  protected:
   RenderPipelineTest() {
-    features.Register("NotingFeature", [this](const nlohmann::json& settings,
-                                              const engine::ShaderLibrary&) {
-      return std::make_unique<NotingFeature>(journal, settings);
-    });
+    features.Register("NotingFeature",
+                      [this](const nlohmann::json& settings, const engine::ShaderLibrary&) {
+                        return std::make_unique<NotingFeature>(journal, settings);
+                      });
   }
 
   Camera& MakeCamera(const std::string& name, float depth, engine::Color clear) {
@@ -133,8 +133,8 @@ TEST_F(RenderPipelineTest, DrawsOnlyFramesSomethingLooksAt) {
   EXPECT_EQ(Screen(7, 3), (Color32{255, 0, 0, 255}));
 
   // A feature that needs frames has every frame drawn while it does.
-  pipeline.SetRenderer(Asset({{"features", {{{"type", "NotingFeature"},
-                                             {"settings", {{"looks", true}}}}}}}));
+  pipeline.SetRenderer(
+      Asset({{"features", {{{"type", "NotingFeature"}, {"settings", {{"looks", true}}}}}}}));
   engine.Step(0.1);
   engine.Step(0.1);
   EXPECT_EQ(pipeline.drawnFrameCount(), 3);
@@ -156,7 +156,8 @@ TEST_F(RenderPipelineTest, CamerasDrawInDepthOrderAndOverlayCanvasesLastBySortin
   pipeline.Render();
   EXPECT_EQ(Screen(1, 0), (Color32{255, 255, 255, 255})) << "higher sorting order on top";
   EXPECT_EQ(Screen(3, 0), (Color32{0, 0, 0, 255}));
-  EXPECT_EQ(Screen(6, 0), (Color32{255, 0, 0, 255})) << "the camera of the highest depth clears last";
+  EXPECT_EQ(Screen(6, 0), (Color32{255, 0, 0, 255}))
+      << "the camera of the highest depth clears last";
 }
 
 TEST_F(RenderPipelineTest, RunsPassesAtTheirEventsAroundTheCamerasOwnDrawing) {
@@ -173,20 +174,20 @@ TEST_F(RenderPipelineTest, RunsPassesAtTheirEventsAroundTheCamerasOwnDrawing) {
     lists[1].items.push_back(Item(Quad({0, 0, 8, 4}, {0, 0, 255, 255})));
     return lists;
   });
-  pipeline.SetRenderer(Asset({{"features",
-                               {{{"type", "NotingFeature"},
-                                 {"settings", {{"events", {600, 100, 301, 550, 250}}}}}}}}));
+  pipeline.SetRenderer(Asset(
+      {{"features",
+        {{{"type", "NotingFeature"}, {"settings", {{"events", {600, 100, 301, 550, 250}}}}}}}}));
   pipeline.Render();
   EXPECT_THAT(journal, ElementsAre("UICamera 100 sees 0,0,0", "UICamera 250 sees 0,0,0",
-                                   "UICamera 301 sees 255,0,0", "UICamera 550 sees 0,255,0",
-                                   "UICamera 600 sees 0,255,0"));
+                                   "elsewhere: UICamera 301 sees 255,0,0",
+                                   "UICamera 550 sees 0,255,0", "UICamera 600 sees 0,255,0"));
   EXPECT_EQ(Screen(0, 0), (Color32{0, 0, 255, 255})) << "the overlay canvas ends on top";
 
   // Off the camera's culling layers the mesh is not drawn.
   journal.clear();
   Camera::allCameras().front()->cullingMask = ~(1 << 4);
   pipeline.Render();
-  EXPECT_THAT(journal, ::testing::Contains("UICamera 301 sees 0,0,0"));
+  EXPECT_THAT(journal, ::testing::Contains("elsewhere: UICamera 301 sees 0,0,0"));
 }
 
 TEST_F(RenderPipelineTest, ACameraCanvasWithoutItsCameraShowsAsAnOverlay) {
@@ -228,9 +229,9 @@ TEST_F(RenderPipelineTest, ReadsTheRendererAssetAndLeavesOutFeaturesItCannotMake
   ASSERT_EQ(asset->rendererFeatures().size(), 2U);
   EXPECT_EQ(asset->rendererFeatures()[0]->name, "First");
   EXPECT_FALSE(asset->rendererFeatures()[1]->isActive);
-  EXPECT_THAT(log.messages(), ElementsAre(HasSubstr("feature 1 left out: no feature type \"NoSuchFeature\""),
-                                          HasSubstr("feature 2 left out"),
-                                          HasSubstr("feature 3 left out")));
+  EXPECT_THAT(log.messages(),
+              ElementsAre(HasSubstr("feature 1 left out: no feature type \"NoSuchFeature\""),
+                          HasSubstr("feature 2 left out"), HasSubstr("feature 3 left out")));
   for (const char* bad : {"not json", "[]", "{\"features\": 3}", "{}"}) {
     EXPECT_THROW(engine::RendererData::FromJson(bad, features, pipeline.shaders()),
                  engine::RendererDataError)
@@ -306,8 +307,9 @@ TEST_F(RenderPipelineTest, ATemporaryAPassForgetsIsReportedAtTheEndOfTheFrame) {
   pipeline.SetRenderer(Asset({{"features", {{{"type", "Leaking"}}}}}));
   pipeline.RequestFrame();
   engine.Step(0.1);
-  EXPECT_EQ(log.Count(engine::LogType::Warning, "\"_Forgotten\" (2 x 2 ARGB32) is still taken at "
-                                                "the end of frame 1"),
+  EXPECT_EQ(log.Count(engine::LogType::Warning,
+                      "\"_Forgotten\" (2 x 2 ARGB32) is still taken at "
+                      "the end of frame 1"),
             1);
 }
 

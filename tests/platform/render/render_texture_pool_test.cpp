@@ -19,7 +19,9 @@ TEST(RenderTexturePool, AReleasedTextureServesTheNextRequestOfItsDescriptorOnly)
   auto first = pool.GetTemporary(half, "_BlurHorizontal");
   pool.ReleaseTemporary(first);
   const RenderTextureDescriptor others[] = {
-      {960, 540}, {540, 960, RenderTextureFormat::ARGBFloat}, {540, 960, RenderTextureFormat::ARGB32, 24},
+      {960, 540},
+      {540, 960, RenderTextureFormat::ARGBFloat},
+      {540, 960, RenderTextureFormat::ARGB32, 24},
       {540, 960, RenderTextureFormat::ARGB32, 0, engine::FilterMode::Point}};
   for (const auto& other : others) {
     auto texture = pool.GetTemporary(other);
