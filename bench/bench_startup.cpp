@@ -1,17 +1,24 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "analytics/analytics_endpoint.hpp"
 #include "analytics/loading_records_service.hpp"
 #include "app/binding_surface.hpp"
 #include "app/core_components.hpp"
+#include "core/app_config.hpp"
 #include "core/host_services.hpp"
 #include "core/xlua_manager.hpp"
 #include "platform/assets/asset_bundle.hpp"
@@ -20,6 +27,9 @@
 #include "platform/engine/device_profile.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/player_prefs.hpp"
+#include "platform/engine/wall_clock.hpp"
+#include "platform/lua/binding_index.hpp"
+#include "services/services_setup.hpp"
 #include "support/plain_script_host.hpp"
 #include "support/plain_update_download.hpp"
 #include "support/ratio_reporter.hpp"
@@ -84,11 +94,22 @@ const nlohmann::json& GameScene() {
   return document;
 }
 
+// Both sides keep their settings in the SQLite store on disk, as a device does.
+void OpenSettingsOnDisk() {
+  static const auto folder = [] {
+    auto path = std::filesystem::temp_directory_path() /
+                ("pilewise-bench-settings-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(path);
+    return path;
+  }();
+  engine::PlayerPrefs::Open(folder);
+}
+
 // The baseline of a start: the same global script run in a plain lua_State with the same
 // loader and hand-written bindings of what it calls (see PlainScriptHost). Teardown is left
 // out of the timing, as on the measured side.
 void PlainStart(benchmark::State& state, const PackedContent& content) {
-  engine::PlayerPrefs::OpenInMemory();
+  OpenSettingsOnDisk();
   for (auto _ : state) {
     {
       // The host works out both bundle paths from the packaged catalog on every start; so
@@ -97,6 +118,27 @@ void PlainStart(benchmark::State& state, const PackedContent& content) {
       const std::string catalog{std::istreambuf_iterator<char>(file), {}};
       bench_support::PlainScriptHost host(content.Bundle(catalog, assets::kScriptBundlePrefix),
                                           content.Bundle(catalog, assets::kDataBundlePrefix));
+      // Today's load count in the settings store, saved as one commit, and the start's three
+      // loading rows built and queued for sending, as the host's start does.
+      const engine::LocalDateTime now = engine::WallClock::Local();
+      std::array<char, 16> dayText{};
+      std::snprintf(dayText.data(), dayText.size(), "%04d-%02d-%02d", now.year, now.month, now.day);
+      const std::string day = dayText.data();
+      const std::string stored = engine::PlayerPrefs::GetString(settings_keys::kLoadingTimes);
+      const int count = stored.starts_with(day) ? std::atoi(stored.c_str() + day.size() + 1) : 0;
+      engine::PlayerPrefs::SetString(settings_keys::kLoadingTimes,
+                                     day + " 00:00:00," + std::to_string(count + 1));
+      engine::PlayerPrefs::Save();
+      std::vector<std::string> rows;
+      for (int stage = 1; stage <= 3; ++stage) {
+        nlohmann::ordered_json row = {{"table", "RecordLoading"},
+                                      {"userid", engine::Device::Current().deviceUniqueIdentifier},
+                                      {"loadingStage", stage},
+                                      {"loadingTimes", count + 1},
+                                      {"version", engine::Device::Current().applicationVersion}};
+        rows.push_back(row.dump());
+      }
+      benchmark::DoNotOptimize(rows.data());
       host.RunGlobalScript();
       state.PauseTiming();
     }
@@ -115,26 +157,43 @@ BENCHMARK(BM_PlainStartMinimalScript)
     ->Repetitions(bench_support::kRepetitions)
     ->ReportAggregatesOnly(true);
 
+// A start that has not reached the script's first update by then has failed.
+constexpr int kMaxStartFrames = 600;
+
+// What a start installs before it runs: the bindings, the component registrations, the
+// services, and the scene it loads.
+struct StartSetup {
+  const PackedContent* content;
+  const nlohmann::json* scene;
+  std::span<const lua::Binding> bindings;
+  void (*registerComponents)(engine::ComponentRegistry&);
+  void (*installServices)(HostServices&);
+};
+
 // From nothing to the global script's first "_OnUpdate": engine, "Game" scene, script host,
-// bundles, runtime with the whole binding surface, the global script, and the same frame's
-// update, which ticks the runtime and calls the hook.
-void ColdStartToFirstUpdate(benchmark::State& state, const PackedContent& content) {
-  engine::PlayerPrefs::OpenInMemory();
+// bundles, runtime with the binding surface, the global script, and the same frame's update,
+// which ticks the runtime and calls the hook.
+void ColdStartToFirstUpdate(benchmark::State& state, const StartSetup& setup) {
+  OpenSettingsOnDisk();
   HostServices::Current() = HostServices::StandIns();
-  InstallLoadingRecords(HostServices::Current());
-  XLuaManager::bindings = BindingSurface();
+  setup.installServices(HostServices::Current());
+  XLuaManager::bindings = setup.bindings;
   for (auto _ : state) {
     {
       engine::Engine engine;
       assets::ContentSettings settings;
-      settings.packagedContent = content.folder();
+      settings.packagedContent = setup.content->folder();
       settings.persistentData = engine::Device::Current().persistentDataPath;
       const assets::ContentSystem contentSystem(engine, std::move(settings));
-      RegisterCoreComponents(engine.components());
-      engine.sceneLibrary().Add("Game", GameScene());
+      setup.registerComponents(engine.components());
+      engine.sceneLibrary().Add("Game", *setup.scene);
       engine.LoadScene("Game");
       const XLuaManager* host = nullptr;
-      while (host == nullptr || !host->onUpdate) {
+      for (int frame = 0; host == nullptr || !host->onUpdate; ++frame) {
+        if (frame == kMaxStartFrames) {
+          state.SkipWithError("the global script's _OnUpdate did not come");
+          return;
+        }
         engine.Step(1.0 / 60);
         host = XLuaManager::FindInstance();
       }
@@ -144,16 +203,65 @@ void ColdStartToFirstUpdate(benchmark::State& state, const PackedContent& conten
     state.ResumeTiming();
   }
 }
-void BM_ColdStartToFirstUpdate(benchmark::State& state) { ColdStartToFirstUpdate(state, Demo()); }
+
+void InstallLoadingRecordsOnly(HostServices& services) { InstallLoadingRecords(services); }
+
+void BM_ColdStartToFirstUpdate(benchmark::State& state) {
+  ColdStartToFirstUpdate(state, {&Demo(), &GameScene(), BindingSurface(), &RegisterCoreComponents,
+                                 &InstallLoadingRecordsOnly});
+}
 BENCHMARK(BM_ColdStartToFirstUpdate)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(bench_support::kRepetitions)
     ->ReportAggregatesOnly(true);
 
 void BM_ColdStartMinimalScript(benchmark::State& state) {
-  ColdStartToFirstUpdate(state, Minimal());
+  ColdStartToFirstUpdate(state, {&Minimal(), &GameScene(), BindingSurface(),
+                                 &RegisterCoreComponents, &InstallLoadingRecordsOnly});
 }
 BENCHMARK(BM_ColdStartMinimalScript)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(bench_support::kRepetitions)
+    ->ReportAggregatesOnly(true);
+
+// The platform's types and the script host's own classes: the binding surface up to AppConfig.
+std::span<const lua::Binding> ScriptHostBindings() {
+  const auto surface = BindingSurface();
+  const auto appConfig = std::find_if(surface.begin(), surface.end(), [](const lua::Binding& b) {
+    return b.globals == "AppConfig";
+  });
+  if (appConfig == surface.end()) throw std::runtime_error("the binding surface has no AppConfig");
+  return surface.first(static_cast<std::size_t>(appConfig - surface.begin()) + 1);
+}
+
+void InstallNothing(HostServices& /*services*/) {}
+
+// Every subsystem's services but the version check's, which would make the start wait on a
+// server: the loading records and the SDK and advertising services.
+void InstallEverySubsystemButTheVersionCheck(HostServices& services) {
+  InstallLoadingRecords(services);
+  InstallServices(services);
+}
+
+// Both sides of the subsystem ratio load the "Game" scene, whose objects start the script host,
+// and so register its components; they differ in what the subsystems install: every subsystem's
+// bindings and services here (the version check's stand-in kept).
+void BM_ColdStartEverySubsystem(benchmark::State& state) {
+  ColdStartToFirstUpdate(state,
+                         {&Minimal(), &GameScene(), BindingSurface(), &RegisterCoreComponents,
+                          &InstallEverySubsystemButTheVersionCheck});
+}
+BENCHMARK(BM_ColdStartEverySubsystem)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(bench_support::kRepetitions)
+    ->ReportAggregatesOnly(true);
+
+// Only the script host's: its own bindings, and the services' stand-ins with nothing installed.
+void BM_ColdStartScriptHostOnly(benchmark::State& state) {
+  ColdStartToFirstUpdate(state, {&Minimal(), &GameScene(), ScriptHostBindings(),
+                                 &RegisterCoreComponents, &InstallNothing});
+}
+BENCHMARK(BM_ColdStartScriptHostOnly)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(bench_support::kRepetitions)
     ->ReportAggregatesOnly(true);
@@ -233,6 +341,9 @@ int main(int argc, char** argv) {
   bench_support::PrintRatio("startup.cold_start_host_only",
                             bench_support::Median("BM_ColdStartMinimalScript"),
                             bench_support::Median("BM_PlainStartMinimalScript"), 1.5);
+  bench_support::PrintRatio("startup.per_subsystem",
+                            bench_support::Median("BM_ColdStartEverySubsystem"),
+                            bench_support::Median("BM_ColdStartScriptHostOnly"), 1.3);
   bench_support::PrintRatio("startup.update_overhead",
                             bench_support::RealTimeMedian("BM_UpdatePass"),
                             bench_support::RealTimeMedian("BM_PlainUpdateDownload"), 1.3);

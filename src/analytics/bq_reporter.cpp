@@ -141,6 +141,10 @@ void BQReporter::PostForm(const std::string& pURL, const web::WWWForm& pForm,
 engine::Routine BQReporter::PostFormTask(std::string pURL, web::WWWForm pForm,
                                          TextCallback pOnResponse, TextCallback pOnError,
                                          int pTimeout) {
+  // A post costs the frame that makes it nothing but the row: the form is encoded and the
+  // request made and sent by the next frame's pump, posts in the order they were made, so that
+  // no start waits on a connection to the reporting host.
+  co_await engine::NextFrame{};
   auto request = std::make_shared<web::HttpRequest>(web::HttpMulti::Shared(), pURL, "POST");
   request->SetHeader("Content-Type", std::string(web::WWWForm::kContentType));
   const std::string body = pForm.Encode();

@@ -20,6 +20,23 @@ namespace {
 // Catalogs are text of a few megabytes at most; a larger file is not one.
 constexpr std::uintmax_t kMaxCatalogBytes = std::uintmax_t{64} * 1024 * 1024;
 
+// Reads a whole catalog file into `text`; "" on success, else "<path> cannot be read" or why.
+std::string ReadCatalogFile(const fs::path& path, std::string& text) {
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(path, error);
+  if (error) return path.string() + " cannot be read: " + error.message();
+  if (size > kMaxCatalogBytes) {
+    return path.string() + " is larger than " + std::to_string(kMaxCatalogBytes) + " bytes";
+  }
+  std::ifstream in(path, std::ios::binary);
+  text.assign(static_cast<std::size_t>(size), '\0');
+  if (!in.read(text.data(), static_cast<std::streamsize>(size))) {
+    text.clear();
+    return path.string() + " cannot be read";
+  }
+  return "";
+}
+
 // The entries of a folder in name order, files or folders, without following links out of it.
 std::vector<fs::path> SortedEntries(const fs::path& folder, bool wantFolders) {
   std::vector<fs::path> found;
@@ -104,17 +121,9 @@ std::string XLuaManager::GetPersiPathCatalogData() {
     Log::Info("bundle  path is null");
     return "";
   }
-  const fs::path& last = catalogs.back();
-  const std::uintmax_t size = fs::file_size(last, error);
-  if (error || size > kMaxCatalogBytes) {
-    Log::Error("the downloaded catalog " + last.string() + " cannot be read or is larger than " +
-               std::to_string(kMaxCatalogBytes) + " bytes");
-    return "";
-  }
-  std::ifstream in(last, std::ios::binary);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  if (!in.read(text.data(), static_cast<std::streamsize>(size))) {
-    Log::Error("the downloaded catalog " + last.string() + " cannot be read");
+  std::string text;
+  if (const std::string failure = ReadCatalogFile(catalogs.back(), text); !failure.empty()) {
+    Log::Error("the downloaded catalog " + failure);
     return "";
   }
   return text;
@@ -131,8 +140,16 @@ std::string XLuaManager::GetCatalogTextFromAA() {
 }
 
 std::string XLuaManager::GetStreamingPathStr(const std::string& path) {
-  const bool isUrl = path.find("://") != std::string::npos;
-  web::UrlReadResult read = web::ReadUrl(isUrl ? path : web::FileUrl(path));
+  // A path in the application's own folders is a file: read as one, without a transfer.
+  if (path.find("://") == std::string::npos) {
+    std::string text;
+    if (const std::string error = ReadCatalogFile(path, text); !error.empty()) {
+      Log::Error("the file " + error);
+      return "";
+    }
+    return text;
+  }
+  web::UrlReadResult read = web::ReadUrl(path);
   if (!read.ok) {
     Log::Error(read.error);
     return "";

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "analytics_fixture.hpp"
 #include "core/app_config.hpp"
 #include "platform/engine/player_prefs.hpp"
+#include "platform/web/transfer_activity.hpp"
 #include "row_server.hpp"
 
 namespace analytics_testing {
@@ -275,6 +277,18 @@ TEST_F(BQReporterTest, PostFormHandsTheAnswersBodyToTheResponseCallback) {
   ASSERT_TRUE(FramesUntil([&] { return answer.has_value(); }));
   EXPECT_EQ(*answer, "stored");
   EXPECT_EQ(server.Rows().at(0).row, "a b&c=d");
+}
+
+// The frame that posts rows pays for the rows only: no transfer is under way until the next
+// frame, which sends every one of them.
+TEST_F(BQReporterTest, RowsPostedInAFrameGoOutFromTheNext) {
+  for (const char* text : {"first", "second", "third"}) BQReporter::PutTamselLog(text);
+  EXPECT_FALSE(
+      web::TransferActivity::WaitUntil(std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+  ASSERT_TRUE(FramesUntil([&] { return server.Rows().size() >= 3; }));
+  std::vector<std::string> logs;
+  for (const auto& row : server.Rows()) logs.push_back(Json::parse(row.row).at("errorLog"));
+  EXPECT_THAT(logs, ::testing::UnorderedElementsAre("first", "second", "third"));
 }
 
 TEST(AnalyticsEndpointTest, TheBaseIsAWebAddressEndingInASlash) {

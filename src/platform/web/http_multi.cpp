@@ -16,7 +16,12 @@ struct CurlGlobal {
 };
 }  // namespace
 
-HttpMulti::HttpMulti() {
+HttpMulti::HttpMulti() = default;
+
+// Made with the first request: most owners of a client send nothing in most runs, and a curl
+// multi handle costs a start a socket pair and its set-up.
+void HttpMulti::EnsureStarted() {
+  if (multi_ != nullptr) return;
   static CurlGlobal global;
   multi_ = curl_multi_init();
   if (multi_ == nullptr) throw std::runtime_error("curl_multi_init failed");
@@ -24,6 +29,7 @@ HttpMulti::HttpMulti() {
 }
 
 HttpMulti::~HttpMulti() {
+  if (multi_ == nullptr) return;
   activity_.reset();
   for (auto& [easy, request] : requests_) {
     curl_multi_remove_handle(multi_, easy);
@@ -38,6 +44,7 @@ HttpMulti& HttpMulti::Shared() {
 }
 
 void HttpMulti::Add(HttpRequest& request) {
+  EnsureStarted();
   if (curl_multi_add_handle(multi_, request.easy_) != CURLM_OK) {
     throw std::runtime_error("curl_multi_add_handle failed");
   }

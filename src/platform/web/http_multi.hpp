@@ -29,6 +29,7 @@ class HttpMulti {
 
  private:
   friend class HttpRequest;
+  void EnsureStarted();
   void Add(HttpRequest& request);
   void Remove(HttpRequest& request);
 

@@ -16,9 +16,11 @@ struct Entry {
   TransferActivity::Busy busy;
 };
 
+// Never destroyed: a client that lives in a static (the shared one) may make its registration
+// after this list was first used, and then leaves it during exit after the list would be gone.
 std::vector<Entry>& Entries() {
-  static std::vector<Entry> entries;
-  return entries;
+  static auto* const entries = new std::vector<Entry>;
+  return *entries;
 }
 
 // When curl reports no socket to wait on (a name lookup without one), how long to sleep
