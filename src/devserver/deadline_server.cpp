@@ -1,5 +1,7 @@
 #include "devserver/deadline_server.hpp"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -66,9 +68,14 @@ bool DeadlineServer::Serve(int socket, SSL* ssl) {
                         Milliseconds(write_timeout_sec_, write_timeout_usec_));
   if (!stream.Handshake(DeadlineStream::Clock::now() + headerDeadline_)) return false;
   const auto keepAlive = std::chrono::seconds(keep_alive_timeout_sec_);
+  // A new connection's first request may come late: a client that connects in one step of its
+  // transfer loop and writes in the next (a loaded machine, a slow frame). Cutting it at the
+  // keep-alive time would answer that request with nothing; it gets the header deadline.
+  const auto firstRequest =
+      std::max(keepAlive, std::chrono::duration_cast<std::chrono::seconds>(headerDeadline_));
   bool served = false;
   for (std::size_t left = keep_alive_max_count_; left > 0 && is_running(); --left) {
-    if (!stream.WaitForRequest(keepAlive)) break;
+    if (!stream.WaitForRequest(left == keep_alive_max_count_ ? firstRequest : keepAlive)) break;
     stream.BeginRequest(DeadlineStream::Clock::now() + headerDeadline_);
     bool closed = false;
     served = process_request(stream, left == 1, closed, [](httplib::Request&) {});
