@@ -6,12 +6,9 @@
 #include <asio/read_until.hpp>
 #include <asio/streambuf.hpp>
 #include <asio/write.hpp>
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,24 +20,9 @@
 #include "net/web_request_task.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/web/http_multi.hpp"
+#include "support/allocation_count.hpp"
 #include "support/curl_multi_run.hpp"
 #include "support/ratio_reporter.hpp"
-
-// Every allocation of the process is counted, so that the frame pool's steady state can be shown
-// to allocate nothing.
-namespace {
-std::atomic<std::int64_t> allocations{0};
-// Out of line, so the compiler does not pair inlined new-expressions with free().
-[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -155,9 +137,9 @@ void BM_ScriptFramePool(benchmark::State& state) {
     }
   };
   run();  // fills the pool
-  const std::int64_t before = allocations.load();
+  const std::int64_t before = bench_support::AllocationCount();
   for (auto _ : state) run();
-  steadyAllocations = allocations.load() - before;
+  steadyAllocations = bench_support::AllocationCount() - before;
   if (frames != static_cast<std::size_t>(state.iterations() + 1) * (kStreamBytes / kFrame)) {
     std::abort();
   }

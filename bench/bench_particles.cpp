@@ -6,11 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "platform/engine/canvas.hpp"
@@ -23,24 +20,10 @@
 #include "platform/engine/particle_system.hpp"
 #include "platform/engine/particle_system_renderer.hpp"
 #include "platform/engine/rect_transform.hpp"
+#include "support/allocation_count.hpp"
 #include "support/ratio_reporter.hpp"
 #include "uiparticles/karvo_particle_sort_layer.hpp"
 #include "uiparticles/karvo_particle_sort_layer_updater.hpp"
-
-// Every allocation of the process is counted, so that a steady bake can be shown to allocate
-// nothing.
-namespace {
-std::atomic<std::int64_t> allocations{0};
-[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -104,7 +87,7 @@ void BM_BakeSortLayer(benchmark::State& state) {
     karvo::ui_extensions::KarvoParticleSortLayerUpdater::Refresh();
   };
   for (int i = 0; i < 180; ++i) frame();  // past a whole lifetime: the steady state
-  const std::int64_t before = allocations.load();
+  const std::int64_t before = bench_support::AllocationCount();
   std::int64_t frames = 0;
   for (auto _ : state) {
     frame();
@@ -112,7 +95,8 @@ void BM_BakeSortLayer(benchmark::State& state) {
     benchmark::DoNotOptimize(
         layerObject.GetComponent<engine::CanvasRenderer>()->mesh().vertices.data());
   }
-  steadyAllocations = (allocations.load() - before) / std::max<std::int64_t>(1, frames);
+  steadyAllocations =
+      (bench_support::AllocationCount() - before) / std::max<std::int64_t>(1, frames);
   state.counters["vertices"] = static_cast<double>(layer.bakedMesh()->vertices.size());
 }
 BENCHMARK(BM_BakeSortLayer)->Repetitions(bench_support::kRepetitions)->ReportAggregatesOnly(true);

@@ -1,32 +1,15 @@
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "platform/engine/engine.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/transform.hpp"
 #include "platform/engine/tween_service.hpp"
+#include "support/allocation_count.hpp"
 #include "support/ratio_reporter.hpp"
-
-// Every allocation of the process is counted, so that the tween service's steady state can be
-// shown to allocate nothing per frame.
-namespace {
-std::atomic<std::int64_t> allocations{0};
-[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -61,14 +44,14 @@ void BM_TweenServiceFrame(benchmark::State& state) {
         .SetLoops(-1, engine::LoopType::Yoyo);
   }
   service.Update(kFrame, kFrame);  // the start pass reads the start values
-  const std::int64_t before = allocations.load();
+  const std::int64_t before = bench_support::AllocationCount();
   std::int64_t frames = 0;
   for (auto _ : state) {
     service.Update(kFrame, kFrame);
     ++frames;
     benchmark::ClobberMemory();
   }
-  allocationsPerFrame = static_cast<double>(allocations.load() - before) /
+  allocationsPerFrame = static_cast<double>(bench_support::AllocationCount() - before) /
                         static_cast<double>(std::max<std::int64_t>(frames, 1));
   if (service.activeCount() != kTweens) state.SkipWithError("tweens ended");
 }
