@@ -242,20 +242,20 @@ void Tune(const TuneRequest& request, const std::function<void(TunedLevel&&)>& s
       [&](std::size_t, TunedLevel&& level) { sink(std::move(level)); });
 }
 
-std::vector<TuneTarget> ParseTargets(const std::string& spec, std::size_t count) {
+std::vector<TuneTarget> ParseTargets(const std::string& targetText, std::size_t count) {
   std::vector<TuneTarget> targets;
-  if (spec.find(':') == std::string::npos) {
+  if (targetText.find(':') == std::string::npos) {
     if (count < 1 || count > static_cast<std::size_t>(kMostLevel))
       throw LevelInputError(fmt::format("--count must be from 1 to {}", kMostLevel));
-    const double rate = ParseRate(spec);
+    const double rate = ParseRate(targetText);
     for (std::size_t n = 1; n <= count; ++n) targets.push_back({static_cast<int>(n), rate});
     return targets;
   }
   std::set<int> seen;
   std::size_t start = 0;
-  while (start <= spec.size()) {
-    const std::size_t comma = std::min(spec.find(',', start), spec.size());
-    const std::string_view item = std::string_view(spec).substr(start, comma - start);
+  while (start <= targetText.size()) {
+    const std::size_t comma = std::min(targetText.find(',', start), targetText.size());
+    const std::string_view item = std::string_view(targetText).substr(start, comma - start);
     const std::size_t colon = item.find(':');
     if (colon == std::string_view::npos)
       throw LevelInputError(fmt::format("--target: '{}' is not LEVEL:RATE", item));

@@ -72,7 +72,7 @@ void Tune(const TuneRequest& request, const std::function<void(TunedLevel&&)>& s
 
 // "0.6" (one rate, for levels 1..count) or "1:0.9,2:0.85,..." (per level number). Throws
 // LevelInputError for anything else or a rate outside 0..1.
-std::vector<TuneTarget> ParseTargets(const std::string& spec, std::size_t count);
+std::vector<TuneTarget> ParseTargets(const std::string& targetText, std::size_t count);
 
 nlohmann::ordered_json ToJson(const TunedLevel& level);
 

@@ -24,7 +24,7 @@ TEST(LevelTuner, TargetsAreOneRateOrOnePerLevel) {
   EXPECT_DOUBLE_EQ(each[1].rate, 0.85);
   EXPECT_DOUBLE_EQ(each[2].rate, 0.0);
   const struct {
-    const char* spec;
+    const char* targetText;
     const char* message;
   } bad[] = {
       {"1.2", "is not a clear rate from 0 to 1"}, {"x", "is not a clear rate"},
@@ -34,10 +34,10 @@ TEST(LevelTuner, TargetsAreOneRateOrOnePerLevel) {
   };
   for (const auto& c : bad) {
     try {
-      levelgen::ParseTargets(c.spec, 1);
-      ADD_FAILURE() << c.spec << " was taken";
+      levelgen::ParseTargets(c.targetText, 1);
+      ADD_FAILURE() << c.targetText << " was taken";
     } catch (const levelgen::LevelInputError& error) {
-      EXPECT_THAT(error.what(), HasSubstr(c.message)) << c.spec;
+      EXPECT_THAT(error.what(), HasSubstr(c.message)) << c.targetText;
     }
   }
   EXPECT_THROW(levelgen::ParseTargets("0.5", 0), levelgen::LevelInputError);
