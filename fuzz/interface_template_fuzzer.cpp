@@ -5,32 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <memory>
 #include <nlohmann/json.hpp>
-#include <string>
 
+#include "any_picture.hpp"
 #include "platform/engine/canvas_draw_lists.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/event_system.hpp"
-#include "platform/engine/interface_asset_source.hpp"
 #include "platform/engine/interface_components.hpp"
-
-namespace {
-
-class AnyPicture final : public engine::InterfaceAssetSource {
- public:
-  AnyPicture() : texture_(std::make_shared<engine::Texture2D>(8, 8)) {}
-  std::shared_ptr<engine::Sprite> LoadSprite(const std::string&, const std::string&,
-                                             engine::Vector4 border) override {
-    return engine::Sprite::Create(texture_, {0, 0, 8, 8}, {0.5F, 0.5F}, border);
-  }
-  std::shared_ptr<engine::Texture2D> LoadTexture(const std::string&) override { return texture_; }
-
- private:
-  std::shared_ptr<engine::Texture2D> texture_;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto document = nlohmann::json::parse(data, data + size, nullptr, false);
