@@ -20,13 +20,7 @@ namespace {
 
 using testing::HasSubstr;
 
-std::vector<std::int32_t> Deal(const engine::Vector3IntList& layout, std::int32_t seed,
-                               std::int32_t kinds) {
-  StrictGenerateNew generator(layout, nullptr);
-  generator.Seed(seed);
-  generator.M14(kinds);
-  return generator.OnRandom();
-}
+using levelgen_testing::Deal;
 
 // The replay's tray is the play table's, step by step, recalls and magnets included.
 TEST(PlayReplay, FollowsTheTrayAsThePlayTableHoldsIt) {

@@ -14,13 +14,7 @@
 
 namespace {
 
-std::vector<std::int32_t> Deal(const engine::Vector3IntList& layout, std::int32_t seed,
-                               std::int32_t kinds) {
-  StrictGenerateNew generator(layout, nullptr);
-  generator.Seed(seed);
-  generator.M14(kinds);
-  return generator.OnRandom();
-}
+using levelgen_testing::Deal;
 
 double ClearRate(const engine::Vector3IntList& layout, double skill, Sight sight, int levels,
                  int plays) {

@@ -15,13 +15,7 @@ namespace {
 
 using testing::HasSubstr;
 
-std::vector<std::int32_t> Deal(const engine::Vector3IntList& layout, std::int32_t seed,
-                               std::int32_t kinds) {
-  StrictGenerateNew generator(layout, nullptr);
-  generator.Seed(seed);
-  generator.M14(kinds);
-  return generator.OnRandom();
-}
+using levelgen_testing::Deal;
 
 // One column of tiles on a cell, the first entry on top: picks are forced top-down.
 engine::Vector3IntList Column(std::size_t height) {
