@@ -140,6 +140,8 @@ bool ParticleSystem::IsAlive() const noexcept {
 void ParticleSystem::Advance(double dt) {
   if (state_ == State::Paused || !(dt > 0.0)) return;
   dt = std::min(dt, kMaxAdvance);
+  worldTrails_ = worldSpaceTrails();
+  if (worldTrails_) trailToWorld_ = SimulationToWorld();
   if (state_ == State::Playing && emitting_ && delayLeft_ > 0.0) {
     const double waited = std::min(dt, delayLeft_);
     delayLeft_ -= waited;
@@ -373,10 +375,12 @@ void ParticleSystem::StepParticle(Particle& p, ParticleTrail& trail, float dt) c
     trail.first = static_cast<std::uint8_t>((trail.first + 1) % ParticleTrail::kMaxPoints);
     --trail.count;
   }
+  // World-space trails of a local system stay where they were laid when the system moves.
+  const Vector3 here = worldTrails_ ? trailToWorld_.MultiplyPoint3x4(p.position) : p.position;
   bool lay = trail.count == 0;
   if (!lay) {
     const std::size_t last = (trail.first + trail.count - 1U) % ParticleTrail::kMaxPoints;
-    const Vector3 d = p.position - trail.points[last];
+    const Vector3 d = here - trail.points[last];
     const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     lay = distance >= std::max(0.0F, trails.minVertexDistance);
   }
@@ -386,7 +390,7 @@ void ParticleSystem::StepParticle(Particle& p, ParticleTrail& trail, float dt) c
     --trail.count;
   }
   const std::size_t slot = (trail.first + trail.count) % ParticleTrail::kMaxPoints;
-  trail.points[slot] = p.position;
+  trail.points[slot] = here;
   trail.ages[slot] = age;
   ++trail.count;
 }
