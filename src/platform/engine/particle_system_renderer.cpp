@@ -58,19 +58,40 @@ UvRect FrameOf(const ParticleSystem& system, const Particle& p) {
   return {{static_cast<float>(column) * du, v0}, {static_cast<float>(column + 1) * du, v0 + dv}};
 }
 
-void PushQuad(Mesh& out, Vector3 center, Vector3 right, Vector3 up, const UvRect& uv,
+// Writes a mesh whose lists were sized up front for exactly what goes in: plain stores, where
+// growing each list by one would test its room and, for the byte-sized colours that may alias
+// anything, reload every list's end after each store.
+struct MeshWriter {
+  Vector3* vertex = nullptr;
+  Vector2* uv = nullptr;
+  Color32* color = nullptr;
+  std::uint32_t* index = nullptr;
+  std::uint32_t next = 0;  // number of the next vertex
+
+  static MeshWriter Sized(Mesh& mesh, std::size_t vertices, std::size_t indices) {
+    mesh.vertices.resize(vertices);
+    mesh.uv.resize(vertices);
+    mesh.colors.resize(vertices);
+    mesh.triangles.resize(indices);
+    return {mesh.vertices.data(), mesh.uv.data(), mesh.colors.data(), mesh.triangles.data(), 0};
+  }
+
+  void Vertex(Vector3 at, Vector2 texture, Color32 tint) {
+    *vertex++ = at;
+    *uv++ = texture;
+    *color++ = tint;
+    ++next;
+  }
+};
+
+void PushQuad(MeshWriter& out, Vector3 center, Vector3 right, Vector3 up, const UvRect& uv,
               Color32 color) {
-  const auto first = static_cast<std::uint32_t>(out.vertices.size());
-  out.vertices.push_back(center - right - up);
-  out.vertices.push_back(center - right + up);
-  out.vertices.push_back(center + right + up);
-  out.vertices.push_back(center + right - up);
-  out.uv.push_back(uv.min);
-  out.uv.push_back({uv.min.x, uv.max.y});
-  out.uv.push_back(uv.max);
-  out.uv.push_back({uv.max.x, uv.min.y});
-  for (int i = 0; i < 4; ++i) out.colors.push_back(color);
-  for (const std::uint32_t k : {0U, 1U, 2U, 2U, 3U, 0U}) out.triangles.push_back(first + k);
+  const std::uint32_t first = out.next;
+  out.Vertex(center - right - up, uv.min, color);
+  out.Vertex(center - right + up, {uv.min.x, uv.max.y}, color);
+  out.Vertex(center + right + up, uv.max, color);
+  out.Vertex(center + right - up, {uv.max.x, uv.min.y}, color);
+  for (const std::uint32_t k : {0U, 1U, 2U, 2U, 3U, 0U}) *out.index++ = first + k;
 }
 
 // Local-space particles baked with the transform are scaled (and, had the engine rotations,
@@ -145,14 +166,14 @@ ParticleSystemRenderer::Baked ParticleSystemRenderer::BakeMeshes(engine::Mesh* p
   const Matrix4x4 place = useTransform && local ? Turned(*system) : Matrix4x4::Identity();
   const bool placed = !place.isIdentity();
   const float sizeScale = useTransform && local ? place.m[0][0] : 1.0F;
-  // Sized once, so that the writes below never grow the lists one step at a time.
+  // Every particle gives a quad (or mesh), every trail of n points 2n vertices and n - 1
+  // segments of two triangles: the lists are sized for exactly that once.
+  MeshWriter quad;
   if (quads != nullptr) {
-    const std::size_t vertices = particles.size() * perParticle;
-    quads->vertices.reserve(vertices);
-    quads->uv.reserve(vertices);
-    quads->colors.reserve(vertices);
-    quads->triangles.reserve(particles.size() * indicesPerParticle);
+    quad = MeshWriter::Sized(*quads, particles.size() * perParticle,
+                             particles.size() * indicesPerParticle);
   }
+  MeshWriter strip;
   if (strips != nullptr) {
     std::size_t points = 0;
     std::size_t segments = 0;
@@ -161,10 +182,7 @@ ParticleSystemRenderer::Baked ParticleSystemRenderer::BakeMeshes(engine::Mesh* p
       points += trail.count + 1U;
       segments += trail.count;
     }
-    strips->vertices.reserve(points * 2);
-    strips->uv.reserve(points * 2);
-    strips->colors.reserve(points * 2);
-    strips->triangles.reserve(segments * 6);
+    strip = MeshWriter::Sized(*strips, points * 2, segments * 6);
   }
 
   const auto& module = system->trails;
@@ -194,31 +212,29 @@ ParticleSystemRenderer::Baked ParticleSystemRenderer::BakeMeshes(engine::Mesh* p
       switch (renderMode) {
         case ParticleSystemRenderMode::Billboard:
         case ParticleSystemRenderMode::VerticalBillboard:
-          PushQuad(*quads, center, Vector3{c, s, 0} * half, Vector3{-s, c, 0} * half, uv, color32);
+          PushQuad(quad, center, Vector3{c, s, 0} * half, Vector3{-s, c, 0} * half, uv, color32);
           break;
         case ParticleSystemRenderMode::HorizontalBillboard:
-          PushQuad(*quads, center, Vector3{c, 0, s} * half, Vector3{-s, 0, c} * half, uv, color32);
+          PushQuad(quad, center, Vector3{c, 0, s} * half, Vector3{-s, 0, c} * half, uv, color32);
           break;
         case ParticleSystemRenderMode::Stretch: {
           const Vector3 v = place.MultiplyVector(p.velocity);
           const float speed = Length(v);
           const Vector3 along = speed > 0.0F ? v * (1.0F / speed) : Vector3{0, 1, 0};
           const float length = half * lengthScale + speed * velocityScale * 0.5F;
-          PushQuad(*quads, center, Vector3{along.y, -along.x, 0} * half, along * length, uv,
-                   color32);
+          PushQuad(quad, center, Vector3{along.y, -along.x, 0} * half, along * length, uv, color32);
           break;
         }
         case ParticleSystemRenderMode::Mesh: {
-          const auto first = static_cast<std::uint32_t>(quads->vertices.size());
+          const std::uint32_t first = quad.next;
           const float scale = half * 2.0F;
           for (std::size_t k = 0; k < mesh->vertices.size(); ++k) {
             const Vector3 v = mesh->vertices[k];
-            quads->vertices.push_back(center + Vector3{(v.x * c - v.y * s) * scale,
-                                                       (v.x * s + v.y * c) * scale, v.z * scale});
-            quads->uv.push_back(mesh->uv.empty() ? Vector2{0, 0} : mesh->uv[k]);
-            quads->colors.push_back(color32);
+            quad.Vertex(center + Vector3{(v.x * c - v.y * s) * scale, (v.x * s + v.y * c) * scale,
+                                         v.z * scale},
+                        mesh->uv.empty() ? Vector2{0, 0} : mesh->uv[k], color32);
           }
-          for (const std::uint32_t k : mesh->triangles) quads->triangles.push_back(first + k);
+          for (const std::uint32_t k : mesh->triangles) *quad.index++ = first + k;
           break;
         }
         case ParticleSystemRenderMode::None:
@@ -231,20 +247,23 @@ ParticleSystemRenderer::Baked ParticleSystemRenderer::BakeMeshes(engine::Mesh* p
     const float lerp = ParticleSystem::ParticleRandom(p.randomSeed, 91U);
     const float fixedHalf = module.widthOverTrail.Evaluate(0.0F, lerp) * 0.5F;
     const Color32 fixedColor = ToColor32(module.colorOverTrail.Evaluate(0.0F, lerp) * tint);
-    // Points from the head (the particle) back to the tail, placed once each.
+    // Points from the head (the particle) back to the tail, each placed once as the walk
+    // reaches it.
     const std::size_t n = trail.count + 1U;
-    std::array<Vector3, ParticleTrail::kMaxPoints + 1> at{};
-    at[0] = worldTrails ? headToWorld.MultiplyPoint3x4(p.position) : center;
     const bool placePoints = placed && !worldTrails;
-    for (std::size_t k = 1; k < n; ++k) {
-      const Vector3 point =
+    const auto point = [&](std::size_t k) {
+      const Vector3 laid =
           trail.points[(trail.first + trail.count - k) % ParticleTrail::kMaxPoints];
-      at[k] = placePoints ? place.MultiplyPoint3x4(point) : point;
-    }
-    const auto first = static_cast<std::uint32_t>(strips->vertices.size());
+      return placePoints ? place.MultiplyPoint3x4(laid) : laid;
+    };
+    Vector3 current = worldTrails ? headToWorld.MultiplyPoint3x4(p.position) : center;
+    Vector3 previous = current;
+    const std::uint32_t first = strip.next;
     const float step = 1.0F / static_cast<float>(n - 1U);
     for (std::size_t k = 0; k < n; ++k) {
-      Vector3 along = k + 1 < n ? at[k + 1] - at[k] : at[k] - at[k > 0 ? k - 1 : 0];
+      const bool last = k + 1 == n;
+      const Vector3 next = last ? current : point(k + 1);
+      Vector3 along = last ? current - previous : next - current;
       float length = Length(along);
       if (length <= 0.0F) {
         along = {0, 1, 0};
@@ -256,16 +275,14 @@ ParticleSystemRenderer::Baked ParticleSystemRenderer::BakeMeshes(engine::Mesh* p
       const Vector3 side{-along.y * scale, along.x * scale, 0};
       const Color32 pointColor =
           constantColor ? fixedColor : ToColor32(module.colorOverTrail.Evaluate(u, lerp) * tint);
-      strips->vertices.push_back(at[k] + side);
-      strips->vertices.push_back(at[k] - side);
-      strips->uv.push_back({u, 1});
-      strips->uv.push_back({u, 0});
-      strips->colors.push_back(pointColor);
-      strips->colors.push_back(pointColor);
+      strip.Vertex(current + side, {u, 1}, pointColor);
+      strip.Vertex(current - side, {u, 0}, pointColor);
+      previous = current;
+      current = next;
     }
     for (std::uint32_t k = 0; k + 1 < n; ++k) {
       const std::uint32_t a = first + k * 2;
-      for (const std::uint32_t d : {0U, 1U, 3U, 3U, 2U, 0U}) strips->triangles.push_back(a + d);
+      for (const std::uint32_t d : {0U, 1U, 3U, 3U, 2U, 0U}) *strip.index++ = a + d;
     }
   }
   baked.trails = strips != nullptr && !strips->vertices.empty();
