@@ -212,8 +212,6 @@ bool Mesh::CombineMeshes(std::span<const CombineInstance> inputs, bool mergeSubM
   triangles.reserve(indices);
   if (anyNormals) normals.reserve(count);
   bool keptNormals = false;
-  Vector3 low;
-  Vector3 high;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const CombineInstance& input = inputs[i];
     if (usable[i] == 0) continue;
@@ -232,9 +230,6 @@ bool Mesh::CombineMeshes(std::span<const CombineInstance> inputs, bool mergeSubM
     } else {
       Append<Vector3>(vertices, from.vertices);
     }
-    // Bounded while the vertices just written are in the cache.
-    if (base == 0 && base < vertices.size()) low = high = vertices.front();
-    ExtendBounds(std::span(vertices).subspan(base), low, high);
     if (from.uv.empty()) {
       uv.resize(vertices.size());
     } else {
@@ -268,7 +263,7 @@ bool Mesh::CombineMeshes(std::span<const CombineInstance> inputs, bool mergeSubM
     if (!mergeSubMeshes) subMeshes.push_back({first, range.indexCount});
   }
   if (!keptNormals) normals.clear();
-  if (!vertices.empty()) SetBounds(bounds, low, high);
+  RecalculateBounds();
   return true;
 }
 
