@@ -1,6 +1,5 @@
 #include <fmt/format.h>
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,28 +18,27 @@ namespace pilewise_cli {
 namespace {
 
 constexpr std::uintmax_t kMaxImageBytes = std::uintmax_t{256} << 20;
-// Ten minutes of a template's life at 60 frames a second.
-constexpr int kMostTemplateFrames = 36000;
-// The wave's front has long left any picture by then.
-constexpr int kMostEffectFrames = 1000000;
+// Ten minutes of a template's life at 60 frames a second; the wave's front has long left any
+// picture by then.
+constexpr int kMostFrames = 36000;
 
 std::string Help() {
   std::string text =
       "Two forms. --template ADDRESS --content DIR [--frames N] --out FILE.png draws one object\n"
       "template (a particle effect, a widget) alone under a new root canvas on an empty screen\n"
-      "of the default device's size, after N frames of 1/60 s on the virtual clock (0 to\n"
-      "36000, default 0) counted from when it is made. DIR is a folder `pilewise pack` wrote,\n"
-      "or a content source folder (Assets/...), packed first into a temporary folder. Exit 2\n"
-      "for a folder without content, an address that names no template or one that does not\n"
-      "instantiate (the log on stderr says why), or a bad N. Scripts do not run here: a\n"
-      "component bound to a script logs that it cannot load it and draws what it holds.\n"
+      "of the default device's size, after N frames of 1/60 s on the virtual clock counted\n"
+      "from when it is made. DIR is a folder `pilewise pack` wrote, or a content source folder\n"
+      "(Assets/...), packed first into a temporary folder. Exit 2 for a folder without\n"
+      "content, an address that names no template or one that does not instantiate (the log\n"
+      "on stderr says why). Scripts do not run here: a component bound to a script logs that\n"
+      "it cannot load it and draws what it holds.\n"
       "--input IMAGE --effect NAME [--set PROPERTY=VALUE]... [--frames N] --out FILE.png\n"
       "applies one render effect to a PNG or JPEG image, as the effect's render feature would\n"
       "on a camera of the image's size, and writes the result as a PNG: the camera's picture\n"
       "for bloom, wave and camera-offset, the blur's own result texture for dual-kawase (half\n"
       "size), gaussian and bokeh (square, the image's width both ways). Settings start at\n"
       "their defaults; --set changes one (colours as r,g,b,a and positions as x,y). --frames N\n"
-      "(0 to 1000000) moves the wave's front on by N/60. Exit 2 for an unknown effect or\n"
+      "moves the wave's front on by N/60. Exit 2 for an unknown effect or\n"
       "property, a value of the wrong type or too large, or an image that cannot be read.\n"
       "Effects and their properties:\n";
   for (const auto& effect : effects::EffectNames()) {
@@ -115,7 +113,7 @@ void AddRenderCommand(CLI::App& app, CommandAction& chosen) {
     std::vector<std::string> sets;
     std::string address;
     std::string content;
-    std::string frames = "0";
+    int frames = 0;
     std::string out;
   };
   auto options = std::make_shared<Options>();
@@ -131,8 +129,10 @@ void AddRenderCommand(CLI::App& app, CommandAction& chosen) {
                       ->add_option("--content", options->content,
                                    "packed content or content source folder of the template")
                       ->check(ExistingFolder());
-  command->add_option("--frames", options->frames,
-                      "frames the template lives, or the wave advances, before the picture");
+  command
+      ->add_option("--frames", options->frames,
+                   "frames the template lives, or the wave advances, before the picture")
+      ->check(WholeNumber(0, kMostFrames));
   command->add_option("--out", options->out, "PNG file to write")
       ->required()
       ->check(WritableFile());
@@ -145,21 +145,12 @@ void AddRenderCommand(CLI::App& app, CommandAction& chosen) {
       throw CLI::ValidationError("give --template and --content, or --input and --effect");
     }
     chosen = [options, address] {
-      int frames = 0;
-      const auto& f = options->frames;
-      const auto [end, bad] = std::from_chars(f.data(), f.data() + f.size(), frames);
-      const int most = address->count() > 0 ? kMostTemplateFrames : kMostEffectFrames;
-      if (bad != std::errc{} || end != f.data() + f.size() || frames < 0 || frames > most) {
-        std::fprintf(stderr, "pilewise render: --frames %s is not a whole number from 0 to %d\n",
-                     f.c_str(), most);
-        return kUsageError;
-      }
       if (address->count() > 0) {
-        return RenderTemplate({options->content, options->address, frames}, options->out);
+        return RenderTemplate({options->content, options->address, options->frames}, options->out);
       }
       effects::EffectRequest request;
       request.effect = options->effect;
-      request.frames = frames;
+      request.frames = options->frames;
       for (const auto& set : options->sets) {
         const auto equals = set.find('=');
         if (equals == std::string::npos || equals == 0) {
