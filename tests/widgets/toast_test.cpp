@@ -28,16 +28,16 @@ class ToastTest : public engine_testing::InterfaceTest {
 
   ToastTest() {
     RegisterWidgetComponents(engine.components());
-    engine::GameObject& root = Make(Node(
-        "Canvas", {Plain("Canvas")},
-        {Node("Toast",
-              {Placed({0.5, 0.5}, {0.5, 0.5}, {kToastWidth, 200}), Plain("Animator"),
-               Plain("Toast", {{"messageText", {{"ref", "Toast/Background/Message"}}},
-                               {"backgroundTransform", {{"ref", "Toast/Background"}}},
-                               {"animator", {{"ref", "Toast"}}}})},
-              {Node("Background", {Placed({0.5, 0.5}, {0.5, 0.5}, {10, 10})},
-                    {Node("Message", {Placed({0, 0}, {1, 1}, {-200, 0}),
-                                      Plain("Text", {{"fontSize", 20}})})})})}));
+    engine::GameObject& root =
+        Make(Node("Canvas", {Plain("Canvas")},
+                  {Node("Toast",
+                        {Placed({0.5, 0.5}, {0.5, 0.5}, {kToastWidth, 200}), Plain("Animator"),
+                         Plain("Toast", {{"messageText", {{"ref", "Toast/Background/Message"}}},
+                                         {"backgroundTransform", {{"ref", "Toast/Background"}}},
+                                         {"animator", {{"ref", "Toast"}}}})},
+                        {Node("Background", {Placed({0.5, 0.5}, {0.5, 0.5}, {10, 10})},
+                              {Node("Message", {Placed({0, 0}, {1, 1}, {-200, 0}),
+                                                Plain("Text", {{"fontSize", 20}})})})})}));
     toast = root.transform().Find("Toast")->gameObject().GetComponent<Toast>();
     background = &root.transform().Find("Toast/Background")->gameObject();
     message = background->transform().Find("Message")->gameObject().GetComponent<engine::Text>();
