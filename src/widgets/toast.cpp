@@ -25,7 +25,10 @@ void Toast::ShowMessage(const std::string& pMessage, float pDuration) {
     pDuration = 0;
   }
   mToastInfoQueue.push_back({pMessage, pDuration});
-  if (!mShowingToastInfo && !mToastInfoQueue.empty()) StartCoroutine(ShowToast());
+  // An inactive toast keeps the message until it is active again (OnEnable shows it).
+  if (!mShowingToastInfo && !mToastInfoQueue.empty() && isActiveAndEnabled()) {
+    StartCoroutine(ShowToast());
+  }
 }
 
 void Toast::OnEnable() {

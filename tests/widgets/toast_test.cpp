@@ -157,8 +157,13 @@ TEST_F(ToastTest, AToastCutShortByDeactivationDoesNotBlockTheQueue) {
   EXPECT_FALSE(toast->mShowingToastInfo.has_value());
   EXPECT_EQ(Shown(), "-");
   engine.Step(0.5);
+  toast->ShowMessage("third", 1.0F);  // kept for later, quietly
+  EXPECT_EQ(log.Count(engine::LogType::Error, "StartCoroutine"), 0);
   toast->gameObject().SetActive(true);
   EXPECT_EQ(Shown(), "second+show");
+  EXPECT_THAT(Queue(), ElementsAreArray<std::string>({"third"}));
+  Frames(2, 1.0);
+  EXPECT_EQ(Shown(), "third+show");
   Frames(3, 1.0);
   EXPECT_EQ(Shown(), "-");
 }
