@@ -1,6 +1,6 @@
 #include "widgets/toast.hpp"
 
-#include <cmath>
+#include <string>
 #include <utility>
 
 #include "platform/engine/log.hpp"
@@ -20,8 +20,8 @@ void Toast::ShowMessage(const std::string& pMessage, float pDuration) {
     return;
   }
   if (!(pDuration >= 0)) {
-    engine::Log::Warning("Toast: duration " + std::to_string(pDuration) + " for \"" + pMessage +
-                         "\" is shown for 0 seconds");
+    engine::Log::Warning("Toast: duration " + std::to_string(pDuration) + " of \"" + pMessage +
+                         "\" is not a time to wait; it shows for 0 seconds");
     pDuration = 0;
   }
   mToastInfoQueue.push_back({pMessage, pDuration});
