@@ -41,12 +41,12 @@ void ExtendBounds(std::span<const Vector3> run, Vector3& low, Vector3& high) noe
     hi[k] = k % 3 == 0 ? high.x : (k % 3 == 1 ? high.y : high.z);
   }
 #if defined(__SSE2__)
-  __m128 lo0 = _mm_loadu_ps(&lo[0]);
-  __m128 lo1 = _mm_loadu_ps(&lo[4]);
-  __m128 lo2 = _mm_loadu_ps(&lo[8]);
-  __m128 hi0 = _mm_loadu_ps(&hi[0]);
-  __m128 hi1 = _mm_loadu_ps(&hi[4]);
-  __m128 hi2 = _mm_loadu_ps(&hi[8]);
+  __m128 lo0 = _mm_loadu_ps(lo.data());
+  __m128 lo1 = _mm_loadu_ps(lo.data() + 4);
+  __m128 lo2 = _mm_loadu_ps(lo.data() + 8);
+  __m128 hi0 = _mm_loadu_ps(hi.data());
+  __m128 hi1 = _mm_loadu_ps(hi.data() + 4);
+  __m128 hi2 = _mm_loadu_ps(hi.data() + 8);
   for (; i + 12 <= floats; i += 12) {
     const __m128 a = _mm_loadu_ps(at + i);
     const __m128 b = _mm_loadu_ps(at + i + 4);
@@ -58,12 +58,12 @@ void ExtendBounds(std::span<const Vector3> run, Vector3& low, Vector3& high) noe
     hi1 = _mm_max_ps(b, hi1);
     hi2 = _mm_max_ps(c, hi2);
   }
-  _mm_storeu_ps(&lo[0], lo0);
-  _mm_storeu_ps(&lo[4], lo1);
-  _mm_storeu_ps(&lo[8], lo2);
-  _mm_storeu_ps(&hi[0], hi0);
-  _mm_storeu_ps(&hi[4], hi1);
-  _mm_storeu_ps(&hi[8], hi2);
+  _mm_storeu_ps(lo.data(), lo0);
+  _mm_storeu_ps(lo.data() + 4, lo1);
+  _mm_storeu_ps(lo.data() + 8, lo2);
+  _mm_storeu_ps(hi.data(), hi0);
+  _mm_storeu_ps(hi.data() + 4, hi1);
+  _mm_storeu_ps(hi.data() + 8, hi2);
 #endif
   for (std::size_t k = 0; i < floats; ++i, ++k) {
     lo[k] = std::min(lo[k], at[i]);
