@@ -157,7 +157,14 @@ void ParticleSystem::Advance(double dt) {
 }
 
 void ParticleSystem::RemoveDead() {
-  // Stable: the living keep their emission order, whatever the frame split.
+  // Stable: the living keep their emission order, whatever the frame split. The oldest mostly
+  // die first, so a run of the dead at the front goes in one move of the rest.
+  std::size_t front = 0;
+  while (front < particles_.size() && particles_[front].remainingLifetime <= 0.0F) ++front;
+  if (front > 0) {
+    particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(front));
+    trails_.erase(trails_.begin(), trails_.begin() + static_cast<std::ptrdiff_t>(front));
+  }
   std::size_t kept = 0;
   for (std::size_t i = 0; i < particles_.size(); ++i) {
     if (particles_[i].remainingLifetime > 0.0F) {
@@ -426,8 +433,12 @@ Matrix4x4 ParticleSystem::SimulationToWorld() const {
 float ParticleSystem::CurrentSize(const Particle& particle) const {
   float size = particle.startSize;
   if (sizeOverLifetime.enabled) {
-    size *= sizeOverLifetime.size.Evaluate(particle.normalizedAge(),
-                                           ParticleRandom(particle.randomSeed, kCurves));
+    const auto mode = sizeOverLifetime.size.mode;
+    // The particle's own place between two ends, only where there are two.
+    const bool between =
+        mode == MinMaxCurve::Mode::TwoConstants || mode == MinMaxCurve::Mode::TwoCurves;
+    size *= sizeOverLifetime.size.Evaluate(
+        particle.normalizedAge(), between ? ParticleRandom(particle.randomSeed, kCurves) : 0.0F);
   }
   return std::max(0.0F, size);
 }
@@ -435,8 +446,12 @@ float ParticleSystem::CurrentSize(const Particle& particle) const {
 Color ParticleSystem::CurrentColor(const Particle& particle) const {
   Color color = particle.startColor;
   if (colorOverLifetime.enabled) {
-    color = color * colorOverLifetime.color.Evaluate(particle.normalizedAge(),
-                                                     ParticleRandom(particle.randomSeed, kCurves));
+    const auto mode = colorOverLifetime.color.mode;
+    const bool between =
+        mode == MinMaxGradient::Mode::TwoColors || mode == MinMaxGradient::Mode::TwoGradients;
+    color = color * colorOverLifetime.color.Evaluate(
+                        particle.normalizedAge(),
+                        between ? ParticleRandom(particle.randomSeed, kCurves) : 0.0F);
   }
   return color;
 }
