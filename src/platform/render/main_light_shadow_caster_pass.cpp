@@ -120,6 +120,12 @@ bool MainLightShadowCasterPass::Render(ScriptableRenderContext& context, const R
 
 void MainLightShadowCasterPass::RenderEmpty(ScriptableRenderContext& context) {
   current_ = empty_;
+  matrices_ = NoShadowMatrices();
+  splitSpheres_ = {};
+  maxShadowDistanceSq_ = 0;
+  shadowmapWidth_ = 1;
+  shadowmapHeight_ = 1;
+  cascadesCount_ = 1;
   CommandBuffer cmd("Render Main Shadowmap");
   cmd.DisableShaderKeyword("_MAIN_LIGHT_SHADOWS");
   cmd.DisableShaderKeyword("_MAIN_LIGHT_SHADOWS_CASCADE");

@@ -113,17 +113,20 @@ void DrawShadowCasterDepth(const Mesh& mesh, const Matrix4x4& toShadow, const Pi
     }
     const double area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
     if (!(std::abs(area) > 1e-12)) continue;
-    // Texels whose centres the triangle covers, inside the tile.
-    const auto lo = [](double v, int bound) {
-      return static_cast<int>(std::max<double>(bound, std::ceil(v - 0.5)));
+    // Texels whose centres the triangle covers, inside the tile (held there before any vertex
+    // far outside becomes an int).
+    const auto first = [](double v, int lo, int hi) {
+      return static_cast<int>(
+          std::clamp(std::ceil(v - 0.5), static_cast<double>(lo), static_cast<double>(hi)));
     };
-    const auto hi = [](double v, int bound) {
-      return static_cast<int>(std::min<double>(bound, std::floor(v - 0.5) + 1));
+    const auto end = [](double v, int lo, int hi) {
+      return static_cast<int>(
+          std::clamp(std::floor(v - 0.5) + 1, static_cast<double>(lo), static_cast<double>(hi)));
     };
-    const int x0 = lo(std::min({a[0], b[0], c[0]}), tile.x0);
-    const int x1 = hi(std::max({a[0], b[0], c[0]}), tile.x1);
-    const int y0 = lo(std::min({a[1], b[1], c[1]}), tile.y0);
-    const int y1 = hi(std::max({a[1], b[1], c[1]}), tile.y1);
+    const int x0 = first(std::min({a[0], b[0], c[0]}), tile.x0, tile.x1);
+    const int x1 = end(std::max({a[0], b[0], c[0]}), tile.x0, tile.x1);
+    const int y0 = first(std::min({a[1], b[1], c[1]}), tile.y0, tile.y1);
+    const int y1 = end(std::max({a[1], b[1], c[1]}), tile.y0, tile.y1);
     const double inverse = 1.0 / area;
     for (int y = y0; y < y1; ++y) {
       const double py = y + 0.5;
