@@ -20,20 +20,6 @@ int LayerMask::NameToLayer(std::string_view name) noexcept {
   return -1;
 }
 
-std::string LayerMask::LayerToName(int layer) {
-  if (layer < 0 || layer >= kLayers) return {};
-  return Names()[static_cast<std::size_t>(layer)];
-}
-
-std::int32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) noexcept {
-  std::uint32_t mask = 0;
-  for (const std::string_view name : names) {
-    const int layer = NameToLayer(name);
-    if (layer >= 0) mask |= 1U << static_cast<unsigned>(layer);
-  }
-  return static_cast<std::int32_t>(mask);
-}
-
 void LayerMask::SetLayerName(int layer, std::string name) {
   if (layer < kFirstUserLayer || layer >= kLayers) {
     throw std::invalid_argument("only layers 8 ... 31 take a project name");

@@ -28,16 +28,8 @@ void CommandBuffer::CopyTexture(RenderTargetIdentifier source, int sourceX, int 
                                               std::move(target), targetX, targetY});
 }
 
-void CommandBuffer::SetGlobalFloat(std::string name, float value) {
-  commands_.emplace_back(commands::SetGlobalValue{std::move(name), value});
-}
-
 void CommandBuffer::SetGlobalVector(std::string name, Vector4 value) {
   commands_.emplace_back(commands::SetGlobalValue{std::move(name), value});
-}
-
-void CommandBuffer::SetGlobalVectorArray(std::string name, std::vector<Vector4> values) {
-  commands_.emplace_back(commands::SetGlobalValue{std::move(name), std::move(values)});
 }
 
 void CommandBuffer::SetGlobalMatrixArray(std::string name, std::vector<Matrix4x4> values) {

@@ -51,7 +51,7 @@ class RenderTargetIdentifier {
 };
 
 // A global value shader passes read.
-using ShaderValue = std::variant<float, Vector4, std::vector<Vector4>, std::vector<Matrix4x4>>;
+using ShaderValue = std::variant<Vector4, std::vector<Matrix4x4>>;
 
 namespace commands {
 // The material's values as they were when the blit was recorded: a pass that changes a value
@@ -132,9 +132,7 @@ class CommandBuffer {
                    RenderTargetIdentifier target, int targetX, int targetY);
   // Values every shader pass can read from the context, and keywords that are on or off for
   // all of them, until something sets them again.
-  void SetGlobalFloat(std::string name, float value);
   void SetGlobalVector(std::string name, Vector4 value);
-  void SetGlobalVectorArray(std::string name, std::vector<Vector4> values);
   void SetGlobalMatrixArray(std::string name, std::vector<Matrix4x4> values);
   void EnableShaderKeyword(std::string name);
   void DisableShaderKeyword(std::string name);

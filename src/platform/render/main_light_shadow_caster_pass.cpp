@@ -96,9 +96,6 @@ bool MainLightShadowCasterPass::Render(ScriptableRenderContext& context, const R
   }
   current_ = atlas_;
   maxShadowDistanceSq_ = distance * distance;
-  shadowmapWidth_ = atlas.width;
-  shadowmapHeight_ = atlas.height;
-  cascadesCount_ = count;
 
   MainLightShadowReceiver receiver;
   receiver.shadowmap = atlas_;
@@ -123,9 +120,6 @@ void MainLightShadowCasterPass::RenderEmpty(ScriptableRenderContext& context) {
   matrices_ = NoShadowMatrices();
   splitSpheres_ = {};
   maxShadowDistanceSq_ = 0;
-  shadowmapWidth_ = 1;
-  shadowmapHeight_ = 1;
-  cascadesCount_ = 1;
   CommandBuffer cmd("Render Main Shadowmap");
   cmd.DisableShaderKeyword("_MAIN_LIGHT_SHADOWS");
   cmd.DisableShaderKeyword("_MAIN_LIGHT_SHADOWS_CASCADE");

@@ -42,10 +42,6 @@ class MainLightShadowCasterPass {
     return current_;
   }
   float maxShadowDistanceSq() const noexcept { return maxShadowDistanceSq_; }
-  // The atlas's size.
-  int shadowmapWidth() const noexcept { return shadowmapWidth_; }
-  int shadowmapHeight() const noexcept { return shadowmapHeight_; }
-  int cascadesCount() const noexcept { return cascadesCount_; }
   // Each cascade's sphere: centre and radius.
   const std::array<Vector4, kMaxCascades>& cascadeSplitDistances() const noexcept {
     return splitSpheres_;
@@ -60,9 +56,6 @@ class MainLightShadowCasterPass {
   std::shared_ptr<RenderTexture> atlas_;
   std::shared_ptr<RenderTexture> current_;
   float maxShadowDistanceSq_ = 0;
-  int shadowmapWidth_ = 1;
-  int shadowmapHeight_ = 1;
-  int cascadesCount_ = 1;
   std::array<Vector4, kMaxCascades> splitSpheres_{};
   std::vector<Matrix4x4> matrices_;
 };

@@ -55,34 +55,20 @@ std::shared_ptr<RenderTexture> ScriptableRenderContext::GetGlobalTexture(
   return found == globals_.end() ? nullptr : found->second;
 }
 
-const ShaderValue* ScriptableRenderContext::GetGlobalValue(std::string_view name) const {
-  const auto found = values_.find(name);
-  return found == values_.end() ? nullptr : &found->second;
-}
-
-namespace {
 template <class T>
-T ValueOr(const ShaderValue* value) {
-  if (value == nullptr) return T{};
-  const T* typed = std::get_if<T>(value);
+T ScriptableRenderContext::GlobalValue(std::string_view name) const {
+  const auto found = values_.find(name);
+  if (found == values_.end()) return T{};
+  const T* typed = std::get_if<T>(&found->second);
   return typed != nullptr ? *typed : T{};
-}
-}  // namespace
-
-float ScriptableRenderContext::GetGlobalFloat(std::string_view name) const {
-  return ValueOr<float>(GetGlobalValue(name));
 }
 
 Vector4 ScriptableRenderContext::GetGlobalVector(std::string_view name) const {
-  return ValueOr<Vector4>(GetGlobalValue(name));
-}
-
-std::vector<Vector4> ScriptableRenderContext::GetGlobalVectorArray(std::string_view name) const {
-  return ValueOr<std::vector<Vector4>>(GetGlobalValue(name));
+  return GlobalValue<Vector4>(name);
 }
 
 std::vector<Matrix4x4> ScriptableRenderContext::GetGlobalMatrixArray(std::string_view name) const {
-  return ValueOr<std::vector<Matrix4x4>>(GetGlobalValue(name));
+  return GlobalValue<std::vector<Matrix4x4>>(name);
 }
 
 bool ScriptableRenderContext::IsShaderKeywordEnabled(std::string_view name) const {

@@ -35,18 +35,16 @@ class ScriptableRenderContext {
   void SetGlobalTexture(std::string name, std::shared_ptr<RenderTexture> texture);
   // Null when none is bound.
   std::shared_ptr<RenderTexture> GetGlobalTexture(std::string_view name) const;
-  // Null when nothing set the value.
-  const ShaderValue* GetGlobalValue(std::string_view name) const;
-  // 0, a zero vector or empty when nothing set a value of that kind under the name.
-  float GetGlobalFloat(std::string_view name) const;
+  // A zero vector or empty when nothing set a value of that kind under the name.
   Vector4 GetGlobalVector(std::string_view name) const;
-  std::vector<Vector4> GetGlobalVectorArray(std::string_view name) const;
   std::vector<Matrix4x4> GetGlobalMatrixArray(std::string_view name) const;
   bool IsShaderKeywordEnabled(std::string_view name) const;
 
  private:
   void Run(const commands::Blit& blit);
   void Run(const commands::CopyTexels& copy);
+  template <class T>
+  T GlobalValue(std::string_view name) const;
 
   RenderTexturePool& pool_;
   CanvasCompositor& compositor_;

@@ -19,13 +19,12 @@ TEST(LayerMask, NamesTheEngineLayersAndTheProjectOnes) {
   LayerMask::SetLayerName(8, "Static");
   LayerMask::SetLayerName(31, "Last");
   EXPECT_EQ(LayerMask::NameToLayer("Static"), 8);
-  EXPECT_EQ(LayerMask::LayerToName(31), "Last");
-  EXPECT_EQ(LayerMask::GetMask({"UI", "Static", "Nowhere"}), (1 << 5) | (1 << 8));
-  EXPECT_EQ(LayerMask::GetMask({"Last"}), static_cast<std::int32_t>(0x80000000U));
-  for (const int layer : {-1, 0, 7, 32}) {
+  EXPECT_EQ(LayerMask::NameToLayer("Last"), 31);
+  for (const int layer : {-1, 0, 5, 7, 32}) {
     EXPECT_THROW(LayerMask::SetLayerName(layer, "Mine"), std::invalid_argument) << layer;
-    EXPECT_EQ(LayerMask::LayerToName(layer), layer == 0 ? "Default" : "") << layer;
   }
+  EXPECT_EQ(LayerMask::NameToLayer("UI"), 5) << "an engine layer keeps its name";
+  EXPECT_EQ(LayerMask::NameToLayer("Mine"), -1);
   LayerMask::SetLayerName(8, "");
   LayerMask::SetLayerName(31, "");
   EXPECT_EQ(LayerMask::NameToLayer("Static"), -1);

@@ -119,34 +119,30 @@ TEST_F(CommandBufferTest, CopiesARegionTexelForTexelClippedToBothTextures) {
 
 TEST_F(CommandBufferTest, GlobalValuesAndKeywordsHoldUntilSetAgain) {
   CommandBuffer cmd("Test");
-  cmd.SetGlobalFloat("_F", 2.5F);
   cmd.SetGlobalVector("_V", {1, 2, 3, 4});
-  cmd.SetGlobalVectorArray("_VA", {{1, 0, 0, 0}, {0, 1, 0, 0}});
   cmd.SetGlobalMatrixArray("_M", {engine::Matrix4x4::Identity()});
   cmd.EnableShaderKeyword("_ON");
   cmd.SetKeyword("_ALSO", true);
   cmd.SetKeyword("_NEVER", false);
   EXPECT_FALSE(context.IsShaderKeywordEnabled("_ON")) << "recording sets nothing";
   context.ExecuteCommandBuffer(cmd);
-  EXPECT_EQ(context.GetGlobalFloat("_F"), 2.5F);
   EXPECT_EQ(context.GetGlobalVector("_V"), (engine::Vector4{1, 2, 3, 4}));
-  EXPECT_EQ(context.GetGlobalVectorArray("_VA").size(), 2U);
   EXPECT_EQ(context.GetGlobalMatrixArray("_M"),
             std::vector<engine::Matrix4x4>{engine::Matrix4x4::Identity()});
   EXPECT_TRUE(context.IsShaderKeywordEnabled("_ON"));
   EXPECT_TRUE(context.IsShaderKeywordEnabled("_ALSO"));
   EXPECT_FALSE(context.IsShaderKeywordEnabled("_NEVER"));
   // Asked as another kind, or never set: the empty value.
-  EXPECT_EQ(context.GetGlobalVector("_F"), (engine::Vector4{}));
-  EXPECT_EQ(context.GetGlobalFloat("_Unset"), 0);
+  EXPECT_TRUE(context.GetGlobalMatrixArray("_V").empty());
+  EXPECT_EQ(context.GetGlobalVector("_Unset"), (engine::Vector4{}));
 
   CommandBuffer next("Test");
   next.DisableShaderKeyword("_ON");
-  next.SetGlobalFloat("_V", 7);
+  next.SetGlobalVector("_V", {7, 0, 0, 0});
   context.ExecuteCommandBuffer(next);
   EXPECT_FALSE(context.IsShaderKeywordEnabled("_ON"));
   EXPECT_TRUE(context.IsShaderKeywordEnabled("_ALSO"));
-  EXPECT_EQ(context.GetGlobalFloat("_V"), 7);
+  EXPECT_EQ(context.GetGlobalVector("_V"), (engine::Vector4{7, 0, 0, 0}));
 }
 
 TEST_F(CommandBufferTest, DrawsAMeshIntoTheActiveTargetWithTheMaterialsTexture) {
