@@ -127,21 +127,45 @@ void DrawShadowCasterDepth(const Mesh& mesh, const Matrix4x4& toShadow, const Pi
     const int x1 = end(std::max({a[0], b[0], c[0]}), tile.x0, tile.x1);
     const int y0 = first(std::min({a[1], b[1], c[1]}), tile.y0, tile.y1);
     const int y1 = end(std::max({a[1], b[1], c[1]}), tile.y0, tile.y1);
+    // Each barycentric weight, and so the depth, is linear across the map: a row's covered
+    // texels are one span, found from the three edges, along which the depth steps evenly.
     const double inverse = 1.0 / area;
+    const auto weight = [&](const std::array<double, 3>& p, const std::array<double, 3>& q) {
+      // The weight of the vertex opposite the edge p -> q, as x, y and constant coefficients.
+      return std::array<double, 3>{(p[1] - q[1]) * inverse, (q[0] - p[0]) * inverse,
+                                   (p[0] * q[1] - p[1] * q[0]) * inverse};
+    };
+    const std::array<std::array<double, 3>, 3> edges{weight(b, c), weight(c, a), weight(a, b)};
+    std::array<double, 3> z{};
+    for (std::size_t k = 0; k < 3; ++k) {
+      z[k] = edges[0][k] * a[2] + edges[1][k] * b[2] + edges[2][k] * c[2];
+    }
+    const auto row = static_cast<std::size_t>(shadowmap.width());
     for (int y = y0; y < y1; ++y) {
       const double py = y + 0.5;
-      for (int x = x0; x < x1; ++x) {
-        const double px = x + 0.5;
-        const double wa = ((b[0] - px) * (c[1] - py) - (b[1] - py) * (c[0] - px)) * inverse;
-        const double wb = ((c[0] - px) * (a[1] - py) - (c[1] - py) * (a[0] - px)) * inverse;
-        const double wc = 1.0 - wa - wb;
-        if (wa < 0 || wb < 0 || wc < 0) continue;
-        const double z = wa * a[2] + wb * b[2] + wc * c[2];
-        float& stored =
-            depth[static_cast<std::size_t>(y) * static_cast<std::size_t>(shadowmap.width()) +
-                  static_cast<std::size_t>(x)];
-        const auto value = static_cast<float>(std::clamp(z, 0.0, 1.0));
-        if (z <= 1.0 && value < stored) stored = value;
+      double from = x0 + 0.5;
+      double to = x1 - 0.5;
+      for (const auto& e : edges) {
+        const double atStart = e[1] * py + e[2];
+        if (e[0] > 0) {
+          from = std::max(from, -atStart / e[0]);
+        } else if (e[0] < 0) {
+          to = std::min(to, -atStart / e[0]);
+        } else if (atStart < 0) {
+          to = -1;
+        }
+      }
+      if (!(from <= to)) continue;
+      const auto left = static_cast<int>(
+          std::clamp(std::ceil(from - 0.5), static_cast<double>(x0), static_cast<double>(x1)));
+      const auto right = static_cast<int>(std::clamp(
+          std::floor(to - 0.5), static_cast<double>(x0 - 1), static_cast<double>(x1 - 1)));
+      double depthHere = z[0] * (left + 0.5) + z[1] * py + z[2];
+      float* out = &depth[static_cast<std::size_t>(y) * row];
+      for (int x = left; x <= right; ++x, depthHere += z[0]) {
+        if (depthHere > 1.0) continue;
+        const auto value = static_cast<float>(std::max(depthHere, 0.0));
+        if (value < out[x]) out[x] = value;
       }
     }
   }
