@@ -16,7 +16,7 @@ class RenderPipelineAssetError : public std::runtime_error {
 // The pipeline's quality settings for the main light's shadows, from a JSON document in the
 // packaged app folder:
 //   {"supportsMainLightShadows": true, "mainLightShadowmapResolution": 2048,
-//    "shadowDistance": 4000, "shadowCascadeCount": 2, "cascade2Split": 0.25,
+//    "shadowDistance": 1000, "shadowCascadeCount": 2, "cascade2Split": 0.25,
 //    "cascade4Split": [0.067, 0.2, 0.467], "supportsSoftShadows": false}
 // Every member is optional. Distances are in world units, which are the pixels of the camera's
 // target here (cameras look straight along +z at the plane meshes are laid out in).
@@ -30,7 +30,7 @@ struct RenderPipelineAsset {
 
   bool supportsMainLightShadows = true;
   int mainLightShadowmapResolution = 2048;
-  float shadowDistance = 4000;
+  float shadowDistance = 1000;
   // 1, 2 or 4.
   int shadowCascadeCount = 1;
   // Where the first cascade ends with two, as a share of the shadow distance.
