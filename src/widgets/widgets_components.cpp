@@ -9,6 +9,7 @@
 #include "widgets/mesh_conbine.hpp"
 #include "widgets/my_slider.hpp"
 #include "widgets/page_scroll.hpp"
+#include "widgets/rotate.hpp"
 
 namespace {
 
@@ -77,5 +78,8 @@ void RegisterWidgetComponents(engine::ComponentRegistry& registry) {
   registry.Register<CameraShake>("CameraShake")
       .Field("Distance", &CameraShake::Distance)
       .Field("GravityScale", &CameraShake::GravityScale);
+  registry.Register<Rotate>("Rotate")
+      .Field("direction", &Rotate::direction)
+      .Field("speed", &Rotate::speed);
   registry.Register<MeshConbine>("MeshConbine");
 }
