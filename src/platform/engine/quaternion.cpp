@@ -147,16 +147,19 @@ Quaternion Quaternion::Normalize(Quaternion q) noexcept {
 }
 
 Vector3 Quaternion::eulerAngles() const noexcept {
-  // The matrix entries the z-x-y order leaves separable: m12 = -sin x, m10 / m11 give z,
-  // m02 / m22 give y.
+  // The matrix entries the z-x-y order leaves separable: m12 = -sin x, and m10, m11 are cos x
+  // times sin z and cos z; m02 / m22 give y. x from both its sine and cosine keeps its precision
+  // near straight up, where the arcsine alone would lose it.
   const float m12 = 2.0F * (y * z - w * x);
-  const float sinX = Mathf::Clamp(-m12, -1.0F, 1.0F);
-  const float ax = std::asin(sinX);
+  const float m10 = 2.0F * (x * y + w * z);
+  const float m11 = 1.0F - 2.0F * (x * x + z * z);
+  const float cosX = std::hypot(m10, m11);
+  const float ax = std::atan2(-m12, cosX);
   float ay = 0.0F;
   float az = 0.0F;
-  if (std::fabs(sinX) < 1.0F - 1e-6F) {
+  if (cosX > 1e-6F) {
     ay = std::atan2(2.0F * (x * z + w * y), 1.0F - 2.0F * (x * x + y * y));
-    az = std::atan2(2.0F * (x * y + w * z), 1.0F - 2.0F * (x * x + z * z));
+    az = std::atan2(m10, m11);
   } else {
     // Looking straight up or down, z and y turn about the same axis: all of it goes to y.
     ay = std::atan2(-2.0F * (x * z - w * y), 1.0F - 2.0F * (y * y + z * z));
