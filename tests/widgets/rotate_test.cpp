@@ -38,12 +38,22 @@ TEST_F(RotateTest, TurnsAHundredDegreesASecondAboutItsOwnAxes) {
     Quaternion expected;
   } cases[] = {
       {"defaults: z", {0, 0, 0}, {0, 0, 1}, 1, 60, 1.0 / 60, Quaternion::Euler(0, 0, 100)},
-      {"another split of the second", {0, 0, 0}, {0, 0, 1}, 1, 8, 1.0 / 8,
+      {"another split of the second",
+       {0, 0, 0},
+       {0, 0, 1},
+       1,
+       8,
+       1.0 / 8,
        Quaternion::Euler(0, 0, 100)},
       {"x at half speed", {0, 0, 0}, {1, 0, 0}, 0.5F, 30, 1.0 / 30, Quaternion::Euler(50, 0, 0)},
       {"backwards", {0, 0, 0}, {0, 0, 1}, -2, 20, 0.05, Quaternion::Euler(0, 0, -200)},
       // Its own z, already tipped over by x: the turn comes after the tip, not before.
-      {"own axes", {90, 0, 0}, {0, 0, 1}, 1, 9, 0.1,
+      {"own axes",
+       {90, 0, 0},
+       {0, 0, 1},
+       1,
+       9,
+       0.1,
        Quaternion::Euler(90, 0, 0) * Quaternion::Euler(0, 0, 90)},
   };
   for (const auto& c : cases) {

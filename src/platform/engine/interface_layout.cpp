@@ -30,14 +30,14 @@ std::optional<Vector2> ScreenPlacement::Unmap(Vector2 screen) const noexcept {
     if (scale.x == 0.0F || scale.y == 0.0F) return std::nullopt;
     return Vector2{from.x / scale.x, from.y / scale.y};
   }
-  const double det = static_cast<double>(axisX.x) * axisY.y - static_cast<double>(axisY.x) * axisX.y;
+  const double det =
+      static_cast<double>(axisX.x) * axisY.y - static_cast<double>(axisY.x) * axisX.y;
   if (!(std::fabs(det) > 1e-12) || !std::isfinite(det)) return std::nullopt;
-  return Vector2{static_cast<float>((axisY.y * static_cast<double>(from.x) -
-                                     axisY.x * static_cast<double>(from.y)) /
-                                    det),
-                 static_cast<float>((axisX.x * static_cast<double>(from.y) -
-                                     axisX.y * static_cast<double>(from.x)) /
-                                    det)};
+  return Vector2{
+      static_cast<float>(
+          (axisY.y * static_cast<double>(from.x) - axisY.x * static_cast<double>(from.y)) / det),
+      static_cast<float>(
+          (axisX.x * static_cast<double>(from.y) - axisX.y * static_cast<double>(from.x)) / det)};
 }
 
 float ScreenPlacement::VerticalScale() const noexcept {
@@ -86,8 +86,9 @@ LaidOutRect LayOutChild(const LaidOutRect& parent, const RectTransform* placemen
   const Vector3 turnedX = localRotation * Vector3{localScale.x, 0.0F, 0.0F};
   const Vector3 turnedY = localRotation * Vector3{0.0F, localScale.y, 0.0F};
   const auto linear = [&up](Vector3 v) {
-    return up.turned ? Vector2{up.axisX.x * v.x + up.axisY.x * v.y, up.axisX.y * v.x + up.axisY.y * v.y}
-                     : Vector2{up.scale.x * v.x, up.scale.y * v.y};
+    return up.turned
+               ? Vector2{up.axisX.x * v.x + up.axisY.x * v.y, up.axisX.y * v.x + up.axisY.y * v.y}
+               : Vector2{up.scale.x * v.x, up.scale.y * v.y};
   };
   child.toScreen.turned = true;
   child.toScreen.axisX = linear(turnedX);

@@ -27,11 +27,12 @@ Matrix4x4 Matrix4x4::Scale(Vector3 factors) noexcept {
   return r;
 }
 
-Matrix4x4 Matrix4x4::Rotate(Quaternion q) noexcept {
-  return TRS(Vector3{}, q, Vector3::One());
+Matrix4x4 Matrix4x4::Rotate(Quaternion rotation) noexcept {
+  return TRS(Vector3{}, rotation, Vector3::One());
 }
 
-Matrix4x4 Matrix4x4::TRS(Vector3 position, Quaternion q, Vector3 scale) noexcept {
+Matrix4x4 Matrix4x4::TRS(Vector3 position, Quaternion rotation, Vector3 scale) noexcept {
+  const Quaternion& q = rotation;
   if (q.isIdentity()) return Translate(position) * Scale(scale);
   const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
   const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;

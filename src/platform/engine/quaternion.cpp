@@ -113,8 +113,8 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) noexc
     wa = std::sin(wa * angle) / sine;
     wb = std::sin(wb * angle) / sine;
   }
-  return Normalize({a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb,
-                    a.w * wa + b.w * wb});
+  return Normalize(
+      {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb});
 }
 
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) noexcept {
@@ -125,8 +125,8 @@ Quaternion Quaternion::LerpUnclamped(Quaternion a, Quaternion b, float t) noexce
   const float sign = Dot(a, b) < 0.0F ? -1.0F : 1.0F;
   const float wa = 1.0F - t;
   const float wb = t * sign;
-  return Normalize({a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb,
-                    a.w * wa + b.w * wb});
+  return Normalize(
+      {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb});
 }
 
 Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) noexcept {
@@ -164,8 +164,7 @@ Vector3 Quaternion::eulerAngles() const noexcept {
     // Looking straight up or down, z and y turn about the same axis: all of it goes to y.
     ay = std::atan2(-2.0F * (x * z - w * y), 1.0F - 2.0F * (y * y + z * z));
   }
-  return {Wrapped(ax * Mathf::Rad2Deg), Wrapped(ay * Mathf::Rad2Deg),
-          Wrapped(az * Mathf::Rad2Deg)};
+  return {Wrapped(ax * Mathf::Rad2Deg), Wrapped(ay * Mathf::Rad2Deg), Wrapped(az * Mathf::Rad2Deg)};
 }
 
 Vector3 operator*(Quaternion q, Vector3 v) noexcept {

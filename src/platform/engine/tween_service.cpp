@@ -147,8 +147,7 @@ Tween& TweenService::Rotate(Transform& target, Vector3 to, double duration, Rota
   return RotateBy(*this, &target, true, to, duration, mode);
 }
 
-Tween& TweenService::LocalRotate(Transform& target, Vector3 to, double duration,
-                                 RotateMode mode) {
+Tween& TweenService::LocalRotate(Transform& target, Vector3 to, double duration, RotateMode mode) {
   return RotateBy(*this, &target, false, to, duration, mode);
 }
 

@@ -40,8 +40,7 @@ class TweenService {
   Tween& Scale(Transform& target, Vector3 to, double duration);
   // To Euler angles in degrees, world or local; the angles are eased from where the target is
   // when the tween starts, so a relative setting makes no difference here.
-  Tween& Rotate(Transform& target, Vector3 to, double duration,
-                RotateMode mode = RotateMode::Fast);
+  Tween& Rotate(Transform& target, Vector3 to, double duration, RotateMode mode = RotateMode::Fast);
   Tween& LocalRotate(Transform& target, Vector3 to, double duration,
                      RotateMode mode = RotateMode::Fast);
   Tween& AnchorPos(RectTransform& target, Vector2 to, double duration);

@@ -56,10 +56,11 @@ void RegisterQuaternion(Registry& registry) {
       .StaticMethod("Euler", [](Vector3 degrees) { return Quaternion::Euler(degrees); })
       .StaticMethod("Euler", [](float x, float y, float z) { return Quaternion::Euler(x, y, z); })
       .StaticMethod("AngleAxis", &Quaternion::AngleAxis)
-      .StaticMethod("LookRotation", [](Vector3 forward) { return Quaternion::LookRotation(forward); })
-      .StaticMethod("LookRotation", [](Vector3 forward, Vector3 up) {
-        return Quaternion::LookRotation(forward, up);
-      })
+      .StaticMethod("LookRotation",
+                    [](Vector3 forward) { return Quaternion::LookRotation(forward); })
+      .StaticMethod(
+          "LookRotation",
+          [](Vector3 forward, Vector3 up) { return Quaternion::LookRotation(forward, up); })
       .StaticMethod("FromToRotation", &Quaternion::FromToRotation)
       .StaticMethod("Inverse", &Quaternion::Inverse)
       .StaticMethod("Dot", &Quaternion::Dot)

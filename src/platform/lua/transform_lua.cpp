@@ -66,16 +66,15 @@ void RegisterTransform(Registry& registry) {
               [](Transform& t, Vector3 to, double duration, const std::string& mode) {
                 return TweenHandle(t.engine().tweens().Rotate(t, to, duration, ModeNamed(mode)));
               })
-      .Method("DOLocalRotate",
-              [](Transform& t, Vector3 to, double duration, const std::string& mode) {
-                return TweenHandle(
-                    t.engine().tweens().LocalRotate(t, to, duration, ModeNamed(mode)));
-              })
+      .Method(
+          "DOLocalRotate",
+          [](Transform& t, Vector3 to, double duration, const std::string& mode) {
+            return TweenHandle(t.engine().tweens().LocalRotate(t, to, duration, ModeNamed(mode)));
+          })
       // Rotation.
       .Property("localRotation", &Transform::localRotation, &Transform::set_localRotation)
       .Property("rotation", &Transform::rotation, &Transform::set_rotation)
-      .Property("localEulerAngles", &Transform::localEulerAngles,
-                &Transform::set_localEulerAngles)
+      .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::set_localEulerAngles)
       .Property("eulerAngles", &Transform::eulerAngles, &Transform::set_eulerAngles)
       .Property("forward", &Transform::forward)
       .Property("up", &Transform::up)
@@ -83,7 +82,10 @@ void RegisterTransform(Registry& registry) {
       .Method("Rotate", [](Transform& t, Vector3 eulers) { t.Rotate(eulers); })
       .Method("Rotate",
               [](Transform& t, Vector3 eulers, engine::Space space) { t.Rotate(eulers, space); })
-      .Method("Rotate", [](Transform& t, float x, float y, float z) { t.Rotate(Vector3{x, y, z}); })
+      .Method("Rotate",
+              [](Transform& t, float x, float y, float z) {
+                t.Rotate(Vector3{x, y, z});
+              })
       .Method("Rotate",
               [](Transform& t, float x, float y, float z, engine::Space space) {
                 t.Rotate(Vector3{x, y, z}, space);

@@ -70,11 +70,13 @@ TEST_F(InterfaceRaycastTest, TurnedElementsAreHitInsideTheirTurnedRects) {
     std::vector<std::pair<float, float>> inside;
     std::vector<std::pair<float, float>> outside;
   } cases[] = {
-      {"a quarter turn", Square("Sq", 100, 20, 40, json::array({Turned(0, 0, 90)})),
+      {"a quarter turn",
+       Square("Sq", 100, 20, 40, json::array({Turned(0, 0, 90)})),
        {{80, 40}, {61, 59}},
        {{120, 40}, {101, 30}}},
       // A diamond standing on its pivot; its bounding box's corners are not it.
-      {"an eighth of a turn", Square("Sq", 100, 20, 40, json::array({Turned(0, 0, 45)})),
+      {"an eighth of a turn",
+       Square("Sq", 100, 20, 40, json::array({Turned(0, 0, 45)})),
        {{100, 70}, {100, 22}, {120, 45}},
        {{125, 25}, {75, 25}, {125, 72}}},
       {"under a turned parent",

@@ -32,8 +32,8 @@ const float kHalf = std::sqrt(0.5F);  // sin 45 = cos 45
 }
 
 ::testing::AssertionResult Near(const Vector3& got, const Vector3& expected, float within = 1e-4F) {
-  const float off = std::fabs(got.x - expected.x) + std::fabs(got.y - expected.y) +
-                    std::fabs(got.z - expected.z);
+  const float off =
+      std::fabs(got.x - expected.x) + std::fabs(got.y - expected.y) + std::fabs(got.z - expected.z);
   if (off < within) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << got << ", expected " << expected;
 }
@@ -51,18 +51,19 @@ TEST(Quaternion, BuildsTheRotationsWorkedByHand) {
       {"90 about z", Quaternion::Euler(0, 0, 90), {0, 0, kHalf, kHalf}},
       // y after x: (0, s, 0, c)(s, 0, 0, c) = (cs, sc, -ss, cc)
       {"90 about x then 90 about y", Quaternion::Euler(90, 90, 0), {0.5F, 0.5F, -0.5F, 0.5F}},
-      {"angle-axis normalises its axis", Quaternion::AngleAxis(60, {0, 0, 5}),
+      {"angle-axis normalises its axis",
+       Quaternion::AngleAxis(60, {0, 0, 5}),
        {0, 0, 0.5F, std::sqrt(0.75F)}},
       {"angle-axis about nothing", Quaternion::AngleAxis(60, {0, 0, 0}), {0, 0, 0, 1}},
-      {"inverse undoes", Quaternion::Inverse(Quaternion::Euler(10, 20, 30)) *
-                             Quaternion::Euler(10, 20, 30),
+      {"inverse undoes",
+       Quaternion::Inverse(Quaternion::Euler(10, 20, 30)) * Quaternion::Euler(10, 20, 30),
        {0, 0, 0, 1}},
       {"slerp halfway", Quaternion::Slerp({0, 0, 0, 1}, Quaternion::Euler(0, 0, 90), 0.5F),
        Quaternion::Euler(0, 0, 45)},
       {"slerp clamps", Quaternion::Slerp({0, 0, 0, 1}, Quaternion::Euler(0, 0, 90), 2.0F),
        Quaternion::Euler(0, 0, 90)},
-      {"slerp unclamped goes on", Quaternion::SlerpUnclamped({0, 0, 0, 1},
-                                                             Quaternion::Euler(0, 0, 90), 2.0F),
+      {"slerp unclamped goes on",
+       Quaternion::SlerpUnclamped({0, 0, 0, 1}, Quaternion::Euler(0, 0, 90), 2.0F),
        {0, 0, 1, 0}},
       // q and -q are one rotation: the short way from 10 to 350 passes 0.
       {"slerp takes the short way",
@@ -80,7 +81,8 @@ TEST(Quaternion, BuildsTheRotationsWorkedByHand) {
        Quaternion::Euler(0, 0, 45)},
       {"normalised", Quaternion{0, 0, 2, 2}.normalized(), {0, 0, kHalf, kHalf}},
       {"zero normalises to identity", Quaternion{0, 0, 0, 0}.normalized(), {0, 0, 0, 1}},
-      {"not-a-number normalises to identity", Quaternion{std::nanf(""), 0, 0, 1}.normalized(),
+      {"not-a-number normalises to identity",
+       Quaternion{std::nanf(""), 0, 0, 1}.normalized(),
        {0, 0, 0, 1}},
   };
   for (const auto& c : cases) EXPECT_TRUE(Near(c.got, c.expected)) << c.what;
@@ -102,10 +104,12 @@ TEST(Quaternion, TurnsVectorsZFirstThenXThenY) {
       {"a product turns right one first",
        (Quaternion::Euler(0, 0, 90) * Quaternion::Euler(90, 0, 0)) * Vector3{0, 1, 0},
        {0, 0, 1}},
-      {"the matrix turns alike", Matrix4x4::Rotate(Quaternion::Euler(90, 0, 90)).MultiplyPoint3x4({1, 0, 0}),
+      {"the matrix turns alike",
+       Matrix4x4::Rotate(Quaternion::Euler(90, 0, 90)).MultiplyPoint3x4({1, 0, 0}),
        {0, 0, 1}},
       {"TRS scales, turns, then moves",
-       Matrix4x4::TRS({5, 0, 0}, Quaternion::Euler(0, 0, 90), {2, 2, 2}).MultiplyPoint3x4({1, 0, 0}),
+       Matrix4x4::TRS({5, 0, 0}, Quaternion::Euler(0, 0, 90), {2, 2, 2})
+           .MultiplyPoint3x4({1, 0, 0}),
        {5, 2, 0}},
   };
   for (const auto& c : cases) EXPECT_TRUE(Near(c.got, c.expected)) << c.what;
@@ -119,11 +123,15 @@ TEST(Quaternion, GivesEulerAnglesBackInZeroTo360) {
     Vector3 in;
     Vector3 out;
   } cases[] = {
-      {{0, 0, 0}, {0, 0, 0}},         {{30, 45, 60}, {30, 45, 60}},
-      {{0, 0, -90}, {0, 0, 270}},     {{10, 200, 0}, {10, 200, 0}},
-      {{-30, 0, 0}, {330, 0, 0}},     {{0, 720 + 15, 0}, {0, 15, 0}},
+      {{0, 0, 0}, {0, 0, 0}},
+      {{30, 45, 60}, {30, 45, 60}},
+      {{0, 0, -90}, {0, 0, 270}},
+      {{10, 200, 0}, {10, 200, 0}},
+      {{-30, 0, 0}, {330, 0, 0}},
+      {{0, 720 + 15, 0}, {0, 15, 0}},
       // Straight up: y and z turn about one axis, and all of it is given as y.
-      {{90, 30, 0}, {90, 30, 0}},     {{90, 30, 20}, {90, 10, 0}},
+      {{90, 30, 0}, {90, 30, 0}},
+      {{90, 30, 20}, {90, 10, 0}},
       // Beyond straight up is the same as the other way round.
       {{100, 0, 0}, {80, 180, 180}},
   };

@@ -45,12 +45,12 @@ using engine::Quaternion;
 using engine::Space;
 
 ::testing::AssertionResult Near(Vector3 got, Vector3 expected) {
-  const float off = std::fabs(got.x - expected.x) + std::fabs(got.y - expected.y) +
-                    std::fabs(got.z - expected.z);
+  const float off =
+      std::fabs(got.x - expected.x) + std::fabs(got.y - expected.y) + std::fabs(got.z - expected.z);
   if (off < 1e-4F) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << got.x << ", " << got.y << ", " << got.z
-                                       << "), expected (" << expected.x << ", " << expected.y
-                                       << ", " << expected.z << ")";
+  return ::testing::AssertionFailure()
+         << "(" << got.x << ", " << got.y << ", " << got.z << "), expected (" << expected.x << ", "
+         << expected.y << ", " << expected.z << ")";
 }
 
 // A parent at (10, 0, 0), scaled by 2 and turned 90 degrees about z; its child one unit along x.

@@ -222,13 +222,13 @@ TEST(InterfaceTurnedDrawing, ATurnedImageCoversItsTurnedRect) {
   for (const auto& c : cases) {
     engine::Engine engine;
     engine::RegisterInterfaceComponents(engine.components());
-    engine.Instantiate(Node(
-        "Canvas", {Component("Canvas")},
-        {Node("Bar", {Component("RectTransform", {{"anchorMin", {0.5, 0.5}},
-                                                   {"anchorMax", {0.5, 0.5}},
-                                                   {"sizeDelta", {20, 4}}}),
-                      Component("Transform", {{"localEulerAngles", {0, 0, c.degrees}}}),
-                      Component("Image", {{"color", Colour(1, 0, 0)}})})}));
+    engine.Instantiate(
+        Node("Canvas", {Component("Canvas")},
+             {Node("Bar", {Component("RectTransform", {{"anchorMin", {0.5, 0.5}},
+                                                       {"anchorMax", {0.5, 0.5}},
+                                                       {"sizeDelta", {20, 4}}}),
+                           Component("Transform", {{"localEulerAngles", {0, 0, c.degrees}}}),
+                           Component("Image", {{"color", Colour(1, 0, 0)}})})}));
     const auto target = render_testing::Target(32, 24);
     engine::CanvasCompositor compositor;
     for (const auto& list : engine::BuildCanvasDrawLists(engine, {32, 24})) {
