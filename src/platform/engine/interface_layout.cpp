@@ -26,18 +26,16 @@ Rect ScreenPlacement::Map(const Rect& rect) const noexcept {
 
 std::optional<Vector2> ScreenPlacement::Unmap(Vector2 screen) const noexcept {
   const Vector2 from{screen.x - offset.x, screen.y - offset.y};
-  if (!turned) {
-    if (scale.x == 0.0F || scale.y == 0.0F) return std::nullopt;
-    return Vector2{from.x / scale.x, from.y / scale.y};
-  }
-  const double det =
-      static_cast<double>(axisX.x) * axisY.y - static_cast<double>(axisY.x) * axisX.y;
+  const Vector2 ax = turned ? axisX : Vector2{scale.x, 0.0F};
+  const Vector2 ay = turned ? axisY : Vector2{0.0F, scale.y};
+  // In double, so that a tiny but honest scale is not taken for an edge-on view.
+  const double det = static_cast<double>(ax.x) * ay.y - static_cast<double>(ay.x) * ax.y;
   if (!(std::fabs(det) > 1e-12) || !std::isfinite(det)) return std::nullopt;
   return Vector2{
-      static_cast<float>(
-          (axisY.y * static_cast<double>(from.x) - axisY.x * static_cast<double>(from.y)) / det),
-      static_cast<float>(
-          (axisX.x * static_cast<double>(from.y) - axisX.y * static_cast<double>(from.x)) / det)};
+      static_cast<float>((ay.y * static_cast<double>(from.x) - ay.x * static_cast<double>(from.y)) /
+                         det),
+      static_cast<float>((ax.x * static_cast<double>(from.y) - ax.y * static_cast<double>(from.x)) /
+                         det)};
 }
 
 float ScreenPlacement::VerticalScale() const noexcept {
