@@ -7,6 +7,7 @@ class Registry;
 // The script-visible classes of the interface widgets.
 void RegisterDoTweenHelper(lua::Registry& registry);
 void RegisterPageScroll(lua::Registry& registry);
+void RegisterToast(lua::Registry& registry);
 void RegisterMeshConbine(lua::Registry& registry);
 // A component content adds by name; its two fields are open to scripts as well.
 void RegisterRotate(lua::Registry& registry);
