@@ -94,8 +94,8 @@ void PushQuad(MeshWriter& out, Vector3 center, Vector3 right, Vector3 up, const 
   for (const std::uint32_t k : {0U, 1U, 2U, 2U, 3U, 0U}) *out.index++ = first + k;
 }
 
-// Local-space particles baked with the transform are scaled (and, had the engine rotations,
-// turned) by it but stay relative to the system's position, which whoever places the bake adds.
+// Local-space particles baked with the transform are scaled and turned by it but stay relative to
+// the system's position, which whoever places the bake adds.
 Matrix4x4 Turned(const ParticleSystem& system) {
   Matrix4x4 place = system.SimulationToWorld();
   for (std::size_t row = 0; row < 3; ++row) place.m[row][3] = 0.0F;
@@ -103,6 +103,13 @@ Matrix4x4 Turned(const ParticleSystem& system) {
 }
 
 float Length(Vector3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+// How much the placement grows a particle: its x axis's length once it turns, else the scale
+// itself (a mirrored system keeps its sign).
+float SizeScale(const Matrix4x4& place) {
+  if (place.m[1][0] == 0.0F && place.m[2][0] == 0.0F) return place.m[0][0];
+  return Length(Vector3{place.m[0][0], place.m[1][0], place.m[2][0]});
+}
 
 }  // namespace
 
@@ -165,7 +172,7 @@ ParticleSystemRenderer::Baked ParticleSystemRenderer::BakeMeshes(engine::Mesh* p
   const bool local = system->main.simulationSpace == ParticleSystemSimulationSpace::Local;
   const Matrix4x4 place = useTransform && local ? Turned(*system) : Matrix4x4::Identity();
   const bool placed = !place.isIdentity();
-  const float sizeScale = useTransform && local ? place.m[0][0] : 1.0F;
+  const float sizeScale = useTransform && local ? SizeScale(place) : 1.0F;
   // Every particle gives a quad (or mesh), every trail of n points 2n vertices and n - 1
   // segments of two triangles: the lists are sized for exactly that once.
   MeshWriter quad;
