@@ -68,8 +68,14 @@ class Tween : public std::enable_shared_from_this<Tween> {
   void Complete();
   // Ends the tween where it is; with complete, as Complete first. OnKill runs once.
   void Kill(bool complete = false);
-  void Pause() noexcept { playing_ = false; }
-  void Play() noexcept { playing_ = true; }
+  void Pause() noexcept {
+    playing_ = false;
+    fastMove_ = false;
+  }
+  void Play() noexcept {
+    playing_ = true;
+    fastMove_ = false;
+  }
   // Back to the start value (delay included) and playing.
   void Restart();
 
@@ -114,6 +120,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   double EasedFraction(double fraction) const;
   void FinishKill();
   bool TargetGone() const noexcept;
+  // Whether the frames up to the end of the current pass may take the inline step.
+  void LookForFastMove() noexcept;
 
   // What a frame reads is kept together and small, as a frame walks thousands of tweens; the
   // rest (functions, curve, owners) lives in Extras, made only when one of them is set.
@@ -128,6 +136,25 @@ class Tween : public std::enable_shared_from_this<Tween> {
   Extras& extras();
   void Call(Callback Extras::*callback);
 
+  // What a frame of a plain move reads comes first and together, so that it costs one or two
+  // cache lines per tween; the rest follows.
+  // Set by a general step that found this a running transform move with nothing to tell anyone
+  // until its pass ends; every change of settings or state clears it until the next general step
+  // looks again.
+  bool fastMove_ = false;
+  bool fastReversed_ = false;  // a yoyo's backward pass
+  Ease ease_ = kDefaultEase;
+  int completedLoops_ = 0;
+  float fastOffset_ = 0;    // passes already added by an incremental loop
+  double invDuration_ = 0;  // set when the tween starts
+  double elapsed_ = 0;
+  const detail::ObjectAnchor* anchor_ = nullptr;  // of the target, owned below
+  // Position tweens of a transform read and write it directly, without functions.
+  Transform* localPositionTarget_ = nullptr;
+  Vector4 start_{};
+  Vector4 change_{};
+  float overshoot_ = kDefaultOvershoot;
+
   bool playing_ = true;
   bool started_ = false;
   bool complete_ = false;
@@ -136,22 +163,12 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool hasOnUpdate_ = false;
   bool independentUpdate_ = false;
   bool relative_ = false;
-  Ease ease_ = kDefaultEase;
   LoopType loopType_ = LoopType::Restart;
   bool speedBased_ = false;
   bool autoKill_ = true;
   bool killNotified_ = false;
   int loops_ = 1;
-  int completedLoops_ = 0;
-  float overshoot_ = kDefaultOvershoot;
-  double invDuration_ = 0;  // set when the tween starts
-  double elapsed_ = 0;
-  const detail::ObjectAnchor* anchor_ = nullptr;  // of the target, owned below
-  // Position tweens of a transform read and write it directly, without functions.
-  Transform* localPositionTarget_ = nullptr;
   const TweenPath* path_ = nullptr;  // built when a path tween starts, owned in Extras
-  Vector4 start_{};
-  Vector4 change_{};
   double duration_ = 0;
   double delay_ = 0;
   double delayElapsed_ = 0;
@@ -161,23 +178,15 @@ class Tween : public std::enable_shared_from_this<Tween> {
 };
 
 [[gnu::always_inline]] inline bool Tween::AdvanceWithinPass(double deltaTime) noexcept {
-  if (localPositionTarget_ == nullptr || !started_ || !playing_ || complete_ || killed_ ||
-      inSequence_ || hasOnUpdate_ || path_ != nullptr || ease_ == Ease::Custom ||
-      !(invDuration_ > 0) ||
-      (anchor_ != nullptr && (anchor_->destroyed || anchor_->object == nullptr))) {
-    return false;
-  }
+  if (!fastMove_ || anchor_->destroyed || anchor_->object == nullptr) return false;
   const double elapsed = elapsed_ + deltaTime;
   const double scaled = elapsed * invDuration_;
   const double passes = std::floor(scaled);
-  if (passes != static_cast<double>(completedLoops_) || (loops_ >= 0 && passes >= loops_)) {
-    return false;
-  }
+  if (passes != static_cast<double>(completedLoops_)) return false;
   elapsed_ = elapsed;
   double fraction = scaled - passes;
-  if (loopType_ == LoopType::Yoyo && (completedLoops_ & 1) != 0) fraction = 1.0 - fraction;
-  const float f = Evaluate(ease_, static_cast<float>(fraction), overshoot_) +
-                  (loopType_ == LoopType::Incremental ? static_cast<float>(completedLoops_) : 0.0F);
+  if (fastReversed_) fraction = 1.0 - fraction;
+  const float f = Evaluate(ease_, static_cast<float>(fraction), overshoot_) + fastOffset_;
   localPositionTarget_->set_localPosition(
       {start_.x + change_.x * f, start_.y + change_.y * f, start_.z + change_.z * f});
   return true;

@@ -207,19 +207,28 @@ Tween& TweenService::Value(Slider& target, float to, double duration) {
 Sequence& TweenService::NewSequence() { return Adopt(std::make_shared<Sequence>()); }
 
 void TweenService::Update(double deltaTime, double unscaledDeltaTime) {
-  // Tweens made by callbacks during this pass wait for the next frame.
+  // Tweens made by callbacks during this pass wait for the next frame. Ended tweens (and those
+  // a sequence took) leave the list within the same walk: a second walk over every tween would
+  // cost as much as the frame itself. They are swapped behind the kept ones rather than moved,
+  // so that a callback that walks the list meanwhile never meets an empty slot.
   const std::size_t count = tweens_.size();
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
     Tween& tween = *tweens_[i];
     const double step = tween.independentUpdate() ? unscaledDeltaTime : deltaTime;
-    if (tween.AdvanceWithinPass(step)) continue;
-    // A callback that fails ends its tween, not the frame.
-    if (!detail::GuardedCall([&] { tween.AdvanceSlow(step); }))
-      detail::GuardedCall([&] { tween.Kill(); });
+    if (!tween.AdvanceWithinPass(step)) {
+      // A callback that fails ends its tween, not the frame.
+      if (!detail::GuardedCall([&] { tween.AdvanceSlow(step); }))
+        detail::GuardedCall([&] { tween.Kill(); });
+      if (!tween.IsActive() || tween.inSequence()) continue;
+    }
+    if (kept != i) tweens_[kept].swap(tweens_[i]);
+    ++kept;
   }
-  std::erase_if(tweens_, [](const std::shared_ptr<Tween>& tween) {
-    return !tween->IsActive() || tween->inSequence();
-  });
+  for (std::size_t i = count; i < tweens_.size(); ++i, ++kept) {
+    if (kept != i) tweens_[kept].swap(tweens_[i]);
+  }
+  tweens_.resize(kept);
 }
 
 int TweenService::Kill(const Object& target, bool complete) {

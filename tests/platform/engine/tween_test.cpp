@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -201,6 +202,41 @@ TEST_F(TweenTest, PauseTimeScaleAndIndependentUpdate) {
   Frames(1, 0.25);
   EXPECT_FLOAT_EQ(scaled.localPosition().x, 0.0F);
   EXPECT_FLOAT_EQ(free.localPosition().x, 50.0F);
+}
+
+// A running move takes a quicker road between the ends of its passes; a change made between
+// frames must still show in the next one.
+struct MidRunCase {
+  const char* name;
+  std::function<void(engine::Tween&, int& updates)> change;
+  float xAfter;  // after two more frames of 0.25 s
+  int updates;
+};
+
+TEST_F(TweenTest, ChangesToARunningMoveShowInTheNextFrame) {
+  const MidRunCase cases[] = {
+      {"pause", [](engine::Tween& t, int&) { t.Pause(); }, 25.0F, 0},
+      {"kill", [](engine::Tween& t, int&) { t.Kill(); }, 25.0F, 0},
+      // Back to 0, then the 0.25 s delay again, then one frame of motion.
+      {"restart", [](engine::Tween& t, int&) { t.Restart(); }, 25.0F, 0},
+      {"ease", [](engine::Tween& t, int&) { t.SetEase(Ease::InQuad); }, 56.25F, 0},
+      {"on update", [](engine::Tween& t, int& updates) { t.OnUpdate([&updates] { ++updates; }); },
+       75.0F, 2},
+  };
+  for (const MidRunCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Transform& t = MakeTransform();
+    int updates = 0;
+    engine::Tween& tween =
+        tweens().LocalMove(t, {100, 0, 0}, 1.0).SetEase(Ease::Linear).SetDelay(0.25);
+    Frames(2);  // the delay, then a quarter of the way
+    ASSERT_FLOAT_EQ(t.localPosition().x, 25.0F);
+    c.change(tween, updates);
+    Frames(2);
+    EXPECT_FLOAT_EQ(t.localPosition().x, c.xAfter);
+    EXPECT_EQ(updates, c.updates);
+    tweens().KillAll();
+  }
 }
 
 TEST_F(TweenTest, RelativeSpeedBasedAndRestart) {
