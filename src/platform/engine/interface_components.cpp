@@ -14,6 +14,7 @@
 #include "platform/engine/component_registry.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/graphic.hpp"
+#include "platform/engine/grid_layout_fields.hpp"
 #include "platform/engine/image.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/mask.hpp"
@@ -168,6 +169,8 @@ void RegisterLayout(ComponentRegistry& registry) {
       .Field("decelerationRate", [](ScrollRect& scroll, const json& value) {
         scroll.decelerationRate = std::clamp(Number(value), 0.0F, 1.0F);
       });
+  auto grid = registry.Register<GridLayoutGroup>("GridLayoutGroup");
+  GridLayoutFields(grid);
 }
 
 void RegisterGraphics(ComponentRegistry& registry) {
