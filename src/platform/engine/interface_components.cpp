@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -163,9 +164,20 @@ void RegisterLayout(ComponentRegistry& registry) {
   registry.Register<RectMask2D>("RectMask2D");
   registry.Register<ScrollRect>("ScrollRect")
       .Reference("content", &ScrollRect::content)
+      .Reference("viewport", &ScrollRect::viewport)
       .Field("horizontal", &ScrollRect::horizontal)
       .Field("vertical", &ScrollRect::vertical)
       .Field("inertia", &ScrollRect::inertia)
+      .Field("movementType",
+             [](ScrollRect& scroll, const json& v) {
+               scroll.movementType = ToEnum<ScrollRect::MovementType>(
+                   v, std::array<std::string_view, 3>{"Unrestricted", "Elastic", "Clamped"});
+             })
+      .Field("elasticity",
+             [](ScrollRect& scroll, const json& v) {
+               const float seconds = Number(v);
+               scroll.elasticity = std::isfinite(seconds) ? std::clamp(seconds, 0.0F, 60.0F) : 0.1F;
+             })
       .Field("decelerationRate", [](ScrollRect& scroll, const json& value) {
         scroll.decelerationRate = std::clamp(Number(value), 0.0F, 1.0F);
       });
