@@ -43,6 +43,7 @@
 #include "platform/engine/pointer_event_data.hpp"
 #include "platform/engine/rect_transform.hpp"
 #include "platform/engine/render_texture.hpp"
+#include "platform/engine/sequence.hpp"
 #include "platform/engine/sprite.hpp"
 #include "platform/engine/text.hpp"
 #include "platform/engine/text_asset.hpp"
@@ -50,6 +51,7 @@
 #include "platform/engine/time.hpp"
 #include "platform/engine/transform.hpp"
 #include "platform/engine/tween.hpp"
+#include "platform/engine/tween_service.hpp"
 #include "platform/engine/vector2.hpp"
 #include "platform/engine/vector3.hpp"
 #include "platform/engine/vector3_int.hpp"
@@ -99,6 +101,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Vector2>(&lua::RegisterVector2, "Vector2"),
       Bind<engine::Rect>(&lua::RegisterRect, "Rect"),
       Bind<engine::Vector3>(&lua::RegisterVector3, "Vector3"),
+      Bind<std::vector<engine::Vector3>>(&lua::RegisterVector3List, "Vector3List"),
       Bind<engine::Color>(&lua::RegisterColor, "Color"),
       Bind<engine::Gradient>(&lua::RegisterGradient, "Gradient"),
       Bind<engine::Mathf>(&lua::RegisterMathf, "Mathf"),
@@ -112,6 +115,8 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Transform>(&lua::RegisterTransform, "Transform"),
       Bind<engine::RectTransform>(&lua::RegisterRectTransform, "RectTransform"),
       Bind<engine::Tween>(&lua::RegisterTween, "Tween"),
+      Bind<engine::Sequence>(&lua::RegisterSequence, "Sequence"),
+      Bind<engine::TweenService>(&lua::RegisterDOTween, "DOTween"),
       Bind<engine::GameObject>(&lua::RegisterGameObject, "GameObject"),
       Bind<engine::Texture2D>(&lua::RegisterTexture2D, "Texture2D"),
       Bind<engine::RenderTexture>(&lua::RegisterRenderTexture, "RenderTexture"),

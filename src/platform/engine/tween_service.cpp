@@ -127,6 +127,19 @@ Tween& TweenService::AnchorPosX(RectTransform& target, float to, double duration
       .SetTarget(t);
 }
 
+Tween& TweenService::SizeDelta(RectTransform& target, Vector2 to, double duration) {
+  RectTransform* t = &target;
+  return To(
+             [t] {
+               return Vector4{t->sizeDelta.x, t->sizeDelta.y, 0, 0};
+             },
+             [t](const Vector4& v) {
+               t->sizeDelta = {v.x, v.y};
+             },
+             {to.x, to.y, 0, 0}, duration)
+      .SetTarget(t);
+}
+
 Tween& TweenService::PathTo(std::function<Vector3()> getter, std::function<void(Vector3)> setter,
                             std::vector<Vector3> points, double duration, PathType type,
                             int resolution, bool closed) {

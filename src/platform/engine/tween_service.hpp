@@ -36,6 +36,7 @@ class TweenService {
   Tween& Scale(Transform& target, Vector3 to, double duration);
   Tween& AnchorPos(RectTransform& target, Vector2 to, double duration);
   Tween& AnchorPosX(RectTransform& target, float to, double duration);
+  Tween& SizeDelta(RectTransform& target, Vector2 to, double duration);
   // Through the points in local (or world) space, starting from where the target is when the
   // tween starts. `resolution` is the sampling per segment for constant speed.
   Tween& LocalPath(Transform& target, std::vector<Vector3> points, double duration,

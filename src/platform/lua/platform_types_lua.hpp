@@ -20,6 +20,7 @@ void RegisterAnimationCurve(Registry& registry);
 void RegisterVector2(Registry& registry);
 void RegisterRect(Registry& registry);
 void RegisterVector3(Registry& registry);
+void RegisterVector3List(Registry& registry);
 void RegisterColor(Registry& registry);
 void RegisterGradient(Registry& registry);
 // Static classes: the float helpers, and the settings store the host shares with scripts.
@@ -43,6 +44,9 @@ void RegisterRectTransform(Registry& registry);
 // Tweens as scripts hold them: shared with the tween service while either needs them.
 void RegisterTween(Registry& registry);
 std::shared_ptr<engine::Tween> TweenHandle(engine::Tween& tween);
+// Sequences of tweens on one timeline, and DOTween.Sequence() that makes them.
+void RegisterSequence(Registry& registry);
+void RegisterDOTween(Registry& registry);
 void RegisterGameObject(Registry& registry);
 void RegisterTexture2D(Registry& registry);
 void RegisterSprite(Registry& registry);
