@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "platform/engine/vector4.hpp"
 
 namespace engine {
+
+class TweenService;
 
 enum class LoopType { Restart, Yoyo, Incremental };
 
@@ -69,12 +72,12 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // Ends the tween where it is; with complete, as Complete first. OnKill runs once.
   void Kill(bool complete = false);
   void Pause() noexcept {
+    LeaveFastLane();
     playing_ = false;
-    fastMove_ = false;
   }
   void Play() noexcept {
+    LeaveFastLane();
     playing_ = true;
-    fastMove_ = false;
   }
   // Back to the start value (delay included) and playing.
   void Restart();
@@ -85,17 +88,12 @@ class Tween : public std::enable_shared_from_this<Tween> {
   double Duration() const noexcept { return duration_; }
   double Delay() const noexcept { return delay_; }
   int Loops() const noexcept { return loops_; }
-  int CompletedLoops() const noexcept { return completedLoops_; }
-  double Elapsed() const noexcept { return elapsed_; }
+  int CompletedLoops() const noexcept;
+  double Elapsed() const noexcept;
   // The whole length: delay plus every loop; infinite when looping for ever.
   double FullDuration() const noexcept;
   bool independentUpdate() const noexcept { return independentUpdate_; }
   bool inSequence() const noexcept { return inSequence_; }
-
-  // One frame of `deltaTime` seconds. Does nothing when paused, complete or killed.
-  void Advance(double deltaTime) {
-    if (!AdvanceWithinPass(deltaTime)) AdvanceSlow(deltaTime);
-  }
 
  protected:
   // A sequence has no value of its own.
@@ -111,17 +109,19 @@ class Tween : public std::enable_shared_from_this<Tween> {
   void ResetForRestart();
 
  private:
-  // The common frame of a running transform move, kept inline: it stays inside one pass and has
-  // nothing to tell anyone. False when the frame needs the general step.
-  bool AdvanceWithinPass(double deltaTime) noexcept;
+  // One frame of `deltaTime` seconds. Does nothing when paused, complete or killed.
   void AdvanceSlow(double deltaTime);
   void Begin();
   void Goto(double elapsed, bool forceDone);
   double EasedFraction(double fraction) const;
   void FinishKill();
   bool TargetGone() const noexcept;
-  // Whether the frames up to the end of the current pass may take the inline step.
-  void LookForFastMove() noexcept;
+  // Whether the frames up to the end of the current pass may take the service's quick step: a
+  // running transform move with nothing to tell anyone until its pass ends.
+  bool FastMoveAllowed() const noexcept;
+  // Every change of settings or state first takes the tween off the quick step (its clock comes
+  // back from the service), until the next general step looks again.
+  void LeaveFastLane() noexcept;
 
   // What a frame reads is kept together and small, as a frame walks thousands of tweens; the
   // rest (functions, curve, owners) lives in Extras, made only when one of them is set.
@@ -136,17 +136,10 @@ class Tween : public std::enable_shared_from_this<Tween> {
   Extras& extras();
   void Call(Callback Extras::*callback);
 
-  // What a frame of a plain move reads comes first and together, so that it costs one or two
-  // cache lines per tween; the rest follows.
-  // Set by a general step that found this a running transform move with nothing to tell anyone
-  // until its pass ends; every change of settings or state clears it until the next general step
-  // looks again.
-  bool fastMove_ = false;
-  bool fastReversed_ = false;  // a yoyo's backward pass
   Ease ease_ = kDefaultEase;
   int completedLoops_ = 0;
-  float fastOffset_ = 0;    // passes already added by an incremental loop
   double invDuration_ = 0;  // set when the tween starts
+  // While on the service's quick step, the service keeps these two.
   double elapsed_ = 0;
   const detail::ObjectAnchor* anchor_ = nullptr;  // of the target, owned below
   // Position tweens of a transform read and write it directly, without functions.
@@ -154,6 +147,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
   Vector4 start_{};
   Vector4 change_{};
   float overshoot_ = kDefaultOvershoot;
+  // The service that advances this tween, and its place there; none once it has let go.
+  TweenService* service_ = nullptr;
+  std::size_t slot_ = 0;
 
   bool playing_ = true;
   bool started_ = false;
@@ -176,20 +172,5 @@ class Tween : public std::enable_shared_from_this<Tween> {
   Vector4 end_{};
   std::shared_ptr<detail::ObjectAnchor> targetOwner_;
 };
-
-[[gnu::always_inline]] inline bool Tween::AdvanceWithinPass(double deltaTime) noexcept {
-  if (!fastMove_ || anchor_->destroyed || anchor_->object == nullptr) return false;
-  const double elapsed = elapsed_ + deltaTime;
-  const double scaled = elapsed * invDuration_;
-  const double passes = std::floor(scaled);
-  if (passes != static_cast<double>(completedLoops_)) return false;
-  elapsed_ = elapsed;
-  double fraction = scaled - passes;
-  if (fastReversed_) fraction = 1.0 - fraction;
-  const float f = Evaluate(ease_, static_cast<float>(fraction), overshoot_) + fastOffset_;
-  localPositionTarget_->set_localPosition(
-      {start_.x + change_.x * f, start_.y + change_.y * f, start_.z + change_.z * f});
-  return true;
-}
 
 }  // namespace engine

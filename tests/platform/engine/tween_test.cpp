@@ -105,6 +105,39 @@ TEST_F(TweenTest, LoopsEndWhereTheyShould) {
   }
 }
 
+struct QuietLoopCase {
+  LoopType type;
+  float at1300ms;  // in the third pass, 60 % of the way
+  float endX;
+};
+
+// Loops nobody listens to between their ends: the passes still follow each other as they
+// should, and the tween reports where it is.
+TEST_F(TweenTest, LoopsWithoutListenersPassAndEndAsTheyShould) {
+  const QuietLoopCase cases[] = {
+      {LoopType::Restart, 60, 100},
+      {LoopType::Yoyo, 60, 0},
+      {LoopType::Incremental, 260, 400},
+  };
+  for (const QuietLoopCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    engine::Transform& t = MakeTransform();
+    int completes = 0;
+    engine::Tween& tween = tweens()
+                               .LocalMove(t, {100, 0, 0}, 0.5)
+                               .SetEase(Ease::Linear)
+                               .SetLoops(4, c.type)
+                               .OnComplete([&] { ++completes; });
+    Frames(13, 0.1);
+    EXPECT_NEAR(t.localPosition().x, c.at1300ms, 1e-3F);
+    EXPECT_EQ(tween.CompletedLoops(), 2);
+    EXPECT_NEAR(tween.Elapsed(), 1.3, 1e-9);
+    Frames(27, 0.1);
+    EXPECT_NEAR(t.localPosition().x, c.endX, 1e-3F);
+    EXPECT_EQ(completes, 1);
+  }
+}
+
 TEST_F(TweenTest, EndlessLoopsRunOnAndCompleteEndsThePass) {
   engine::Transform& t = MakeTransform();
   bool completed = false;
