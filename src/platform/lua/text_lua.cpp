@@ -11,6 +11,8 @@ void RegisterText(Registry& registry) {
   ClassBinding<Text, engine::Behaviour>(registry, "Text")
       .Property("text", &Text::text, &Text::set_text)
       .Property("font", &Text::font, &Text::set_font)
+      .Property("preferredWidth", &Text::preferredWidth)
+      .Property("preferredHeight", &Text::preferredHeight)
       // Colour tweens of the graphic; each returns the tween, tied to it.
       .Method("DOFade",
               [](Text& g, float alpha, double duration) {
