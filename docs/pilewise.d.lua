@@ -776,6 +776,34 @@ function Text:IsNull() end
 ---@return boolean
 function Text:IsNotNull() end
 
+---component (Platform: engine)
+---@class ScrollRect : Behaviour
+---@field content RectTransform|nil
+---@field viewport RectTransform|nil
+---@field horizontal boolean
+---@field vertical boolean
+---@field inertia boolean
+---@field elasticity number
+---@field decelerationRate number
+---@field movementType integer
+---@field velocity Vector2 read-only
+---@field normalizedPosition Vector2
+---@field horizontalNormalizedPosition number
+---@field verticalNormalizedPosition number
+ScrollRect = {}
+---@return boolean
+function ScrollRect:IsNull() end
+---@return boolean
+function ScrollRect:IsNotNull() end
+
+---static class (Platform: engine)
+---@class LayoutRebuilder
+LayoutRebuilder = {}
+---@param arg1 RectTransform
+function LayoutRebuilder.ForceRebuildLayoutImmediate(arg1) end
+---@param arg1 RectTransform
+function LayoutRebuilder.MarkLayoutForRebuild(arg1) end
+
 ---static class (Platform: engine)
 ---@class EventSystem
 EventSystem = {}
@@ -2019,7 +2047,7 @@ function DoTweenHelper.TweenTextColor(arg1, arg2, arg3, arg4, arg5) end
 
 ---component (Interface widgets and motion)
 ---@class PageScroll : Behaviour
----@field scrollRect userdata|nil
+---@field scrollRect ScrollRect|nil
 ---@field VerticalSensitivity integer
 ---@field Speed number
 ---@field SingleItemWidth number

@@ -36,6 +36,7 @@
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/gradient.hpp"
 #include "platform/engine/image.hpp"
+#include "platform/engine/layout_rebuilder.hpp"
 #include "platform/engine/material.hpp"
 #include "platform/engine/mathf.hpp"
 #include "platform/engine/object.hpp"
@@ -43,6 +44,7 @@
 #include "platform/engine/pointer_event_data.hpp"
 #include "platform/engine/rect_transform.hpp"
 #include "platform/engine/render_texture.hpp"
+#include "platform/engine/scroll_rect.hpp"
 #include "platform/engine/sequence.hpp"
 #include "platform/engine/sprite.hpp"
 #include "platform/engine/text.hpp"
@@ -130,6 +132,8 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Material>(&lua::RegisterMaterial, "Material"),
       Bind<engine::Animator>(&lua::RegisterAnimator, "Animator"),
       Bind<engine::Text>(&lua::RegisterText, "Text"),
+      Bind<engine::ScrollRect>(&lua::RegisterScrollRect, "ScrollRect"),
+      Bind<engine::LayoutRebuilder>(&lua::RegisterLayoutRebuilder, "LayoutRebuilder"),
       Bind<engine::EventSystem>(&lua::RegisterEventSystem, "EventSystem"),
       Bind<engine::TouchScreenKeyboardType, engine::TouchScreenKeyboard>(
           &lua::RegisterTouchScreenKeyboard, "TouchScreenKeyboardType TouchScreenKeyboard"),

@@ -6,8 +6,10 @@
 #include "app/binding_surface.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/game_object.hpp"
+#include "platform/engine/grid_layout_group.hpp"
 #include "platform/engine/image.hpp"
 #include "platform/engine/rect_transform.hpp"
+#include "platform/engine/scroll_rect.hpp"
 #include "platform/engine/text.hpp"
 #include "platform/lua/error.hpp"
 #include "platform/lua/runtime.hpp"
@@ -223,6 +225,38 @@ TEST_F(WidgetsLuaTest, ScriptsShowToastsAndTypeOnTheKeyboard) {
   Frames(13);
   EXPECT_EQ(text.text(), "");
   EXPECT_THROW(runtime_.DoString("keyboard.done = false", "widgets"), lua::Error);
+}
+
+// A list 100 x 100 showing content 300 tall hung from its top, and a grid of two cells inside.
+TEST_F(WidgetsLuaTest, ScriptsScrollListsAndRebuildLayouts) {
+  engine::GameObject& list = engine_.CreateGameObject("List");
+  list.transform().SetParent(&engine_.CreateGameObject("Screen").transform(), false);
+  list.AddComponent<engine::RectTransform>().sizeDelta = {100, 100};
+  auto& scroll = list.AddComponent<engine::ScrollRect>();
+  engine::GameObject& items = engine_.CreateGameObject("Items");
+  items.transform().SetParent(&list.transform(), false);
+  auto& content = items.AddComponent<engine::RectTransform>();
+  content.anchorMin = content.anchorMax = content.pivot = {0.5F, 1.0F};
+  content.sizeDelta = {100, 300};
+  scroll.content = &content;
+  auto& grid = items.AddComponent<engine::GridLayoutGroup>();
+  grid.cellSize = {50, 50};
+  engine::RectTransform* cell = nullptr;
+  for (int i = 0; i < 3; ++i) {
+    engine::GameObject& object = engine_.CreateGameObject("Cell");
+    object.transform().SetParent(&items.transform(), false);
+    cell = &object.AddComponent<engine::RectTransform>();
+  }
+  runtime_.Globals().Set("list", lua::ObjectValue(runtime_.state(), &scroll));
+  runtime_.Globals().Set("cell", lua::ObjectValue(runtime_.state(), cell));
+  EXPECT_EQ(Text(R"(
+    list.verticalNormalizedPosition = 0.5
+    LayoutRebuilder.ForceRebuildLayoutImmediate(list.content)
+    return string.format("%g %g %g %d", list.verticalNormalizedPosition, list.content.anchoredPosition.y,
+                         cell.anchoredPosition.y, list.movementType)
+  )"),
+            "0.5 100 -75 1");
+  EXPECT_THROW(runtime_.DoString("list.movementType = 3", "widgets"), lua::Error);
 }
 
 }  // namespace

@@ -55,6 +55,9 @@ void RegisterTextAsset(Registry& registry);
 void RegisterMaterial(Registry& registry);
 void RegisterAnimator(Registry& registry);
 void RegisterText(Registry& registry);
+void RegisterScrollRect(Registry& registry);
+// LayoutRebuilder.ForceRebuildLayoutImmediate and MarkLayoutForRebuild.
+void RegisterLayoutRebuilder(Registry& registry);
 // Pointer events sent to an element by name ("PointerDown", "PointerUp", "BeginDrag",
 // "Drag", "EndDrag"), routed as the event system routes a touch.
 void RegisterEventSystem(Registry& registry);
