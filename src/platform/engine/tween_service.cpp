@@ -52,7 +52,9 @@ std::function<std::shared_ptr<const TweenPath>(Vector4)> PathMaker(std::vector<V
 
 TweenService::~TweenService() {
   for (const auto& owner : owners_) {
-    if (owner) owner->service_ = nullptr;
+    if (!owner) continue;
+    LeaveFastLane(*owner);
+    owner->service_ = nullptr;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -136,6 +137,19 @@ TEST_F(TweenTest, LoopsWithoutListenersPassAndEndAsTheyShould) {
     EXPECT_NEAR(t.localPosition().x, c.endX, 1e-3F);
     EXPECT_EQ(completes, 1);
   }
+}
+
+TEST_F(TweenTest, AHeldTweenOutlivesItsServiceWithItsClock) {
+  engine::Transform& t = MakeTransform();
+  std::shared_ptr<engine::Tween> held;
+  {
+    engine::TweenService service;
+    held = service.LocalMove(t, {100, 0, 0}, 1.0).SetEase(Ease::Linear).shared_from_this();
+    for (int i = 0; i < 3; ++i) service.Update(0.25, 0.25);
+  }
+  EXPECT_DOUBLE_EQ(held->Elapsed(), 0.75);
+  held->Pause();  // nothing left to tell
+  EXPECT_FLOAT_EQ(t.localPosition().x, 75.0F);
 }
 
 TEST_F(TweenTest, EndlessLoopsRunOnAndCompleteEndsThePass) {
