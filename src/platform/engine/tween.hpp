@@ -123,8 +123,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // back from the service), until the next general step looks again.
   void LeaveFastLane() noexcept;
 
-  // What a frame reads is kept together and small, as a frame walks thousands of tweens; the
-  // rest (functions, curve, owners) lives in Extras, made only when one of them is set.
+  // Functions, curve and owners live in Extras, made only when one of them is set, so that a
+  // plain tween stays small.
   struct Extras {
     std::shared_ptr<const AnimationCurve> curve;
     std::shared_ptr<const TweenPath> path;
@@ -137,9 +137,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
   void Call(Callback Extras::*callback);
 
   Ease ease_ = kDefaultEase;
-  int completedLoops_ = 0;
   double invDuration_ = 0;  // set when the tween starts
   // While on the service's quick step, the service keeps these two.
+  int completedLoops_ = 0;
   double elapsed_ = 0;
   const detail::ObjectAnchor* anchor_ = nullptr;  // of the target, owned below
   // Position tweens of a transform read and write it directly, without functions.
