@@ -42,6 +42,7 @@
 #include "platform/engine/object.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/engine/pointer_event_data.hpp"
+#include "platform/engine/quaternion.hpp"
 #include "platform/engine/rect_transform.hpp"
 #include "platform/engine/render_texture.hpp"
 #include "platform/engine/scroll_rect.hpp"
@@ -91,6 +92,7 @@
 #include "widgets/do_tween_helper.hpp"
 #include "widgets/mesh_conbine.hpp"
 #include "widgets/page_scroll.hpp"
+#include "widgets/rotate.hpp"
 #include "widgets/toast.hpp"
 #include "widgets/widgets_lua.hpp"
 
@@ -108,6 +110,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<std::vector<engine::Vector3>>(&lua::RegisterVector3List, "Vector3List"),
       Bind<engine::Color>(&lua::RegisterColor, "Color"),
       Bind<engine::Gradient>(&lua::RegisterGradient, "Gradient"),
+      Bind<engine::Quaternion, engine::Space>(&lua::RegisterQuaternion, "Quaternion Space"),
       Bind<engine::Mathf>(&lua::RegisterMathf, "Mathf"),
       Bind<engine::PlayerPrefs>(&lua::RegisterPlayerPrefs, "PlayerPrefs"),
       Bind<engine::Time>(&lua::RegisterTime, "Time"),
@@ -191,6 +194,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<PageScroll>(&RegisterPageScroll, "PageScroll"),
       Bind<Toast>(&RegisterToast, "Toast"),
       Bind<MeshConbine>(&RegisterMeshConbine, "MeshConbine"),
+      Bind<Rotate>(&RegisterRotate, "Rotate"),
       // Reached through the members of the classes above
       Bind<OutVersionWindow>(&RegisterOutVersionWindow, "OutVersionWindow"),
       Bind<CoinFly>(&RegisterCoinFly, "CoinFly"),

@@ -7,6 +7,7 @@
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/transform.hpp"
 #include "platform/engine/tween_path.hpp"
+#include "platform/engine/tween_service.hpp"
 #include "platform/lua/class_binding.hpp"
 #include "platform/lua/platform_types_lua.hpp"
 
@@ -56,6 +57,18 @@ TweenPtr PathTween4(engine::Transform& t, const Points& points, double duration,
 
 }  // namespace
 
+namespace {
+
+using engine::Vector3;
+
+engine::RotateMode ModeNamed(const std::string& name) {
+  if (name == "Fast") return engine::RotateMode::Fast;
+  if (name == "FastBeyond360") return engine::RotateMode::FastBeyond360;
+  throw std::invalid_argument("unknown rotate mode \"" + name + "\" (Fast, FastBeyond360)");
+}
+
+}  // namespace
+
 void RegisterTransform(Registry& registry) {
   using engine::Transform;
   ClassBinding<Transform, engine::Component>(registry, "Transform")
@@ -98,7 +111,48 @@ void RegisterTransform(Registry& registry) {
       .Method("DOLocalPath", &PathTween2<true>)
       .Method("DOLocalPath", &PathTween3<true>)
       .Method("DOLocalPath", &PathTween4<true>)
-      .Method("DOLocalPath", &PathTween<true>);
+      .Method("DOLocalPath", &PathTween<true>)
+      .Method("DORotate",
+              [](Transform& t, Vector3 to, double duration) {
+                return TweenHandle(t.engine().tweens().Rotate(t, to, duration));
+              })
+      .Method("DOLocalRotate",
+              [](Transform& t, Vector3 to, double duration) {
+                return TweenHandle(t.engine().tweens().LocalRotate(t, to, duration));
+              })
+      .Method("DORotate",
+              [](Transform& t, Vector3 to, double duration, const std::string& mode) {
+                return TweenHandle(t.engine().tweens().Rotate(t, to, duration, ModeNamed(mode)));
+              })
+      .Method(
+          "DOLocalRotate",
+          [](Transform& t, Vector3 to, double duration, const std::string& mode) {
+            return TweenHandle(t.engine().tweens().LocalRotate(t, to, duration, ModeNamed(mode)));
+          })
+      // Rotation.
+      .Property("localRotation", &Transform::localRotation, &Transform::set_localRotation)
+      .Property("rotation", &Transform::rotation, &Transform::set_rotation)
+      .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::set_localEulerAngles)
+      .Property("eulerAngles", &Transform::eulerAngles, &Transform::set_eulerAngles)
+      .Property("forward", &Transform::forward)
+      .Property("up", &Transform::up)
+      .Property("right", &Transform::right)
+      .Method("Rotate", [](Transform& t, Vector3 eulers) { t.Rotate(eulers); })
+      .Method("Rotate",
+              [](Transform& t, Vector3 eulers, engine::Space space) { t.Rotate(eulers, space); })
+      .Method("Rotate",
+              [](Transform& t, float x, float y, float z) {
+                t.Rotate(Vector3{x, y, z});
+              })
+      .Method("Rotate",
+              [](Transform& t, float x, float y, float z, engine::Space space) {
+                t.Rotate(Vector3{x, y, z}, space);
+              })
+      .Method("TransformPoint", &Transform::TransformPoint)
+      .Method("InverseTransformPoint", &Transform::InverseTransformPoint)
+      .Method("TransformDirection", &Transform::TransformDirection)
+      .Method("InverseTransformDirection", &Transform::InverseTransformDirection)
+      .Method("TransformVector", &Transform::TransformVector);
 }
 
 }  // namespace lua
