@@ -117,9 +117,6 @@ void BM_PlainParticles(benchmark::State& state) {
   const int n = kSystems * kParticles;
   std::vector<float> px(n), py(n), vx(n), vy(n), age(n);
   std::vector<PlainTrail> trails(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    age[static_cast<std::size_t>(i)] = kLifetime * static_cast<float>(i % kParticles) / kParticles;
-  }
   engine::Mesh mesh;
   engine::Mesh shown;
   const auto respawn = [&](std::size_t i) {
@@ -130,8 +127,13 @@ void BM_PlainParticles(benchmark::State& state) {
     age[i] = 0.0F;
     trails[i].count = 0;
   };
-  for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) respawn(i);
-  for (auto _ : state) {
+  // Staggered ages, as a system emitting steadily has them: the first lifetime out of step with
+  // the rest is left behind in the warm-up, as the layer's is.
+  for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+    respawn(i);
+    age[i] = kLifetime * static_cast<float>(i % kParticles) / kParticles;
+  }
+  const auto frame = [&] {
     mesh.Clear();
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
       age[i] += kDt;
@@ -202,6 +204,10 @@ void BM_PlainParticles(benchmark::State& state) {
       }
     }
     shown = mesh;
+  };
+  for (int i = 0; i < 180; ++i) frame();
+  for (auto _ : state) {
+    frame();
     benchmark::DoNotOptimize(shown.vertices.data());
   }
   state.counters["vertices"] = static_cast<double>(mesh.vertices.size());
