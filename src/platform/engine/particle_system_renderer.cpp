@@ -79,8 +79,8 @@ struct MeshWriter {
     mesh.triangles.resize(mesh.triangles.size() + indices);
   }
   static MeshWriter At(Mesh& mesh, std::size_t vertex, std::size_t index, const Matrix4x4* into) {
-    return {mesh.vertices.data() + vertex,   mesh.uv.data() + vertex,
-            mesh.colors.data() + vertex,     mesh.triangles.data() + index,
+    return {mesh.vertices.data() + vertex,      mesh.uv.data() + vertex,
+            mesh.colors.data() + vertex,        mesh.triangles.data() + index,
             static_cast<std::uint32_t>(vertex), into};
   }
 
@@ -132,10 +132,9 @@ std::shared_ptr<const Material> ParticleSystemRenderer::GetMaterial(int index) c
 std::size_t ParticleSystemRenderer::MostBakedVertices() const {
   const auto* system = gameObject().GetComponent<ParticleSystem>();
   if (system == nullptr) return 0;
-  const std::size_t perParticle =
-      renderMode == ParticleSystemRenderMode::Mesh && mesh != nullptr
-          ? std::min(mesh->vertices.size(), kMaxParticleMeshVertices)
-          : 4;
+  const std::size_t perParticle = renderMode == ParticleSystemRenderMode::Mesh && mesh != nullptr
+                                      ? std::min(mesh->vertices.size(), kMaxParticleMeshVertices)
+                                      : 4;
   return system->particles().size() * (perParticle + (ParticleTrail::kMaxPoints + 1) * 2);
 }
 
@@ -167,8 +166,10 @@ ParticleSystemRenderer::Baked ParticleSystemRenderer::BakeMeshes(engine::Mesh* p
   return Bake(particlesOut, trailsOut, {}, useTransform, nullptr);
 }
 
-ParticleSystemRenderer::Appended ParticleSystemRenderer::BakeMeshesInto(
-    engine::Mesh& target, const Into& particles, const Into& trails, bool useTransform) {
+ParticleSystemRenderer::Appended ParticleSystemRenderer::BakeMeshesInto(engine::Mesh& target,
+                                                                        const Into& particles,
+                                                                        const Into& trails,
+                                                                        bool useTransform) {
   Appended added;
   Bake(particles.wanted ? &target : nullptr, trails.wanted ? &target : nullptr,
        {particles.matrix, trails.matrix}, useTransform, &added);
