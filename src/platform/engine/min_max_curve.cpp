@@ -28,22 +28,4 @@ float MinMaxCurve::Evaluate(float time, float lerp) const {
   return 0.0F;
 }
 
-Color Lerp(const Color& a, const Color& b, float t) noexcept {
-  return {Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t), Mix(a.a, b.a, t)};
-}
-
-Color MinMaxGradient::Evaluate(float time, float lerp) const {
-  switch (mode) {
-    case Mode::Color:
-      return color;
-    case Mode::TwoColors:
-      return Lerp(colorMin, colorMax, lerp);
-    case Mode::Gradient:
-      return gradient.Evaluate(time);
-    case Mode::TwoGradients:
-      return Lerp(gradientMin.Evaluate(time), gradientMax.Evaluate(time), lerp);
-  }
-  return color;
-}
-
 }  // namespace engine

@@ -65,7 +65,25 @@ struct MinMaxGradient {
   Color Evaluate(float time, float lerp = 0.0F) const;
 };
 
-Color Lerp(const Color& a, const Color& b, float t) noexcept;
+inline Color Lerp(const Color& a, const Color& b, float t) noexcept {
+  const auto mix = [t](float x, float y) { return x + (y - x) * t; };
+  return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
+}
+
+// Inline, as the colour of every particle of a frame is worked out with it.
+inline Color MinMaxGradient::Evaluate(float time, float lerp) const {
+  switch (mode) {
+    case Mode::Color:
+      return color;
+    case Mode::TwoColors:
+      return Lerp(colorMin, colorMax, lerp);
+    case Mode::Gradient:
+      return gradient.Evaluate(time);
+    case Mode::TwoGradients:
+      return Lerp(gradientMin.Evaluate(time), gradientMax.Evaluate(time), lerp);
+  }
+  return color;
+}
 inline Color operator*(const Color& a, const Color& b) noexcept {
   return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }

@@ -32,7 +32,7 @@ enum Channel : std::uint32_t {
   kShapeC,
   kTrail,
   kGravityLerp,
-  kCurves,
+  kCurves = ParticleSystem::kCurvesChannel,
   kBurstChance,
   kBurstCount,
   kDelay,
@@ -443,19 +443,6 @@ float ParticleSystem::CurrentSize(const Particle& particle) const {
         particle.normalizedAge(), between ? ParticleRandom(particle.randomSeed, kCurves) : 0.0F);
   }
   return std::max(0.0F, size);
-}
-
-Color ParticleSystem::CurrentColor(const Particle& particle) const {
-  Color color = particle.startColor;
-  if (colorOverLifetime.enabled) {
-    const auto mode = colorOverLifetime.color.mode;
-    const bool between =
-        mode == MinMaxGradient::Mode::TwoColors || mode == MinMaxGradient::Mode::TwoGradients;
-    color = color * colorOverLifetime.color.Evaluate(
-                        particle.normalizedAge(),
-                        between ? ParticleRandom(particle.randomSeed, kCurves) : 0.0F);
-  }
-  return color;
 }
 
 }  // namespace engine

@@ -253,16 +253,26 @@ ParticleSystemRenderer::Baked ParticleSystemRenderer::Bake(engine::Mesh* particl
   // World-space trails of a local system: laid in world space, so baked in world coordinates.
   const bool worldTrails = system->worldSpaceTrails();
   const Matrix4x4 headToWorld = worldTrails ? system->SimulationToWorld() : Matrix4x4::Identity();
+  // Colours and sizes first, in a loop of their own: each particle's curve and gradient lookups
+  // are a chain of divisions that, between the long writes of the walk below, would run one at
+  // a time; here those of many particles overlap.
+  const bool tinted = quads != nullptr || module.inheritParticleColor;
+  looks_.resize(particles.size());
+  if (tinted) {
+    for (std::size_t i = 0; i < particles.size(); ++i) {
+      looks_[i] = {system->CurrentColor(particles[i]),
+                   quads != nullptr ? system->CurrentSize(particles[i]) : 0.0F};
+    }
+  }
   for (std::size_t i = 0; i < particles.size(); ++i) {
     const Particle& p = particles[i];
     const ParticleTrail& trail = trailStates[i];
     const bool trailed = strips != nullptr && trail.active && trail.count > 0;
     if (quads == nullptr && !trailed) continue;
-    const bool tinted = quads != nullptr || module.inheritParticleColor;
-    const Color color = tinted ? system->CurrentColor(p) : Color{1, 1, 1, 1};
+    const Color color = tinted ? looks_[i].color : Color{1, 1, 1, 1};
     const Vector3 center = placed ? place.MultiplyPoint3x4(p.position) : p.position;
     if (quads != nullptr) {
-      const float half = system->CurrentSize(p) * 0.5F * sizeScale;
+      const float half = looks_[i].size * 0.5F * sizeScale;
       const Color32 color32 = ToColor32(color);
       const UvRect uv = FrameOf(*system, p);
       const float angle = -p.rotation * kDegrees;

@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "platform/engine/color.hpp"
 #include "platform/engine/component.hpp"
 #include "platform/engine/material.hpp"
 #include "platform/engine/mesh.hpp"
@@ -98,6 +100,13 @@ class ParticleSystemRenderer : public Component {
   bool UsableParticleMesh();
 
   bool warnedMesh_ = false;
+  // Each particle's colour and size for the bake under way; kept so a steady bake does not
+  // allocate.
+  struct Look {
+    Color color;
+    float size = 0.0F;
+  };
+  std::vector<Look> looks_;
 };
 
 }  // namespace engine
