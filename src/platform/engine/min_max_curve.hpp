@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/engine/animation_curve.hpp"
@@ -43,8 +45,31 @@ struct MinMaxCurve {
   AnimationCurve curveMin;
   AnimationCurve curveMax;
 
-  // NaN reads as 0 and infinities as ±1e9, so one bad key cannot spread NaN through a system.
-  float Evaluate(float time, float lerp = 0.0F) const;
+  // NaN reads as 0 and infinities as ±1e9, so one bad key cannot spread NaN through a system
+  // (and a limit further on still sees "too big" and clamps it with its log line). Inline, as
+  // every step of every particle asks.
+  float Evaluate(float time, float lerp = 0.0F) const {
+    switch (mode) {
+      case Mode::Constant:
+        return Finite(constant);
+      case Mode::TwoConstants:
+        return Finite(Mix(constantMin, constantMax, lerp));
+      case Mode::Curve:
+        return Finite(curve.Evaluate(time) * curveMultiplier);
+      case Mode::TwoCurves:
+        return Finite(Mix(curveMin.Evaluate(time), curveMax.Evaluate(time), lerp) *
+                      curveMultiplier);
+    }
+    return 0.0F;
+  }
+  // Whether Evaluate reads `lerp`: a caller may skip drawing one otherwise.
+  bool between() const noexcept { return mode == Mode::TwoConstants || mode == Mode::TwoCurves; }
+
+ private:
+  static float Finite(float value) {
+    return std::isnan(value) ? 0.0F : std::clamp(value, -1.0e9F, 1.0e9F);
+  }
+  static float Mix(float a, float b, float t) { return a + (b - a) * t; }
 };
 
 struct MinMaxGradient {
@@ -63,6 +88,8 @@ struct MinMaxGradient {
   Gradient gradientMax;
 
   Color Evaluate(float time, float lerp = 0.0F) const;
+  // Whether Evaluate reads `lerp`.
+  bool between() const noexcept { return mode == Mode::TwoColors || mode == Mode::TwoGradients; }
 };
 
 inline Color Lerp(const Color& a, const Color& b, float t) noexcept {

@@ -269,12 +269,12 @@ class ParticleSystem : public Behaviour {
 inline Color ParticleSystem::CurrentColor(const Particle& particle) const {
   Color color = particle.startColor;
   if (colorOverLifetime.enabled) {
-    const auto mode = colorOverLifetime.color.mode;
-    const bool between =
-        mode == MinMaxGradient::Mode::TwoColors || mode == MinMaxGradient::Mode::TwoGradients;
-    color = color * colorOverLifetime.color.Evaluate(
-                        particle.normalizedAge(),
-                        between ? ParticleRandom(particle.randomSeed, kCurvesChannel) : 0.0F);
+    // The particle's own place between two ends, only where there are two.
+    const MinMaxGradient& over = colorOverLifetime.color;
+    color =
+        color *
+        over.Evaluate(particle.normalizedAge(),
+                      over.between() ? ParticleRandom(particle.randomSeed, kCurvesChannel) : 0.0F);
   }
   return color;
 }

@@ -250,6 +250,7 @@ ParticleSystemRenderer::Baked ParticleSystemRenderer::Bake(engine::Mesh* particl
                              module.widthOverTrail.mode == MinMaxCurve::Mode::TwoConstants;
   const bool constantColor = module.colorOverTrail.mode == MinMaxGradient::Mode::Color ||
                              module.colorOverTrail.mode == MinMaxGradient::Mode::TwoColors;
+  const bool trailBetween = module.widthOverTrail.between() || module.colorOverTrail.between();
   // World-space trails of a local system: laid in world space, so baked in world coordinates.
   const bool worldTrails = system->worldSpaceTrails();
   const Matrix4x4 headToWorld = worldTrails ? system->SimulationToWorld() : Matrix4x4::Identity();
@@ -313,7 +314,7 @@ ParticleSystemRenderer::Baked ParticleSystemRenderer::Bake(engine::Mesh* particl
     if (!trailed) continue;
 
     const Color tint = module.inheritParticleColor ? color : Color{1, 1, 1, 1};
-    const float lerp = ParticleSystem::ParticleRandom(p.randomSeed, 91U);
+    const float lerp = trailBetween ? ParticleSystem::ParticleRandom(p.randomSeed, 91U) : 0.0F;
     const float fixedHalf = module.widthOverTrail.Evaluate(0.0F, lerp) * 0.5F;
     const Color32 fixedColor = ToColor32(module.colorOverTrail.Evaluate(0.0F, lerp) * tint);
     // Points from the head (the particle) back to the tail, each placed once as the walk
