@@ -29,8 +29,10 @@
 #include "platform/engine/animation_curve.hpp"
 #include "platform/engine/animator.hpp"
 #include "platform/engine/behaviour.hpp"
+#include "platform/engine/bounds.hpp"
 #include "platform/engine/camera.hpp"
 #include "platform/engine/color.hpp"
+#include "platform/engine/color_utility.hpp"
 #include "platform/engine/component.hpp"
 #include "platform/engine/event_system.hpp"
 #include "platform/engine/game_object.hpp"
@@ -53,6 +55,7 @@
 #include "platform/engine/vector2.hpp"
 #include "platform/engine/vector3.hpp"
 #include "platform/engine/vector3_int.hpp"
+#include "platform/engine/vector4.hpp"
 #include "platform/lua/platform_types_lua.hpp"
 #include "platform/lua/runtime_handle.hpp"
 #include "platform/render/rendering_data.hpp"
@@ -100,6 +103,13 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Rect>(&lua::RegisterRect, "Rect"),
       Bind<engine::Vector3>(&lua::RegisterVector3, "Vector3"),
       Bind<engine::Color>(&lua::RegisterColor, "Color"),
+      Bind<engine::Vector4>(&lua::RegisterVector4, "Vector4"),
+      Bind<engine::Vector2Int>(&lua::RegisterVector2Int, "Vector2Int"),
+      Bind<engine::Color32>(&lua::RegisterColor32, "Color32"),
+      Bind<engine::ColorUtility>(&lua::RegisterColorUtility, "ColorUtility"),
+      Bind<engine::Bounds>(&lua::RegisterBounds, "Bounds"),
+      Bind<engine::Ray>(&lua::RegisterRay, "Ray"),
+      Bind<engine::Plane>(&lua::RegisterPlane, "Plane"),
       Bind<engine::Gradient>(&lua::RegisterGradient, "Gradient"),
       Bind<engine::Mathf>(&lua::RegisterMathf, "Mathf"),
       Bind<engine::PlayerPrefs>(&lua::RegisterPlayerPrefs, "PlayerPrefs"),

@@ -21,6 +21,14 @@ void RegisterVector2(Registry& registry);
 void RegisterRect(Registry& registry);
 void RegisterVector3(Registry& registry);
 void RegisterColor(Registry& registry);
+void RegisterVector4(Registry& registry);
+void RegisterVector2Int(Registry& registry);
+void RegisterColor32(Registry& registry);
+// Colours from and to interface texts ("#RRGGBBAA", names).
+void RegisterColorUtility(Registry& registry);
+void RegisterBounds(Registry& registry);
+void RegisterRay(Registry& registry);
+void RegisterPlane(Registry& registry);
 void RegisterGradient(Registry& registry);
 // Static classes: the float helpers, and the settings store the host shares with scripts.
 void RegisterMathf(Registry& registry);
