@@ -34,10 +34,13 @@
 #include "platform/engine/color.hpp"
 #include "platform/engine/color_utility.hpp"
 #include "platform/engine/component.hpp"
+#include "platform/engine/device_info.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/engine/event_system.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/gradient.hpp"
 #include "platform/engine/image.hpp"
+#include "platform/engine/input.hpp"
 #include "platform/engine/material.hpp"
 #include "platform/engine/mathf.hpp"
 #include "platform/engine/object.hpp"
@@ -114,6 +117,15 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Mathf>(&lua::RegisterMathf, "Mathf"),
       Bind<engine::PlayerPrefs>(&lua::RegisterPlayerPrefs, "PlayerPrefs"),
       Bind<engine::Time>(&lua::RegisterTime, "Time"),
+      Bind<engine::ScreenOrientation>(&lua::RegisterScreenOrientation, "ScreenOrientation"),
+      Bind<engine::Screen>(&lua::RegisterScreen, "Screen"),
+      Bind<engine::SystemInfo>(&lua::RegisterSystemInfo, "SystemInfo"),
+      Bind<engine::RuntimePlatform>(&lua::RegisterRuntimePlatform, "RuntimePlatform"),
+      Bind<engine::NetworkReachability>(&lua::RegisterNetworkReachability, "NetworkReachability"),
+      Bind<engine::Application>(&lua::RegisterApplication, "Application"),
+      Bind<engine::SceneLibrary>(&lua::RegisterSceneManager, "SceneManager Scene"),
+      Bind<engine::Touch, engine::TouchPhase>(&lua::RegisterTouch, "Touch TouchPhase"),
+      Bind<engine::Input>(&lua::RegisterInput, "Input KeyCode"),
       Bind<engine::PointerEventData>(&lua::RegisterPointerEventData, "PointerEventData"),
       Bind<engine::Object>(&lua::RegisterObject, "Object"),
       Bind<engine::Component>(&lua::RegisterComponent, "Component"),

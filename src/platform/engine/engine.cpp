@@ -6,6 +6,7 @@
 
 #include "platform/engine/document_reader.hpp"
 #include "platform/engine/guarded_call.hpp"
+#include "platform/engine/input.hpp"
 #include "platform/engine/log.hpp"
 
 namespace engine {
@@ -20,6 +21,7 @@ Engine::Engine() : startedAt_(std::chrono::steady_clock::now()) {
   scenes_.push_back(std::make_unique<Scene>(*this, "DontDestroyOnLoad"));
   survivorScene_ = scenes_.back().get();
   current = this;
+  Input::Reset();  // held pointers and keys belong to the frames of the engine before
 }
 
 Engine::~Engine() {

@@ -35,6 +35,18 @@ void RegisterMathf(Registry& registry);
 void RegisterPlayerPrefs(Registry& registry);
 // The current engine's frame times, read-only.
 void RegisterTime(Registry& registry);
+// The frame-time statics above, and the device's: screen, system information, the
+// application and the enumerations their values come in; the scene manager; the input
+// stand-in (Input, KeyCode) with its touches.
+void RegisterScreenOrientation(Registry& registry);
+void RegisterScreen(Registry& registry);
+void RegisterSystemInfo(Registry& registry);
+void RegisterRuntimePlatform(Registry& registry);
+void RegisterNetworkReachability(Registry& registry);
+void RegisterApplication(Registry& registry);
+void RegisterSceneManager(Registry& registry);
+void RegisterTouch(Registry& registry);
+void RegisterInput(Registry& registry);
 // A copy of each pointer event, for the input hooks of scripts.
 void RegisterPointerEventData(Registry& registry);
 // Engine objects: handles read as absent (IsNull) once the object is destroyed.

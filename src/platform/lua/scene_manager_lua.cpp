@@ -1,0 +1,47 @@
+#include <stdexcept>
+#include <string>
+
+#include "platform/engine/engine.hpp"
+#include "platform/lua/class_binding.hpp"
+#include "platform/lua/platform_types_lua.hpp"
+
+namespace lua {
+
+namespace {
+
+// A scene as scripts see it: a copy of what names it, since the engine replaces its scenes on
+// a load and a handle to one would outlive it.
+struct SceneInfo {
+  std::string name;
+  bool isLoaded = false;
+  friend bool operator==(const SceneInfo&, const SceneInfo&) = default;
+};
+
+engine::Engine& Running() {
+  engine::Engine* engine = engine::Engine::Current();
+  if (engine == nullptr) throw std::runtime_error("no engine is running to load scenes in");
+  return *engine;
+}
+
+}  // namespace
+
+// Loads replace the active scene at the start of the next frame, as the engine's loads do.
+void RegisterSceneManager(Registry& registry) {
+  ClassBinding<SceneInfo>(registry, "Scene")
+      .Equality()
+      .ReadOnlyField("name", &SceneInfo::name)
+      .ReadOnlyField("isLoaded", &SceneInfo::isLoaded)
+      .Method("IsValid", [](const SceneInfo& scene) { return !scene.name.empty(); });
+  ClassBinding<engine::SceneLibrary>(registry, "SceneManager")
+      .StaticMethod("LoadScene", [](const std::string& name) { Running().LoadScene(name); })
+      .StaticMethod("GetActiveScene",
+                    [] {
+                      const engine::Scene& scene = Running().activeScene();
+                      return SceneInfo{scene.name(), scene.isLoaded()};
+                    })
+      .StaticProperty("sceneCountInBuildSettings", [] {
+        return static_cast<int>(Running().sceneLibrary().names().size());
+      });
+}
+
+}  // namespace lua
