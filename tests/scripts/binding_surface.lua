@@ -141,6 +141,69 @@ for class, members in pairs(later) do
   if _G[class] ~= nil then walk(class, members) else print("not bound yet: " .. class) end
 end
 
+-- The platform's value types and statics, walked the same way.
+local platform = {
+  Vector4 = {S = "Dot Distance Scale Min Max Lerp", Sr = "zero one",
+    I = "ToVector3 ToVector2", Irw = "x y z w", Ir = "magnitude sqrMagnitude normalized",
+    make = function() return Vector4(1, 2, 3, 4) end},
+  Vector2Int = {S = "Distance Scale Min Max FloorToInt CeilToInt RoundToInt",
+    Sr = "zero one up down left right", I = "Clamp ToString ToVector2 ToVector3Int",
+    Irw = "x y", Ir = "magnitude sqrMagnitude", make = function() return Vector2Int(3, 4) end},
+  Vector3Int = {S = "Distance Scale Min Max FloorToInt CeilToInt RoundToInt",
+    Sr = "zero one up down left right forward back", I = "Clamp ToString ToVector3 ToVector2Int",
+    Irw = "x y z", Ir = "magnitude sqrMagnitude", make = function() return Vector3Int(1, 2, 3) end},
+  Color = {S = "Lerp LerpUnclamped HSVToRGB RGBToHSV",
+    Sr = "red green blue white black yellow cyan magenta gray grey clear",
+    Irw = "r g b a", Ir = "grayscale maxColorComponent", make = function() return Color(1, 0.5, 0) end},
+  Color32 = {S = "FromColor Lerp", I = "ToColor", Irw = "r g b a",
+    make = function() return Color32(1, 2, 3, 4) end},
+  ColorUtility = {S = "TryParseHtmlString ToHtmlStringRGB ToHtmlStringRGBA"},
+  Rect = {S = "MinMaxRect", Sr = "zero", I = "Contains Overlaps", Irw = "x y width height",
+    Ir = "xMin yMin xMax yMax min max position size center", make = function() return Rect(0, 0, 4, 2) end},
+  Bounds = {I = "SetMinMax Contains Intersects IntersectRay ClosestPoint SqrDistance Encapsulate Expand",
+    Irw = "center extents size min max", make = function() return Bounds(Vector3.zero, Vector3.one) end},
+  Ray = {I = "GetPoint", Irw = "origin direction", make = function() return Ray(Vector3.zero, Vector3.up) end},
+  Plane = {I = "GetDistanceToPoint GetSide ClosestPointOnPlane SetNormalAndPosition Raycast",
+    Irw = "normal distance", Ir = "flipped", make = function() return Plane(Vector3.up, 1) end},
+  Screen = {Sr = "width height dpi safeArea orientation"},
+  SystemInfo = {Sr = "deviceModel deviceUniqueIdentifier operatingSystem systemMemorySize processorCount processorFrequency graphicsMemorySize graphicsDeviceName"},
+  Application = {S = "OpenURL Quit",
+    Sr = "platform version identifier persistentDataPath streamingAssetsPath internetReachability isMobilePlatform isEditor",
+    Srw = "targetFrameRate"},
+  RuntimePlatform = {Sr = "Android IPhonePlayer LinuxPlayer WindowsPlayer OSXPlayer LinuxEditor WindowsEditor OSXEditor"},
+  NetworkReachability = {Sr = "NotReachable ReachableViaCarrierDataNetwork ReachableViaLocalAreaNetwork"},
+  ScreenOrientation = {Sr = "Portrait PortraitUpsideDown LandscapeLeft LandscapeRight AutoRotation"},
+  Time = {Sr = "deltaTime time unscaledDeltaTime unscaledTime frameCount realtimeSinceStartup", Srw = "timeScale"},
+  SceneManager = {S = "LoadScene GetActiveScene", Sr = "sceneCountInBuildSettings"},
+  Input = {S = "GetTouch GetMouseButton GetMouseButtonDown GetMouseButtonUp GetKey GetKeyDown GetKeyUp",
+    Sr = "mousePosition touchCount"},
+  TouchPhase = {Sr = "Began Moved Stationary Ended Canceled"},
+  KeyCode = {Sr = "Escape Space Return Backspace Tab Menu UpArrow DownArrow LeftArrow RightArrow"},
+}
+local platformNames = {}
+for class in pairs(platform) do platformNames[#platformNames + 1] = class end
+table.sort(platformNames)
+for _, class in ipairs(platformNames) do walk(class, platform[class]) end
+
+-- A few values worked by hand, one per family.
+for _, case in ipairs({
+  {"Vector4", "(Vector4(1, 2, 3, 4) * 2).w", 8},
+  {"Vector2Int", "(Vector2Int(3, 4) * Vector2Int(2, 3)).y + Vector2Int(3, 4).magnitude", 17},
+  {"Vector3Int", "Vector3Int.Distance(Vector3Int.zero, Vector3Int(2, 3, 6))", 7},
+  {"Color", "(Color.white * Color(0.5, 0.25, 1)).g", 0.25},
+  {"ColorUtility", "ColorUtility.ToHtmlStringRGBA(Color(1, 0, 0.5, 1))", "FF0080FF"},
+  {"Rect", "Rect(1, 2, 4, 6).center.y", 5},
+  {"Bounds", "Bounds(Vector3.zero, Vector3(2, 4, 6)).max.z", 3},
+  {"Plane", "Plane(Vector3.up, Vector3(0, 2, 0)):GetDistanceToPoint(Vector3(0, 7, 0))", 5},
+  {"Ray", "Ray(Vector3.zero, Vector3(0, 0, 9)):GetPoint(2).z", 2},
+}) do
+  local class, expression, expected = case[1], case[2], case[3]
+  local ok, value = pcall(load("return " .. expression))
+  if not ok or value ~= expected then
+    fail(class, expression, "expected " .. tostring(expected) .. ", saw " .. tostring(value))
+  end
+end
+
 -- The two list types carry the generator's input and output.
 do
   local layout = Vector3IntList()

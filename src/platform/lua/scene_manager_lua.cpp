@@ -39,8 +39,10 @@ void RegisterSceneManager(Registry& registry) {
                       const engine::Scene& scene = Running().activeScene();
                       return SceneInfo{scene.name(), scene.isLoaded()};
                     })
+      // 0 with no engine: there are no scenes to count.
       .StaticProperty("sceneCountInBuildSettings", [] {
-        return static_cast<int>(Running().sceneLibrary().names().size());
+        engine::Engine* engine = engine::Engine::Current();
+        return engine != nullptr ? static_cast<int>(engine->sceneLibrary().names().size()) : 0;
       });
 }
 
