@@ -23,9 +23,7 @@ int SystemInfo::systemMemorySize() { return Device::Current().systemMemorySize; 
 int SystemInfo::processorCount() { return Device::Current().processorCount; }
 int SystemInfo::processorFrequency() { return Device::Current().processorFrequency; }
 int SystemInfo::graphicsMemorySize() { return Device::Current().graphicsMemorySize; }
-const std::string& SystemInfo::graphicsDeviceName() {
-  return Device::Current().graphicsDeviceName;
-}
+const std::string& SystemInfo::graphicsDeviceName() { return Device::Current().graphicsDeviceName; }
 
 RuntimePlatform Application::platform() { return Device::Current().platform; }
 const std::string& Application::version() { return Device::Current().applicationVersion; }

@@ -7,8 +7,13 @@
 
 namespace engine {
 
-enum class ScreenOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3,
-                               LandscapeRight = 4, AutoRotation = 5 };
+enum class ScreenOrientation {
+  Portrait = 1,
+  PortraitUpsideDown = 2,
+  LandscapeLeft = 3,
+  LandscapeRight = 4,
+  AutoRotation = 5
+};
 
 // The statics scripts read about the device and the application, from the device profile
 // (Device::Current) and the running engine. Main thread only.

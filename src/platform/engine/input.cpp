@@ -46,15 +46,15 @@ int Now() { return Time::frameCount(); }
 void Forget() {
   auto& s = state();
   const int now = Now();
-  std::erase_if(s.pointers, [now](const Pointer& p) { return p.upFrame != kNever && p.upFrame != now; });
+  std::erase_if(s.pointers,
+                [now](const Pointer& p) { return p.upFrame != kNever && p.upFrame != now; });
   std::erase_if(s.keys, [now](const Key& k) { return k.upFrame != kNever && k.upFrame != now; });
 }
 
 Pointer* Find(int id) {
   auto& pointers = state().pointers;
-  auto found = std::find_if(pointers.begin(), pointers.end(), [id](const Pointer& p) {
-    return p.id == id && p.upFrame == kNever;
-  });
+  auto found = std::find_if(pointers.begin(), pointers.end(),
+                            [id](const Pointer& p) { return p.id == id && p.upFrame == kNever; });
   return found == pointers.end() ? nullptr : &*found;
 }
 
@@ -132,8 +132,8 @@ void Input::OnPointerEvent(PointerEventKind kind, const PointerEventData& eventD
   Pointer* pointer = Find(eventData.pointerId);
   if (kind == PointerEventKind::Down && pointer == nullptr) {
     if (static_cast<int>(s.pointers.size()) >= kMaxPointers) return;
-    s.pointers.push_back(Pointer{eventData.pointerId, eventData.button, eventData.position, {},
-                                 Now(), kNever, kNever});
+    s.pointers.push_back(Pointer{
+        eventData.pointerId, eventData.button, eventData.position, {}, Now(), kNever, kNever});
     pointer = &s.pointers.back();
   }
   if (pointer == nullptr) return;  // a pointer no Down began, or one not tracked
@@ -159,9 +159,8 @@ void Input::OnPointerEvent(PointerEventKind kind, const PointerEventData& eventD
 void Input::SetKey(std::string_view name, bool down) {
   Forget();
   auto& keys = state().keys;
-  auto held = std::find_if(keys.begin(), keys.end(), [name](const Key& k) {
-    return k.name == name && k.upFrame == kNever;
-  });
+  auto held = std::find_if(keys.begin(), keys.end(),
+                           [name](const Key& k) { return k.name == name && k.upFrame == kNever; });
   if (down) {
     if (held != keys.end() || static_cast<int>(keys.size()) >= kMaxKeys) return;
     keys.push_back(Key{std::string(name), Now(), kNever});

@@ -30,12 +30,18 @@ Color HsvToRgb(float h, float s, float v) {
   const float q = v * (1 - s * f);
   const float t = v * (1 - s * (1 - f));
   switch (index) {
-    case 0: return {v, t, p, 1};
-    case 1: return {q, v, p, 1};
-    case 2: return {p, v, t, 1};
-    case 3: return {p, q, v, 1};
-    case 4: return {t, p, v, 1};
-    default: return {v, p, q, 1};
+    case 0:
+      return {v, t, p, 1};
+    case 1:
+      return {q, v, p, 1};
+    case 2:
+      return {p, v, t, 1};
+    case 3:
+      return {p, q, v, 1};
+    case 4:
+      return {t, p, v, 1};
+    default:
+      return {v, p, q, 1};
   }
 }
 
@@ -89,30 +95,42 @@ void RegisterColor(Registry& registry) {
       .Field("a", &Color::a)
       .Property("grayscale",
                 [](const Color& c) { return 0.299F * c.r + 0.587F * c.g + 0.114F * c.b; })
-      .Property("maxColorComponent", [](const Color& c) { return std::max({c.r, c.g, c.b}); })
+      .Property("maxColorComponent",
+                [](const Color& c) {
+                  return std::max({c.r, c.g, c.b});
+                })
       .StaticProperty("red", &Constant<255, 0, 0>)
       .StaticProperty("green", &Constant<0, 255, 0>)
       .StaticProperty("blue", &Constant<0, 0, 255>)
       .StaticProperty("white", &Constant<255, 255, 255>)
       .StaticProperty("black", &Constant<0, 0, 0>)
-      .StaticProperty("yellow", [] { return Color{1, 0.921568632F, 0.0156862754F, 1}; })
+      .StaticProperty("yellow",
+                      [] {
+                        return Color{1, 0.921568632F, 0.0156862754F, 1};
+                      })
       .StaticProperty("cyan", &Constant<0, 255, 255>)
       .StaticProperty("magenta", &Constant<255, 0, 255>)
-      .StaticProperty("gray", [] { return Color{0.5F, 0.5F, 0.5F, 1}; })
-      .StaticProperty("grey", [] { return Color{0.5F, 0.5F, 0.5F, 1}; })
+      .StaticProperty("gray",
+                      [] {
+                        return Color{0.5F, 0.5F, 0.5F, 1};
+                      })
+      .StaticProperty("grey",
+                      [] {
+                        return Color{0.5F, 0.5F, 0.5F, 1};
+                      })
       .StaticProperty("clear", &Constant<0, 0, 0, 0>)
-      .StaticMethod("Lerp",
-                    [](Color a, Color b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); })
+      .StaticMethod(
+          "Lerp", [](Color a, Color b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); })
       .StaticMethod("LerpUnclamped", &LerpUnclamped)
       .StaticMethod("HSVToRGB", &HsvToRgb)
       // Without hdr, a value above 1 is held to the displayable range.
-      .StaticMethod("HSVToRGB",
-                    [](float h, float s, float v, bool hdr) {
-                      const Color c = HsvToRgb(h, s, v);
-                      if (hdr) return c;
-                      return Color{Mathf::Clamp01(c.r), Mathf::Clamp01(c.g), Mathf::Clamp01(c.b),
-                                   1};
-                    })
+      .StaticMethod(
+          "HSVToRGB",
+          [](float h, float s, float v, bool hdr) {
+            const Color c = HsvToRgb(h, s, v);
+            if (hdr) return c;
+            return Color{Mathf::Clamp01(c.r), Mathf::Clamp01(c.g), Mathf::Clamp01(c.b), 1};
+          })
       // Hue, saturation and value come back as extra results: Color.RGBToHSV(c, 0, 0, 0).
       .StaticMethod("RGBToHSV", &RgbToHsv);
 }

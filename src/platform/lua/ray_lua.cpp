@@ -83,7 +83,8 @@ void RegisterPlane(Registry& registry) {
                   return Plane{plane.normal * -1.0F, -plane.distance};
                 })
       .Method("GetDistanceToPoint", &DistanceTo)
-      .Method("GetSide", [](const Plane& plane, Vector3 point) { return DistanceTo(plane, point) > 0; })
+      .Method("GetSide",
+              [](const Plane& plane, Vector3 point) { return DistanceTo(plane, point) > 0; })
       .Method("ClosestPointOnPlane",
               [](const Plane& plane, Vector3 point) {
                 return point - plane.normal * DistanceTo(plane, point);

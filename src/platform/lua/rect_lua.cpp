@@ -48,12 +48,26 @@ void RegisterRect(Registry& registry) {
       .Property("yMin", [](const Rect& r) { return r.y; })
       .Property("xMax", [](const Rect& r) { return r.x + r.width; })
       .Property("yMax", [](const Rect& r) { return r.y + r.height; })
-      .Property("min", [](const Rect& r) { return Vector2{r.x, r.y}; })
-      .Property("max", [](const Rect& r) { return Vector2{r.x + r.width, r.y + r.height}; })
-      .Property("position", [](const Rect& r) { return Vector2{r.x, r.y}; })
-      .Property("size", [](const Rect& r) { return Vector2{r.width, r.height}; })
+      .Property("min",
+                [](const Rect& r) {
+                  return Vector2{r.x, r.y};
+                })
+      .Property("max",
+                [](const Rect& r) {
+                  return Vector2{r.x + r.width, r.y + r.height};
+                })
+      .Property("position",
+                [](const Rect& r) {
+                  return Vector2{r.x, r.y};
+                })
+      .Property("size",
+                [](const Rect& r) {
+                  return Vector2{r.width, r.height};
+                })
       .Property("center",
-                [](const Rect& r) { return Vector2{r.x + r.width / 2, r.y + r.height / 2}; })
+                [](const Rect& r) {
+                  return Vector2{r.x + r.width / 2, r.y + r.height / 2};
+                })
       .Method("Contains", &Contains)
       .Method("Overlaps", &Overlaps)
       .StaticProperty("zero", [] { return Rect{}; })

@@ -23,7 +23,9 @@ Vector2Int Subtract(Vector2Int a, Vector2Int b) {
 Vector2Int Scale(Vector2Int a, Vector2Int b) {
   return {WrapMultiply(a.x, b.x), WrapMultiply(a.y, b.y)};
 }
-Vector2Int Times(Vector2Int v, std::int32_t s) { return {WrapMultiply(v.x, s), WrapMultiply(v.y, s)}; }
+Vector2Int Times(Vector2Int v, std::int32_t s) {
+  return {WrapMultiply(v.x, s), WrapMultiply(v.y, s)};
+}
 Vector2Int Negate(Vector2Int v) { return {WrapNegate(v.x), WrapNegate(v.y)}; }
 // Differences taken in 64 bits, so that far-apart points do not wrap.
 float Distance(Vector2Int a, Vector2Int b) {
@@ -111,7 +113,9 @@ void RegisterVector2Int(Registry& registry) {
               [](const Vector2Int& v) {
                 return Vector2{static_cast<float>(v.x), static_cast<float>(v.y)};
               })
-      .Method("ToVector3Int", [](const Vector2Int& v) { return engine::Vector3Int{v.x, v.y, 0}; });
+      .Method("ToVector3Int", [](const Vector2Int& v) {
+        return engine::Vector3Int{v.x, v.y, 0};
+      });
 }
 
 }  // namespace lua

@@ -33,8 +33,8 @@ Vector3Int Times(Vector3Int v, std::int32_t s) {
 Vector3Int Negate(Vector3Int v) { return {WrapNegate(v.x), WrapNegate(v.y), WrapNegate(v.z)}; }
 // Differences taken in 64 bits, so that far-apart points do not wrap.
 float Distance(Vector3Int a, Vector3Int b) {
-  return static_cast<float>(std::sqrt(SquaredLength(
-      std::int64_t{a.x} - b.x, std::int64_t{a.y} - b.y, std::int64_t{a.z} - b.z)));
+  return static_cast<float>(std::sqrt(
+      SquaredLength(std::int64_t{a.x} - b.x, std::int64_t{a.y} - b.y, std::int64_t{a.z} - b.z)));
 }
 
 }  // namespace
@@ -104,13 +104,11 @@ void RegisterVector3Int(Registry& registry) {
       .StaticMethod("Scale", &Scale)
       .StaticMethod("Min",
                     [](Vector3Int a, Vector3Int b) {
-                      return Vector3Int{std::min(a.x, b.x), std::min(a.y, b.y),
-                                        std::min(a.z, b.z)};
+                      return Vector3Int{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
                     })
       .StaticMethod("Max",
                     [](Vector3Int a, Vector3Int b) {
-                      return Vector3Int{std::max(a.x, b.x), std::max(a.y, b.y),
-                                        std::max(a.z, b.z)};
+                      return Vector3Int{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
                     })
       // To and from the float and 2-vectors; out-of-range and not-a-number components
       // saturate as Mathf's do.
@@ -119,11 +117,11 @@ void RegisterVector3Int(Registry& registry) {
                       return Vector3Int{Mathf::FloorToInt(v.x), Mathf::FloorToInt(v.y),
                                         Mathf::FloorToInt(v.z)};
                     })
-      .StaticMethod("CeilToInt",
-                    [](Vector3 v) {
-                      return Vector3Int{Mathf::CeilToInt(v.x), Mathf::CeilToInt(v.y),
-                                        Mathf::CeilToInt(v.z)};
-                    })
+      .StaticMethod(
+          "CeilToInt",
+          [](Vector3 v) {
+            return Vector3Int{Mathf::CeilToInt(v.x), Mathf::CeilToInt(v.y), Mathf::CeilToInt(v.z)};
+          })
       .StaticMethod("RoundToInt",
                     [](Vector3 v) {
                       return Vector3Int{Mathf::RoundToInt(v.x), Mathf::RoundToInt(v.y),
@@ -134,7 +132,9 @@ void RegisterVector3Int(Registry& registry) {
                 return Vector3{static_cast<float>(v.x), static_cast<float>(v.y),
                                static_cast<float>(v.z)};
               })
-      .Method("ToVector2Int", [](const Vector3Int& v) { return engine::Vector2Int{v.x, v.y}; });
+      .Method("ToVector2Int", [](const Vector3Int& v) {
+        return engine::Vector2Int{v.x, v.y};
+      });
 }
 
 }  // namespace lua

@@ -55,8 +55,14 @@ void RegisterVector4(Registry& registry) {
       .Property("magnitude", [](const Vector4& v) { return Magnitude(v); })
       .Property("sqrMagnitude", [](const Vector4& v) { return Dot(v, v); })
       .Property("normalized", [](const Vector4& v) { return Normalized(v); })
-      .Method("ToVector3", [](const Vector4& v) { return engine::Vector3{v.x, v.y, v.z}; })
-      .Method("ToVector2", [](const Vector4& v) { return engine::Vector2{v.x, v.y}; })
+      .Method("ToVector3",
+              [](const Vector4& v) {
+                return engine::Vector3{v.x, v.y, v.z};
+              })
+      .Method("ToVector2",
+              [](const Vector4& v) {
+                return engine::Vector2{v.x, v.y};
+              })
       .StaticProperty("zero", [] { return Vector4{}; })
       .StaticProperty("one",
                       [] {

@@ -16,7 +16,9 @@ inline std::int32_t WrapSubtract(std::int32_t a, std::int32_t b) {
 inline std::int32_t WrapMultiply(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(std::int64_t{a} * b);
 }
-inline std::int32_t WrapNegate(std::int32_t a) { return static_cast<std::int32_t>(-std::int64_t{a}); }
+inline std::int32_t WrapNegate(std::int32_t a) {
+  return static_cast<std::int32_t>(-std::int64_t{a});
+}
 // Squares summed in double: exact for every pair of 32-bit integers, and never overflowing.
 inline double SquaredLength(std::int64_t x, std::int64_t y, std::int64_t z = 0) {
   const auto dx = static_cast<double>(x);

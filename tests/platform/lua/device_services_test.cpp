@@ -19,13 +19,11 @@ using lua_testing::LuaFixture;
 using ::testing::HasSubstr;
 
 constexpr std::array<lua::Runtime::Binder, 14> kBinders{
-    &lua::RegisterVector2,          &lua::RegisterVector3,
-    &lua::RegisterRect,             &lua::RegisterTime,
-    &lua::RegisterScreenOrientation, &lua::RegisterScreen,
-    &lua::RegisterSystemInfo,       &lua::RegisterRuntimePlatform,
-    &lua::RegisterNetworkReachability, &lua::RegisterApplication,
-    &lua::RegisterSceneManager,     &lua::RegisterTouch,
-    &lua::RegisterInput,            &lua::RegisterPointerEventData};
+    &lua::RegisterVector2,     &lua::RegisterVector3,           &lua::RegisterRect,
+    &lua::RegisterTime,        &lua::RegisterScreenOrientation, &lua::RegisterScreen,
+    &lua::RegisterSystemInfo,  &lua::RegisterRuntimePlatform,   &lua::RegisterNetworkReachability,
+    &lua::RegisterApplication, &lua::RegisterSceneManager,      &lua::RegisterTouch,
+    &lua::RegisterInput,       &lua::RegisterPointerEventData};
 
 engine::DeviceProfile LandscapeTablet() {
   engine::DeviceProfile profile;
@@ -105,8 +103,7 @@ TEST_F(DeviceServicesTest, ScriptsSetTheFrameRateTimeScaleAndQuit) {
   engine_.Step(0.1);
   EXPECT_NEAR(Run("return Time.deltaTime").at(0).AsNumber(), 0.05, 1e-9);
   for (const char* bad : {"-1", "0/0", "101"}) {
-    EXPECT_THAT(ErrorOf(std::string("Time.timeScale = ") + bad), HasSubstr("from 0 to 100"))
-        << bad;
+    EXPECT_THAT(ErrorOf(std::string("Time.timeScale = ") + bad), HasSubstr("from 0 to 100")) << bad;
   }
   EXPECT_EQ(engine_.time().timeScale, 0.5);
   EXPECT_FALSE(engine_.quitRequested());

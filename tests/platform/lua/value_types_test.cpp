@@ -52,7 +52,8 @@ TEST_F(ValueTypesTest, VectorsComputeTheirOperatorsAndHelpers) {
       {"Vector4.Max(Vector4(1, 5, 0, 0), Vector4(3, 2, 0, 0)).y, Vector4.Min(Vector4(1, 5, 0, 0), "
        "Vector4(3, 2, 0, 0)).x",
        {5, 1}},
-      {"(Vector2Int(3, 4) * Vector2Int(2, 3)).y, (Vector2Int(3, 4) * 2).x, (3 * Vector2Int(1, 2)).y",
+      {"(Vector2Int(3, 4) * Vector2Int(2, 3)).y, (Vector2Int(3, 4) * 2).x, (3 * Vector2Int(1, "
+       "2)).y",
        {12, 6, 6}},
       {"Vector2Int(3, 4).magnitude, Vector2Int(3, 4).sqrMagnitude", {5, 25}},
       {"Vector2Int.Distance(Vector2Int(1, 1), Vector2Int(4, 5)), (-Vector2Int(1, -2)).y", {5, 2}},
@@ -76,11 +77,10 @@ TEST_F(ValueTypesTest, VectorsComputeTheirOperatorsAndHelpers) {
        {3, 2, 0}},
   };
   Expect(cases);
-  EXPECT_TRUE(
-      Run("local v = Vector3Int(5, -5, 1); v:Clamp(Vector3Int.zero, Vector3Int(3, 3, 3)); "
-          "return v == Vector3Int(3, 0, 1)")
-          .at(0)
-          .AsBoolean());
+  EXPECT_TRUE(Run("local v = Vector3Int(5, -5, 1); v:Clamp(Vector3Int.zero, Vector3Int(3, 3, 3)); "
+                  "return v == Vector3Int(3, 0, 1)")
+                  .at(0)
+                  .AsBoolean());
   EXPECT_EQ(Run("return Vector2Int(1, -2):ToString()").at(0).AsString(), "(1, -2)");
   EXPECT_THAT(ErrorOf("return Vector2Int(1, 2) * 1.5"), HasSubstr("integer"));
   EXPECT_THAT(ErrorOf("return Vector2Int(1, 2) + Vector3Int(1, 2, 3)"), HasSubstr("Vector2Int"));
@@ -148,9 +148,9 @@ TEST_F(ValueTypesTest, ColoursMixConvertAndReadInterfaceTexts) {
       EXPECT_NEAR(results[i + 1].AsNumber(), expected[i], 1e-6) << t.text << " component " << i;
     }
   }
-  const auto html = Run(
-      "return ColorUtility.ToHtmlStringRGBA(Color(1, 0.5, 0, 0.2)), "
-      "ColorUtility.ToHtmlStringRGB(Color(-1, 2, 0/0, 1))");
+  const auto html =
+      Run("return ColorUtility.ToHtmlStringRGBA(Color(1, 0.5, 0, 0.2)), "
+          "ColorUtility.ToHtmlStringRGB(Color(-1, 2, 0/0, 1))");
   EXPECT_EQ(html.at(0).AsString(), "FF800033");
   EXPECT_EQ(html.at(1).AsString(), "00FF00");
 }
@@ -158,10 +158,12 @@ TEST_F(ValueTypesTest, ColoursMixConvertAndReadInterfaceTexts) {
 TEST_F(ValueTypesTest, RectanglesBoundsRaysAndPlanes) {
   const Case cases[] = {
       // Lower edges are inside, upper edges are not; a negative size still holds its points.
-      {"Rect(0, 0, 10, 5):Contains(Vector2(0, 0)) and 1 or 0, Rect(0, 0, 10, 5):Contains(Vector2(10, "
+      {"Rect(0, 0, 10, 5):Contains(Vector2(0, 0)) and 1 or 0, Rect(0, 0, 10, "
+       "5):Contains(Vector2(10, "
        "1)) and 1 or 0, Rect(10, 0, -10, 5):Contains(Vector2(3, 1)) and 1 or 0",
        {1, 0, 1}},
-      {"Rect(0, 0, 2, 2):Overlaps(Rect(1, 1, 2, 2)) and 1 or 0, Rect(0, 0, 2, 2):Overlaps(Rect(2, 0, "
+      {"Rect(0, 0, 2, 2):Overlaps(Rect(1, 1, 2, 2)) and 1 or 0, Rect(0, 0, 2, 2):Overlaps(Rect(2, "
+       "0, "
        "2, 2)) and 1 or 0",
        {1, 0}},
       {"Rect(1, 2, 4, 6).center.x, Rect(1, 2, 4, 6).center.y, Rect(1, 2, 4, 6).max.y, "
@@ -183,7 +185,8 @@ TEST_F(ValueTypesTest, RectanglesBoundsRaysAndPlanes) {
        {9 + 16, 0.5}},
       {"Bounds(Vector3.zero, Vector3.one * 2):IntersectRay(Ray(Vector3(-5, 0, 0), Vector3.right)) "
        "and 1 or 0, Bounds(Vector3.zero, Vector3.one * 2):IntersectRay(Ray(Vector3(-5, 0, 0), "
-       "Vector3.left)) and 1 or 0, Bounds(Vector3.zero, Vector3.one * 2):IntersectRay(Ray(Vector3(-5, "
+       "Vector3.left)) and 1 or 0, Bounds(Vector3.zero, Vector3.one * "
+       "2):IntersectRay(Ray(Vector3(-5, "
        "3, 0), Vector3.right)) and 1 or 0",
        {1, 0, 0}},
       {"Ray(Vector3.one, Vector3(0, 0, 10)).direction.z, Ray(Vector3.one, Vector3(0, 3, "
