@@ -7,14 +7,6 @@
 
 namespace lua {
 
-namespace {
-
-// Key codes are the key names Input takes, so Input.GetKey(KeyCode.Escape) and
-// Input.GetKey("escape") ask for the same key.
-struct KeyCode {};
-
-}  // namespace
-
 void RegisterTouch(Registry& registry) {
   using engine::Touch;
   using engine::TouchPhase;

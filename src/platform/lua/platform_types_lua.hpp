@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace engine {
 class Tween;
@@ -9,6 +10,18 @@ class Tween;
 namespace lua {
 
 class Registry;
+
+// The scene manager's class, and a scene as scripts see it: a copy of what names it, since the
+// engine replaces its scenes on a load and a handle to one would outlive it.
+struct SceneManager {};
+struct SceneInfo {
+  std::string name;
+  bool isLoaded = false;
+  friend bool operator==(const SceneInfo&, const SceneInfo&) = default;
+};
+// Key codes are the key names Input takes, so Input.GetKey(KeyCode.Escape) and
+// Input.GetKey("escape") ask for the same key.
+struct KeyCode {};
 
 // The platform types scripts use directly: value and list types they construct themselves,
 // the engine's objects they are handed, and the runtime. A class is registered after its base

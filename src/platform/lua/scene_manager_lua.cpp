@@ -9,14 +9,6 @@ namespace lua {
 
 namespace {
 
-// A scene as scripts see it: a copy of what names it, since the engine replaces its scenes on
-// a load and a handle to one would outlive it.
-struct SceneInfo {
-  std::string name;
-  bool isLoaded = false;
-  friend bool operator==(const SceneInfo&, const SceneInfo&) = default;
-};
-
 engine::Engine& Running() {
   engine::Engine* engine = engine::Engine::Current();
   if (engine == nullptr) throw std::runtime_error("no engine is running to load scenes in");
@@ -32,7 +24,7 @@ void RegisterSceneManager(Registry& registry) {
       .ReadOnlyField("name", &SceneInfo::name)
       .ReadOnlyField("isLoaded", &SceneInfo::isLoaded)
       .Method("IsValid", [](const SceneInfo& scene) { return !scene.name.empty(); });
-  ClassBinding<engine::SceneLibrary>(registry, "SceneManager")
+  ClassBinding<SceneManager>(registry, "SceneManager")
       .StaticMethod("LoadScene", [](const std::string& name) { Running().LoadScene(name); })
       .StaticMethod("GetActiveScene",
                     [] {
