@@ -34,6 +34,7 @@
 #include "platform/engine/color.hpp"
 #include "platform/engine/color_utility.hpp"
 #include "platform/engine/component.hpp"
+#include "platform/engine/date_time.hpp"
 #include "platform/engine/device_info.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/event_system.hpp"
@@ -59,6 +60,7 @@
 #include "platform/engine/vector3.hpp"
 #include "platform/engine/vector3_int.hpp"
 #include "platform/engine/vector4.hpp"
+#include "platform/lua/base_library_types.hpp"
 #include "platform/lua/platform_types_lua.hpp"
 #include "platform/lua/runtime_handle.hpp"
 #include "platform/render/rendering_data.hpp"
@@ -126,6 +128,12 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<lua::SceneManager, lua::SceneInfo>(&lua::RegisterSceneManager, "SceneManager Scene"),
       Bind<engine::Touch, engine::TouchPhase>(&lua::RegisterTouch, "Touch TouchPhase"),
       Bind<engine::Input, lua::KeyCode>(&lua::RegisterInput, "Input KeyCode"),
+      Bind<lua::SystemConvert>(&lua::RegisterConvert, "System"),
+      Bind<lua::SystemString>(&lua::RegisterString, "System"),
+      Bind<engine::TimeSpan>(&lua::RegisterTimeSpan, "System"),
+      Bind<engine::DateTime>(&lua::RegisterDateTime, "System"),
+      Bind<lua::TimeZoneInfo>(&lua::RegisterTimeZoneInfo, "System"),
+      Bind<lua::CultureInfo, lua::RegionInfo>(&lua::RegisterCultureInfo, "System"),
       Bind<engine::PointerEventData>(&lua::RegisterPointerEventData, "PointerEventData"),
       Bind<engine::Object>(&lua::RegisterObject, "Object"),
       Bind<engine::Component>(&lua::RegisterComponent, "Component"),

@@ -93,6 +93,14 @@ void RegisterEventSystem(Registry& registry);
 void RegisterCamera(Registry& registry);
 void RegisterRenderTexture(Registry& registry);
 void RegisterCameraData(Registry& registry);
+// The base library's helpers under System: conversions, composite formatting, dates and
+// times, the time zone, culture and region.
+void RegisterConvert(Registry& registry);
+void RegisterString(Registry& registry);
+void RegisterTimeSpan(Registry& registry);
+void RegisterDateTime(Registry& registry);
+void RegisterTimeZoneInfo(Registry& registry);
+void RegisterCultureInfo(Registry& registry);
 // The runtime itself, as LuaEnv (Global, NewTable, DoString, Tick, FullGc).
 void RegisterLuaEnv(Registry& registry);
 
