@@ -25,11 +25,13 @@ std::int64_t Checked(bool overflowed, std::int64_t value) {
 }
 TimeSpan Plus(TimeSpan a, TimeSpan b) {
   std::int64_t sum = 0;
-  return {Checked(__builtin_add_overflow(a.ticks, b.ticks, &sum), sum)};
+  const bool overflowed = __builtin_add_overflow(a.ticks, b.ticks, &sum);
+  return {Checked(overflowed, sum)};
 }
 TimeSpan Minus(TimeSpan a, TimeSpan b) {
   std::int64_t difference = 0;
-  return {Checked(__builtin_sub_overflow(a.ticks, b.ticks, &difference), difference)};
+  const bool overflowed = __builtin_sub_overflow(a.ticks, b.ticks, &difference);
+  return {Checked(overflowed, difference)};
 }
 TimeSpan Negated(TimeSpan a) { return Minus(TimeSpan{}, a); }
 bool Before(TimeSpan a, TimeSpan b) { return a < b; }
