@@ -24,8 +24,14 @@ void RegisterSceneManager(Registry& registry) {
       .ReadOnlyField("name", &SceneInfo::name)
       .ReadOnlyField("isLoaded", &SceneInfo::isLoaded)
       .Method("IsValid", [](const SceneInfo& scene) { return !scene.name.empty(); });
+  // What a load gives to wait on: done once the new scene's objects are made.
+  ClassBinding<engine::AsyncOperation>(registry, "AsyncOperation")
+      .Property("isDone", &engine::AsyncOperation::isDone)
+      .Property("progress", &engine::AsyncOperation::progress);
   ClassBinding<SceneManager>(registry, "SceneManager")
       .StaticMethod("LoadScene", [](const std::string& name) { Running().LoadScene(name); })
+      .StaticMethod("LoadSceneAsync",
+                    [](const std::string& name) { return Running().LoadScene(name); })
       .StaticMethod("GetActiveScene",
                     [] {
                       const engine::Scene& scene = Running().activeScene();

@@ -129,6 +129,12 @@ TEST_F(DeviceServicesTest, ScenesLoadByNameAtTheNextFrame) {
   EXPECT_EQ(Text("SceneManager.GetActiveScene() == SceneManager.GetActiveScene()"), "true");
   EXPECT_EQ(Text("SceneManager.sceneCountInBuildSettings"), "1");
   EXPECT_THAT(ErrorOf("SceneManager.LoadScene('Nowhere')"), HasSubstr("Nowhere"));
+  engine_.sceneLibrary().Add("Hotfix", {{"name", "Hotfix"}});
+  Run("loading = SceneManager.LoadSceneAsync('Hotfix')");
+  EXPECT_EQ(Text("loading.isDone"), "false");
+  engine_.Step(0.02);
+  EXPECT_EQ(Text("loading.isDone and loading.progress"), "1.0");
+  EXPECT_EQ(Text("SceneManager.GetActiveScene().name"), "Hotfix");
   EXPECT_THAT(ErrorOf("SceneManager.GetActiveScene().name = 'x'"), HasSubstr("read-only"));
 }
 
