@@ -95,8 +95,17 @@ local function checkValue(class, target, name, writable)
   end
 end
 
+-- A class by its dotted name ("System.DateTime").
+local function find(class)
+  local found = _G
+  for part in string.gmatch(class, "[^.]+") do
+    found = type(found) == "table" and found[part] or nil
+  end
+  return found
+end
+
 local function walk(class, members)
-  local cls = _G[class]
+  local cls = find(class)
   if cls == nil then return fail(class, "(class)", "no such global") end
   for _, name in ipairs(split(members.S)) do
     local ok, value = read(cls, name)
@@ -179,6 +188,25 @@ local platform = {
     Sr = "mousePosition touchCount"},
   TouchPhase = {Sr = "Began Moved Stationary Ended Canceled"},
   KeyCode = {Sr = "Escape Space Return Backspace Tab Menu UpArrow DownArrow LeftArrow RightArrow"},
+  Keyframe = {Irw = "time value inTangent outTangent", make = function() return Keyframe(0, 1) end},
+  AnimationCurve = {S = "Linear EaseInOut Constant", I = "AddKey Evaluate", Ir = "length keys",
+    make = function() return AnimationCurve(Keyframe(0, 0), Keyframe(1, 1)) end},
+  ["System.DateTime"] = {S = "IsLeapYear DaysInMonth", Sr = "Now UtcNow Today MinValue MaxValue",
+    I = "Add AddTicks AddMilliseconds AddSeconds AddMinutes AddHours AddDays AddMonths AddYears Subtract ToUniversalTime ToLocalTime ToString",
+    Ir = "Ticks Year Month Day Hour Minute Second Millisecond DayOfWeek DayOfYear Date",
+    make = function() return System.DateTime(2024, 2, 29) end},
+  ["System.TimeSpan"] = {S = "FromMilliseconds FromSeconds FromMinutes FromHours FromDays", Sr = "Zero",
+    Ir = "Ticks Days Hours Minutes Seconds Milliseconds TotalDays TotalHours TotalMinutes TotalSeconds TotalMilliseconds",
+    make = function() return System.TimeSpan(1, 2, 3) end},
+  ["System.TimeZoneInfo"] = {Sr = "Local Utc", I = "GetUtcOffset", Ir = "Id BaseUtcOffset",
+    make = function() return System.TimeZoneInfo.Utc end},
+  ["System.Convert"] = {S = "ToInt32 ToInt64 ToDouble ToSingle ToBoolean ToString"},
+  ["System.String"] = {S = "Format IsNullOrEmpty IsNullOrWhiteSpace", Sr = "Empty"},
+  ["System.Globalization.CultureInfo"] = {Sr = "CurrentCulture InvariantCulture",
+    I = "ToString", Ir = "Name TwoLetterISOLanguageName",
+    make = function() return System.Globalization.CultureInfo("de-DE") end},
+  ["System.Globalization.RegionInfo"] = {Sr = "CurrentRegion", I = "ToString",
+    Ir = "Name TwoLetterISORegionName", make = function() return System.Globalization.RegionInfo("AT") end},
 }
 local platformNames = {}
 for class in pairs(platform) do platformNames[#platformNames + 1] = class end
@@ -196,6 +224,10 @@ for _, case in ipairs({
   {"Bounds", "Bounds(Vector3.zero, Vector3(2, 4, 6)).max.z", 3},
   {"Plane", "Plane(Vector3.up, Vector3(0, 2, 0)):GetDistanceToPoint(Vector3(0, 7, 0))", 5},
   {"Ray", "Ray(Vector3.zero, Vector3(0, 0, 9)):GetPoint(2).z", 2},
+  {"AnimationCurve", "AnimationCurve.EaseInOut(0, 0, 1, 1):Evaluate(0.5)", 0.5},
+  {"System.DateTime", "System.DateTime(2024, 3, 1):AddDays(-1).Day", 29},
+  {"System.String", "System.String.Format('{0:D3}|{1,4}', 7, 'ab')", "007|  ab"},
+  {"System.Convert", "System.Convert.ToInt32('  12 ') + System.Convert.ToInt32(2.5)", 14},
 }) do
   local class, expression, expected = case[1], case[2], case[3]
   local ok, value = pcall(load("return " .. expression))
