@@ -105,9 +105,22 @@ function Vector3IntList:Set(arg1, arg2) end
 function Vector3IntList:ToTable() end
 
 ---constructible (Platform: engine)
+---@class Keyframe
+---@field time number
+---@field value number
+---@field inTangent number
+---@field outTangent number
+---@overload fun(): Keyframe
+---@overload fun(arg1: number, arg2: number): Keyframe
+---@overload fun(arg1: number, arg2: number, arg3: number, arg4: number): Keyframe
+Keyframe = {}
+
+---constructible (Platform: engine)
 ---@class AnimationCurve
 ---@field length integer read-only
+---@field keys Keyframe[] read-only
 ---@overload fun(): AnimationCurve
+---@overload fun(...: any): AnimationCurve
 AnimationCurve = {}
 ---@param arg1 number
 ---@param arg2 number
@@ -119,6 +132,9 @@ function AnimationCurve:AddKey(arg1, arg2) end
 ---@param arg4 number
 ---@return integer
 function AnimationCurve:AddKey(arg1, arg2, arg3, arg4) end
+---@param arg1 Keyframe
+---@return integer
+function AnimationCurve:AddKey(arg1) end
 ---@param arg1 number
 ---@return number
 function AnimationCurve:Evaluate(arg1) end
@@ -128,6 +144,17 @@ function AnimationCurve:Evaluate(arg1) end
 ---@param arg4 number
 ---@return AnimationCurve
 function AnimationCurve.Linear(arg1, arg2, arg3, arg4) end
+---@param arg1 number
+---@param arg2 number
+---@param arg3 number
+---@param arg4 number
+---@return AnimationCurve
+function AnimationCurve.EaseInOut(arg1, arg2, arg3, arg4) end
+---@param arg1 number
+---@param arg2 number
+---@param arg3 number
+---@return AnimationCurve
+function AnimationCurve.Constant(arg1, arg2, arg3) end
 
 ---constructible (Platform: engine)
 ---@class Vector2
@@ -746,12 +773,21 @@ Scene = {}
 ---@return boolean
 function Scene:IsValid() end
 
+---handle (Platform: engine)
+---@class AsyncOperation
+---@field isDone boolean read-only
+---@field progress number read-only
+AsyncOperation = {}
+
 ---static class (Platform: engine)
 ---@class SceneManager
 ---@field sceneCountInBuildSettings integer read-only
 SceneManager = {}
 ---@param arg1 string
 function SceneManager.LoadScene(arg1) end
+---@param arg1 string
+---@return AsyncOperation
+function SceneManager.LoadSceneAsync(arg1) end
 ---@return Scene
 function SceneManager.GetActiveScene() end
 
@@ -812,6 +848,189 @@ function Input.GetKeyUp(arg1) end
 ---@field LeftArrow string read-only
 ---@field RightArrow string read-only
 KeyCode = {}
+
+---static class (Platform: engine)
+---@class Convert
+Convert = {}
+---@param arg1 any
+---@return integer
+function Convert.ToInt32(arg1) end
+---@param arg1 any
+---@return integer
+function Convert.ToInt64(arg1) end
+---@param arg1 any
+---@return number
+function Convert.ToDouble(arg1) end
+---@param arg1 any
+---@return number
+function Convert.ToSingle(arg1) end
+---@param arg1 any
+---@return boolean
+function Convert.ToBoolean(arg1) end
+---@param arg1 any
+---@return string
+function Convert.ToString(arg1) end
+
+---static class (Platform: engine)
+---@class String
+---@field Empty string read-only
+String = {}
+---@param arg1 string
+---@param ... any
+---@return string
+function String.Format(arg1, ...) end
+---@param arg1 string|nil
+---@return boolean
+function String.IsNullOrEmpty(arg1) end
+---@param arg1 string|nil
+---@return boolean
+function String.IsNullOrWhiteSpace(arg1) end
+
+---constructible (Platform: engine)
+---@class TimeSpan
+---@field Ticks integer read-only
+---@field Days integer read-only
+---@field Hours integer read-only
+---@field Minutes integer read-only
+---@field Seconds integer read-only
+---@field Milliseconds integer read-only
+---@field TotalDays number read-only
+---@field TotalHours number read-only
+---@field TotalMinutes number read-only
+---@field TotalSeconds number read-only
+---@field TotalMilliseconds number read-only
+---@field Zero TimeSpan read-only
+---@overload fun(): TimeSpan
+---@overload fun(arg1: integer): TimeSpan
+---@overload fun(arg1: integer, arg2: integer, arg3: integer): TimeSpan
+---@overload fun(arg1: integer, arg2: integer, arg3: integer, arg4: integer): TimeSpan
+---@operator add(TimeSpan): TimeSpan
+---@operator sub(TimeSpan): TimeSpan
+---@operator unm: TimeSpan
+---@operator lt(TimeSpan): boolean
+---@operator le(TimeSpan): boolean
+TimeSpan = {}
+---@param arg1 number
+---@return TimeSpan
+function TimeSpan.FromMilliseconds(arg1) end
+---@param arg1 number
+---@return TimeSpan
+function TimeSpan.FromSeconds(arg1) end
+---@param arg1 number
+---@return TimeSpan
+function TimeSpan.FromMinutes(arg1) end
+---@param arg1 number
+---@return TimeSpan
+function TimeSpan.FromHours(arg1) end
+---@param arg1 number
+---@return TimeSpan
+function TimeSpan.FromDays(arg1) end
+
+---constructible (Platform: engine)
+---@class DateTime
+---@field Now DateTime read-only
+---@field UtcNow DateTime read-only
+---@field Today DateTime read-only
+---@field MinValue DateTime read-only
+---@field MaxValue DateTime read-only
+---@field Ticks integer read-only
+---@field Year integer read-only
+---@field Month integer read-only
+---@field Day integer read-only
+---@field Hour integer read-only
+---@field Minute integer read-only
+---@field Second integer read-only
+---@field Millisecond integer read-only
+---@field DayOfWeek integer read-only
+---@field DayOfYear integer read-only
+---@field Date DateTime read-only
+---@overload fun(): DateTime
+---@overload fun(arg1: integer): DateTime
+---@overload fun(arg1: integer, arg2: integer, arg3: integer): DateTime
+---@overload fun(arg1: integer, arg2: integer, arg3: integer, arg4: integer, arg5: integer, arg6: integer): DateTime
+---@overload fun(arg1: integer, arg2: integer, arg3: integer, arg4: integer, arg5: integer, arg6: integer, arg7: integer): DateTime
+---@operator sub(DateTime): TimeSpan
+---@operator lt(DateTime): boolean
+---@operator le(DateTime): boolean
+DateTime = {}
+---@param arg1 integer
+---@return boolean
+function DateTime.IsLeapYear(arg1) end
+---@param arg1 integer
+---@param arg2 integer
+---@return integer
+function DateTime.DaysInMonth(arg1, arg2) end
+---@param arg1 TimeSpan
+---@return DateTime
+function DateTime:Add(arg1) end
+---@param arg1 integer
+---@return DateTime
+function DateTime:AddTicks(arg1) end
+---@param arg1 number
+---@return DateTime
+function DateTime:AddMilliseconds(arg1) end
+---@param arg1 number
+---@return DateTime
+function DateTime:AddSeconds(arg1) end
+---@param arg1 number
+---@return DateTime
+function DateTime:AddMinutes(arg1) end
+---@param arg1 number
+---@return DateTime
+function DateTime:AddHours(arg1) end
+---@param arg1 number
+---@return DateTime
+function DateTime:AddDays(arg1) end
+---@param arg1 integer
+---@return DateTime
+function DateTime:AddMonths(arg1) end
+---@param arg1 integer
+---@return DateTime
+function DateTime:AddYears(arg1) end
+---@param arg1 DateTime
+---@return TimeSpan
+function DateTime:Subtract(arg1) end
+---@return DateTime
+function DateTime:ToUniversalTime() end
+---@return DateTime
+function DateTime:ToLocalTime() end
+---@return string
+function DateTime:ToString() end
+---@param arg1 string
+---@return string
+function DateTime:ToString(arg1) end
+
+---handle (Platform: engine)
+---@class TimeZoneInfo
+---@field Local TimeZoneInfo read-only
+---@field Utc TimeZoneInfo read-only
+---@field Id string read-only
+---@field BaseUtcOffset TimeSpan read-only
+TimeZoneInfo = {}
+---@param arg1 DateTime
+---@return TimeSpan
+function TimeZoneInfo:GetUtcOffset(arg1) end
+
+---constructible (Platform: engine)
+---@class CultureInfo
+---@field CurrentCulture CultureInfo read-only
+---@field InvariantCulture CultureInfo read-only
+---@field Name string read-only
+---@field TwoLetterISOLanguageName string read-only
+---@overload fun(arg1: string): CultureInfo
+CultureInfo = {}
+---@return string
+function CultureInfo:ToString() end
+
+---constructible (Platform: engine)
+---@class RegionInfo
+---@field CurrentRegion RegionInfo read-only
+---@field Name string read-only
+---@field TwoLetterISORegionName string read-only
+---@overload fun(arg1: string): RegionInfo
+RegionInfo = {}
+---@return string
+function RegionInfo:ToString() end
 
 ---constructible (Platform: engine)
 ---@class PointerEventData
