@@ -1305,6 +1305,13 @@ function TextAsset:IsNull() end
 ---@return boolean
 function TextAsset:IsNotNull() end
 
+---static class (Platform: engine)
+---@class Resources
+Resources = {}
+---@param arg1 string
+---@return Object|nil
+function Resources.Load(arg1) end
+
 ---engine object (Platform: engine)
 ---@class Material : Object
 Material = {}

@@ -26,6 +26,7 @@
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/player_prefs.hpp"
+#include "platform/engine/resources.hpp"
 #include "platform/lua/runtime.hpp"
 #include "platform/render/render_pipeline.hpp"
 #include "platform/render/renderer_data.hpp"
@@ -206,6 +207,8 @@ int Application::Run() {
   InstallHostServices(HostServices::Current());
   const SdkAnswers answers(engine, device::Phone::Current(), options_.sdkAnswers);
   for (const auto& [name, document] : options_.scenes) engine.sceneLibrary().Add(name, document);
+  engine::Resources::Clear();
+  for (const auto& [path, bytes] : options_.resources) engine::Resources::Add(path, bytes);
   engine.LoadScene("Game");
 
   if (options_.frames) {

@@ -49,6 +49,7 @@
 #include "platform/engine/pointer_event_data.hpp"
 #include "platform/engine/rect_transform.hpp"
 #include "platform/engine/render_texture.hpp"
+#include "platform/engine/resources.hpp"
 #include "platform/engine/sprite.hpp"
 #include "platform/engine/text.hpp"
 #include "platform/engine/text_asset.hpp"
@@ -153,6 +154,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Sprite>(&lua::RegisterSprite, "Sprite"),
       Bind<engine::Image>(&lua::RegisterImage, "Image"),
       Bind<engine::TextAsset>(&lua::RegisterTextAsset, "TextAsset"),
+      Bind<engine::Resources>(&lua::RegisterResources, "Resources"),
       Bind<engine::Material>(&lua::RegisterMaterial, "Material"),
       Bind<engine::Animator>(&lua::RegisterAnimator, "Animator"),
       Bind<engine::Text>(&lua::RegisterText, "Text"),

@@ -81,6 +81,8 @@ void RegisterTexture2D(Registry& registry);
 void RegisterSprite(Registry& registry);
 void RegisterImage(Registry& registry);
 void RegisterTextAsset(Registry& registry);
+// The assets the application ships with: Resources.Load(path) gives a TextAsset or a Texture2D.
+void RegisterResources(Registry& registry);
 void RegisterMaterial(Registry& registry);
 void RegisterAnimator(Registry& registry);
 void RegisterText(Registry& registry);
