@@ -1,8 +1,8 @@
 #include "platform/engine/composite_format.hpp"
 
+#include <fmt/format.h>
 #include <charconv>
 #include <cmath>
-#include <fmt/format.h>
 
 namespace engine {
 namespace {
@@ -31,7 +31,7 @@ std::string Grouped(std::string digits) {
     const std::size_t left = end - i - 1;
     if (left > 0 && left % 3 == 0) out.push_back(',');
   }
-  out.append(digits, end, std::string::npos);
+  out += digits.substr(end);
   return out;
 }
 
@@ -60,13 +60,16 @@ std::string Specified(const FormatArgument& argument, std::string_view spec) {
     case 'd':
       if (integer == nullptr) Fail("the format D takes an integer");
       if (*integer < 0) {
-        return "-" + fmt::format("{:0{}}", -static_cast<std::uint64_t>(*integer), std::max(precision, 1));
+        return "-" +
+               fmt::format("{:0{}}", -static_cast<std::uint64_t>(*integer), std::max(precision, 1));
       }
       return fmt::format("{:0{}}", *integer, std::max(precision, 1));
     case 'x':
       if (integer == nullptr) Fail("the format X takes an integer");
-      return spec[0] == 'X' ? fmt::format("{:0{}X}", static_cast<std::uint64_t>(*integer), std::max(precision, 1))
-                            : fmt::format("{:0{}x}", static_cast<std::uint64_t>(*integer), std::max(precision, 1));
+      return spec[0] == 'X' ? fmt::format("{:0{}X}", static_cast<std::uint64_t>(*integer),
+                                          std::max(precision, 1))
+                            : fmt::format("{:0{}x}", static_cast<std::uint64_t>(*integer),
+                                          std::max(precision, 1));
     default:
       Fail("the format \"" + std::string(spec) + "\" is not one of F, N, D and X");
   }
@@ -154,8 +157,9 @@ std::string CompositeFormat(std::string_view format, std::span<const FormatArgum
     }
     ++at;
     const std::string text = Specified(arguments[static_cast<std::size_t>(index)], spec);
-    const std::size_t pad =
-        text.size() < static_cast<std::size_t>(width) ? static_cast<std::size_t>(width) - text.size() : 0;
+    const std::size_t pad = text.size() < static_cast<std::size_t>(width)
+                                ? static_cast<std::size_t>(width) - text.size()
+                                : 0;
     if (!left) append(std::string(pad, ' '));
     append(text);
     if (left) append(std::string(pad, ' '));

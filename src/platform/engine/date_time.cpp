@@ -1,9 +1,9 @@
 #include "platform/engine/date_time.hpp"
 
+#include <fmt/format.h>
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <fmt/format.h>
 #include <stdexcept>
 
 namespace engine {
@@ -67,8 +67,8 @@ TimeSpan TimeSpan::FromSeconds(double seconds) {
   return {static_cast<std::int64_t>(ticks)};
 }
 
-DateTime::DateTime(int year, int month, int day, int hour, int minute, int second,
-                   int millisecond, bool utc)
+DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond,
+                   bool utc)
     : utc_(utc) {
   Check(year >= 1 && year <= 9999, "the year");
   Check(month >= 1 && month <= 12, "the month");
@@ -97,7 +97,9 @@ DateTime DateTime::FromTicks(std::int64_t ticks, bool utc) { return {CheckedTick
 
 DateTime DateTime::UtcNow() {
   const auto since = std::chrono::system_clock::now().time_since_epoch();
-  const auto hundreds = std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(since);
+  const auto hundreds =
+      std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(
+          since);
   return {kUnixEpochTicks + hundreds.count(), true};
 }
 
@@ -111,7 +113,9 @@ std::int64_t DateTime::LocalOffsetSeconds() {
 DateTime DateTime::Now() { return UtcNow().ToLocalTime(); }
 DateTime DateTime::Today() { return Now().date(); }
 
-int DateTime::year() const noexcept { return CivilFromDays(ticks_ / kTicksPerDay + kFirstDay).year; }
+int DateTime::year() const noexcept {
+  return CivilFromDays(ticks_ / kTicksPerDay + kFirstDay).year;
+}
 int DateTime::month() const noexcept {
   return CivilFromDays(ticks_ / kTicksPerDay + kFirstDay).month;
 }
@@ -129,7 +133,9 @@ int DateTime::millisecond() const noexcept {
   return static_cast<int>(ticks_ / kTicksPerMillisecond % 1000);
 }
 // 0001-01-01 was a Monday.
-int DateTime::dayOfWeek() const noexcept { return static_cast<int>((ticks_ / kTicksPerDay + 1) % 7); }
+int DateTime::dayOfWeek() const noexcept {
+  return static_cast<int>((ticks_ / kTicksPerDay + 1) % 7);
+}
 int DateTime::dayOfYear() const noexcept {
   const std::int64_t days = ticks_ / kTicksPerDay + kFirstDay;
   return static_cast<int>(days - DaysFromCivil(CivilFromDays(days).year, 1, 1) + 1);
@@ -194,12 +200,24 @@ std::string DateTime::ToString(std::string_view format) const {
       case 'y':
         out += n <= 2 ? fmt::format("{:0{}}", year() % 100, n) : fmt::format("{:0{}}", year(), n);
         break;
-      case 'M': out += fmt::format("{:0{}}", month(), std::min(n, 2)); break;
-      case 'd': out += fmt::format("{:0{}}", day(), std::min(n, 2)); break;
-      case 'H': out += fmt::format("{:0{}}", hour(), std::min(n, 2)); break;
-      case 'h': out += fmt::format("{:0{}}", (hour() + 11) % 12 + 1, std::min(n, 2)); break;
-      case 'm': out += fmt::format("{:0{}}", minute(), std::min(n, 2)); break;
-      case 's': out += fmt::format("{:0{}}", second(), std::min(n, 2)); break;
+      case 'M':
+        out += fmt::format("{:0{}}", month(), std::min(n, 2));
+        break;
+      case 'd':
+        out += fmt::format("{:0{}}", day(), std::min(n, 2));
+        break;
+      case 'H':
+        out += fmt::format("{:0{}}", hour(), std::min(n, 2));
+        break;
+      case 'h':
+        out += fmt::format("{:0{}}", (hour() + 11) % 12 + 1, std::min(n, 2));
+        break;
+      case 'm':
+        out += fmt::format("{:0{}}", minute(), std::min(n, 2));
+        break;
+      case 's':
+        out += fmt::format("{:0{}}", second(), std::min(n, 2));
+        break;
       case 'f': {
         const int digits = std::min(n, 7);
         std::int64_t fraction = ticks_ % TimeSpan::kTicksPerSecond;
@@ -207,8 +225,12 @@ std::string DateTime::ToString(std::string_view format) const {
         out += fmt::format("{:0{}}", fraction, digits);
         break;
       }
-      case 't': out += hour() < 12 ? (n == 1 ? "A" : "AM") : (n == 1 ? "P" : "PM"); break;
-      default: out.append(run, c); break;
+      case 't':
+        out += hour() < 12 ? (n == 1 ? "A" : "AM") : (n == 1 ? "P" : "PM");
+        break;
+      default:
+        out.append(run, c);
+        break;
     }
     i += run;
   }

@@ -17,14 +17,15 @@ struct TimeSpan {
   double TotalSeconds() const noexcept {
     return static_cast<double>(ticks) / static_cast<double>(kTicksPerSecond);
   }
-  friend auto operator<=>(const TimeSpan&, const TimeSpan&) = default;
+  friend bool operator==(const TimeSpan&, const TimeSpan&) = default;
 };
 
 // A point of the proleptic Gregorian calendar from 0001-01-01 to 9999-12-31, in ticks since
 // its start, either in universal time or in the device's local time.
 class DateTime {
  public:
-  static constexpr std::int64_t kMaxTicks = 3'155'378'975'999'999'999;  // 9999-12-31 23:59:59.9999999
+  static constexpr std::int64_t kMaxTicks =
+      3'155'378'975'999'999'999;  // 9999-12-31 23:59:59.9999999
 
   DateTime() = default;
   // Throws std::out_of_range for a field outside its range (a day the month does not have).

@@ -33,12 +33,13 @@ std::string Lower(std::string_view text) {
 void Resources::Add(std::string_view path, std::string bytes) {
   const std::size_t slash = path.rfind('/');
   const std::size_t dot = path.rfind('.');
-  const bool hasExtension = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+  const bool hasExtension =
+      dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
   const std::string_view key = hasExtension ? path.substr(0, dot) : path;
   const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
-  entries()[std::string(key)] = Entry{hasExtension ? Lower(path.substr(dot + 1)) : "",
-                                      std::string(key.substr(nameStart)), std::move(bytes),
-                                      nullptr};
+  entries()[std::string(key)] =
+      Entry{hasExtension ? Lower(path.substr(dot + 1)) : "", std::string(key.substr(nameStart)),
+            std::move(bytes), nullptr};
 }
 
 void Resources::Clear() { entries().clear(); }

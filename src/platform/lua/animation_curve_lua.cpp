@@ -52,7 +52,8 @@ void RegisterAnimationCurve(Registry& registry) {
           [](AnimationCurve& curve, float time, float value, float inTangent, float outTangent) {
             return curve.AddKey(engine::Keyframe{time, value, inTangent, outTangent});
           })
-      .Method("AddKey", [](AnimationCurve& curve, const Keyframe& key) { return curve.AddKey(key); })
+      .Method("AddKey",
+              [](AnimationCurve& curve, const Keyframe& key) { return curve.AddKey(key); })
       .Method("Evaluate", &AnimationCurve::Evaluate)
       .Property("length", &AnimationCurve::length)
       // A copy: changing a key of it leaves the curve as it was.

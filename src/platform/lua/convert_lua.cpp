@@ -21,12 +21,18 @@ using engine::FormatError;
 
 FormatArgument ArgumentOf(const Value& value) {
   switch (value.type()) {
-    case Value::Type::Nil: return std::monostate{};
-    case Value::Type::Boolean: return value.AsBoolean();
-    case Value::Type::Integer: return value.AsInteger();
-    case Value::Type::Number: return value.AsNumber();
-    case Value::Type::String: return value.AsString();
-    default: return std::string(value.TypeName());
+    case Value::Type::Nil:
+      return std::monostate{};
+    case Value::Type::Boolean:
+      return value.AsBoolean();
+    case Value::Type::Integer:
+      return value.AsInteger();
+    case Value::Type::Number:
+      return value.AsNumber();
+    case Value::Type::String:
+      return value.AsString();
+    default:
+      return std::string(value.TypeName());
   }
 }
 
@@ -50,8 +56,10 @@ I Rounded(double value) {
 template <class I>
 I ToInteger(const Value& value) {
   switch (value.type()) {
-    case Value::Type::Nil: return 0;
-    case Value::Type::Boolean: return value.AsBoolean() ? 1 : 0;
+    case Value::Type::Nil:
+      return 0;
+    case Value::Type::Boolean:
+      return value.AsBoolean() ? 1 : 0;
     case Value::Type::Integer: {
       const std::int64_t i = value.AsInteger();
       if (i < std::numeric_limits<I>::min() || i > std::numeric_limits<I>::max()) {
@@ -59,7 +67,8 @@ I ToInteger(const Value& value) {
       }
       return static_cast<I>(i);
     }
-    case Value::Type::Number: return Rounded<I>(value.AsNumber());
+    case Value::Type::Number:
+      return Rounded<I>(value.AsNumber());
     case Value::Type::String: {
       std::string_view text = Trimmed(value.AsString());
       if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -70,16 +79,20 @@ I ToInteger(const Value& value) {
       }
       return parsed;
     }
-    default: throw FormatError(std::string("a ") + std::string(value.TypeName()) + " is not a number");
+    default:
+      throw FormatError(std::string("a ") + std::string(value.TypeName()) + " is not a number");
   }
 }
 
 double ToDouble(const Value& value) {
   switch (value.type()) {
-    case Value::Type::Nil: return 0;
-    case Value::Type::Boolean: return value.AsBoolean() ? 1 : 0;
+    case Value::Type::Nil:
+      return 0;
+    case Value::Type::Boolean:
+      return value.AsBoolean() ? 1 : 0;
     case Value::Type::Integer:
-    case Value::Type::Number: return value.AsNumber();
+    case Value::Type::Number:
+      return value.AsNumber();
     case Value::Type::String: {
       std::string_view text = Trimmed(value.AsString());
       if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -90,16 +103,20 @@ double ToDouble(const Value& value) {
       }
       return parsed;
     }
-    default: throw FormatError(std::string("a ") + std::string(value.TypeName()) + " is not a number");
+    default:
+      throw FormatError(std::string("a ") + std::string(value.TypeName()) + " is not a number");
   }
 }
 
 bool ToBoolean(const Value& value) {
   switch (value.type()) {
-    case Value::Type::Nil: return false;
-    case Value::Type::Boolean: return value.AsBoolean();
+    case Value::Type::Nil:
+      return false;
+    case Value::Type::Boolean:
+      return value.AsBoolean();
     case Value::Type::Integer:
-    case Value::Type::Number: return value.AsNumber() != 0;
+    case Value::Type::Number:
+      return value.AsNumber() != 0;
     case Value::Type::String: {
       std::string word(Trimmed(value.AsString()));
       for (char& c : word) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
@@ -107,7 +124,9 @@ bool ToBoolean(const Value& value) {
       if (word == "false") return false;
       throw FormatError("\"" + value.AsString() + "\" is neither True nor False");
     }
-    default: throw FormatError(std::string("a ") + std::string(value.TypeName()) + " is not a truth value");
+    default:
+      throw FormatError(std::string("a ") + std::string(value.TypeName()) +
+                        " is not a truth value");
   }
 }
 
@@ -120,9 +139,11 @@ void RegisterConvert(Registry& registry) {
       .StaticMethod("ToInt32", &ToInteger<std::int32_t>)
       .StaticMethod("ToInt64", &ToInteger<std::int64_t>)
       .StaticMethod("ToDouble", &ToDouble)
-      .StaticMethod("ToSingle", [](const Value& value) { return static_cast<float>(ToDouble(value)); })
+      .StaticMethod("ToSingle",
+                    [](const Value& value) { return static_cast<float>(ToDouble(value)); })
       .StaticMethod("ToBoolean", &ToBoolean)
-      .StaticMethod("ToString", [](const Value& value) { return engine::FormatText(ArgumentOf(value)); });
+      .StaticMethod("ToString",
+                    [](const Value& value) { return engine::FormatText(ArgumentOf(value)); });
 }
 
 void RegisterString(Registry& registry) {
@@ -136,9 +157,9 @@ void RegisterString(Registry& registry) {
                     })
       .StaticMethod("IsNullOrEmpty",
                     [](const std::optional<std::string>& text) { return !text || text->empty(); })
-      .StaticMethod("IsNullOrWhiteSpace", [](const std::optional<std::string>& text) {
-        return !text || Trimmed(*text).empty();
-      })
+      .StaticMethod(
+          "IsNullOrWhiteSpace",
+          [](const std::optional<std::string>& text) { return !text || Trimmed(*text).empty(); })
       .StaticProperty("Empty", [] { return std::string(); });
 }
 

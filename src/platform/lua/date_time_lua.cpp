@@ -34,8 +34,8 @@ TimeSpan Minus(TimeSpan a, TimeSpan b) {
   return {Checked(overflowed, difference)};
 }
 TimeSpan Negated(TimeSpan a) { return Minus(TimeSpan{}, a); }
-bool Before(TimeSpan a, TimeSpan b) { return a < b; }
-bool NotAfter(TimeSpan a, TimeSpan b) { return a <= b; }
+bool Before(TimeSpan a, TimeSpan b) { return a.ticks < b.ticks; }
+bool NotAfter(TimeSpan a, TimeSpan b) { return a.ticks <= b.ticks; }
 // Whole units that fit: days, hours, minutes and seconds, the larger ones checked.
 TimeSpan Of(std::int64_t days, std::int64_t hours, std::int64_t minutes, std::int64_t seconds) {
   std::int64_t total = 0;
@@ -81,8 +81,7 @@ void RegisterTimeSpan(Registry& registry) {
       .Property("TotalSeconds", &TimeSpan::TotalSeconds)
       .Property("TotalMilliseconds", [](const TimeSpan& t) { return t.TotalSeconds() * 1000; })
       .StaticProperty("Zero", [] { return TimeSpan{}; })
-      .StaticMethod("FromMilliseconds",
-                    [](double ms) { return TimeSpan::FromSeconds(ms / 1000); })
+      .StaticMethod("FromMilliseconds", [](double ms) { return TimeSpan::FromSeconds(ms / 1000); })
       .StaticMethod("FromSeconds", &TimeSpan::FromSeconds)
       .StaticMethod("FromMinutes", [](double m) { return TimeSpan::FromSeconds(m * 60); })
       .StaticMethod("FromHours", [](double h) { return TimeSpan::FromSeconds(h * 3'600); })
@@ -95,7 +94,8 @@ void RegisterDateTime(Registry& registry) {
       .Constructor<>()
       .Factory([](std::int64_t ticks) { return DateTime::FromTicks(ticks, false); })
       .Factory([](int y, int m, int d) { return DateTime(y, m, d); })
-      .Factory([](int y, int m, int d, int h, int mi, int s) { return DateTime(y, m, d, h, mi, s); })
+      .Factory(
+          [](int y, int m, int d, int h, int mi, int s) { return DateTime(y, m, d, h, mi, s); })
       .Factory([](int y, int m, int d, int h, int mi, int s, int ms) {
         return DateTime(y, m, d, h, mi, s, ms);
       })
@@ -136,21 +136,29 @@ void RegisterDateTime(Registry& registry) {
       .Method("AddMonths", &DateTime::AddMonths)
       .Method("AddYears",
               [](const DateTime& t, int years) {
-                if (years < -10000 || years > 10000) throw std::out_of_range("the years are out of range");
+                if (years < -10000 || years > 10000)
+                  throw std::out_of_range("the years are out of range");
                 return t.AddMonths(years * 12);
               })
       .Method("Subtract", &Subtract)
       .Method("ToUniversalTime", &DateTime::ToUniversalTime)
       .Method("ToLocalTime", &DateTime::ToLocalTime)
       .Method("ToString", [](const DateTime& t) { return t.ToString(); })
-      .Method("ToString", [](const DateTime& t, std::string_view format) { return t.ToString(format); });
+      .Method("ToString",
+              [](const DateTime& t, std::string_view format) { return t.ToString(format); });
 }
 
 // The machine's time zone as it stands now (no daylight-saving rules), and universal time.
 void RegisterTimeZoneInfo(Registry& registry) {
   ClassBinding<TimeZoneInfo>(registry, "System.TimeZoneInfo")
-      .StaticProperty("Local", [] { return TimeZoneInfo{"Local", DateTime::LocalOffsetSeconds()}; })
-      .StaticProperty("Utc", [] { return TimeZoneInfo{"UTC", 0}; })
+      .StaticProperty("Local",
+                      [] {
+                        return TimeZoneInfo{"Local", DateTime::LocalOffsetSeconds()};
+                      })
+      .StaticProperty("Utc",
+                      [] {
+                        return TimeZoneInfo{"UTC", 0};
+                      })
       .ReadOnlyField("Id", &TimeZoneInfo::id)
       .Property("BaseUtcOffset",
                 [](const TimeZoneInfo& zone) { return TimeSpan{zone.offsetSeconds * kSecond}; })

@@ -9,8 +9,9 @@ namespace lua {
 
 void RegisterResources(Registry& registry) {
   using engine::Resources;
-  ClassBinding<Resources>(registry, "Resources")
-      .StaticMethod("Load", [](const std::string& path) { return Resources::Load(path); });
+  ClassBinding<Resources>(registry, "Resources").StaticMethod("Load", [](const std::string& path) {
+    return Resources::Load(path);
+  });
 }
 
 }  // namespace lua

@@ -33,7 +33,8 @@ class BaseLibraryTest : public LuaFixture {
     for (const Case& c : cases) EXPECT_EQ(Text(c.expression), c.expected) << c.expression;
   }
   void ExpectErrors(std::span<const Case> cases) {
-    for (const Case& c : cases) EXPECT_THAT(ErrorOf(c.expression), HasSubstr(c.expected)) << c.expression;
+    for (const Case& c : cases)
+      EXPECT_THAT(ErrorOf(c.expression), HasSubstr(c.expected)) << c.expression;
   }
 };
 
@@ -87,9 +88,10 @@ TEST_F(BaseLibraryTest, DatesFollowTheGregorianCalendar) {
 
 TEST_F(BaseLibraryTest, ClocksAndTimeSpans) {
   const engine::DateTime before = engine::DateTime::UtcNow();
-  const auto ticks = Run("return System.DateTime.UtcNow.Ticks, "
-                         "(System.DateTime.Now - System.DateTime.UtcNow).TotalSeconds, "
-                         "System.TimeZoneInfo.Local.BaseUtcOffset.TotalSeconds");
+  const auto ticks =
+      Run("return System.DateTime.UtcNow.Ticks, "
+          "(System.DateTime.Now - System.DateTime.UtcNow).TotalSeconds, "
+          "System.TimeZoneInfo.Local.BaseUtcOffset.TotalSeconds");
   const engine::DateTime after = engine::DateTime::UtcNow();
   ASSERT_EQ(ticks.size(), 3U);
   EXPECT_GE(ticks[0].AsInteger(), before.ticks());

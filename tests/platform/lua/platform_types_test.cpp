@@ -161,7 +161,8 @@ TEST_F(PlatformTypesTest, AnimationCurvesFromKeyframes) {
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_NEAR(results[i].AsNumber(), expected[i], 1e-6) << "result " << i;
   }
-  EXPECT_THAT(ErrorOf("AnimationCurve(Keyframe(0, 0), 5)"), HasSubstr("takes Keyframes, not a number"));
+  EXPECT_THAT(ErrorOf("AnimationCurve(Keyframe(0, 0), 5)"),
+              HasSubstr("takes Keyframes, not a number"));
   EXPECT_THAT(ErrorOf("AnimationCurve(Keyframe(0/0, 0))"), HasSubstr("time"));
 }
 
