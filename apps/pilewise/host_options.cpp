@@ -176,6 +176,7 @@ ApplicationOptions HostOptions::ToApplicationOptions() const {
     const auto slash = path.rfind('/');
     const auto name = path.substr(slash == std::string_view::npos ? 0 : slash + 1);
     if (name == "ForwardRenderer.json") options.rendererAsset = std::string(file.bytes);
+    if (name == "PipelineAsset.json") options.pipelineAsset = std::string(file.bytes);
     if (path.starts_with(kResourcesFolder)) {
       options.resources.emplace(std::string(path.substr(kResourcesFolder.size())),
                                 std::string(file.bytes));
