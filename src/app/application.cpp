@@ -224,7 +224,9 @@ int Application::Run() {
   engine.LoadScene("Game");
 
   if (options_.frames) {
-    for (int frame = 0; frame < *options_.frames && !stopRequested.load(); ++frame) {
+    // A quit (Application.Quit from a script) ends the run as it ends Engine::Run.
+    for (int frame = 0;
+         frame < *options_.frames && !stopRequested.load() && !engine.quitRequested(); ++frame) {
       const int rate = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60;
       const std::chrono::duration<double> length(1.0 / rate);
       const auto frameEnd = std::chrono::steady_clock::now() +
