@@ -781,6 +781,7 @@ AsyncOperation = {}
 
 ---static class (Platform: engine)
 ---@class SceneManager
+---@field sceneLoaded function|nil
 ---@field sceneCountInBuildSettings integer read-only
 SceneManager = {}
 ---@param arg1 string

@@ -12,7 +12,8 @@
 namespace engine {
 namespace {
 Engine* current = nullptr;
-}
+int nextSceneLoadedListener = 0;
+}  // namespace
 
 Engine::Engine() : startedAt_(std::chrono::steady_clock::now()) {
   if (current != nullptr) throw std::logic_error("only one Engine may live at a time");
@@ -76,6 +77,7 @@ void Engine::LoadPendingScene() {
   if (!pendingScene_.has_value()) return;
   const std::string name = *std::exchange(pendingScene_, std::nullopt);
   AsyncOperation done = pendingLoad_;
+  bool loaded = false;
   detail::GuardedCall([&] {
     auto scene = std::make_unique<Scene>(*this, name);
     DocumentReader reader(world_, components_);
@@ -104,8 +106,24 @@ void Engine::LoadPendingScene() {
     for (const auto& built : roots) {
       if (built.root->IsAlive()) built.root->SetActive(built.active);
     }
+    loaded = true;
   });
+  if (loaded) {
+    // A copy: a listener may add or remove listeners.
+    const auto listeners = sceneLoadedListeners_;
+    for (const auto& [id, listener] : listeners)
+      detail::GuardedCall([&] { listener(*activeScene_); });
+  }
   done.Complete();
+}
+
+int Engine::AddSceneLoadedListener(std::function<void(Scene&)> listener) {
+  sceneLoadedListeners_.emplace_back(nextSceneLoadedListener, std::move(listener));
+  return nextSceneLoadedListener++;
+}
+
+void Engine::RemoveSceneLoadedListener(int id) {
+  std::erase_if(sceneLoadedListeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
 void Engine::Step(double deltaTime) {

@@ -3,11 +3,45 @@
 
 #include "platform/engine/engine.hpp"
 #include "platform/lua/class_binding.hpp"
+#include "platform/lua/function.hpp"
 #include "platform/lua/platform_types_lua.hpp"
 
 namespace lua {
 
 namespace {
+
+// The script function told of scene loads, and its registration with the engine it was set
+// in. Process-wide like the engine's own statics; a function whose runtime is gone is not
+// called.
+struct SceneLoadedSlot {
+  Function function;
+  engine::Engine* engine = nullptr;
+  int id = -1;
+};
+
+SceneLoadedSlot& Slot() {
+  static SceneLoadedSlot slot;
+  return slot;
+}
+
+void TellSceneLoaded(engine::Scene& scene) {
+  const Function function = Slot().function;  // the call may replace it
+  if (!function.IsValid()) return;
+  // The load mode: every load replaces the active scene.
+  constexpr int kSingle = 0;
+  CallWith<void, SceneInfo, int>(function, SceneInfo{scene.name(), scene.isLoaded()}, kSingle);
+}
+
+// Registers anew on every assignment, so that an engine made since (even at the same address)
+// hears of its loads.
+void SetSceneLoaded(Function function) {
+  SceneLoadedSlot& slot = Slot();
+  slot.function = std::move(function);
+  engine::Engine* engine = engine::Engine::Current();
+  if (slot.engine != nullptr && slot.engine == engine) engine->RemoveSceneLoadedListener(slot.id);
+  slot.engine = engine;
+  slot.id = engine != nullptr ? engine->AddSceneLoadedListener(&TellSceneLoaded) : -1;
+}
 
 engine::Engine& Running() {
   engine::Engine* engine = engine::Engine::Current();
@@ -32,6 +66,10 @@ void RegisterSceneManager(Registry& registry) {
       .StaticMethod("LoadScene", [](const std::string& name) { Running().LoadScene(name); })
       .StaticMethod("LoadSceneAsync",
                     [](const std::string& name) { return Running().LoadScene(name); })
+      // A function of the scene and the load mode (0, single), called after each load; nil
+      // for none.
+      .StaticProperty(
+          "sceneLoaded", [] { return Slot().function; }, &SetSceneLoaded)
       .StaticMethod("GetActiveScene",
                     [] {
                       const engine::Scene& scene = Running().activeScene();

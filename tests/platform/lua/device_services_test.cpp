@@ -138,6 +138,37 @@ TEST_F(DeviceServicesTest, ScenesLoadByNameAtTheNextFrame) {
   EXPECT_THAT(ErrorOf("SceneManager.GetActiveScene().name = 'x'"), HasSubstr("read-only"));
 }
 
+// Scripts hear of each load once its objects are made, failures in their function are logged
+// and end only that call, and nil stops the calls.
+TEST_F(DeviceServicesTest, SceneLoadedTellsScriptsOfEachLoad) {
+  engine_.sceneLibrary().Add("Game", {{"name", "Game"}});
+  engine_.sceneLibrary().Add("Hotfix", {{"name", "Hotfix"}});
+  std::vector<std::string> errors;
+  const auto listener = engine::Log::AddListener([&](const engine::LogEntry& entry) {
+    if (entry.type != engine::LogType::Info) errors.push_back(entry.message);
+  });
+  Run(R"(
+    heard = {}
+    SceneManager.sceneLoaded = function(scene, mode)
+      heard[#heard + 1] = scene.name .. ":" .. mode
+      if scene.name == "Hotfix" then error("script failed on Hotfix") end
+    end
+    SceneManager.LoadScene("Game")
+  )");
+  EXPECT_EQ(Text("#heard"), "0");
+  engine_.Step(0.02);
+  Run("SceneManager.LoadScene('Hotfix')");
+  engine_.Step(0.02);
+  EXPECT_EQ(Text("table.concat(heard, ' ')"), "Game:0 Hotfix:0");
+  EXPECT_EQ(Text("SceneManager.GetActiveScene().name"), "Hotfix");
+  Run("SceneManager.sceneLoaded = nil; SceneManager.LoadScene('Game')");
+  engine_.Step(0.02);
+  engine::Log::RemoveListener(listener);
+  EXPECT_EQ(Text("#heard"), "2");
+  EXPECT_EQ(Text("SceneManager.sceneLoaded"), "nil");
+  EXPECT_THAT(errors, ::testing::Contains(HasSubstr("script failed on Hotfix")));
+}
+
 // A press, a drag and a release over three frames, as the event system routes them; each
 // "down" and "up" holds for its own frame only.
 TEST_F(DeviceServicesTest, InputFollowsTheRoutedPointerEvents) {
