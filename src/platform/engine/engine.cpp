@@ -111,8 +111,7 @@ void Engine::LoadPendingScene() {
   if (loaded) {
     // A copy: a listener may add or remove listeners.
     const auto listeners = sceneLoadedListeners_;
-    for (const auto& [id, listener] : listeners)
-      detail::GuardedCall([&] { listener(*activeScene_); });
+    for (const auto& entry : listeners) detail::GuardedCall([&] { entry.second(*activeScene_); });
   }
   done.Complete();
 }
