@@ -47,6 +47,7 @@
 #include "platform/engine/object.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/engine/pointer_event_data.hpp"
+#include "platform/engine/quaternion.hpp"
 #include "platform/engine/rect_transform.hpp"
 #include "platform/engine/render_texture.hpp"
 #include "platform/engine/resources.hpp"
@@ -96,6 +97,7 @@
 #include "widgets/do_tween_helper.hpp"
 #include "widgets/mesh_conbine.hpp"
 #include "widgets/page_scroll.hpp"
+#include "widgets/rotate.hpp"
 #include "widgets/toast.hpp"
 #include "widgets/widgets_lua.hpp"
 
@@ -120,6 +122,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Ray>(&lua::RegisterRay, "Ray"),
       Bind<engine::Plane>(&lua::RegisterPlane, "Plane"),
       Bind<engine::Gradient>(&lua::RegisterGradient, "Gradient"),
+      Bind<engine::Quaternion, engine::Space>(&lua::RegisterQuaternion, "Quaternion Space"),
       Bind<engine::Mathf>(&lua::RegisterMathf, "Mathf"),
       Bind<engine::PlayerPrefs>(&lua::RegisterPlayerPrefs, "PlayerPrefs"),
       Bind<engine::Time>(&lua::RegisterTime, "Time"),
@@ -217,6 +220,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<PageScroll>(&RegisterPageScroll, "PageScroll"),
       Bind<Toast>(&RegisterToast, "Toast"),
       Bind<MeshConbine>(&RegisterMeshConbine, "MeshConbine"),
+      Bind<Rotate>(&RegisterRotate, "Rotate"),
       // Reached through the members of the classes above
       Bind<OutVersionWindow>(&RegisterOutVersionWindow, "OutVersionWindow"),
       Bind<CoinFly>(&RegisterCoinFly, "CoinFly"),

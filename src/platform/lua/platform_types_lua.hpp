@@ -33,6 +33,9 @@ void RegisterAnimationCurve(Registry& registry);
 void RegisterVector2(Registry& registry);
 void RegisterRect(Registry& registry);
 void RegisterVector3(Registry& registry);
+// Rotations (with Space, the axes a turn is measured in): q * q composes, q * v turns a vector,
+// and == holds for rotations a hair apart.
+void RegisterQuaternion(Registry& registry);
 void RegisterColor(Registry& registry);
 void RegisterVector4(Registry& registry);
 void RegisterVector2Int(Registry& registry);
