@@ -58,9 +58,9 @@ TEST_F(DemoWindowTest, TheWindowOpensCountsClosesWithItsAnimationAndLeavesNothin
       window->transform().Find("Pager/Strip")->gameObject().GetComponent<engine::RectTransform>();
   ASSERT_NE(strip, nullptr);
   // The swipe turned one page and the jump two more: the strip rests on the fourth page.
-  Frames(65);
+  Frames(69);
   EXPECT_FLOAT_EQ(strip->anchoredPosition.x, -1800);
-  Frames(75);
+  Frames(71);
   EXPECT_EQ(window.Get(), nullptr);
   EXPECT_THAT(DemoLines(),
               ElementsAre("[demo] window \"Daily reward\" opens (animator On = true)",
