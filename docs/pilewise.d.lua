@@ -1254,6 +1254,14 @@ function Transform:DOPath(arg1, arg2, arg3, arg4) end
 function Transform:DOPath(arg1, arg2, arg3, arg4, arg5) end
 ---@param arg1 Vector3List
 ---@param arg2 number
+---@param arg3 string
+---@param arg4 string
+---@param arg5 integer
+---@param arg6 boolean
+---@return Tween|nil
+function Transform:DOPath(arg1, arg2, arg3, arg4, arg5, arg6) end
+---@param arg1 Vector3List
+---@param arg2 number
 ---@return Tween|nil
 function Transform:DOLocalPath(arg1, arg2) end
 ---@param arg1 Vector3List
@@ -1274,6 +1282,14 @@ function Transform:DOLocalPath(arg1, arg2, arg3, arg4) end
 ---@param arg5 integer
 ---@return Tween|nil
 function Transform:DOLocalPath(arg1, arg2, arg3, arg4, arg5) end
+---@param arg1 Vector3List
+---@param arg2 number
+---@param arg3 string
+---@param arg4 string
+---@param arg5 integer
+---@param arg6 boolean
+---@return Tween|nil
+function Transform:DOLocalPath(arg1, arg2, arg3, arg4, arg5, arg6) end
 ---@param arg1 Vector3
 ---@param arg2 number
 ---@return Tween|nil
@@ -1380,6 +1396,9 @@ function Tween:SetSpeedBased(arg1) end
 ---@param arg1 boolean
 ---@return Tween|nil
 function Tween:SetUpdate(arg1) end
+---@param arg1 number
+---@return Tween|nil
+function Tween:SetLookAt(arg1) end
 ---@param arg1 boolean
 ---@return Tween|nil
 function Tween:SetAutoKill(arg1) end
