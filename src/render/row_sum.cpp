@@ -1,5 +1,8 @@
 #include "render/row_sum.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 // Compiled once per SIMD target Highway supports here; the best one the processor has is
 // chosen at run time.
 #undef HWY_TARGET_INCLUDE
@@ -30,6 +33,95 @@ void WeightedRowSumImpl(const std::vector<std::pair<const float*, float>>& rows,
   }
 }
 
+void ByteRowSumImpl(const std::vector<std::pair<const std::uint8_t*, std::uint16_t>>& rows,
+                    std::uint8_t* out, std::size_t count) {
+  const hn::ScalableTag<std::uint16_t> d16;
+  const hn::Rebind<std::uint8_t, decltype(d16)> d8;
+  const hn::RebindToSigned<decltype(d16)> di16;
+  const std::size_t lanes = hn::Lanes(d16);
+  // Each product loses less than one 256th of a step; half of that, on average, is added back.
+  const auto rounding = static_cast<std::uint16_t>(128 + rows.size() / 2);
+  std::size_t i = 0;
+  for (; i + lanes <= count; i += lanes) {
+    auto sum = hn::Set(d16, rounding);
+    for (const auto& [row, weight] : rows) {
+      const auto scaled = hn::ShiftLeft<8>(hn::PromoteTo(d16, hn::LoadU(d8, row + i)));
+      sum = hn::Add(sum, hn::MulHigh(scaled, hn::Set(d16, weight)));
+    }
+    hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di16, hn::ShiftRight<8>(sum))), d8, out + i);
+  }
+  for (; i < count; ++i) {
+    unsigned sum = rounding;
+    for (const auto& [row, weight] : rows) sum += (unsigned{row[i]} << 8U) * weight >> 16U;
+    out[i] = static_cast<std::uint8_t>(std::min(sum >> 8U, 255U));
+  }
+}
+
+void BlendRowsImpl(const std::uint8_t* low, const std::uint8_t* high, std::uint16_t lowWeight,
+                   std::uint16_t highWeight, std::uint16_t* out, std::size_t count) {
+  const hn::ScalableTag<std::uint16_t> d16;
+  const hn::Rebind<std::uint8_t, decltype(d16)> d8;
+  const std::size_t lanes = hn::Lanes(d16);
+  const auto wl = hn::Set(d16, lowWeight);
+  const auto wh = hn::Set(d16, highWeight);
+  std::size_t i = 0;
+  for (; i + lanes <= count; i += lanes) {
+    const auto a = hn::Mul(hn::PromoteTo(d16, hn::LoadU(d8, low + i)), wl);
+    const auto b = hn::Mul(hn::PromoteTo(d16, hn::LoadU(d8, high + i)), wh);
+    hn::StoreU(hn::Add(a, b), d16, out + i);
+  }
+  for (; i < count; ++i) {
+    out[i] = static_cast<std::uint16_t>(low[i] * lowWeight + high[i] * highWeight);
+  }
+}
+
+void WideRowSumImpl(const std::vector<std::pair<const std::uint16_t*, std::uint32_t>>& rows,
+                    std::uint32_t* out, std::size_t count) {
+  const hn::ScalableTag<std::uint32_t> d32;
+  const hn::Rebind<std::uint16_t, decltype(d32)> d16;
+  const std::size_t lanes = hn::Lanes(d32);
+  std::size_t i = 0;
+  for (; i + lanes <= count; i += lanes) {
+    auto sum = hn::Zero(d32);
+    for (const auto& [row, weight] : rows) {
+      sum =
+          hn::Add(sum, hn::Mul(hn::PromoteTo(d32, hn::LoadU(d16, row + i)), hn::Set(d32, weight)));
+    }
+    hn::StoreU(sum, d32, out + i);
+  }
+  for (; i < count; ++i) {
+    std::uint32_t sum = 0;
+    for (const auto& [row, weight] : rows) sum += row[i] * weight;
+    out[i] = sum;
+  }
+}
+
+void ScaleToBytesImpl(const std::uint32_t* sum, const std::array<float, 4>& scale,
+                      std::uint8_t* out, std::size_t count) {
+  const hn::ScalableTag<float> df;
+  const hn::RebindToSigned<decltype(df)> di;
+  const hn::RebindToUnsigned<decltype(df)> du;
+  const hn::Rebind<std::uint8_t, decltype(di)> d8;
+  const std::size_t lanes = hn::Lanes(df);
+  std::size_t i = 0;
+  // A vector holds whole pixels when its lanes are a multiple of four.
+  if (lanes % 4 == 0) {
+    std::vector<float> pattern(lanes);
+    for (std::size_t k = 0; k < lanes; ++k) pattern[k] = scale[k % 4];
+    const auto factors = hn::LoadU(df, pattern.data());
+    const auto top = hn::Set(df, 255.0F);
+    for (; i + lanes <= count; i += lanes) {
+      const auto value = hn::ConvertTo(df, hn::BitCast(di, hn::LoadU(du, sum + i)));
+      const auto scaled = hn::Min(hn::Max(hn::Mul(value, factors), hn::Zero(df)), top);
+      hn::StoreU(hn::DemoteTo(d8, hn::NearestInt(scaled)), d8, out + i);
+    }
+  }
+  for (; i < count; ++i) {
+    const float scaled = static_cast<float>(static_cast<std::int32_t>(sum[i])) * scale[i % 4];
+    out[i] = static_cast<std::uint8_t>(std::lrint(std::min(std::max(scaled, 0.0F), 255.0F)));
+  }
+}
+
 }  // namespace effects::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -37,10 +129,34 @@ HWY_AFTER_NAMESPACE();
 namespace effects {
 
 HWY_EXPORT(WeightedRowSumImpl);
+HWY_EXPORT(ByteRowSumImpl);
+HWY_EXPORT(BlendRowsImpl);
+HWY_EXPORT(WideRowSumImpl);
+HWY_EXPORT(ScaleToBytesImpl);
 
 void WeightedRowSum(const std::vector<std::pair<const float*, float>>& rows, float* out,
                     std::size_t count) {
   HWY_DYNAMIC_DISPATCH(WeightedRowSumImpl)(rows, out, count);
+}
+
+void WeightedRowSum(const std::vector<std::pair<const std::uint8_t*, std::uint16_t>>& rows,
+                    std::uint8_t* out, std::size_t count) {
+  HWY_DYNAMIC_DISPATCH(ByteRowSumImpl)(rows, out, count);
+}
+
+void BlendRows(const std::uint8_t* low, const std::uint8_t* high, std::uint16_t lowWeight,
+               std::uint16_t highWeight, std::uint16_t* out, std::size_t count) {
+  HWY_DYNAMIC_DISPATCH(BlendRowsImpl)(low, high, lowWeight, highWeight, out, count);
+}
+
+void WeightedRowSum(const std::vector<std::pair<const std::uint16_t*, std::uint32_t>>& rows,
+                    std::uint32_t* out, std::size_t count) {
+  HWY_DYNAMIC_DISPATCH(WideRowSumImpl)(rows, out, count);
+}
+
+void ScaleToBytes(const std::uint32_t* sum, const std::array<float, 4>& scale, std::uint8_t* out,
+                  std::size_t count) {
+  HWY_DYNAMIC_DISPATCH(ScaleToBytesImpl)(sum, scale, out, count);
 }
 
 }  // namespace effects

@@ -1,13 +1,37 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 namespace effects {
 
-// out[i] = Σ weight × row[i] over `count` floats, in the widest vectors the processor has.
+// Row arithmetic for the kernels, in the widest vectors the processor has.
+
+// out[i] = Σ weight × row[i] over `count` floats.
 void WeightedRowSum(const std::vector<std::pair<const float*, float>>& rows, float* out,
                     std::size_t count);
+
+// out[i] = the byte nearest Σ weight × row[i] / 65536, for at least two rows whose weights sum
+// to 65536 (each product is kept to 16 bits, a 256th of a step).
+void WeightedRowSum(const std::vector<std::pair<const std::uint8_t*, std::uint16_t>>& rows,
+                    std::uint8_t* out, std::size_t count);
+
+// out[i] = low[i] × lowWeight + high[i] × highWeight: one bilinear step between two rows of
+// bytes, with weights summing to at most 256.
+void BlendRows(const std::uint8_t* low, const std::uint8_t* high, std::uint16_t lowWeight,
+               std::uint16_t highWeight, std::uint16_t* out, std::size_t count);
+
+// out[i] = Σ weight × row[i], 16-bit rows into 32-bit sums; the caller keeps each sum below
+// 2^31.
+void WeightedRowSum(const std::vector<std::pair<const std::uint16_t*, std::uint32_t>>& rows,
+                    std::uint32_t* out, std::size_t count);
+
+// out[i] = the byte nearest sum[i] × scale[i % 4], held to 0 … 255; sums below 2^31. Halves go
+// to the even byte, so that a chain of passes does not drift upwards.
+void ScaleToBytes(const std::uint32_t* sum, const std::array<float, 4>& scale, std::uint8_t* out,
+                  std::size_t count);
 
 }  // namespace effects

@@ -1,0 +1,431 @@
+#include "render/effect_kernels_bytes.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "render/effect_kernels.hpp"
+#include "render/float_image.hpp"
+#include "render/row_sum.hpp"
+
+namespace effects {
+namespace {
+
+// One bilinear tap of a kernel: at the output pixel's centre in input pixels, moved by dx, dy,
+// counted `weight` times.
+struct Tap {
+  float dx = 0;
+  float dy = 0;
+  std::uint32_t weight = 1;
+};
+
+// Where a position (in pixels, 0 at the first pixel's centre) falls: the pixel before it and the
+// 8-bit share of the next one.
+struct Split {
+  long first = 0;
+  std::uint32_t share = 0;
+};
+
+Split SplitAt(double position) {
+  double whole = std::floor(position);
+  auto share = static_cast<std::uint32_t>(std::lround((position - whole) * 256.0));
+  if (share == 256) {
+    whole += 1;
+    share = 0;
+  }
+  return {static_cast<long>(whole), share};
+}
+
+int Clamp(long index, int size) {
+  return static_cast<int>(std::clamp(index, 0L, static_cast<long>(size) - 1));
+}
+
+// How output columns map onto input columns. On the exact grids a tap's share is the same for
+// every column (or every other one), so each tap is a shifted read of a whole row.
+enum class Grid : std::uint8_t { Same, Halve, Double, Any };
+
+Grid GridOf(int in, int out) {
+  if (in == out) return Grid::Same;
+  if (in == 2 * out) return Grid::Halve;
+  if (2 * in == out) return Grid::Double;
+  return Grid::Any;
+}
+
+// Regular grids read rows padded with copies of their edge pixels; a farther reach than this
+// takes the general path instead.
+constexpr int kMaxPad = 64;
+
+// A term of a row's weighted sum: `weight` × the padded row of `group` from pixel `shift` on.
+struct Term {
+  std::size_t group = 0;
+  int shift = 0;
+  std::uint32_t weight = 0;
+};
+
+// For Grid::Any: per output column, the input column and weight of each of a group's terms.
+struct Gather {
+  std::size_t group = 0;
+  int column = 0;
+  std::uint32_t weight = 0;
+};
+
+struct Plan {
+  Grid grid = Grid::Any;
+  int pad = 0;
+  std::vector<float> rowOffsets;             // one per group: the taps' shared dy
+  std::array<std::vector<Term>, 2> phases;   // Grid::Double has two, the others one
+  std::vector<std::vector<Gather>> columns;  // Grid::Any
+  std::uint32_t total = 0;                   // Σ tap weights
+};
+
+// Terms with the same row and shift added together, none of weight 0.
+void AddTerm(std::vector<Term>& terms, Term term) {
+  if (term.weight == 0) return;
+  for (Term& t : terms) {
+    if (t.group == term.group && t.shift == term.shift) {
+      t.weight += term.weight;
+      return;
+    }
+  }
+  terms.push_back(term);
+}
+
+Plan MakePlan(int inWidth, int outWidth, std::span<const Tap> taps) {
+  Plan plan;
+  std::vector<std::size_t> groupOf;
+  for (const Tap& tap : taps) {
+    plan.total += tap.weight;
+    const auto found = std::find(plan.rowOffsets.begin(), plan.rowOffsets.end(), tap.dy);
+    groupOf.push_back(static_cast<std::size_t>(found - plan.rowOffsets.begin()));
+    if (found == plan.rowOffsets.end()) plan.rowOffsets.push_back(tap.dy);
+  }
+  plan.grid = GridOf(inWidth, outWidth);
+  if (plan.grid != Grid::Any) {
+    // Relative to column x (Same), 2x (Halve) or m for output 2m + phase (Double), in 256ths.
+    const int phaseCount = plan.grid == Grid::Double ? 2 : 1;
+    int reach = 0;
+    for (int phase = 0; phase < phaseCount; ++phase) {
+      for (std::size_t k = 0; k < taps.size(); ++k) {
+        const double base = plan.grid == Grid::Same    ? 0.0
+                            : plan.grid == Grid::Halve ? 0.5
+                                                       : 0.5 * phase - 0.25;
+        const Split at = SplitAt(base + taps[k].dx);
+        reach = static_cast<int>(std::max<long>(
+            {static_cast<long>(reach), std::labs(at.first), std::labs(at.first + 1)}));
+        if (reach > kMaxPad) break;
+        auto& terms = plan.phases[static_cast<std::size_t>(phase)];
+        AddTerm(terms, {groupOf[k], static_cast<int>(at.first), taps[k].weight * (256 - at.share)});
+        AddTerm(terms, {groupOf[k], static_cast<int>(at.first) + 1, taps[k].weight * at.share});
+      }
+    }
+    if (reach <= kMaxPad) {
+      plan.pad = (reach + 2) & ~1;  // even, so that halving keeps each column's parity
+      return plan;
+    }
+    plan.grid = Grid::Any;
+    plan.phases = {};
+  }
+  const double scale = static_cast<double>(inWidth) / static_cast<double>(outWidth);
+  plan.columns.resize(static_cast<std::size_t>(outWidth));
+  for (int x = 0; x < outWidth; ++x) {
+    auto& column = plan.columns[static_cast<std::size_t>(x)];
+    for (std::size_t k = 0; k < taps.size(); ++k) {
+      const double position = (x + 0.5) * scale + taps[k].dx - 0.5;
+      const Split at = SplitAt(std::clamp(position, -2.0, inWidth + 1.0));
+      column.push_back({groupOf[k], Clamp(at.first, inWidth), taps[k].weight * (256 - at.share)});
+      column.push_back({groupOf[k], Clamp(at.first + 1, inWidth), taps[k].weight * at.share});
+    }
+  }
+  return plan;
+}
+
+using Finish = std::function<void(int y, const std::uint32_t* sums)>;
+
+// Runs the taps over every output row: finish(y, sums) gets row y's sums, four per pixel, each
+// Σ weight × 65536 × byte over the taps (so the exact value is sum / (65536 × total)).
+void RunTaps(Bytes in, int outWidth, int outHeight, std::span<const Tap> taps,
+             const Finish& finish) {
+  if (in.width <= 0 || in.height <= 0 || outWidth <= 0 || outHeight <= 0) return;
+  const Plan plan = MakePlan(in.width, outWidth, taps);
+  const double scaleY = static_cast<double>(in.height) / static_cast<double>(outHeight);
+  const auto groups = plan.rowOffsets.size();
+  const auto paddedWidth = static_cast<std::size_t>(in.width + 2 * plan.pad);
+  const auto outChannels = 4 * static_cast<std::size_t>(outWidth);
+  ForEachRowBand(outHeight, [&](int first, int end) {
+    // Each group's row of the input, blended between two rows and padded.
+    std::vector<std::uint16_t> rows(groups * paddedWidth * 4);
+    // Halving reads the even and the odd pixels of each as rows of their own.
+    std::vector<std::uint16_t> halves(plan.grid == Grid::Halve ? rows.size() + 8 * groups : 0);
+    std::vector<std::uint32_t> sums(outChannels);
+    std::vector<std::uint32_t> phaseSums(plan.grid == Grid::Double ? outChannels : 0);
+    std::vector<std::pair<const std::uint16_t*, std::uint32_t>> terms;
+    const auto row = [&](std::size_t g) { return rows.data() + g * paddedWidth * 4; };
+    for (int y = first; y < end; ++y) {
+      for (std::size_t g = 0; g < groups; ++g) {
+        const double position = (y + 0.5) * scaleY + plan.rowOffsets[g] - 0.5;
+        const Split at = SplitAt(std::clamp(position, -2.0, in.height + 1.0));
+        std::uint16_t* to = row(g);
+        BlendRows(in.Row(Clamp(at.first, in.height)), in.Row(Clamp(at.first + 1, in.height)),
+                  static_cast<std::uint16_t>(256 - at.share), static_cast<std::uint16_t>(at.share),
+                  to + 4 * static_cast<std::size_t>(plan.pad),
+                  4 * static_cast<std::size_t>(in.width));
+        for (int p = 0; p < plan.pad; ++p) {
+          std::copy_n(to + 4 * static_cast<std::size_t>(plan.pad), 4,
+                      to + 4 * static_cast<std::size_t>(p));
+          std::copy_n(to + 4 * (paddedWidth - static_cast<std::size_t>(plan.pad) - 1), 4,
+                      to + 4 * (paddedWidth - static_cast<std::size_t>(p) - 1));
+        }
+      }
+      if (plan.grid == Grid::Any) {
+        for (int x = 0; x < outWidth; ++x) {
+          std::array<std::uint32_t, 4> sum{};
+          for (const Gather& g : plan.columns[static_cast<std::size_t>(x)]) {
+            const std::uint16_t* p = row(g.group) + 4 * static_cast<std::size_t>(g.column);
+            for (std::size_t c = 0; c < 4; ++c) sum[c] += g.weight * p[c];
+          }
+          std::copy(sum.begin(), sum.end(), sums.begin() + 4 * x);
+        }
+      } else if (plan.grid == Grid::Halve) {
+        const std::size_t half = (paddedWidth + 1) / 2 * 4;
+        for (std::size_t g = 0; g < groups; ++g) {
+          const std::uint16_t* from = row(g);
+          std::uint16_t* even = halves.data() + g * 2 * half;
+          std::uint16_t* odd = even + half;
+          for (std::size_t p = 0; p + 1 < paddedWidth; p += 2) {
+            std::copy_n(from + 4 * p, 4, even + 2 * p);
+            std::copy_n(from + 4 * p + 4, 4, odd + 2 * p);
+          }
+        }
+        terms.clear();
+        for (const Term& t : plan.phases[0]) {
+          // Padded column 2x + shift + pad: its parity is the shift's, as the pad is even.
+          const int column = t.shift + plan.pad;
+          const std::uint16_t* base =
+              halves.data() + t.group * 2 * half + ((column & 1) != 0 ? half : 0);
+          terms.emplace_back(base + 4 * static_cast<std::size_t>(column >> 1), t.weight);
+        }
+        WeightedRowSum(terms, sums.data(), outChannels);
+      } else {
+        const std::size_t phaseCount = plan.grid == Grid::Double ? 2 : 1;
+        const std::size_t count =
+            plan.grid == Grid::Double ? 4 * static_cast<std::size_t>(in.width) : outChannels;
+        for (std::size_t phase = 0; phase < phaseCount; ++phase) {
+          terms.clear();
+          for (const Term& t : plan.phases[phase]) {
+            terms.emplace_back(row(t.group) + 4 * static_cast<std::size_t>(t.shift + plan.pad),
+                               t.weight);
+          }
+          if (phaseCount == 1) {
+            WeightedRowSum(terms, sums.data(), count);
+          } else {
+            WeightedRowSum(terms, phaseSums.data() + phase * count, count);
+          }
+        }
+        if (phaseCount == 2) {
+          for (std::size_t m = 0; m < static_cast<std::size_t>(in.width); ++m) {
+            std::copy_n(phaseSums.data() + 4 * m, 4, sums.data() + 8 * m);
+            std::copy_n(phaseSums.data() + count + 4 * m, 4, sums.data() + 8 * m + 4);
+          }
+        }
+      }
+      finish(y, sums.data());
+    }
+  });
+}
+
+// Each sum of `total` taps in byte units.
+float ByteScale(std::uint32_t total) { return 1.0F / (65536.0F * static_cast<float>(total)); }
+
+void RunTinted(Bytes in, MutableBytes out, std::span<const Tap> taps, engine::Color tint) {
+  std::uint32_t total = 0;
+  for (const Tap& t : taps) total += t.weight;
+  const float unit = ByteScale(total);
+  const std::array<float, 4> scale{unit * tint.r * tint.a, unit * tint.g * tint.a,
+                                   unit * tint.b * tint.a, unit * tint.a};
+  RunTaps(in, out.width, out.height, taps, [&](int y, const std::uint32_t* sums) {
+    ScaleToBytes(sums, scale, out.Row(y), 4 * static_cast<std::size_t>(out.width));
+  });
+}
+
+// Halves to even, as ScaleToBytes rounds.
+std::uint8_t Nearest(float value) {
+  // NaN compares false and lands on 0.
+  return static_cast<std::uint8_t>(std::lrint(std::min(value > 0.0F ? value : 0.0F, 255.0F)));
+}
+
+// The Gaussian's taps as weights in 65536ths; what rounding leaves over goes to the heaviest, so
+// the picture's mean is kept.
+std::vector<std::pair<int, std::uint32_t>> FixedTaps(float spacing) {
+  std::vector<std::pair<int, std::uint32_t>> taps;
+  std::uint32_t sum = 0;
+  for (const auto& [offset, weight] : GaussianTaps(spacing)) {
+    const auto w = static_cast<std::uint32_t>(std::lround(weight * 65536.0F));
+    if (w == 0) continue;
+    taps.emplace_back(offset, w);
+    sum += w;
+  }
+  if (taps.empty()) return {{0, 65536}};
+  auto heaviest = std::max_element(
+      taps.begin(), taps.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  heaviest->second = heaviest->second + 65536 - sum;
+  return taps;
+}
+
+// Rows weighted by `taps` summed into `out`; a single tap is its row.
+void SumRows(const std::vector<std::pair<const std::uint8_t*, std::uint16_t>>& rows,
+             std::uint8_t* out, std::size_t count) {
+  if (rows.size() == 1) {
+    std::copy_n(rows[0].first, count, out);
+    return;
+  }
+  WeightedRowSum(rows, out, count);
+}
+
+bool Empty(Bytes in, MutableBytes out) {
+  return in.data == nullptr || out.data == nullptr || in.width <= 0 || in.height <= 0 ||
+         out.width <= 0 || out.height <= 0;
+}
+
+}  // namespace
+
+Bytes BytesOf(const engine::RenderTexture& texture) {
+  if (texture.pixels().empty()) return {};
+  return {reinterpret_cast<const std::uint8_t*>(texture.pixels().data()), texture.width(),
+          texture.height()};
+}
+
+MutableBytes BytesOf(engine::RenderTexture& texture) {
+  if (texture.pixels().empty()) return {};
+  return {reinterpret_cast<std::uint8_t*>(texture.pixels().data()), texture.width(),
+          texture.height()};
+}
+
+void KawaseDown(Bytes in, MutableBytes out, float offset, engine::Color tint) {
+  if (Empty(in, out)) return;
+  const float h = 0.5F * offset;
+  const std::array<Tap, 5> taps{{{0, 0, 4}, {-h, -h, 1}, {h, -h, 1}, {-h, h, 1}, {h, h, 1}}};
+  RunTinted(in, out, taps, tint);
+}
+
+void KawaseUp(Bytes in, MutableBytes out, float offset, engine::Color tint) {
+  if (Empty(in, out)) return;
+  const float h = 0.5F * offset;
+  const std::array<Tap, 8> taps{{{-offset, 0, 1},
+                                 {offset, 0, 1},
+                                 {0, -offset, 1},
+                                 {0, offset, 1},
+                                 {-h, -h, 2},
+                                 {h, -h, 2},
+                                 {-h, h, 2},
+                                 {h, h, 2}}};
+  RunTinted(in, out, taps, tint);
+}
+
+void BoxDownsample(Bytes in, MutableBytes out, engine::Color tint) {
+  if (Empty(in, out)) return;
+  if (in.width == out.width && in.height == out.height) {
+    RunTinted(in, out, std::array<Tap, 1>{{{0, 0, 1}}}, tint);
+    return;
+  }
+  const float qx = 0.25F * static_cast<float>(in.width) / static_cast<float>(out.width);
+  const float qy = 0.25F * static_cast<float>(in.height) / static_cast<float>(out.height);
+  RunTinted(in, out, std::array<Tap, 4>{{{-qx, -qy, 1}, {qx, -qy, 1}, {-qx, qy, 1}, {qx, qy, 1}}},
+            tint);
+}
+
+void GaussianVertical(Bytes in, MutableBytes out, float spacing) {
+  if (Empty(in, out) || in.width != out.width || in.height != out.height) return;
+  const auto taps = FixedTaps(spacing);
+  ForEachRowBand(in.height, [&](int first, int end) {
+    std::vector<std::pair<const std::uint8_t*, std::uint16_t>> rows(taps.size());
+    for (int y = first; y < end; ++y) {
+      for (std::size_t t = 0; t < taps.size(); ++t) {
+        rows[t] = {in.Row(std::clamp(y + taps[t].first, 0, in.height - 1)),
+                   static_cast<std::uint16_t>(taps[t].second)};
+      }
+      SumRows(rows, out.Row(y), 4 * static_cast<std::size_t>(in.width));
+    }
+  });
+}
+
+void GaussianHorizontal(Bytes in, MutableBytes out, float spacing) {
+  if (Empty(in, out) || in.width != out.width || in.height != out.height) return;
+  const auto taps = FixedTaps(spacing);
+  int pad = 0;
+  for (const auto& tap : taps) pad = std::max(pad, std::abs(tap.first));
+  const auto width = static_cast<std::size_t>(in.width);
+  ForEachRowBand(in.height, [&](int first, int end) {
+    std::vector<std::uint8_t> padded((width + 2 * static_cast<std::size_t>(pad)) * 4);
+    std::vector<std::pair<const std::uint8_t*, std::uint16_t>> rows(taps.size());
+    for (std::size_t t = 0; t < taps.size(); ++t) {
+      rows[t] = {padded.data() + 4 * static_cast<std::size_t>(pad + taps[t].first),
+                 static_cast<std::uint16_t>(taps[t].second)};
+    }
+    for (int y = first; y < end; ++y) {
+      const std::uint8_t* row = in.Row(y);
+      std::uint8_t* middle = padded.data() + 4 * static_cast<std::size_t>(pad);
+      std::copy_n(row, 4 * width, middle);
+      for (int p = 0; p < pad; ++p) {
+        std::copy_n(row, 4, padded.data() + 4 * static_cast<std::size_t>(p));
+        std::copy_n(row + 4 * (width - 1), 4, middle + 4 * (width + static_cast<std::size_t>(p)));
+      }
+      SumRows(rows, out.Row(y), 4 * width);
+    }
+  });
+}
+
+void BrightPass(Bytes in, MutableBytes out, float threshold) {
+  if (Empty(in, out)) return;
+  const float unit = ByteScale(1);
+  RunTaps(in, out.width, out.height, std::array<Tap, 1>{{{0, 0, 1}}},
+          [&](int y, const std::uint32_t* sums) {
+            std::uint8_t* to = out.Row(y);
+            for (std::size_t x = 0; x < static_cast<std::size_t>(out.width); ++x) {
+              const std::uint32_t* s = sums + 4 * x;
+              const float alpha = static_cast<float>(s[3]) * unit * threshold;
+              float strongest = 0;
+              for (std::size_t c = 0; c < 3; ++c) {
+                const float bright = std::max(static_cast<float>(s[c]) * unit - alpha, 0.0F);
+                strongest = std::max(strongest, bright);
+                to[4 * x + c] = Nearest(bright);
+              }
+              // Alpha of the bright part: its strongest channel.
+              to[4 * x + 3] = Nearest(strongest);
+            }
+          });
+}
+
+void BloomCombine(Bytes main, Bytes bloom, MutableBytes out, float intensity) {
+  if (Empty(main, out)) return;
+  const int width = std::min(main.width, out.width);
+  const int height = std::min(main.height, out.height);
+  if (bloom.data == nullptr || bloom.width <= 0 || bloom.height <= 0) {
+    for (int y = 0; y < height; ++y) {
+      std::copy_n(main.Row(y), 4 * static_cast<std::size_t>(width), out.Row(y));
+    }
+    return;
+  }
+  const float glowScale = ByteScale(1) * intensity;
+  RunTaps(bloom, main.width, main.height, std::array<Tap, 1>{{{0, 0, 1}}},
+          [&](int y, const std::uint32_t* sums) {
+            if (y >= height) return;
+            const std::uint8_t* from = main.Row(y);
+            std::uint8_t* to = out.Row(y);
+            for (std::size_t i = 0; i < 4 * static_cast<std::size_t>(width); i += 4) {
+              const float alpha = from[i + 3];
+              // Colour stays within the alpha, so the premultiplied pixel stays valid.
+              for (std::size_t c = 0; c < 3; ++c) {
+                to[i + c] = Nearest(std::min(
+                    static_cast<float>(from[i + c]) + static_cast<float>(sums[i + c]) * glowScale,
+                    alpha));
+              }
+              to[i + 3] = from[i + 3];
+            }
+          });
+}
+
+}  // namespace effects
