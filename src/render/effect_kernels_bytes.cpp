@@ -251,12 +251,6 @@ void RunTinted(Bytes in, MutableBytes out, std::span<const Tap> taps, engine::Co
   });
 }
 
-// Halves to even, as ScaleToBytes rounds.
-std::uint8_t Nearest(float value) {
-  // NaN compares false and lands on 0.
-  return static_cast<std::uint8_t>(std::lrint(std::min(value > 0.0F ? value : 0.0F, 255.0F)));
-}
-
 // The Gaussian's taps as weights in 65536ths; what rounding leaves over goes to the heaviest, so
 // the picture's mean is kept.
 std::vector<std::pair<int, std::uint32_t>> FixedTaps(float spacing) {
@@ -383,19 +377,8 @@ void BrightPass(Bytes in, MutableBytes out, float threshold) {
   const float unit = ByteScale(1);
   RunTaps(in, out.width, out.height, std::array<Tap, 1>{{{0, 0, 1}}},
           [&](int y, const std::uint32_t* sums) {
-            std::uint8_t* to = out.Row(y);
-            for (std::size_t x = 0; x < static_cast<std::size_t>(out.width); ++x) {
-              const std::uint32_t* s = sums + 4 * x;
-              const float alpha = static_cast<float>(s[3]) * unit * threshold;
-              float strongest = 0;
-              for (std::size_t c = 0; c < 3; ++c) {
-                const float bright = std::max(static_cast<float>(s[c]) * unit - alpha, 0.0F);
-                strongest = std::max(strongest, bright);
-                to[4 * x + c] = Nearest(bright);
-              }
-              // Alpha of the bright part: its strongest channel.
-              to[4 * x + 3] = Nearest(strongest);
-            }
+            BrightToBytes(sums, unit, threshold, out.Row(y),
+                          4 * static_cast<std::size_t>(out.width));
           });
 }
 
@@ -412,19 +395,9 @@ void BloomCombine(Bytes main, Bytes bloom, MutableBytes out, float intensity) {
   const float glowScale = ByteScale(1) * intensity;
   RunTaps(bloom, main.width, main.height, std::array<Tap, 1>{{{0, 0, 1}}},
           [&](int y, const std::uint32_t* sums) {
-            if (y >= height) return;
-            const std::uint8_t* from = main.Row(y);
-            std::uint8_t* to = out.Row(y);
-            for (std::size_t i = 0; i < 4 * static_cast<std::size_t>(width); i += 4) {
-              const float alpha = from[i + 3];
-              // Colour stays within the alpha, so the premultiplied pixel stays valid.
-              for (std::size_t c = 0; c < 3; ++c) {
-                to[i + c] = Nearest(std::min(
-                    static_cast<float>(from[i + c]) + static_cast<float>(sums[i + c]) * glowScale,
-                    alpha));
-              }
-              to[i + 3] = from[i + 3];
-            }
+            if (y < height)
+              AddGlow(main.Row(y), sums, glowScale, out.Row(y),
+                      4 * static_cast<std::size_t>(width));
           });
 }
 

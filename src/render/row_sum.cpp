@@ -122,6 +122,89 @@ void ScaleToBytesImpl(const std::uint32_t* sum, const std::array<float, 4>& scal
   }
 }
 
+// Lanes 0, 1, 2, 3, 0, 1, … : which channel of its pixel each lane holds.
+#if HWY_TARGET != HWY_SCALAR
+template <class D>
+hn::Vec<D> ChannelOfLane(D d) {
+  return hn::And(hn::Iota(d, 0), hn::Set(d, 3));
+}
+#endif
+
+void BrightToBytesImpl(const std::uint32_t* sum, float unit, float threshold, std::uint8_t* out,
+                       std::size_t count) {
+  std::size_t i = 0;
+  // Lanes in 128-bit blocks of one pixel each; a single lane runs the plain loop.
+#if HWY_TARGET != HWY_SCALAR
+  const hn::ScalableTag<float> df;
+  const hn::RebindToSigned<decltype(df)> di;
+  const hn::RebindToUnsigned<decltype(df)> du;
+  const hn::Rebind<std::uint8_t, decltype(di)> d8;
+  const std::size_t lanes = hn::Lanes(df);
+  if (lanes % 4 == 0) {
+    const auto isAlpha = hn::RebindMask(df, hn::Eq(ChannelOfLane(di), hn::Set(di, 3)));
+    const auto scale = hn::Set(df, unit);
+    const auto cut = hn::Set(df, threshold);
+    for (; i + lanes <= count; i += lanes) {
+      const auto value = hn::Mul(hn::ConvertTo(df, hn::BitCast(di, hn::LoadU(du, sum + i))), scale);
+      // Each pixel's alpha sits in lane 3 of its 128-bit block.
+      const auto above =
+          hn::Max(hn::Sub(value, hn::Mul(hn::Broadcast<3>(value), cut)), hn::Zero(df));
+      const auto colour = hn::IfThenZeroElse(isAlpha, above);
+      const auto pairs = hn::Max(colour, hn::Shuffle2301(colour));
+      const auto strongest = hn::Max(pairs, hn::Shuffle1032(pairs));
+      const auto bright = hn::Min(hn::IfThenElse(isAlpha, strongest, colour), hn::Set(df, 255.0F));
+      hn::StoreU(hn::DemoteTo(d8, hn::NearestInt(bright)), d8, out + i);
+    }
+  }
+#endif
+  for (; i + 4 <= count; i += 4) {
+    const float alpha = static_cast<float>(sum[i + 3]) * unit * threshold;
+    float strongest = 0;
+    for (std::size_t c = 0; c < 3; ++c) {
+      const float bright =
+          std::min(std::max(static_cast<float>(sum[i + c]) * unit - alpha, 0.0F), 255.0F);
+      strongest = std::max(strongest, bright);
+      out[i + c] = static_cast<std::uint8_t>(std::lrint(bright));
+    }
+    out[i + 3] = static_cast<std::uint8_t>(std::lrint(strongest));
+  }
+}
+
+void AddGlowImpl(const std::uint8_t* main, const std::uint32_t* glow, float scale,
+                 std::uint8_t* out, std::size_t count) {
+  std::size_t i = 0;
+  // Lanes in 128-bit blocks of one pixel each; a single lane runs the plain loop.
+#if HWY_TARGET != HWY_SCALAR
+  const hn::ScalableTag<float> df;
+  const hn::RebindToSigned<decltype(df)> di;
+  const hn::RebindToUnsigned<decltype(df)> du;
+  const hn::Rebind<std::uint8_t, decltype(di)> d8;
+  const std::size_t lanes = hn::Lanes(df);
+  if (lanes % 4 == 0) {
+    const auto isAlpha = hn::RebindMask(df, hn::Eq(ChannelOfLane(di), hn::Set(di, 3)));
+    const auto k = hn::Set(df, scale);
+    for (; i + lanes <= count; i += lanes) {
+      const auto picture = hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(d8, main + i)));
+      const auto added =
+          hn::MulAdd(hn::ConvertTo(df, hn::BitCast(di, hn::LoadU(du, glow + i))), k, picture);
+      // Colour stays within the alpha (lane 3 of each pixel's block), which stays as it is.
+      const auto capped = hn::Min(added, hn::Broadcast<3>(picture));
+      hn::StoreU(hn::DemoteTo(d8, hn::NearestInt(hn::IfThenElse(isAlpha, picture, capped))), d8,
+                 out + i);
+    }
+  }
+#endif
+  for (; i + 4 <= count; i += 4) {
+    const float alpha = main[i + 3];
+    for (std::size_t c = 0; c < 3; ++c) {
+      const float added = static_cast<float>(main[i + c]) +
+                          static_cast<float>(static_cast<std::int32_t>(glow[i + c])) * scale;
+      out[i + c] = static_cast<std::uint8_t>(std::lrint(std::min(added, alpha)));
+    }
+    out[i + 3] = main[i + 3];
+  }
+}
+
 }  // namespace effects::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -133,6 +216,8 @@ HWY_EXPORT(ByteRowSumImpl);
 HWY_EXPORT(BlendRowsImpl);
 HWY_EXPORT(WideRowSumImpl);
 HWY_EXPORT(ScaleToBytesImpl);
+HWY_EXPORT(BrightToBytesImpl);
+HWY_EXPORT(AddGlowImpl);
 
 void WeightedRowSum(const std::vector<std::pair<const float*, float>>& rows, float* out,
                     std::size_t count) {
@@ -157,6 +242,16 @@ void WeightedRowSum(const std::vector<std::pair<const std::uint16_t*, std::uint3
 void ScaleToBytes(const std::uint32_t* sum, const std::array<float, 4>& scale, std::uint8_t* out,
                   std::size_t count) {
   HWY_DYNAMIC_DISPATCH(ScaleToBytesImpl)(sum, scale, out, count);
+}
+
+void BrightToBytes(const std::uint32_t* sum, float unit, float threshold, std::uint8_t* out,
+                   std::size_t count) {
+  HWY_DYNAMIC_DISPATCH(BrightToBytesImpl)(sum, unit, threshold, out, count);
+}
+
+void AddGlow(const std::uint8_t* main, const std::uint32_t* glow, float scale, std::uint8_t* out,
+             std::size_t count) {
+  HWY_DYNAMIC_DISPATCH(AddGlowImpl)(main, glow, scale, out, count);
 }
 
 }  // namespace effects

@@ -34,4 +34,14 @@ void WeightedRowSum(const std::vector<std::pair<const std::uint16_t*, std::uint3
 void ScaleToBytes(const std::uint32_t* sum, const std::array<float, 4>& scale, std::uint8_t* out,
                   std::size_t count);
 
+// Bloom's bright part: per pixel (four channels of `count`), each colour's sum × unit less
+// threshold × the alpha's, at least 0, and as alpha the strongest colour; nearest bytes.
+void BrightToBytes(const std::uint32_t* sum, float unit, float threshold, std::uint8_t* out,
+                   std::size_t count);
+
+// Bloom's combine: main + glow × scale per colour, within main's alpha, which is kept; nearest
+// bytes.
+void AddGlow(const std::uint8_t* main, const std::uint32_t* glow, float scale, std::uint8_t* out,
+             std::size_t count);
+
 }  // namespace effects
