@@ -195,10 +195,7 @@ void RunTaps(Bytes in, int outWidth, int outHeight, std::span<const Tap> taps,
           const std::uint16_t* from = row(g);
           std::uint16_t* even = halves.data() + g * 2 * half;
           std::uint16_t* odd = even + half;
-          for (std::size_t p = 0; p + 1 < paddedWidth; p += 2) {
-            std::copy_n(from + 4 * p, 4, even + 2 * p);
-            std::copy_n(from + 4 * p + 4, 4, odd + 2 * p);
-          }
+          SplitPixels(from, paddedWidth / 2, even, odd);
         }
         terms.clear();
         for (const Term& t : plan.phases[0]) {

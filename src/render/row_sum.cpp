@@ -205,6 +205,25 @@ void AddGlowImpl(const std::uint8_t* main, const std::uint32_t* glow, float scal
   }
 }
 
+void SplitPixelsImpl(const std::uint16_t* row, std::size_t pairs, std::uint16_t* even,
+                     std::uint16_t* odd) {
+  // A pixel of four 16-bit channels is one 64-bit lane.
+  const hn::ScalableTag<std::uint64_t> d;
+  const std::size_t lanes = hn::Lanes(d);
+  std::size_t i = 0;
+  for (; i + lanes <= pairs; i += lanes) {
+    hn::Vec<decltype(d)> a;
+    hn::Vec<decltype(d)> b;
+    hn::LoadInterleaved2(d, reinterpret_cast<const std::uint64_t*>(row) + 2 * i, a, b);
+    hn::StoreU(a, d, reinterpret_cast<std::uint64_t*>(even) + i);
+    hn::StoreU(b, d, reinterpret_cast<std::uint64_t*>(odd) + i);
+  }
+  for (; i < pairs; ++i) {
+    std::copy_n(row + 8 * i, 4, even + 4 * i);
+    std::copy_n(row + 8 * i + 4, 4, odd + 4 * i);
+  }
+}
+
 }  // namespace effects::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -218,6 +237,7 @@ HWY_EXPORT(WideRowSumImpl);
 HWY_EXPORT(ScaleToBytesImpl);
 HWY_EXPORT(BrightToBytesImpl);
 HWY_EXPORT(AddGlowImpl);
+HWY_EXPORT(SplitPixelsImpl);
 
 void WeightedRowSum(const std::vector<std::pair<const float*, float>>& rows, float* out,
                     std::size_t count) {
@@ -252,6 +272,11 @@ void BrightToBytes(const std::uint32_t* sum, float unit, float threshold, std::u
 void AddGlow(const std::uint8_t* main, const std::uint32_t* glow, float scale, std::uint8_t* out,
              std::size_t count) {
   HWY_DYNAMIC_DISPATCH(AddGlowImpl)(main, glow, scale, out, count);
+}
+
+void SplitPixels(const std::uint16_t* row, std::size_t pairs, std::uint16_t* even,
+                 std::uint16_t* odd) {
+  HWY_DYNAMIC_DISPATCH(SplitPixelsImpl)(row, pairs, even, odd);
 }
 
 }  // namespace effects

@@ -44,4 +44,9 @@ void BrightToBytes(const std::uint32_t* sum, float unit, float threshold, std::u
 void AddGlow(const std::uint8_t* main, const std::uint32_t* glow, float scale, std::uint8_t* out,
              std::size_t count);
 
+// The even and the odd pixels of `2 × pairs` pixels of four 16-bit channels, each into a row of
+// its own. The rows are 8-byte aligned, as vectors of them are.
+void SplitPixels(const std::uint16_t* row, std::size_t pairs, std::uint16_t* even,
+                 std::uint16_t* odd);
+
 }  // namespace effects
