@@ -80,7 +80,13 @@ struct Plan {
   std::array<std::vector<Term>, 2> phases;   // Grid::Double has two, the others one
   std::vector<std::vector<Gather>> columns;  // Grid::Any
   std::uint32_t total = 0;                   // Σ tap weights
+  // Every term's weight a whole number of 64ths and few taps: on rows whose blend is in
+  // quarters too, the sums fit 16 bits.
+  bool quarters = false;
 };
+
+constexpr std::uint32_t kQuarter = 64;
+constexpr std::uint32_t kMaxQuarterTaps = 16;
 
 // Terms with the same row and shift added together, none of weight 0.
 void AddTerm(std::vector<Term>& terms, Term term) {
@@ -124,6 +130,10 @@ Plan MakePlan(int inWidth, int outWidth, std::span<const Tap> taps) {
     }
     if (reach <= kMaxPad) {
       plan.pad = (reach + 2) & ~1;  // even, so that halving keeps each column's parity
+      plan.quarters = plan.total <= kMaxQuarterTaps;
+      for (const auto& terms : plan.phases) {
+        for (const Term& t : terms) plan.quarters = plan.quarters && t.weight % kQuarter == 0;
+      }
       return plan;
     }
     plan.grid = Grid::Any;
@@ -163,14 +173,37 @@ void RunTaps(Bytes in, int outWidth, int outHeight, std::span<const Tap> taps,
     std::vector<std::uint32_t> sums(outChannels);
     std::vector<std::uint32_t> phaseSums(plan.grid == Grid::Double ? outChannels : 0);
     std::vector<std::pair<const std::uint16_t*, std::uint32_t>> terms;
+    std::vector<std::pair<const std::uint16_t*, std::uint16_t>> narrowTerms;
+    std::vector<Split> splits(groups);
     const auto row = [&](std::size_t g) { return rows.data() + g * paddedWidth * 4; };
+    // Σ terms into `out`; on a row in quarters in 16 bits, with the weights in 64ths (the sums
+    // come out the same).
+    bool narrow = false;
+    const auto sumTerms = [&](std::uint32_t* out, std::size_t count) {
+      if (!narrow) {
+        WeightedRowSum(terms, out, count);
+        return;
+      }
+      narrowTerms.clear();
+      for (const auto& [from, weight] : terms) {
+        narrowTerms.emplace_back(from, static_cast<std::uint16_t>(weight / kQuarter));
+      }
+      NarrowRowSum(narrowTerms, out, count);
+    };
     for (int y = first; y < end; ++y) {
+      narrow = plan.quarters;
       for (std::size_t g = 0; g < groups; ++g) {
         const double position = (y + 0.5) * scaleY + plan.rowOffsets[g] - 0.5;
-        const Split at = SplitAt(std::clamp(position, -2.0, in.height + 1.0));
+        splits[g] = SplitAt(std::clamp(position, -2.0, in.height + 1.0));
+        narrow = narrow && splits[g].share % kQuarter == 0;
+      }
+      const std::uint32_t blendUnit = narrow ? kQuarter : 1;
+      for (std::size_t g = 0; g < groups; ++g) {
+        const Split at = splits[g];
         std::uint16_t* to = row(g);
         BlendRows(in.Row(Clamp(at.first, in.height)), in.Row(Clamp(at.first + 1, in.height)),
-                  static_cast<std::uint16_t>(256 - at.share), static_cast<std::uint16_t>(at.share),
+                  static_cast<std::uint16_t>((256 - at.share) / blendUnit),
+                  static_cast<std::uint16_t>(at.share / blendUnit),
                   to + 4 * static_cast<std::size_t>(plan.pad),
                   4 * static_cast<std::size_t>(in.width));
         for (int p = 0; p < plan.pad; ++p) {
@@ -205,7 +238,7 @@ void RunTaps(Bytes in, int outWidth, int outHeight, std::span<const Tap> taps,
               halves.data() + t.group * 2 * half + ((column & 1) != 0 ? half : 0);
           terms.emplace_back(base + 4 * static_cast<std::size_t>(column >> 1), t.weight);
         }
-        WeightedRowSum(terms, sums.data(), outChannels);
+        sumTerms(sums.data(), outChannels);
       } else {
         const std::size_t phaseCount = plan.grid == Grid::Double ? 2 : 1;
         const std::size_t count =
@@ -216,11 +249,7 @@ void RunTaps(Bytes in, int outWidth, int outHeight, std::span<const Tap> taps,
             terms.emplace_back(row(t.group) + 4 * static_cast<std::size_t>(t.shift + plan.pad),
                                t.weight);
           }
-          if (phaseCount == 1) {
-            WeightedRowSum(terms, sums.data(), count);
-          } else {
-            WeightedRowSum(terms, phaseSums.data() + phase * count, count);
-          }
+          sumTerms(phaseCount == 1 ? sums.data() : phaseSums.data() + phase * count, count);
         }
         if (phaseCount == 2) {
           for (std::size_t m = 0; m < static_cast<std::size_t>(in.width); ++m) {

@@ -224,6 +224,32 @@ void SplitPixelsImpl(const std::uint16_t* row, std::size_t pairs, std::uint16_t*
   }
 }
 
+void NarrowRowSumImpl(const std::vector<std::pair<const std::uint16_t*, std::uint16_t>>& rows,
+                      std::uint32_t* out, std::size_t count) {
+  std::size_t i = 0;
+  // A single lane has no halves to widen; it runs the plain loop.
+#if HWY_TARGET != HWY_SCALAR
+  const hn::ScalableTag<std::uint16_t> d16;
+  const hn::Repartition<std::uint32_t, decltype(d16)> d32;
+  const hn::Half<decltype(d16)> half;
+  const std::size_t lanes = hn::Lanes(d16);
+  for (; i + lanes <= count; i += lanes) {
+    auto sum = hn::Zero(d16);
+    for (const auto& [row, weight] : rows) {
+      sum = hn::Add(sum, hn::Mul(hn::LoadU(d16, row + i), hn::Set(d16, weight)));
+    }
+    hn::StoreU(hn::ShiftLeft<12>(hn::PromoteTo(d32, hn::LowerHalf(half, sum))), d32, out + i);
+    hn::StoreU(hn::ShiftLeft<12>(hn::PromoteTo(d32, hn::UpperHalf(half, sum))), d32,
+               out + i + lanes / 2);
+  }
+#endif
+  for (; i < count; ++i) {
+    std::uint32_t sum = 0;
+    for (const auto& [row, weight] : rows) sum += std::uint32_t{row[i]} * weight;
+    out[i] = sum << 12U;
+  }
+}
+
 }  // namespace effects::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -238,6 +264,7 @@ HWY_EXPORT(ScaleToBytesImpl);
 HWY_EXPORT(BrightToBytesImpl);
 HWY_EXPORT(AddGlowImpl);
 HWY_EXPORT(SplitPixelsImpl);
+HWY_EXPORT(NarrowRowSumImpl);
 
 void WeightedRowSum(const std::vector<std::pair<const float*, float>>& rows, float* out,
                     std::size_t count) {
@@ -277,6 +304,11 @@ void AddGlow(const std::uint8_t* main, const std::uint32_t* glow, float scale, s
 void SplitPixels(const std::uint16_t* row, std::size_t pairs, std::uint16_t* even,
                  std::uint16_t* odd) {
   HWY_DYNAMIC_DISPATCH(SplitPixelsImpl)(row, pairs, even, odd);
+}
+
+void NarrowRowSum(const std::vector<std::pair<const std::uint16_t*, std::uint16_t>>& rows,
+                  std::uint32_t* out, std::size_t count) {
+  HWY_DYNAMIC_DISPATCH(NarrowRowSumImpl)(rows, out, count);
 }
 
 }  // namespace effects

@@ -29,6 +29,11 @@ void BlendRows(const std::uint8_t* low, const std::uint8_t* high, std::uint16_t 
 void WeightedRowSum(const std::vector<std::pair<const std::uint16_t*, std::uint32_t>>& rows,
                     std::uint32_t* out, std::size_t count);
 
+// out[i] = 4096 × Σ weight × row[i], summed in 16 bits, twice the lanes of WeightedRowSum: for
+// weights in 64ths of those it would take, whose sums the caller keeps within 16 bits.
+void NarrowRowSum(const std::vector<std::pair<const std::uint16_t*, std::uint16_t>>& rows,
+                  std::uint32_t* out, std::size_t count);
+
 // out[i] = the byte nearest sum[i] × scale[i % 4], held to 0 … 255; sums below 2^31. Halves go
 // to the even byte, so that a chain of passes does not drift upwards.
 void ScaleToBytes(const std::uint32_t* sum, const std::array<float, 4>& scale, std::uint8_t* out,
