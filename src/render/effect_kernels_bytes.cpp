@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -66,27 +67,23 @@ struct Term {
   std::uint32_t weight = 0;
 };
 
-// For Grid::Any: per output column, the input column and weight of each of a group's terms.
-struct Gather {
-  std::size_t group = 0;
-  int column = 0;
-  std::uint32_t weight = 0;
-};
-
 struct Plan {
   Grid grid = Grid::Any;
   int pad = 0;
-  std::vector<float> rowOffsets;             // one per group: the taps' shared dy
-  std::array<std::vector<Term>, 2> phases;   // Grid::Double has two, the others one
-  std::vector<std::vector<Gather>> columns;  // Grid::Any
-  std::uint32_t total = 0;                   // Σ tap weights
-  // Every term's weight a whole number of 64ths and few taps: on rows whose blend is in
-  // quarters too, the sums fit 16 bits.
-  bool quarters = false;
+  // Each group: the dy of the bilinear rows blended and added into one row before the row's
+  // horizontal terms are taken.
+  std::vector<std::vector<float>> groups;
+  std::array<std::vector<Term>, 2> phases;  // Grid::Double has two, the others one
+  std::vector<GatherTap> columns;           // Grid::Any: two per tap for every output column
+  std::uint32_t total = 0;                  // Σ tap weights
+  // Every share a quarter both ways and few taps: blends in 64ths and sums in 16 bits, twice
+  // the lanes (the sums come out the same), and taps with the same horizontal terms added
+  // before them.
+  bool narrow = false;
 };
 
 constexpr std::uint32_t kQuarter = 64;
-constexpr std::uint32_t kMaxQuarterTaps = 16;
+constexpr std::uint32_t kMaxNarrowTaps = 16;
 
 // Terms with the same row and shift added together, none of weight 0.
 void AddTerm(std::vector<Term>& terms, Term term) {
@@ -100,26 +97,81 @@ void AddTerm(std::vector<Term>& terms, Term term) {
   terms.push_back(term);
 }
 
-Plan MakePlan(int inWidth, int outWidth, std::span<const Tap> taps) {
+// Where output pixel `phase` of a regular grid's period falls, relative to its first input
+// pixel (x on Same, 2x on Halve, m for 2m + phase on Double).
+double GridBase(Grid grid, int phase) {
+  if (grid == Grid::Same) return 0.0;
+  if (grid == Grid::Halve) return 0.5;
+  return 0.5 * phase - 0.25;
+}
+
+int PhasesOf(Grid grid) { return grid == Grid::Double ? 2 : 1; }
+
+// Whether every row of a regular vertical grid blends in quarters.
+bool RowsInQuarters(int inHeight, int outHeight, const std::vector<float>& rowOffsets) {
+  const Grid grid = GridOf(inHeight, outHeight);
+  if (grid == Grid::Any) return false;
+  for (int phase = 0; phase < PhasesOf(grid); ++phase) {
+    for (const float dy : rowOffsets) {
+      if (SplitAt(GridBase(grid, phase) + dy).share % kQuarter != 0) return false;
+    }
+  }
+  return true;
+}
+
+// Rows whose horizontal terms are the same become one group.
+void MergeGroups(Plan& plan, const std::vector<float>& rowOffsets) {
+  const auto termsOf = [&plan](std::size_t group) {
+    std::vector<std::tuple<std::size_t, int, std::uint32_t>> terms;
+    for (std::size_t phase = 0; phase < plan.phases.size(); ++phase) {
+      for (const Term& t : plan.phases[phase]) {
+        if (t.group == group) terms.emplace_back(phase, t.shift, t.weight);
+      }
+    }
+    std::sort(terms.begin(), terms.end());
+    return terms;
+  };
+  std::vector<std::size_t> mergedInto(rowOffsets.size());
+  std::vector<std::size_t> firsts;
+  for (std::size_t g = 0; g < rowOffsets.size(); ++g) {
+    const auto found = std::find_if(firsts.begin(), firsts.end(), [&](std::size_t first) {
+      return termsOf(first) == termsOf(g);
+    });
+    if (found == firsts.end()) {
+      mergedInto[g] = firsts.size();
+      firsts.push_back(g);
+      plan.groups.push_back({rowOffsets[g]});
+    } else {
+      mergedInto[g] = static_cast<std::size_t>(found - firsts.begin());
+      plan.groups[mergedInto[g]].push_back(rowOffsets[g]);
+    }
+  }
+  for (auto& terms : plan.phases) {
+    std::vector<Term> kept;
+    for (const Term& t : terms) {
+      if (firsts[mergedInto[t.group]] == t.group)
+        kept.push_back({mergedInto[t.group], t.shift, t.weight});
+    }
+    terms = std::move(kept);
+  }
+}
+
+Plan MakePlan(int inWidth, int inHeight, int outWidth, int outHeight, std::span<const Tap> taps) {
   Plan plan;
+  std::vector<float> rowOffsets;
   std::vector<std::size_t> groupOf;
   for (const Tap& tap : taps) {
     plan.total += tap.weight;
-    const auto found = std::find(plan.rowOffsets.begin(), plan.rowOffsets.end(), tap.dy);
-    groupOf.push_back(static_cast<std::size_t>(found - plan.rowOffsets.begin()));
-    if (found == plan.rowOffsets.end()) plan.rowOffsets.push_back(tap.dy);
+    const auto found = std::find(rowOffsets.begin(), rowOffsets.end(), tap.dy);
+    groupOf.push_back(static_cast<std::size_t>(found - rowOffsets.begin()));
+    if (found == rowOffsets.end()) rowOffsets.push_back(tap.dy);
   }
   plan.grid = GridOf(inWidth, outWidth);
   if (plan.grid != Grid::Any) {
-    // Relative to column x (Same), 2x (Halve) or m for output 2m + phase (Double), in 256ths.
-    const int phaseCount = plan.grid == Grid::Double ? 2 : 1;
     int reach = 0;
-    for (int phase = 0; phase < phaseCount; ++phase) {
+    for (int phase = 0; phase < PhasesOf(plan.grid); ++phase) {
       for (std::size_t k = 0; k < taps.size(); ++k) {
-        const double base = plan.grid == Grid::Same    ? 0.0
-                            : plan.grid == Grid::Halve ? 0.5
-                                                       : 0.5 * phase - 0.25;
-        const Split at = SplitAt(base + taps[k].dx);
+        const Split at = SplitAt(GridBase(plan.grid, phase) + taps[k].dx);
         reach = static_cast<int>(std::max<long>(
             {static_cast<long>(reach), std::labs(at.first), std::labs(at.first + 1)}));
         if (reach > kMaxPad) break;
@@ -130,28 +182,39 @@ Plan MakePlan(int inWidth, int outWidth, std::span<const Tap> taps) {
     }
     if (reach <= kMaxPad) {
       plan.pad = (reach + 2) & ~1;  // even, so that halving keeps each column's parity
-      plan.quarters = plan.total <= kMaxQuarterTaps;
+      plan.narrow = plan.total <= kMaxNarrowTaps && RowsInQuarters(inHeight, outHeight, rowOffsets);
       for (const auto& terms : plan.phases) {
-        for (const Term& t : terms) plan.quarters = plan.quarters && t.weight % kQuarter == 0;
+        for (const Term& t : terms) plan.narrow = plan.narrow && t.weight % kQuarter == 0;
+      }
+      if (plan.narrow) {
+        MergeGroups(plan, rowOffsets);
+      } else {
+        for (const float dy : rowOffsets) plan.groups.push_back({dy});
       }
       return plan;
     }
     plan.grid = Grid::Any;
     plan.phases = {};
   }
+  for (const float dy : rowOffsets) plan.groups.push_back({dy});
   const double scale = static_cast<double>(inWidth) / static_cast<double>(outWidth);
-  plan.columns.resize(static_cast<std::size_t>(outWidth));
+  plan.columns.reserve(2 * taps.size() * static_cast<std::size_t>(outWidth));
   for (int x = 0; x < outWidth; ++x) {
-    auto& column = plan.columns[static_cast<std::size_t>(x)];
     for (std::size_t k = 0; k < taps.size(); ++k) {
       const double position = (x + 0.5) * scale + taps[k].dx - 0.5;
       const Split at = SplitAt(std::clamp(position, -2.0, inWidth + 1.0));
-      column.push_back({groupOf[k], Clamp(at.first, inWidth), taps[k].weight * (256 - at.share)});
-      column.push_back({groupOf[k], Clamp(at.first + 1, inWidth), taps[k].weight * at.share});
+      const auto group = static_cast<std::uint32_t>(groupOf[k]);
+      plan.columns.push_back({group, static_cast<std::uint32_t>(Clamp(at.first, inWidth)),
+                              taps[k].weight * (256 - at.share)});
+      plan.columns.push_back({group, static_cast<std::uint32_t>(Clamp(at.first + 1, inWidth)),
+                              taps[k].weight * at.share});
     }
   }
   return plan;
 }
+
+// Channels summed at a time: a multiple of any vector's lanes.
+constexpr std::size_t kBlock = 64;
 
 using Finish = std::function<void(int y, const std::uint32_t* sums)>;
 
@@ -160,27 +223,30 @@ using Finish = std::function<void(int y, const std::uint32_t* sums)>;
 void RunTaps(Bytes in, int outWidth, int outHeight, std::span<const Tap> taps,
              const Finish& finish) {
   if (in.width <= 0 || in.height <= 0 || outWidth <= 0 || outHeight <= 0) return;
-  const Plan plan = MakePlan(in.width, outWidth, taps);
+  const Plan plan = MakePlan(in.width, in.height, outWidth, outHeight, taps);
   const double scaleY = static_cast<double>(in.height) / static_cast<double>(outHeight);
-  const auto groups = plan.rowOffsets.size();
+  const auto groups = plan.groups.size();
   const auto paddedWidth = static_cast<std::size_t>(in.width + 2 * plan.pad);
   const auto outChannels = 4 * static_cast<std::size_t>(outWidth);
   ForEachRowBand(outHeight, [&](int first, int end) {
     // Each group's row of the input, blended between two rows and padded.
-    std::vector<std::uint16_t> rows(groups * paddedWidth * 4);
+    // Sums run over whole blocks of kBlock channels, into and out of kBlock spare ones at the
+    // end of each buffer, so that no row ends in a slower remainder loop.
+    std::vector<std::uint16_t> rows(groups * paddedWidth * 4 + kBlock);
     // Halving reads the even and the odd pixels of each as rows of their own.
     std::vector<std::uint16_t> halves(plan.grid == Grid::Halve ? rows.size() + 8 * groups : 0);
-    std::vector<std::uint32_t> sums(outChannels);
-    std::vector<std::uint32_t> phaseSums(plan.grid == Grid::Double ? outChannels : 0);
+    std::vector<std::uint32_t> sums(outChannels + kBlock);
+    std::vector<std::uint32_t> phaseSums(plan.grid == Grid::Double ? outChannels + kBlock : 0);
     std::vector<std::pair<const std::uint16_t*, std::uint32_t>> terms;
     std::vector<std::pair<const std::uint16_t*, std::uint16_t>> narrowTerms;
-    std::vector<Split> splits(groups);
     const auto row = [&](std::size_t g) { return rows.data() + g * paddedWidth * 4; };
-    // Σ terms into `out`; on a row in quarters in 16 bits, with the weights in 64ths (the sums
-    // come out the same).
-    bool narrow = false;
-    const auto sumTerms = [&](std::uint32_t* out, std::size_t count) {
-      if (!narrow) {
+    std::vector<const std::uint16_t*> groupRows(groups);
+    for (std::size_t g = 0; g < groups; ++g) groupRows[g] = row(g);
+    std::vector<std::pair<const std::uint8_t*, std::uint16_t>> blends;
+    // Σ terms into `out`, in 16 bits with the weights in 64ths when narrow.
+    const auto sumTerms = [&](std::uint32_t* out, std::size_t channels) {
+      const std::size_t count = (channels + kBlock - 1) / kBlock * kBlock;
+      if (!plan.narrow) {
         WeightedRowSum(terms, out, count);
         return;
       }
@@ -190,22 +256,23 @@ void RunTaps(Bytes in, int outWidth, int outHeight, std::span<const Tap> taps,
       }
       NarrowRowSum(narrowTerms, out, count);
     };
+    const std::uint32_t blendUnit = plan.narrow ? kQuarter : 1;
     for (int y = first; y < end; ++y) {
-      narrow = plan.quarters;
       for (std::size_t g = 0; g < groups; ++g) {
-        const double position = (y + 0.5) * scaleY + plan.rowOffsets[g] - 0.5;
-        splits[g] = SplitAt(std::clamp(position, -2.0, in.height + 1.0));
-        narrow = narrow && splits[g].share % kQuarter == 0;
-      }
-      const std::uint32_t blendUnit = narrow ? kQuarter : 1;
-      for (std::size_t g = 0; g < groups; ++g) {
-        const Split at = splits[g];
+        blends.clear();
+        for (const float dy : plan.groups[g]) {
+          const double position = (y + 0.5) * scaleY + dy - 0.5;
+          const Split at = SplitAt(std::clamp(position, -2.0, in.height + 1.0));
+          blends.emplace_back(in.Row(Clamp(at.first, in.height)),
+                              static_cast<std::uint16_t>((256 - at.share) / blendUnit));
+          if (at.share != 0) {
+            blends.emplace_back(in.Row(Clamp(at.first + 1, in.height)),
+                                static_cast<std::uint16_t>(at.share / blendUnit));
+          }
+        }
         std::uint16_t* to = row(g);
-        BlendRows(in.Row(Clamp(at.first, in.height)), in.Row(Clamp(at.first + 1, in.height)),
-                  static_cast<std::uint16_t>((256 - at.share) / blendUnit),
-                  static_cast<std::uint16_t>(at.share / blendUnit),
-                  to + 4 * static_cast<std::size_t>(plan.pad),
-                  4 * static_cast<std::size_t>(in.width));
+        AddRows(blends, to + 4 * static_cast<std::size_t>(plan.pad),
+                4 * static_cast<std::size_t>(in.width));
         for (int p = 0; p < plan.pad; ++p) {
           std::copy_n(to + 4 * static_cast<std::size_t>(plan.pad), 4,
                       to + 4 * static_cast<std::size_t>(p));
@@ -214,14 +281,8 @@ void RunTaps(Bytes in, int outWidth, int outHeight, std::span<const Tap> taps,
         }
       }
       if (plan.grid == Grid::Any) {
-        for (int x = 0; x < outWidth; ++x) {
-          std::array<std::uint32_t, 4> sum{};
-          for (const Gather& g : plan.columns[static_cast<std::size_t>(x)]) {
-            const std::uint16_t* p = row(g.group) + 4 * static_cast<std::size_t>(g.column);
-            for (std::size_t c = 0; c < 4; ++c) sum[c] += g.weight * p[c];
-          }
-          std::copy(sum.begin(), sum.end(), sums.begin() + 4 * x);
-        }
+        GatherRowSum(groupRows.data(), plan.columns.data(), 2 * taps.size(),
+                     static_cast<std::size_t>(outWidth), sums.data());
       } else if (plan.grid == Grid::Halve) {
         const std::size_t half = (paddedWidth + 1) / 2 * 4;
         for (std::size_t g = 0; g < groups; ++g) {

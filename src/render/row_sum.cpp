@@ -57,21 +57,34 @@ void ByteRowSumImpl(const std::vector<std::pair<const std::uint8_t*, std::uint16
   }
 }
 
-void BlendRowsImpl(const std::uint8_t* low, const std::uint8_t* high, std::uint16_t lowWeight,
-                   std::uint16_t highWeight, std::uint16_t* out, std::size_t count) {
-  const hn::ScalableTag<std::uint16_t> d16;
-  const hn::Rebind<std::uint8_t, decltype(d16)> d8;
+// AddRows over whole vectors of d16 from i on; returns where it stopped.
+template <class D>
+std::size_t AddRowsFrom(D d16,
+                        const std::vector<std::pair<const std::uint8_t*, std::uint16_t>>& rows,
+                        std::uint16_t* out, std::size_t i, std::size_t count) {
+  const hn::Rebind<std::uint8_t, D> d8;
   const std::size_t lanes = hn::Lanes(d16);
-  const auto wl = hn::Set(d16, lowWeight);
-  const auto wh = hn::Set(d16, highWeight);
-  std::size_t i = 0;
   for (; i + lanes <= count; i += lanes) {
-    const auto a = hn::Mul(hn::PromoteTo(d16, hn::LoadU(d8, low + i)), wl);
-    const auto b = hn::Mul(hn::PromoteTo(d16, hn::LoadU(d8, high + i)), wh);
-    hn::StoreU(hn::Add(a, b), d16, out + i);
+    auto sum = hn::Zero(d16);
+    for (const auto& [row, weight] : rows) {
+      sum = hn::Add(sum, hn::Mul(hn::PromoteTo(d16, hn::LoadU(d8, row + i)), hn::Set(d16, weight)));
+    }
+    hn::StoreU(sum, d16, out + i);
   }
+  return i;
+}
+
+void AddRowsImpl(const std::vector<std::pair<const std::uint8_t*, std::uint16_t>>& rows,
+                 std::uint16_t* out, std::size_t count) {
+  std::size_t i = AddRowsFrom(hn::ScalableTag<std::uint16_t>(), rows, out, 0, count);
+  // The rows are textures' own, with nothing to read past their end: the rest of a row in
+  // narrower vectors.
+  i = AddRowsFrom(hn::CappedTag<std::uint16_t, 8>(), rows, out, i, count);
+  i = AddRowsFrom(hn::CappedTag<std::uint16_t, 4>(), rows, out, i, count);
   for (; i < count; ++i) {
-    out[i] = static_cast<std::uint16_t>(low[i] * lowWeight + high[i] * highWeight);
+    unsigned sum = 0;
+    for (const auto& [row, weight] : rows) sum += unsigned{row[i]} * weight;
+    out[i] = static_cast<std::uint16_t>(sum);
   }
 }
 
@@ -250,6 +263,33 @@ void NarrowRowSumImpl(const std::vector<std::pair<const std::uint16_t*, std::uin
   }
 }
 
+void GatherRowSumImpl(const std::uint16_t* const* rows, const GatherTap* taps,
+                      std::size_t tapsPerPixel, std::size_t pixels, std::uint32_t* out) {
+#if HWY_TARGET == HWY_SCALAR
+  for (std::size_t p = 0; p < pixels; ++p) {
+    std::array<std::uint32_t, 4> sum{};
+    for (std::size_t k = 0; k < tapsPerPixel; ++k, ++taps) {
+      const std::uint16_t* pixel = rows[taps->group] + 4 * static_cast<std::size_t>(taps->column);
+      for (std::size_t c = 0; c < 4; ++c) sum[c] += pixel[c] * taps->weight;
+    }
+    std::copy(sum.begin(), sum.end(), out + 4 * p);
+  }
+#else
+  // One pixel of four channels per 128-bit vector.
+  const hn::FixedTag<std::uint32_t, 4> d32;
+  const hn::Rebind<std::uint16_t, decltype(d32)> d16;
+  for (std::size_t p = 0; p < pixels; ++p) {
+    auto sum = hn::Zero(d32);
+    for (std::size_t k = 0; k < tapsPerPixel; ++k, ++taps) {
+      const std::uint16_t* pixel = rows[taps->group] + 4 * static_cast<std::size_t>(taps->column);
+      sum = hn::Add(sum,
+                    hn::Mul(hn::PromoteTo(d32, hn::LoadU(d16, pixel)), hn::Set(d32, taps->weight)));
+    }
+    hn::StoreU(sum, d32, out + 4 * p);
+  }
+#endif
+}
+
 }  // namespace effects::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -258,13 +298,14 @@ namespace effects {
 
 HWY_EXPORT(WeightedRowSumImpl);
 HWY_EXPORT(ByteRowSumImpl);
-HWY_EXPORT(BlendRowsImpl);
+HWY_EXPORT(AddRowsImpl);
 HWY_EXPORT(WideRowSumImpl);
 HWY_EXPORT(ScaleToBytesImpl);
 HWY_EXPORT(BrightToBytesImpl);
 HWY_EXPORT(AddGlowImpl);
 HWY_EXPORT(SplitPixelsImpl);
 HWY_EXPORT(NarrowRowSumImpl);
+HWY_EXPORT(GatherRowSumImpl);
 
 void WeightedRowSum(const std::vector<std::pair<const float*, float>>& rows, float* out,
                     std::size_t count) {
@@ -276,9 +317,9 @@ void WeightedRowSum(const std::vector<std::pair<const std::uint8_t*, std::uint16
   HWY_DYNAMIC_DISPATCH(ByteRowSumImpl)(rows, out, count);
 }
 
-void BlendRows(const std::uint8_t* low, const std::uint8_t* high, std::uint16_t lowWeight,
-               std::uint16_t highWeight, std::uint16_t* out, std::size_t count) {
-  HWY_DYNAMIC_DISPATCH(BlendRowsImpl)(low, high, lowWeight, highWeight, out, count);
+void AddRows(const std::vector<std::pair<const std::uint8_t*, std::uint16_t>>& rows,
+             std::uint16_t* out, std::size_t count) {
+  HWY_DYNAMIC_DISPATCH(AddRowsImpl)(rows, out, count);
 }
 
 void WeightedRowSum(const std::vector<std::pair<const std::uint16_t*, std::uint32_t>>& rows,
@@ -309,6 +350,11 @@ void SplitPixels(const std::uint16_t* row, std::size_t pairs, std::uint16_t* eve
 void NarrowRowSum(const std::vector<std::pair<const std::uint16_t*, std::uint16_t>>& rows,
                   std::uint32_t* out, std::size_t count) {
   HWY_DYNAMIC_DISPATCH(NarrowRowSumImpl)(rows, out, count);
+}
+
+void GatherRowSum(const std::uint16_t* const* rows, const GatherTap* taps, std::size_t tapsPerPixel,
+                  std::size_t pixels, std::uint32_t* out) {
+  HWY_DYNAMIC_DISPATCH(GatherRowSumImpl)(rows, taps, tapsPerPixel, pixels, out);
 }
 
 }  // namespace effects

@@ -19,10 +19,10 @@ void WeightedRowSum(const std::vector<std::pair<const float*, float>>& rows, flo
 void WeightedRowSum(const std::vector<std::pair<const std::uint8_t*, std::uint16_t>>& rows,
                     std::uint8_t* out, std::size_t count);
 
-// out[i] = low[i] × lowWeight + high[i] × highWeight: one bilinear step between two rows of
-// bytes, with weights summing to at most 256.
-void BlendRows(const std::uint8_t* low, const std::uint8_t* high, std::uint16_t lowWeight,
-               std::uint16_t highWeight, std::uint16_t* out, std::size_t count);
+// out[i] = Σ weight × row[i], rows of bytes into 16-bit sums the caller keeps within 16 bits
+// (bilinear blends of rows, added).
+void AddRows(const std::vector<std::pair<const std::uint8_t*, std::uint16_t>>& rows,
+             std::uint16_t* out, std::size_t count);
 
 // out[i] = Σ weight × row[i], 16-bit rows into 32-bit sums; the caller keeps each sum below
 // 2^31.
@@ -33,6 +33,17 @@ void WeightedRowSum(const std::vector<std::pair<const std::uint16_t*, std::uint3
 // weights in 64ths of those it would take, whose sums the caller keeps within 16 bits.
 void NarrowRowSum(const std::vector<std::pair<const std::uint16_t*, std::uint16_t>>& rows,
                   std::uint32_t* out, std::size_t count);
+
+// One read of a pixel of four 16-bit channels: the pixel `column` of rows[group], × weight.
+struct GatherTap {
+  std::uint32_t group = 0;
+  std::uint32_t column = 0;
+  std::uint32_t weight = 0;
+};
+// For each of `pixels` output pixels, the sum of its `tapsPerPixel` taps (taps[p × tapsPerPixel
+// …]), four channels each, into 32 bits.
+void GatherRowSum(const std::uint16_t* const* rows, const GatherTap* taps, std::size_t tapsPerPixel,
+                  std::size_t pixels, std::uint32_t* out);
 
 // out[i] = the byte nearest sum[i] × scale[i % 4], held to 0 … 255; sums below 2^31. Halves go
 // to the even byte, so that a chain of passes does not drift upwards.
