@@ -216,10 +216,27 @@ Plan MakePlan(int inWidth, int inHeight, int outWidth, int outHeight, std::span<
 // Channels summed at a time: a multiple of any vector's lanes.
 constexpr std::size_t kBlock = 64;
 
-using Finish = std::function<void(int y, const std::uint32_t* sums)>;
+// A row's sums, four per pixel: 32-bit ones are Σ weight × 65536 × byte over the taps (so the
+// exact value is sum / (65536 × total)); 16-bit ones, of a narrow plan, are those / 4096.
+struct RowSums {
+  const std::uint32_t* wide = nullptr;
+  const std::uint16_t* narrow = nullptr;
+};
 
-// Runs the taps over every output row: finish(y, sums) gets row y's sums, four per pixel, each
-// Σ weight × 65536 × byte over the taps (so the exact value is sum / (65536 × total)).
+// Calls finish(sums, unit) with the row's sums and what one step of them is worth in units of
+// the 32-bit ones.
+template <class F>
+void WithSums(const RowSums& sums, float unit, F&& finish) {
+  if (sums.narrow != nullptr) {
+    finish(sums.narrow, unit * 4096.0F);
+  } else {
+    finish(sums.wide, unit);
+  }
+}
+
+using Finish = std::function<void(int y, const RowSums& sums)>;
+
+// Runs the taps over every output row: finish(y, sums) gets row y's sums.
 void RunTaps(Bytes in, int outWidth, int outHeight, std::span<const Tap> taps,
              const Finish& finish) {
   if (in.width <= 0 || in.height <= 0 || outWidth <= 0 || outHeight <= 0) return;
@@ -235,26 +252,30 @@ void RunTaps(Bytes in, int outWidth, int outHeight, std::span<const Tap> taps,
     std::vector<std::uint16_t> rows(groups * paddedWidth * 4 + kBlock);
     // Halving reads the even and the odd pixels of each as rows of their own.
     std::vector<std::uint16_t> halves(plan.grid == Grid::Halve ? rows.size() + 8 * groups : 0);
-    std::vector<std::uint32_t> sums(outChannels + kBlock);
-    std::vector<std::uint32_t> phaseSums(plan.grid == Grid::Double ? outChannels + kBlock : 0);
+    const bool phased = plan.grid == Grid::Double;
+    std::vector<std::uint32_t> sums(plan.narrow ? 0 : outChannels + kBlock);
+    std::vector<std::uint32_t> phaseSums(!plan.narrow && phased ? outChannels + kBlock : 0);
+    std::vector<std::uint16_t> narrowSums(plan.narrow ? outChannels + kBlock : 0);
+    std::vector<std::uint16_t> narrowPhases(plan.narrow && phased ? outChannels + kBlock : 0);
     std::vector<std::pair<const std::uint16_t*, std::uint32_t>> terms;
     std::vector<std::pair<const std::uint16_t*, std::uint16_t>> narrowTerms;
     const auto row = [&](std::size_t g) { return rows.data() + g * paddedWidth * 4; };
     std::vector<const std::uint16_t*> groupRows(groups);
     for (std::size_t g = 0; g < groups; ++g) groupRows[g] = row(g);
     std::vector<std::pair<const std::uint8_t*, std::uint16_t>> blends;
-    // Σ terms into `out`, in 16 bits with the weights in 64ths when narrow.
-    const auto sumTerms = [&](std::uint32_t* out, std::size_t channels) {
+    // Σ terms from channel `at` on, into the row's sums or its phases' (16 bits with the
+    // weights in 64ths when narrow).
+    const auto sumTerms = [&](std::size_t at, std::size_t channels, bool intoPhases) {
       const std::size_t count = (channels + kBlock - 1) / kBlock * kBlock;
       if (!plan.narrow) {
-        WeightedRowSum(terms, out, count);
+        WeightedRowSum(terms, (intoPhases ? phaseSums : sums).data() + at, count);
         return;
       }
       narrowTerms.clear();
       for (const auto& [from, weight] : terms) {
         narrowTerms.emplace_back(from, static_cast<std::uint16_t>(weight / kQuarter));
       }
-      NarrowRowSum(narrowTerms, out, count);
+      NarrowRowSum(narrowTerms, (intoPhases ? narrowPhases : narrowSums).data() + at, count);
     };
     const std::uint32_t blendUnit = plan.narrow ? kQuarter : 1;
     for (int y = first; y < end; ++y) {
@@ -299,7 +320,7 @@ void RunTaps(Bytes in, int outWidth, int outHeight, std::span<const Tap> taps,
               halves.data() + t.group * 2 * half + ((column & 1) != 0 ? half : 0);
           terms.emplace_back(base + 4 * static_cast<std::size_t>(column >> 1), t.weight);
         }
-        sumTerms(sums.data(), outChannels);
+        sumTerms(0, outChannels, false);
       } else {
         const std::size_t phaseCount = plan.grid == Grid::Double ? 2 : 1;
         const std::size_t count =
@@ -310,16 +331,19 @@ void RunTaps(Bytes in, int outWidth, int outHeight, std::span<const Tap> taps,
             terms.emplace_back(row(t.group) + 4 * static_cast<std::size_t>(t.shift + plan.pad),
                                t.weight);
           }
-          sumTerms(phaseCount == 1 ? sums.data() : phaseSums.data() + phase * count, count);
+          sumTerms(phase * count, count, phaseCount == 2);
         }
-        if (phaseCount == 2) {
+        if (phaseCount == 2 && plan.narrow) {
+          InterleavePixels(narrowPhases.data(), narrowPhases.data() + count,
+                           static_cast<std::size_t>(in.width), narrowSums.data());
+        } else if (phaseCount == 2) {
           for (std::size_t m = 0; m < static_cast<std::size_t>(in.width); ++m) {
             std::copy_n(phaseSums.data() + 4 * m, 4, sums.data() + 8 * m);
             std::copy_n(phaseSums.data() + count + 4 * m, 4, sums.data() + 8 * m + 4);
           }
         }
       }
-      finish(y, sums.data());
+      finish(y, plan.narrow ? RowSums{nullptr, narrowSums.data()} : RowSums{sums.data(), nullptr});
     }
   });
 }
@@ -333,8 +357,12 @@ void RunTinted(Bytes in, MutableBytes out, std::span<const Tap> taps, engine::Co
   const float unit = ByteScale(total);
   const std::array<float, 4> scale{unit * tint.r * tint.a, unit * tint.g * tint.a,
                                    unit * tint.b * tint.a, unit * tint.a};
-  RunTaps(in, out.width, out.height, taps, [&](int y, const std::uint32_t* sums) {
-    ScaleToBytes(sums, scale, out.Row(y), 4 * static_cast<std::size_t>(out.width));
+  RunTaps(in, out.width, out.height, taps, [&](int y, const RowSums& sums) {
+    WithSums(sums, 1.0F, [&](const auto* row, float step) {
+      const std::array<float, 4> scaled{scale[0] * step, scale[1] * step, scale[2] * step,
+                                        scale[3] * step};
+      ScaleToBytes(row, scaled, out.Row(y), 4 * static_cast<std::size_t>(out.width));
+    });
   });
 }
 
@@ -462,11 +490,12 @@ void GaussianHorizontal(Bytes in, MutableBytes out, float spacing) {
 void BrightPass(Bytes in, MutableBytes out, float threshold) {
   if (Empty(in, out)) return;
   const float unit = ByteScale(1);
-  RunTaps(in, out.width, out.height, std::array<Tap, 1>{{{0, 0, 1}}},
-          [&](int y, const std::uint32_t* sums) {
-            BrightToBytes(sums, unit, threshold, out.Row(y),
-                          4 * static_cast<std::size_t>(out.width));
-          });
+  RunTaps(
+      in, out.width, out.height, std::array<Tap, 1>{{{0, 0, 1}}}, [&](int y, const RowSums& sums) {
+        WithSums(sums, unit, [&](const auto* row, float step) {
+          BrightToBytes(row, step, threshold, out.Row(y), 4 * static_cast<std::size_t>(out.width));
+        });
+      });
 }
 
 void BloomCombine(Bytes main, Bytes bloom, MutableBytes out, float intensity) {
@@ -481,10 +510,11 @@ void BloomCombine(Bytes main, Bytes bloom, MutableBytes out, float intensity) {
   }
   const float glowScale = ByteScale(1) * intensity;
   RunTaps(bloom, main.width, main.height, std::array<Tap, 1>{{{0, 0, 1}}},
-          [&](int y, const std::uint32_t* sums) {
-            if (y < height)
-              AddGlow(main.Row(y), sums, glowScale, out.Row(y),
-                      4 * static_cast<std::size_t>(width));
+          [&](int y, const RowSums& sums) {
+            if (y >= height) return;
+            WithSums(sums, glowScale, [&](const auto* row, float step) {
+              AddGlow(main.Row(y), row, step, out.Row(y), 4 * static_cast<std::size_t>(width));
+            });
           });
 }
 

@@ -109,11 +109,27 @@ void WideRowSumImpl(const std::vector<std::pair<const std::uint16_t*, std::uint3
   }
 }
 
-void ScaleToBytesImpl(const std::uint32_t* sum, const std::array<float, 4>& scale,
-                      std::uint8_t* out, std::size_t count) {
+// Sums of either width as floats.
+template <class DF>
+hn::Vec<DF> LoadSums(DF df, const std::uint32_t* p) {
+  const hn::RebindToSigned<DF> di;
+  return hn::ConvertTo(df, hn::BitCast(di, hn::LoadU(hn::RebindToUnsigned<DF>(), p)));
+}
+template <class DF>
+hn::Vec<DF> LoadSums(DF df, const std::uint16_t* p) {
+  const hn::RebindToSigned<DF> di;
+  return hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(hn::Rebind<std::uint16_t, DF>(), p)));
+}
+float SumAt(const std::uint32_t* p, std::size_t i) {
+  return static_cast<float>(static_cast<std::int32_t>(p[i]));
+}
+float SumAt(const std::uint16_t* p, std::size_t i) { return static_cast<float>(p[i]); }
+
+template <class T>
+void ScaleSums(const T* sum, const std::array<float, 4>& scale, std::uint8_t* out,
+               std::size_t count) {
   const hn::ScalableTag<float> df;
   const hn::RebindToSigned<decltype(df)> di;
-  const hn::RebindToUnsigned<decltype(df)> du;
   const hn::Rebind<std::uint8_t, decltype(di)> d8;
   const std::size_t lanes = hn::Lanes(df);
   std::size_t i = 0;
@@ -124,15 +140,24 @@ void ScaleToBytesImpl(const std::uint32_t* sum, const std::array<float, 4>& scal
     const auto factors = hn::LoadU(df, pattern.data());
     const auto top = hn::Set(df, 255.0F);
     for (; i + lanes <= count; i += lanes) {
-      const auto value = hn::ConvertTo(df, hn::BitCast(di, hn::LoadU(du, sum + i)));
-      const auto scaled = hn::Min(hn::Max(hn::Mul(value, factors), hn::Zero(df)), top);
+      const auto scaled =
+          hn::Min(hn::Max(hn::Mul(LoadSums(df, sum + i), factors), hn::Zero(df)), top);
       hn::StoreU(hn::DemoteTo(d8, hn::NearestInt(scaled)), d8, out + i);
     }
   }
   for (; i < count; ++i) {
-    const float scaled = static_cast<float>(static_cast<std::int32_t>(sum[i])) * scale[i % 4];
+    const float scaled = SumAt(sum, i) * scale[i % 4];
     out[i] = static_cast<std::uint8_t>(std::lrint(std::min(std::max(scaled, 0.0F), 255.0F)));
   }
+}
+
+void ScaleWideImpl(const std::uint32_t* sum, const std::array<float, 4>& scale, std::uint8_t* out,
+                   std::size_t count) {
+  ScaleSums(sum, scale, out, count);
+}
+void ScaleNarrowImpl(const std::uint16_t* sum, const std::array<float, 4>& scale, std::uint8_t* out,
+                     std::size_t count) {
+  ScaleSums(sum, scale, out, count);
 }
 
 // Lanes 0, 1, 2, 3, 0, 1, … : which channel of its pixel each lane holds.
@@ -143,14 +168,13 @@ hn::Vec<D> ChannelOfLane(D d) {
 }
 #endif
 
-void BrightToBytesImpl(const std::uint32_t* sum, float unit, float threshold, std::uint8_t* out,
-                       std::size_t count) {
+template <class T>
+void BrightSums(const T* sum, float unit, float threshold, std::uint8_t* out, std::size_t count) {
   std::size_t i = 0;
   // Lanes in 128-bit blocks of one pixel each; a single lane runs the plain loop.
 #if HWY_TARGET != HWY_SCALAR
   const hn::ScalableTag<float> df;
   const hn::RebindToSigned<decltype(df)> di;
-  const hn::RebindToUnsigned<decltype(df)> du;
   const hn::Rebind<std::uint8_t, decltype(di)> d8;
   const std::size_t lanes = hn::Lanes(df);
   if (lanes % 4 == 0) {
@@ -158,7 +182,7 @@ void BrightToBytesImpl(const std::uint32_t* sum, float unit, float threshold, st
     const auto scale = hn::Set(df, unit);
     const auto cut = hn::Set(df, threshold);
     for (; i + lanes <= count; i += lanes) {
-      const auto value = hn::Mul(hn::ConvertTo(df, hn::BitCast(di, hn::LoadU(du, sum + i))), scale);
+      const auto value = hn::Mul(LoadSums(df, sum + i), scale);
       // Each pixel's alpha sits in lane 3 of its 128-bit block.
       const auto above =
           hn::Max(hn::Sub(value, hn::Mul(hn::Broadcast<3>(value), cut)), hn::Zero(df));
@@ -171,11 +195,10 @@ void BrightToBytesImpl(const std::uint32_t* sum, float unit, float threshold, st
   }
 #endif
   for (; i + 4 <= count; i += 4) {
-    const float alpha = static_cast<float>(sum[i + 3]) * unit * threshold;
+    const float alpha = SumAt(sum, i + 3) * unit * threshold;
     float strongest = 0;
     for (std::size_t c = 0; c < 3; ++c) {
-      const float bright =
-          std::min(std::max(static_cast<float>(sum[i + c]) * unit - alpha, 0.0F), 255.0F);
+      const float bright = std::min(std::max(SumAt(sum, i + c) * unit - alpha, 0.0F), 255.0F);
       strongest = std::max(strongest, bright);
       out[i + c] = static_cast<std::uint8_t>(std::lrint(bright));
     }
@@ -183,14 +206,23 @@ void BrightToBytesImpl(const std::uint32_t* sum, float unit, float threshold, st
   }
 }
 
-void AddGlowImpl(const std::uint8_t* main, const std::uint32_t* glow, float scale,
-                 std::uint8_t* out, std::size_t count) {
+void BrightWideImpl(const std::uint32_t* sum, float unit, float threshold, std::uint8_t* out,
+                    std::size_t count) {
+  BrightSums(sum, unit, threshold, out, count);
+}
+void BrightNarrowImpl(const std::uint16_t* sum, float unit, float threshold, std::uint8_t* out,
+                      std::size_t count) {
+  BrightSums(sum, unit, threshold, out, count);
+}
+
+template <class T>
+void GlowSums(const std::uint8_t* main, const T* glow, float scale, std::uint8_t* out,
+              std::size_t count) {
   std::size_t i = 0;
   // Lanes in 128-bit blocks of one pixel each; a single lane runs the plain loop.
 #if HWY_TARGET != HWY_SCALAR
   const hn::ScalableTag<float> df;
   const hn::RebindToSigned<decltype(df)> di;
-  const hn::RebindToUnsigned<decltype(df)> du;
   const hn::Rebind<std::uint8_t, decltype(di)> d8;
   const std::size_t lanes = hn::Lanes(df);
   if (lanes % 4 == 0) {
@@ -198,8 +230,7 @@ void AddGlowImpl(const std::uint8_t* main, const std::uint32_t* glow, float scal
     const auto k = hn::Set(df, scale);
     for (; i + lanes <= count; i += lanes) {
       const auto picture = hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(d8, main + i)));
-      const auto added =
-          hn::MulAdd(hn::ConvertTo(df, hn::BitCast(di, hn::LoadU(du, glow + i))), k, picture);
+      const auto added = hn::MulAdd(LoadSums(df, glow + i), k, picture);
       // Colour stays within the alpha (lane 3 of each pixel's block), which stays as it is.
       const auto capped = hn::Min(added, hn::Broadcast<3>(picture));
       hn::StoreU(hn::DemoteTo(d8, hn::NearestInt(hn::IfThenElse(isAlpha, picture, capped))), d8,
@@ -210,11 +241,36 @@ void AddGlowImpl(const std::uint8_t* main, const std::uint32_t* glow, float scal
   for (; i + 4 <= count; i += 4) {
     const float alpha = main[i + 3];
     for (std::size_t c = 0; c < 3; ++c) {
-      const float added = static_cast<float>(main[i + c]) +
-                          static_cast<float>(static_cast<std::int32_t>(glow[i + c])) * scale;
+      const float added = static_cast<float>(main[i + c]) + SumAt(glow, i + c) * scale;
       out[i + c] = static_cast<std::uint8_t>(std::lrint(std::min(added, alpha)));
     }
     out[i + 3] = main[i + 3];
+  }
+}
+
+void GlowWideImpl(const std::uint8_t* main, const std::uint32_t* glow, float scale,
+                  std::uint8_t* out, std::size_t count) {
+  GlowSums(main, glow, scale, out, count);
+}
+void GlowNarrowImpl(const std::uint8_t* main, const std::uint16_t* glow, float scale,
+                    std::uint8_t* out, std::size_t count) {
+  GlowSums(main, glow, scale, out, count);
+}
+
+void InterleavePixelsImpl(const std::uint16_t* even, const std::uint16_t* odd, std::size_t pairs,
+                          std::uint16_t* out) {
+  // A pixel of four 16-bit channels is one 64-bit lane.
+  const hn::ScalableTag<std::uint64_t> d;
+  const std::size_t lanes = hn::Lanes(d);
+  std::size_t i = 0;
+  for (; i + lanes <= pairs; i += lanes) {
+    hn::StoreInterleaved2(hn::LoadU(d, reinterpret_cast<const std::uint64_t*>(even) + i),
+                          hn::LoadU(d, reinterpret_cast<const std::uint64_t*>(odd) + i), d,
+                          reinterpret_cast<std::uint64_t*>(out) + 2 * i);
+  }
+  for (; i < pairs; ++i) {
+    std::copy_n(even + 4 * i, 4, out + 8 * i);
+    std::copy_n(odd + 4 * i, 4, out + 8 * i + 4);
   }
 }
 
@@ -238,28 +294,21 @@ void SplitPixelsImpl(const std::uint16_t* row, std::size_t pairs, std::uint16_t*
 }
 
 void NarrowRowSumImpl(const std::vector<std::pair<const std::uint16_t*, std::uint16_t>>& rows,
-                      std::uint32_t* out, std::size_t count) {
-  std::size_t i = 0;
-  // A single lane has no halves to widen; it runs the plain loop.
-#if HWY_TARGET != HWY_SCALAR
+                      std::uint16_t* out, std::size_t count) {
   const hn::ScalableTag<std::uint16_t> d16;
-  const hn::Repartition<std::uint32_t, decltype(d16)> d32;
-  const hn::Half<decltype(d16)> half;
   const std::size_t lanes = hn::Lanes(d16);
+  std::size_t i = 0;
   for (; i + lanes <= count; i += lanes) {
     auto sum = hn::Zero(d16);
     for (const auto& [row, weight] : rows) {
       sum = hn::Add(sum, hn::Mul(hn::LoadU(d16, row + i), hn::Set(d16, weight)));
     }
-    hn::StoreU(hn::ShiftLeft<12>(hn::PromoteTo(d32, hn::LowerHalf(half, sum))), d32, out + i);
-    hn::StoreU(hn::ShiftLeft<12>(hn::PromoteTo(d32, hn::UpperHalf(half, sum))), d32,
-               out + i + lanes / 2);
+    hn::StoreU(sum, d16, out + i);
   }
-#endif
   for (; i < count; ++i) {
-    std::uint32_t sum = 0;
-    for (const auto& [row, weight] : rows) sum += std::uint32_t{row[i]} * weight;
-    out[i] = sum << 12U;
+    unsigned sum = 0;
+    for (const auto& [row, weight] : rows) sum += unsigned{row[i]} * weight;
+    out[i] = static_cast<std::uint16_t>(sum);
   }
 }
 
@@ -300,9 +349,13 @@ HWY_EXPORT(WeightedRowSumImpl);
 HWY_EXPORT(ByteRowSumImpl);
 HWY_EXPORT(AddRowsImpl);
 HWY_EXPORT(WideRowSumImpl);
-HWY_EXPORT(ScaleToBytesImpl);
-HWY_EXPORT(BrightToBytesImpl);
-HWY_EXPORT(AddGlowImpl);
+HWY_EXPORT(ScaleWideImpl);
+HWY_EXPORT(ScaleNarrowImpl);
+HWY_EXPORT(BrightWideImpl);
+HWY_EXPORT(BrightNarrowImpl);
+HWY_EXPORT(GlowWideImpl);
+HWY_EXPORT(GlowNarrowImpl);
+HWY_EXPORT(InterleavePixelsImpl);
 HWY_EXPORT(SplitPixelsImpl);
 HWY_EXPORT(NarrowRowSumImpl);
 HWY_EXPORT(GatherRowSumImpl);
@@ -329,17 +382,37 @@ void WeightedRowSum(const std::vector<std::pair<const std::uint16_t*, std::uint3
 
 void ScaleToBytes(const std::uint32_t* sum, const std::array<float, 4>& scale, std::uint8_t* out,
                   std::size_t count) {
-  HWY_DYNAMIC_DISPATCH(ScaleToBytesImpl)(sum, scale, out, count);
+  HWY_DYNAMIC_DISPATCH(ScaleWideImpl)(sum, scale, out, count);
+}
+
+void ScaleToBytes(const std::uint16_t* sum, const std::array<float, 4>& scale, std::uint8_t* out,
+                  std::size_t count) {
+  HWY_DYNAMIC_DISPATCH(ScaleNarrowImpl)(sum, scale, out, count);
 }
 
 void BrightToBytes(const std::uint32_t* sum, float unit, float threshold, std::uint8_t* out,
                    std::size_t count) {
-  HWY_DYNAMIC_DISPATCH(BrightToBytesImpl)(sum, unit, threshold, out, count);
+  HWY_DYNAMIC_DISPATCH(BrightWideImpl)(sum, unit, threshold, out, count);
+}
+
+void BrightToBytes(const std::uint16_t* sum, float unit, float threshold, std::uint8_t* out,
+                   std::size_t count) {
+  HWY_DYNAMIC_DISPATCH(BrightNarrowImpl)(sum, unit, threshold, out, count);
 }
 
 void AddGlow(const std::uint8_t* main, const std::uint32_t* glow, float scale, std::uint8_t* out,
              std::size_t count) {
-  HWY_DYNAMIC_DISPATCH(AddGlowImpl)(main, glow, scale, out, count);
+  HWY_DYNAMIC_DISPATCH(GlowWideImpl)(main, glow, scale, out, count);
+}
+
+void AddGlow(const std::uint8_t* main, const std::uint16_t* glow, float scale, std::uint8_t* out,
+             std::size_t count) {
+  HWY_DYNAMIC_DISPATCH(GlowNarrowImpl)(main, glow, scale, out, count);
+}
+
+void InterleavePixels(const std::uint16_t* even, const std::uint16_t* odd, std::size_t pairs,
+                      std::uint16_t* out) {
+  HWY_DYNAMIC_DISPATCH(InterleavePixelsImpl)(even, odd, pairs, out);
 }
 
 void SplitPixels(const std::uint16_t* row, std::size_t pairs, std::uint16_t* even,
@@ -348,7 +421,7 @@ void SplitPixels(const std::uint16_t* row, std::size_t pairs, std::uint16_t* eve
 }
 
 void NarrowRowSum(const std::vector<std::pair<const std::uint16_t*, std::uint16_t>>& rows,
-                  std::uint32_t* out, std::size_t count) {
+                  std::uint16_t* out, std::size_t count) {
   HWY_DYNAMIC_DISPATCH(NarrowRowSumImpl)(rows, out, count);
 }
 

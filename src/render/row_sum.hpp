@@ -29,10 +29,10 @@ void AddRows(const std::vector<std::pair<const std::uint8_t*, std::uint16_t>>& r
 void WeightedRowSum(const std::vector<std::pair<const std::uint16_t*, std::uint32_t>>& rows,
                     std::uint32_t* out, std::size_t count);
 
-// out[i] = 4096 × Σ weight × row[i], summed in 16 bits, twice the lanes of WeightedRowSum: for
-// weights in 64ths of those it would take, whose sums the caller keeps within 16 bits.
+// out[i] = Σ weight × row[i] in 16 bits (twice the lanes of 32), for sums the caller keeps
+// within them.
 void NarrowRowSum(const std::vector<std::pair<const std::uint16_t*, std::uint16_t>>& rows,
-                  std::uint32_t* out, std::size_t count);
+                  std::uint16_t* out, std::size_t count);
 
 // One read of a pixel of four 16-bit channels: the pixel `column` of rows[group], × weight.
 struct GatherTap {
@@ -45,20 +45,32 @@ struct GatherTap {
 void GatherRowSum(const std::uint16_t* const* rows, const GatherTap* taps, std::size_t tapsPerPixel,
                   std::size_t pixels, std::uint32_t* out);
 
+// The finishing steps take sums of either width.
+
 // out[i] = the byte nearest sum[i] × scale[i % 4], held to 0 … 255; sums below 2^31. Halves go
 // to the even byte, so that a chain of passes does not drift upwards.
 void ScaleToBytes(const std::uint32_t* sum, const std::array<float, 4>& scale, std::uint8_t* out,
+                  std::size_t count);
+void ScaleToBytes(const std::uint16_t* sum, const std::array<float, 4>& scale, std::uint8_t* out,
                   std::size_t count);
 
 // Bloom's bright part: per pixel (four channels of `count`), each colour's sum × unit less
 // threshold × the alpha's, at least 0, and as alpha the strongest colour; nearest bytes.
 void BrightToBytes(const std::uint32_t* sum, float unit, float threshold, std::uint8_t* out,
                    std::size_t count);
+void BrightToBytes(const std::uint16_t* sum, float unit, float threshold, std::uint8_t* out,
+                   std::size_t count);
 
 // Bloom's combine: main + glow × scale per colour, within main's alpha, which is kept; nearest
 // bytes.
 void AddGlow(const std::uint8_t* main, const std::uint32_t* glow, float scale, std::uint8_t* out,
              std::size_t count);
+void AddGlow(const std::uint8_t* main, const std::uint16_t* glow, float scale, std::uint8_t* out,
+             std::size_t count);
+
+// Two rows of `pairs` pixels of four 16-bit channels, pixel by pixel into one (even first).
+void InterleavePixels(const std::uint16_t* even, const std::uint16_t* odd, std::size_t pairs,
+                      std::uint16_t* out);
 
 // The even and the odd pixels of `2 × pairs` pixels of four 16-bit channels, each into a row of
 // its own. The rows are 8-byte aligned, as vectors of them are.
