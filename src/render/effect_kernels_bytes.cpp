@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <span>
@@ -357,7 +358,15 @@ void RunTinted(Bytes in, MutableBytes out, std::span<const Tap> taps, engine::Co
   const float unit = ByteScale(total);
   const std::array<float, 4> scale{unit * tint.r * tint.a, unit * tint.g * tint.a,
                                    unit * tint.b * tint.a, unit * tint.a};
+  // Untinted, a total that is a power of two divides narrow sums by a shift.
+  const bool white = tint.r == 1 && tint.g == 1 && tint.b == 1 && tint.a == 1;
+  const int shift = 4 + std::countr_zero(total);
+  const bool byShift = white && std::has_single_bit(total) && shift < 16;
   RunTaps(in, out.width, out.height, taps, [&](int y, const RowSums& sums) {
+    if (byShift && sums.narrow != nullptr) {
+      HalveToBytes(sums.narrow, shift, out.Row(y), 4 * static_cast<std::size_t>(out.width));
+      return;
+    }
     WithSums(sums, 1.0F, [&](const auto* row, float step) {
       const std::array<float, 4> scaled{scale[0] * step, scale[1] * step, scale[2] * step,
                                         scale[3] * step};

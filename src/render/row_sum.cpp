@@ -339,6 +339,29 @@ void GatherRowSumImpl(const std::uint16_t* const* rows, const GatherTap* taps,
 #endif
 }
 
+void HalveToBytesImpl(const std::uint16_t* sum, int shift, std::uint8_t* out, std::size_t count) {
+  const hn::ScalableTag<std::uint16_t> d16;
+  const hn::Rebind<std::uint8_t, decltype(d16)> d8;
+  const hn::RebindToSigned<decltype(d16)> di16;
+  const std::size_t lanes = hn::Lanes(d16);
+  const auto bits = static_cast<unsigned>(shift);
+  const auto belowHalf = static_cast<std::uint16_t>((1U << (bits - 1U)) - 1U);
+  std::size_t i = 0;
+  for (; i + lanes <= count; i += lanes) {
+    const auto x = hn::LoadU(d16, sum + i);
+    // x / 2^shift to nearest, halves to even: a half carries only onto an odd quotient.
+    const auto odd = hn::And(hn::ShiftRightSame(x, shift), hn::Set(d16, 1));
+    const auto rounded =
+        hn::ShiftRightSame(hn::Add(hn::Add(x, hn::Set(d16, belowHalf)), odd), shift);
+    hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di16, rounded)), d8, out + i);
+  }
+  for (; i < count; ++i) {
+    const unsigned x = sum[i];
+    const unsigned rounded = (x + belowHalf + ((x >> bits) & 1U)) >> bits;
+    out[i] = static_cast<std::uint8_t>(std::min(rounded, 255U));
+  }
+}
+
 }  // namespace effects::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -356,6 +379,7 @@ HWY_EXPORT(BrightNarrowImpl);
 HWY_EXPORT(GlowWideImpl);
 HWY_EXPORT(GlowNarrowImpl);
 HWY_EXPORT(InterleavePixelsImpl);
+HWY_EXPORT(HalveToBytesImpl);
 HWY_EXPORT(SplitPixelsImpl);
 HWY_EXPORT(NarrowRowSumImpl);
 HWY_EXPORT(GatherRowSumImpl);
@@ -428,6 +452,10 @@ void NarrowRowSum(const std::vector<std::pair<const std::uint16_t*, std::uint16_
 void GatherRowSum(const std::uint16_t* const* rows, const GatherTap* taps, std::size_t tapsPerPixel,
                   std::size_t pixels, std::uint32_t* out) {
   HWY_DYNAMIC_DISPATCH(GatherRowSumImpl)(rows, taps, tapsPerPixel, pixels, out);
+}
+
+void HalveToBytes(const std::uint16_t* sum, int shift, std::uint8_t* out, std::size_t count) {
+  HWY_DYNAMIC_DISPATCH(HalveToBytesImpl)(sum, shift, out, count);
 }
 
 }  // namespace effects
