@@ -34,7 +34,7 @@ std::vector<std::uint8_t> Noise(int width, int height, std::uint32_t seed) {
 
 FloatImage ToFloats(const std::vector<std::uint8_t>& bytes, int width, int height) {
   FloatImage image(width, height);
-  for (std::size_t i = 0; i < bytes.size(); ++i) image.rgba[i] = bytes[i] / 255.0F;
+  for (std::size_t i = 0; i < bytes.size(); ++i) image.rgba[i] = static_cast<float>(bytes[i]) / 255.0F;
   return image;
 }
 
@@ -64,7 +64,7 @@ void ExpectAgree(const FloatKernel& floats, const ByteKernel& bytes, const Sizes
   for (std::size_t i = 0; i < result.size(); ++i) {
     const float want = std::clamp(expected.rgba[i] * 255.0F, 0.0F, 255.0F);
     ASSERT_NEAR(result[i], want, 1.0) << Name(s) << " channel " << i % 4 << " of pixel " << i / 4;
-    exact += std::abs(result[i] - want) <= 0.5F ? 1 : 0;
+    exact += std::abs(static_cast<float>(result[i]) - want) <= 0.5F ? 1 : 0;
   }
   // Off by one only where rounding falls the other way, not as a rule.
   EXPECT_GT(exact, static_cast<int>(result.size() * 9 / 10)) << Name(s);
