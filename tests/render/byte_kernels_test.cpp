@@ -34,7 +34,8 @@ std::vector<std::uint8_t> Noise(int width, int height, std::uint32_t seed) {
 
 FloatImage ToFloats(const std::vector<std::uint8_t>& bytes, int width, int height) {
   FloatImage image(width, height);
-  for (std::size_t i = 0; i < bytes.size(); ++i) image.rgba[i] = static_cast<float>(bytes[i]) / 255.0F;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    image.rgba[i] = static_cast<float>(bytes[i]) / 255.0F;
   return image;
 }
 
