@@ -346,18 +346,23 @@ void HalveToBytesImpl(const std::uint16_t* sum, int shift, std::uint8_t* out, st
   const std::size_t lanes = hn::Lanes(d16);
   const auto bits = static_cast<unsigned>(shift);
   const auto belowHalf = static_cast<std::uint16_t>((1U << (bits - 1U)) - 1U);
+  const auto below = static_cast<std::uint16_t>((1U << bits) - 1U);
   std::size_t i = 0;
   for (; i + lanes <= count; i += lanes) {
     const auto x = hn::LoadU(d16, sum + i);
-    // x / 2^shift to nearest, halves to even: a half carries only onto an odd quotient.
-    const auto odd = hn::And(hn::ShiftRightSame(x, shift), hn::Set(d16, 1));
-    const auto rounded =
-        hn::ShiftRightSame(hn::Add(hn::Add(x, hn::Set(d16, belowHalf)), odd), shift);
+    // x / 2^shift to nearest, halves to even (a half carries only onto an odd quotient), the
+    // carry found from the remainder so that nothing leaves 16 bits.
+    const auto quotient = hn::ShiftRightSame(x, shift);
+    const auto remainder = hn::And(x, hn::Set(d16, below));
+    const auto odd = hn::And(quotient, hn::Set(d16, 1));
+    const auto carry =
+        hn::ShiftRightSame(hn::Add(hn::Add(remainder, hn::Set(d16, belowHalf)), odd), shift);
+    const auto rounded = hn::Add(quotient, carry);
     hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di16, rounded)), d8, out + i);
   }
   for (; i < count; ++i) {
     const unsigned x = sum[i];
-    const unsigned rounded = (x + belowHalf + ((x >> bits) & 1U)) >> bits;
+    const unsigned rounded = (x >> bits) + (((x & below) + belowHalf + ((x >> bits) & 1U)) >> bits);
     out[i] = static_cast<std::uint8_t>(std::min(rounded, 255U));
   }
 }
