@@ -54,6 +54,8 @@ void RegisterText(Registry& registry);
 // Pointer events sent to an element by name ("PointerDown", "PointerUp", "BeginDrag",
 // "Drag", "EndDrag"), routed as the event system routes a touch.
 void RegisterEventSystem(Registry& registry);
+// TouchScreenKeyboardType and TouchScreenKeyboard.
+void RegisterTouchScreenKeyboard(Registry& registry);
 // Cameras (depth, cullingMask, backgroundColor, pixel size), render textures (size) and the
 // pipeline's camera records (read-only: name, size, depth, mask, the colour, depth and shadow
 // targets).

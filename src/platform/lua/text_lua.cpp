@@ -8,7 +8,9 @@ void RegisterText(Registry& registry) {
   using engine::Text;
   ClassBinding<Text, engine::Behaviour>(registry, "Text")
       .Property("text", &Text::text, &Text::set_text)
-      .Property("font", &Text::font, &Text::set_font);
+      .Property("font", &Text::font, &Text::set_font)
+      .Property("preferredWidth", &Text::preferredWidth)
+      .Property("preferredHeight", &Text::preferredHeight);
 }
 
 }  // namespace lua
