@@ -75,11 +75,12 @@ struct Plan {
   // horizontal terms are taken.
   std::vector<std::vector<float>> groups;
   std::array<std::vector<Term>, 2> phases;  // Grid::Double has two, the others one
-  std::vector<GatherTap> columns;           // Grid::Any: two per tap for every output column
-  std::uint32_t total = 0;                  // Σ tap weights
-  // Every share a quarter both ways and few taps: blends in 64ths and sums in 16 bits, twice
-  // the lanes (the sums come out the same), and taps with the same horizontal terms added
-  // before them.
+  std::vector<GatherTap> columns;           // Grid::Any: columnsPerPixel for each output column
+  std::size_t columnsPerPixel = 0;
+  std::uint32_t blendUnit = 1;  // 64 when the blends are in 64ths
+  std::uint32_t total = 0;      // Σ tap weights
+  // Every share a quarter both ways and few taps: sums in 16 bits, twice the lanes (they come
+  // out the same).
   bool narrow = false;
 };
 
@@ -120,23 +121,28 @@ bool RowsInQuarters(int inHeight, int outHeight, const std::vector<float>& rowOf
   return true;
 }
 
-// Rows whose horizontal terms are the same become one group.
+// Rows whose horizontal terms (or, off the regular grids, whose column taps) are the same become
+// one group.
 void MergeGroups(Plan& plan, const std::vector<float>& rowOffsets) {
-  const auto termsOf = [&plan](std::size_t group) {
-    std::vector<std::tuple<std::size_t, int, std::uint32_t>> terms;
+  const auto signatureOf = [&plan](std::size_t group) {
+    std::vector<std::tuple<std::size_t, std::int64_t, std::uint32_t>> terms;
     for (std::size_t phase = 0; phase < plan.phases.size(); ++phase) {
       for (const Term& t : plan.phases[phase]) {
         if (t.group == group) terms.emplace_back(phase, t.shift, t.weight);
       }
     }
     std::sort(terms.begin(), terms.end());
+    for (std::size_t i = 0; i < plan.columns.size(); ++i) {
+      const GatherTap& t = plan.columns[i];
+      if (t.group == group) terms.emplace_back(i / plan.columnsPerPixel, t.column, t.weight);
+    }
     return terms;
   };
   std::vector<std::size_t> mergedInto(rowOffsets.size());
   std::vector<std::size_t> firsts;
   for (std::size_t g = 0; g < rowOffsets.size(); ++g) {
     const auto found = std::find_if(firsts.begin(), firsts.end(), [&](std::size_t first) {
-      return termsOf(first) == termsOf(g);
+      return signatureOf(first) == signatureOf(g);
     });
     if (found == firsts.end()) {
       mergedInto[g] = firsts.size();
@@ -147,13 +153,59 @@ void MergeGroups(Plan& plan, const std::vector<float>& rowOffsets) {
       plan.groups[mergedInto[g]].push_back(rowOffsets[g]);
     }
   }
+  const auto kept = [&](std::size_t group) { return firsts[mergedInto[group]] == group; };
   for (auto& terms : plan.phases) {
-    std::vector<Term> kept;
+    std::vector<Term> merged;
     for (const Term& t : terms) {
-      if (firsts[mergedInto[t.group]] == t.group)
-        kept.push_back({mergedInto[t.group], t.shift, t.weight});
+      if (kept(t.group)) merged.push_back({mergedInto[t.group], t.shift, t.weight});
     }
-    terms = std::move(kept);
+    terms = std::move(merged);
+  }
+  if (plan.columns.empty()) return;
+  std::vector<GatherTap> merged;
+  for (const GatherTap& t : plan.columns) {
+    if (kept(t.group)) {
+      merged.push_back({static_cast<std::uint32_t>(mergedInto[t.group]), t.column, t.weight});
+    }
+  }
+  plan.columnsPerPixel = merged.size() / (plan.columns.size() / plan.columnsPerPixel);
+  plan.columns = std::move(merged);
+}
+
+// The horizontal terms on a regular grid, or false where they reach too far for it.
+bool PlanGrid(Plan& plan, std::span<const Tap> taps, const std::vector<std::size_t>& groupOf) {
+  int reach = 0;
+  for (int phase = 0; phase < PhasesOf(plan.grid); ++phase) {
+    for (std::size_t k = 0; k < taps.size(); ++k) {
+      const Split at = SplitAt(GridBase(plan.grid, phase) + taps[k].dx);
+      reach = static_cast<int>(
+          std::max<long>({static_cast<long>(reach), std::labs(at.first), std::labs(at.first + 1)}));
+      if (reach > kMaxPad) return false;
+      auto& terms = plan.phases[static_cast<std::size_t>(phase)];
+      AddTerm(terms, {groupOf[k], static_cast<int>(at.first), taps[k].weight * (256 - at.share)});
+      AddTerm(terms, {groupOf[k], static_cast<int>(at.first) + 1, taps[k].weight * at.share});
+    }
+  }
+  plan.pad = (reach + 2) & ~1;  // even, so that halving keeps each column's parity
+  return true;
+}
+
+// Every output column's taps, read from anywhere in the row.
+void PlanColumns(Plan& plan, int inWidth, int outWidth, std::span<const Tap> taps,
+                 const std::vector<std::size_t>& groupOf) {
+  const double scale = static_cast<double>(inWidth) / static_cast<double>(outWidth);
+  plan.columnsPerPixel = 2 * taps.size();
+  plan.columns.reserve(plan.columnsPerPixel * static_cast<std::size_t>(outWidth));
+  for (int x = 0; x < outWidth; ++x) {
+    for (std::size_t k = 0; k < taps.size(); ++k) {
+      const double position = (x + 0.5) * scale + taps[k].dx - 0.5;
+      const Split at = SplitAt(std::clamp(position, -2.0, inWidth + 1.0));
+      const auto group = static_cast<std::uint32_t>(groupOf[k]);
+      plan.columns.push_back({group, static_cast<std::uint32_t>(Clamp(at.first, inWidth)),
+                              taps[k].weight * (256 - at.share)});
+      plan.columns.push_back({group, static_cast<std::uint32_t>(Clamp(at.first + 1, inWidth)),
+                              taps[k].weight * at.share});
+    }
   }
 }
 
@@ -168,48 +220,29 @@ Plan MakePlan(int inWidth, int inHeight, int outWidth, int outHeight, std::span<
     if (found == rowOffsets.end()) rowOffsets.push_back(tap.dy);
   }
   plan.grid = GridOf(inWidth, outWidth);
-  if (plan.grid != Grid::Any) {
-    int reach = 0;
-    for (int phase = 0; phase < PhasesOf(plan.grid); ++phase) {
-      for (std::size_t k = 0; k < taps.size(); ++k) {
-        const Split at = SplitAt(GridBase(plan.grid, phase) + taps[k].dx);
-        reach = static_cast<int>(std::max<long>(
-            {static_cast<long>(reach), std::labs(at.first), std::labs(at.first + 1)}));
-        if (reach > kMaxPad) break;
-        auto& terms = plan.phases[static_cast<std::size_t>(phase)];
-        AddTerm(terms, {groupOf[k], static_cast<int>(at.first), taps[k].weight * (256 - at.share)});
-        AddTerm(terms, {groupOf[k], static_cast<int>(at.first) + 1, taps[k].weight * at.share});
-      }
-    }
-    if (reach <= kMaxPad) {
-      plan.pad = (reach + 2) & ~1;  // even, so that halving keeps each column's parity
-      plan.narrow = plan.total <= kMaxNarrowTaps && RowsInQuarters(inHeight, outHeight, rowOffsets);
-      for (const auto& terms : plan.phases) {
-        for (const Term& t : terms) plan.narrow = plan.narrow && t.weight % kQuarter == 0;
-      }
-      if (plan.narrow) {
-        MergeGroups(plan, rowOffsets);
-      } else {
-        for (const float dy : rowOffsets) plan.groups.push_back({dy});
-      }
-      return plan;
-    }
+  if (plan.grid != Grid::Any && !PlanGrid(plan, taps, groupOf)) {
     plan.grid = Grid::Any;
     plan.phases = {};
   }
-  for (const float dy : rowOffsets) plan.groups.push_back({dy});
-  const double scale = static_cast<double>(inWidth) / static_cast<double>(outWidth);
-  plan.columns.reserve(2 * taps.size() * static_cast<std::size_t>(outWidth));
-  for (int x = 0; x < outWidth; ++x) {
-    for (std::size_t k = 0; k < taps.size(); ++k) {
-      const double position = (x + 0.5) * scale + taps[k].dx - 0.5;
-      const Split at = SplitAt(std::clamp(position, -2.0, inWidth + 1.0));
-      const auto group = static_cast<std::uint32_t>(groupOf[k]);
-      plan.columns.push_back({group, static_cast<std::uint32_t>(Clamp(at.first, inWidth)),
-                              taps[k].weight * (256 - at.share)});
-      plan.columns.push_back({group, static_cast<std::uint32_t>(Clamp(at.first + 1, inWidth)),
-                              taps[k].weight * at.share});
+  if (plan.grid == Grid::Any) PlanColumns(plan, inWidth, outWidth, taps, groupOf);
+  // Rows that all blend in quarters are blended in 64ths, and rows with the same horizontal
+  // taps added; the horizontal weights take the 64 back, or with few taps in quarters
+  // themselves, the sums stay in 16 bits.
+  if (!RowsInQuarters(inHeight, outHeight, rowOffsets)) {
+    for (const float dy : rowOffsets) plan.groups.push_back({dy});
+    return plan;
+  }
+  plan.blendUnit = kQuarter;
+  plan.narrow = plan.grid != Grid::Any && plan.total <= kMaxNarrowTaps;
+  for (const auto& terms : plan.phases) {
+    for (const Term& t : terms) plan.narrow = plan.narrow && t.weight % kQuarter == 0;
+  }
+  MergeGroups(plan, rowOffsets);
+  if (!plan.narrow) {
+    for (auto& terms : plan.phases) {
+      for (Term& t : terms) t.weight *= kQuarter;
     }
+    for (GatherTap& t : plan.columns) t.weight *= kQuarter;
   }
   return plan;
 }
@@ -278,7 +311,7 @@ void RunTaps(Bytes in, int outWidth, int outHeight, std::span<const Tap> taps,
       }
       NarrowRowSum(narrowTerms, (intoPhases ? narrowPhases : narrowSums).data() + at, count);
     };
-    const std::uint32_t blendUnit = plan.narrow ? kQuarter : 1;
+    const std::uint32_t blendUnit = plan.blendUnit;
     for (int y = first; y < end; ++y) {
       for (std::size_t g = 0; g < groups; ++g) {
         blends.clear();
@@ -303,7 +336,7 @@ void RunTaps(Bytes in, int outWidth, int outHeight, std::span<const Tap> taps,
         }
       }
       if (plan.grid == Grid::Any) {
-        GatherRowSum(groupRows.data(), plan.columns.data(), 2 * taps.size(),
+        GatherRowSum(groupRows.data(), plan.columns.data(), plan.columnsPerPixel,
                      static_cast<std::size_t>(outWidth), sums.data());
       } else if (plan.grid == Grid::Halve) {
         const std::size_t half = (paddedWidth + 1) / 2 * 4;
