@@ -83,14 +83,15 @@ TEST(RowSums, BrightAndGlowFollowTheirPixels) {
     effects::BrightToBytes(sums.data(), 1.0F / 16, 0.5F, bright.data(), count);
     effects::AddGlow(mainBytes.data(), sums.data(), 0.25F / 16, glow.data(), count);
     for (std::size_t p = 0; p < count; p += 4) {
-      const float alpha = sums[p + 3] / 16.0F;
+      const float alpha = static_cast<float>(sums[p + 3]) / 16.0F;
       float strongest = 0;
       for (std::size_t c = 0; c < 3; ++c) {
-        const float above = std::max(sums[p + c] / 16.0F - 0.5F * alpha, 0.0F);
+        const float above = std::max(static_cast<float>(sums[p + c]) / 16.0F - 0.5F * alpha, 0.0F);
         strongest = std::max(strongest, above);
         ASSERT_NEAR(bright[p + c], above, 0.5) << p + c;
-        const float added = std::min(static_cast<float>(mainBytes[p + c]) + sums[p + c] / 64.0F,
-                                     static_cast<float>(mainBytes[p + 3]));
+        const float added =
+            std::min(static_cast<float>(mainBytes[p + c]) + static_cast<float>(sums[p + c]) / 64.0F,
+                     static_cast<float>(mainBytes[p + 3]));
         ASSERT_NEAR(glow[p + c], added, 0.5) << p + c;
       }
       ASSERT_NEAR(bright[p + 3], strongest, 0.5) << p + 3;
