@@ -540,6 +540,8 @@ void BrightPass(Bytes in, MutableBytes out, float threshold) {
       });
 }
 
+constexpr float kMaxSixteenthsIntensity = 7.99F;
+
 void BloomCombine(Bytes main, Bytes bloom, MutableBytes out, float intensity) {
   if (Empty(main, out)) return;
   const int width = std::min(main.width, out.width);
@@ -554,6 +556,12 @@ void BloomCombine(Bytes main, Bytes bloom, MutableBytes out, float intensity) {
   RunTaps(bloom, main.width, main.height, std::array<Tap, 1>{{{0, 0, 1}}},
           [&](int y, const RowSums& sums) {
             if (y >= height) return;
+            if (sums.narrow != nullptr && intensity < kMaxSixteenthsIntensity) {
+              // One tap: narrow sums are sixteenths of a byte.
+              AddGlowInSixteenths(main.Row(y), sums.narrow, intensity, out.Row(y),
+                                  4 * static_cast<std::size_t>(width));
+              return;
+            }
             WithSums(sums, glowScale, [&](const auto* row, float step) {
               AddGlow(main.Row(y), row, step, out.Row(y), 4 * static_cast<std::size_t>(width));
             });

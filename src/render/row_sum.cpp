@@ -367,6 +367,60 @@ void HalveToBytesImpl(const std::uint16_t* sum, int shift, std::uint8_t* out, st
   }
 }
 
+// The nearest whole to x / 16, halves to even.
+inline unsigned SixteenthsToByte(unsigned x) {
+  const unsigned quotient = x >> 4U;
+  return quotient + (((x & 15U) + 7U + (quotient & 1U)) >> 4U);
+}
+
+void GlowInSixteenthsImpl(const std::uint8_t* main, const std::uint16_t* glow, std::int16_t factor,
+                          std::uint8_t* out, std::size_t count) {
+  std::size_t i = 0;
+  // Lanes in 128-bit blocks of two pixels each; a single lane runs the plain loop.
+#if HWY_TARGET != HWY_SCALAR
+  const hn::ScalableTag<std::uint16_t> d16;
+  const hn::RebindToSigned<decltype(d16)> di16;
+  const hn::Rebind<std::uint8_t, decltype(d16)> d8;
+  const hn::Repartition<std::uint8_t, decltype(d16)> bytes;
+  const std::size_t lanes = hn::Lanes(d16);
+  if (lanes % 8 == 0) {
+    // Each lane's pixel alpha: the bytes of channel 3 of its pixel, within its block.
+    std::vector<std::uint8_t> pattern(hn::Lanes(bytes));
+    for (std::size_t k = 0; k < pattern.size(); ++k) {
+      pattern[k] = static_cast<std::uint8_t>((k % 16) / 8 * 8 + 6 + k % 2);
+    }
+    const auto alphaBytes = hn::LoadU(bytes, pattern.data());
+    const auto isAlpha = hn::Eq(hn::And(hn::Iota(d16, 0), hn::Set(d16, 3)), hn::Set(d16, 3));
+    const auto k = hn::Set(di16, factor);
+    for (; i + lanes <= count; i += lanes) {
+      const auto picture = hn::ShiftLeft<4>(hn::PromoteTo(d16, hn::LoadU(d8, main + i)));
+      // glow × intensity in sixteenths: (8 glow × 4096 intensity) / 32768, rounded.
+      const auto lit = hn::BitCast(
+          d16,
+          hn::MulFixedPoint15(hn::BitCast(di16, hn::ShiftLeft<3>(hn::LoadU(d16, glow + i))), k));
+      const auto alpha =
+          hn::BitCast(d16, hn::TableLookupBytes(hn::BitCast(bytes, picture), alphaBytes));
+      const auto x = hn::IfThenElse(isAlpha, picture, hn::Min(hn::Add(picture, lit), alpha));
+      const auto quotient = hn::ShiftRight<4>(x);
+      const auto carry =
+          hn::ShiftRight<4>(hn::Add(hn::Add(hn::And(x, hn::Set(d16, 15)), hn::Set(d16, 7)),
+                                    hn::And(quotient, hn::Set(d16, 1))));
+      hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di16, hn::Add(quotient, carry))), d8, out + i);
+    }
+  }
+#endif
+  for (; i + 4 <= count; i += 4) {
+    const unsigned alpha = unsigned{main[i + 3]} << 4U;
+    for (std::size_t c = 0; c < 3; ++c) {
+      const auto lit =
+          static_cast<unsigned>((8 * std::int32_t{glow[i + c]} * factor + 16384) >> 15);
+      const unsigned x = std::min((unsigned{main[i + c]} << 4U) + lit, alpha);
+      out[i + c] = static_cast<std::uint8_t>(SixteenthsToByte(x));
+    }
+    out[i + 3] = main[i + 3];
+  }
+}
+
 }  // namespace effects::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -385,6 +439,7 @@ HWY_EXPORT(GlowWideImpl);
 HWY_EXPORT(GlowNarrowImpl);
 HWY_EXPORT(InterleavePixelsImpl);
 HWY_EXPORT(HalveToBytesImpl);
+HWY_EXPORT(GlowInSixteenthsImpl);
 HWY_EXPORT(SplitPixelsImpl);
 HWY_EXPORT(NarrowRowSumImpl);
 HWY_EXPORT(GatherRowSumImpl);
@@ -461,6 +516,12 @@ void GatherRowSum(const std::uint16_t* const* rows, const GatherTap* taps, std::
 
 void HalveToBytes(const std::uint16_t* sum, int shift, std::uint8_t* out, std::size_t count) {
   HWY_DYNAMIC_DISPATCH(HalveToBytesImpl)(sum, shift, out, count);
+}
+
+void AddGlowInSixteenths(const std::uint8_t* main, const std::uint16_t* glow, float intensity,
+                         std::uint8_t* out, std::size_t count) {
+  HWY_DYNAMIC_DISPATCH(GlowInSixteenthsImpl)
+  (main, glow, static_cast<std::int16_t>(std::lround(intensity * 4096.0F)), out, count);
 }
 
 }  // namespace effects

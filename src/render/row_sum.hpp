@@ -72,6 +72,12 @@ void AddGlow(const std::uint8_t* main, const std::uint32_t* glow, float scale, s
 void AddGlow(const std::uint8_t* main, const std::uint16_t* glow, float scale, std::uint8_t* out,
              std::size_t count);
 
+// AddGlow for glow sums in sixteenths of a byte (at most 4080) and an intensity below 8, in
+// 16-bit integers: the intensity in 4096ths and each glow × intensity rounded to a sixteenth,
+// so a byte may land a step from AddGlow's where it falls near a half.
+void AddGlowInSixteenths(const std::uint8_t* main, const std::uint16_t* glow, float intensity,
+                         std::uint8_t* out, std::size_t count);
+
 // Two rows of `pairs` pixels of four 16-bit channels, pixel by pixel into one (even first).
 void InterleavePixels(const std::uint16_t* even, const std::uint16_t* odd, std::size_t pairs,
                       std::uint16_t* out);

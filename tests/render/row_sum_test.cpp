@@ -82,6 +82,8 @@ TEST(RowSums, BrightAndGlowFollowTheirPixels) {
     std::vector<std::uint8_t> glow(count);
     effects::BrightToBytes(sums.data(), 1.0F / 16, 0.5F, bright.data(), count);
     effects::AddGlow(mainBytes.data(), sums.data(), 0.25F / 16, glow.data(), count);
+    std::vector<std::uint8_t> integerGlow(count);
+    effects::AddGlowInSixteenths(mainBytes.data(), sums.data(), 0.25F, integerGlow.data(), count);
     for (std::size_t p = 0; p < count; p += 4) {
       const float alpha = static_cast<float>(sums[p + 3]) / 16.0F;
       float strongest = 0;
@@ -93,9 +95,12 @@ TEST(RowSums, BrightAndGlowFollowTheirPixels) {
             std::min(static_cast<float>(mainBytes[p + c]) + static_cast<float>(sums[p + c]) / 64.0F,
                      static_cast<float>(mainBytes[p + 3]));
         ASSERT_NEAR(glow[p + c], added, 0.5) << p + c;
+        // The glow rounded to a sixteenth first.
+        ASSERT_NEAR(integerGlow[p + c], added, 0.5 + 1.0 / 32) << p + c;
       }
       ASSERT_NEAR(bright[p + 3], strongest, 0.5) << p + 3;
       ASSERT_EQ(glow[p + 3], mainBytes[p + 3]) << p + 3;
+      ASSERT_EQ(integerGlow[p + 3], mainBytes[p + 3]) << p + 3;
     }
   }
 }
