@@ -391,13 +391,20 @@ void RunTinted(Bytes in, MutableBytes out, std::span<const Tap> taps, engine::Co
   const float unit = ByteScale(total);
   const std::array<float, 4> scale{unit * tint.r * tint.a, unit * tint.g * tint.a,
                                    unit * tint.b * tint.a, unit * tint.a};
-  // Untinted, a total that is a power of two divides narrow sums by a shift.
+  // Untinted, a total that is a power of two, or three times one, divides narrow sums (in
+  // sixteenths of a byte per tap) in integers.
   const bool white = tint.r == 1 && tint.g == 1 && tint.b == 1 && tint.a == 1;
   const int shift = 4 + std::countr_zero(total);
-  const bool byShift = white && std::has_single_bit(total) && shift < 16;
+  const bool byShift = white && std::has_single_bit(total);
+  const bool byThirds = white && total % 3 == 0 && std::has_single_bit(total / 3);
   RunTaps(in, out.width, out.height, taps, [&](int y, const RowSums& sums) {
-    if (byShift && sums.narrow != nullptr) {
-      HalveToBytes(sums.narrow, shift, out.Row(y), 4 * static_cast<std::size_t>(out.width));
+    if (sums.narrow != nullptr && (byShift || byThirds)) {
+      const std::size_t count = 4 * static_cast<std::size_t>(out.width);
+      if (byShift) {
+        HalveToBytes(sums.narrow, shift, out.Row(y), count);
+      } else {
+        ThirdsToBytes(sums.narrow, shift, out.Row(y), count);
+      }
       return;
     }
     WithSums(sums, 1.0F, [&](const auto* row, float step) {

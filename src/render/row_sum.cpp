@@ -421,6 +421,37 @@ void GlowInSixteenthsImpl(const std::uint8_t* main, const std::uint16_t* glow, s
   }
 }
 
+void ThirdsToBytesImpl(const std::uint16_t* sum, int shift, std::uint8_t* out, std::size_t count) {
+  const hn::ScalableTag<std::uint16_t> d16;
+  const hn::Rebind<std::uint8_t, decltype(d16)> d8;
+  const hn::RebindToSigned<decltype(d16)> di16;
+  const std::size_t lanes = hn::Lanes(d16);
+  const auto bits = static_cast<unsigned>(shift);
+  const auto divisor = static_cast<std::uint16_t>(3U << bits);
+  // A remainder this far above a half of the divisor rounds up; a half itself rounds to even.
+  const auto belowHalf = static_cast<std::uint16_t>((3U << (bits - 1U)) - 1U);
+  std::size_t i = 0;
+  for (; i + lanes <= count; i += lanes) {
+    const auto x = hn::LoadU(d16, sum + i);
+    // floor(x / 2^shift / 3) as the high half of × 21846 (exact below 2^16 / 3 × 3).
+    const auto quotient = hn::MulHigh(hn::ShiftRightSame(x, shift), hn::Set(d16, 21846));
+    const auto remainder = hn::Sub(x, hn::Mul(quotient, hn::Set(d16, divisor)));
+    const auto odd = hn::And(quotient, hn::Set(d16, 1));
+    const auto up = hn::Gt(hn::Add(hn::Add(remainder, hn::Set(d16, belowHalf)), odd),
+                           hn::Set(d16, static_cast<std::uint16_t>(divisor - 1)));
+    const auto rounded = hn::Sub(quotient, hn::VecFromMask(d16, up));
+    hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di16, rounded)), d8, out + i);
+  }
+  for (; i < count; ++i) {
+    const unsigned x = sum[i];
+    const unsigned quotient = x / divisor;
+    const unsigned remainder = x - quotient * divisor;
+    const unsigned rounded =
+        quotient + (remainder + belowHalf + (quotient & 1U) > divisor - 1U ? 1U : 0U);
+    out[i] = static_cast<std::uint8_t>(std::min(rounded, 255U));
+  }
+}
+
 }  // namespace effects::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -439,6 +470,7 @@ HWY_EXPORT(GlowWideImpl);
 HWY_EXPORT(GlowNarrowImpl);
 HWY_EXPORT(InterleavePixelsImpl);
 HWY_EXPORT(HalveToBytesImpl);
+HWY_EXPORT(ThirdsToBytesImpl);
 HWY_EXPORT(GlowInSixteenthsImpl);
 HWY_EXPORT(SplitPixelsImpl);
 HWY_EXPORT(NarrowRowSumImpl);
@@ -522,6 +554,10 @@ void AddGlowInSixteenths(const std::uint8_t* main, const std::uint16_t* glow, fl
                          std::uint8_t* out, std::size_t count) {
   HWY_DYNAMIC_DISPATCH(GlowInSixteenthsImpl)
   (main, glow, static_cast<std::int16_t>(std::lround(intensity * 4096.0F)), out, count);
+}
+
+void ThirdsToBytes(const std::uint16_t* sum, int shift, std::uint8_t* out, std::size_t count) {
+  HWY_DYNAMIC_DISPATCH(ThirdsToBytesImpl)(sum, shift, out, count);
 }
 
 }  // namespace effects

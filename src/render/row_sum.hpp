@@ -58,6 +58,10 @@ void ScaleToBytes(const std::uint16_t* sum, const std::array<float, 4>& scale, s
 // give for a scale of 2^-shift, in integers.
 void HalveToBytes(const std::uint16_t* sum, int shift, std::uint8_t* out, std::size_t count);
 
+// out[i] = the byte nearest sum[i] / (3 × 2^shift) (shift 1 … 13), halves to even, in
+// integers.
+void ThirdsToBytes(const std::uint16_t* sum, int shift, std::uint8_t* out, std::size_t count);
+
 // Bloom's bright part: per pixel (four channels of `count`), each colour's sum × unit less
 // threshold × the alpha's, at least 0, and as alpha the strongest colour; nearest bytes.
 void BrightToBytes(const std::uint32_t* sum, float unit, float threshold, std::uint8_t* out,

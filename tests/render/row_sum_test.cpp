@@ -46,6 +46,23 @@ TEST(RowSums, TheShiftFinishGivesTheScaledFinishsBytes) {
   }
 }
 
+TEST(RowSums, TheThirdsFinishGivesTheScaledFinishsBytes) {
+  for (const int shift : {4, 6, 8}) {
+    const std::size_t count =
+        std::min<std::size_t>((3U * 256U << static_cast<unsigned>(shift)) - 1, 65536);
+    std::vector<std::uint16_t> sums(count);
+    for (std::size_t i = 0; i < count; ++i) sums[i] = static_cast<std::uint16_t>(i);
+    const float scale = 1.0F / static_cast<float>(3U << static_cast<unsigned>(shift));
+    std::vector<std::uint8_t> divided(count);
+    std::vector<std::uint8_t> scaled(count);
+    effects::ThirdsToBytes(sums.data(), shift, divided.data(), count);
+    effects::ScaleToBytes(sums.data(), {scale, scale, scale, scale}, scaled.data(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+      ASSERT_EQ(divided[i], scaled[i]) << i << " / 3 >> " << shift;
+    }
+  }
+}
+
 // 16-bit sums are the 32-bit ones / 4096: every finish gives the same bytes from either.
 TEST(RowSums, NarrowAndWideSumsFinishAlike) {
   for (const std::size_t count : kCounts) {
