@@ -280,7 +280,7 @@ void RunTaps(Bytes in, int outWidth, int outHeight, std::span<const Tap> taps,
   const auto paddedWidth = static_cast<std::size_t>(in.width + 2 * plan.pad);
   const auto outChannels = 4 * static_cast<std::size_t>(outWidth);
   ForEachRowBand(outHeight, [&](int first, int end) {
-    // Each group's row of the input, blended between two rows and padded.
+    // Each group's row of the input: its rows blended and added, padded with its edge pixels.
     // Sums run over whole blocks of kBlock channels, into and out of kBlock spare ones at the
     // end of each buffer, so that no row ends in a slower remainder loop.
     std::vector<std::uint16_t> rows(groups * paddedWidth * 4 + kBlock);
@@ -433,7 +433,7 @@ std::vector<std::pair<int, std::uint32_t>> FixedTaps(float spacing) {
   return taps;
 }
 
-// Rows weighted by `taps` summed into `out`; a single tap is its row.
+// The weighted rows summed into `out`; a single row (of weight 65536) is copied.
 void SumRows(const std::vector<std::pair<const std::uint8_t*, std::uint16_t>>& rows,
              std::uint8_t* out, std::size_t count) {
   if (rows.size() == 1) {
