@@ -443,6 +443,9 @@ void SumRows(const std::vector<std::pair<const std::uint8_t*, std::uint16_t>>& r
   WeightedRowSum(rows, out, count);
 }
 
+// The largest threshold or intensity the integer finishes take (in 4096ths, within 15 bits).
+constexpr float kMaxSixteenthsFactor = 7.99F;
+
 bool Empty(Bytes in, MutableBytes out) {
   return in.data == nullptr || out.data == nullptr || in.width <= 0 || in.height <= 0 ||
          out.width <= 0 || out.height <= 0;
@@ -541,13 +544,17 @@ void BrightPass(Bytes in, MutableBytes out, float threshold) {
   const float unit = ByteScale(1);
   RunTaps(
       in, out.width, out.height, std::array<Tap, 1>{{{0, 0, 1}}}, [&](int y, const RowSums& sums) {
+        if (sums.narrow != nullptr && threshold < kMaxSixteenthsFactor) {
+          // One tap: narrow sums are sixteenths of a byte.
+          BrightInSixteenths(sums.narrow, threshold, out.Row(y),
+                             4 * static_cast<std::size_t>(out.width));
+          return;
+        }
         WithSums(sums, unit, [&](const auto* row, float step) {
           BrightToBytes(row, step, threshold, out.Row(y), 4 * static_cast<std::size_t>(out.width));
         });
       });
 }
-
-constexpr float kMaxSixteenthsIntensity = 7.99F;
 
 void BloomCombine(Bytes main, Bytes bloom, MutableBytes out, float intensity) {
   if (Empty(main, out)) return;
@@ -563,7 +570,7 @@ void BloomCombine(Bytes main, Bytes bloom, MutableBytes out, float intensity) {
   RunTaps(bloom, main.width, main.height, std::array<Tap, 1>{{{0, 0, 1}}},
           [&](int y, const RowSums& sums) {
             if (y >= height) return;
-            if (sums.narrow != nullptr && intensity < kMaxSixteenthsIntensity) {
+            if (sums.narrow != nullptr && intensity < kMaxSixteenthsFactor) {
               // One tap: narrow sums are sixteenths of a byte.
               AddGlowInSixteenths(main.Row(y), sums.narrow, intensity, out.Row(y),
                                   4 * static_cast<std::size_t>(width));

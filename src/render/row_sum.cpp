@@ -452,6 +452,65 @@ void ThirdsToBytesImpl(const std::uint16_t* sum, int shift, std::uint8_t* out, s
   }
 }
 
+void BrightInSixteenthsImpl(const std::uint16_t* sum, std::int16_t factor, std::uint8_t* out,
+                            std::size_t count) {
+  std::size_t i = 0;
+  // Lanes in 128-bit blocks of two pixels each; a single lane runs the plain loop.
+#if HWY_TARGET != HWY_SCALAR
+  const hn::ScalableTag<std::uint16_t> d16;
+  const hn::RebindToSigned<decltype(d16)> di16;
+  const hn::Rebind<std::uint8_t, decltype(d16)> d8;
+  const hn::Repartition<std::uint8_t, decltype(d16)> bytes;
+  const std::size_t lanes = hn::Lanes(d16);
+  if (lanes % 8 == 0) {
+    // Within each block, byte patterns that pick each pixel's alpha, swap neighbouring channels
+    // and swap a pixel's halves.
+    std::vector<std::uint8_t> alphaPattern(hn::Lanes(bytes));
+    std::vector<std::uint8_t> pairPattern(hn::Lanes(bytes));
+    std::vector<std::uint8_t> halfPattern(hn::Lanes(bytes));
+    for (std::size_t k = 0; k < alphaPattern.size(); ++k) {
+      const std::size_t inBlock = k % 16;
+      alphaPattern[k] = static_cast<std::uint8_t>(inBlock / 8 * 8 + 6 + k % 2);
+      pairPattern[k] = static_cast<std::uint8_t>(inBlock ^ 2U);
+      halfPattern[k] = static_cast<std::uint8_t>(inBlock ^ 4U);
+    }
+    const auto alphaBytes = hn::LoadU(bytes, alphaPattern.data());
+    const auto pairBytes = hn::LoadU(bytes, pairPattern.data());
+    const auto halfBytes = hn::LoadU(bytes, halfPattern.data());
+    const auto isAlpha = hn::Eq(hn::And(hn::Iota(d16, 0), hn::Set(d16, 3)), hn::Set(d16, 3));
+    const auto k = hn::Set(di16, factor);
+    const auto pick = [&](auto v, auto pattern) {
+      return hn::BitCast(d16, hn::TableLookupBytes(hn::BitCast(bytes, v), pattern));
+    };
+    for (; i + lanes <= count; i += lanes) {
+      const auto x = hn::LoadU(d16, sum + i);
+      // threshold × alpha in sixteenths: (8 alpha × 4096 threshold) / 32768, rounded.
+      const auto cut = hn::BitCast(
+          d16, hn::MulFixedPoint15(hn::BitCast(di16, hn::ShiftLeft<3>(pick(x, alphaBytes))), k));
+      const auto colour = hn::IfThenZeroElse(isAlpha, hn::SaturatedSub(x, cut));
+      const auto pairs = hn::Max(colour, pick(colour, pairBytes));
+      const auto strongest = hn::Max(pairs, pick(pairs, halfBytes));
+      const auto v = hn::IfThenElse(isAlpha, strongest, colour);
+      const auto quotient = hn::ShiftRight<4>(v);
+      const auto carry =
+          hn::ShiftRight<4>(hn::Add(hn::Add(hn::And(v, hn::Set(d16, 15)), hn::Set(d16, 7)),
+                                    hn::And(quotient, hn::Set(d16, 1))));
+      hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di16, hn::Add(quotient, carry))), d8, out + i);
+    }
+  }
+#endif
+  for (; i + 4 <= count; i += 4) {
+    const auto cut = static_cast<unsigned>((8 * std::int32_t{sum[i + 3]} * factor + 16384) >> 15);
+    unsigned strongest = 0;
+    for (std::size_t c = 0; c < 3; ++c) {
+      const unsigned above = sum[i + c] > cut ? sum[i + c] - cut : 0U;
+      strongest = std::max(strongest, above);
+      out[i + c] = static_cast<std::uint8_t>(SixteenthsToByte(above));
+    }
+    out[i + 3] = static_cast<std::uint8_t>(SixteenthsToByte(strongest));
+  }
+}
+
 }  // namespace effects::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -472,6 +531,7 @@ HWY_EXPORT(InterleavePixelsImpl);
 HWY_EXPORT(HalveToBytesImpl);
 HWY_EXPORT(ThirdsToBytesImpl);
 HWY_EXPORT(GlowInSixteenthsImpl);
+HWY_EXPORT(BrightInSixteenthsImpl);
 HWY_EXPORT(SplitPixelsImpl);
 HWY_EXPORT(NarrowRowSumImpl);
 HWY_EXPORT(GatherRowSumImpl);
@@ -558,6 +618,12 @@ void AddGlowInSixteenths(const std::uint8_t* main, const std::uint16_t* glow, fl
 
 void ThirdsToBytes(const std::uint16_t* sum, int shift, std::uint8_t* out, std::size_t count) {
   HWY_DYNAMIC_DISPATCH(ThirdsToBytesImpl)(sum, shift, out, count);
+}
+
+void BrightInSixteenths(const std::uint16_t* sum, float threshold, std::uint8_t* out,
+                        std::size_t count) {
+  HWY_DYNAMIC_DISPATCH(BrightInSixteenthsImpl)
+  (sum, static_cast<std::int16_t>(std::lround(threshold * 4096.0F)), out, count);
 }
 
 }  // namespace effects

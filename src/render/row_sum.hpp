@@ -76,6 +76,12 @@ void AddGlow(const std::uint8_t* main, const std::uint32_t* glow, float scale, s
 void AddGlow(const std::uint8_t* main, const std::uint16_t* glow, float scale, std::uint8_t* out,
              std::size_t count);
 
+// BrightToBytes for sums in sixteenths of a byte (at most 4080) and a threshold below 8, in
+// 16-bit integers: the threshold in 4096ths and threshold × alpha rounded to a sixteenth, so a
+// byte may land a step from BrightToBytes's where it falls near a half.
+void BrightInSixteenths(const std::uint16_t* sum, float threshold, std::uint8_t* out,
+                        std::size_t count);
+
 // AddGlow for glow sums in sixteenths of a byte (at most 4080) and an intensity below 8, in
 // 16-bit integers: the intensity in 4096ths and each glow × intensity rounded to a sixteenth,
 // so a byte may land a step from AddGlow's where it falls near a half.

@@ -99,6 +99,8 @@ TEST(RowSums, BrightAndGlowFollowTheirPixels) {
     std::vector<std::uint8_t> glow(count);
     effects::BrightToBytes(sums.data(), 1.0F / 16, 0.5F, bright.data(), count);
     effects::AddGlow(mainBytes.data(), sums.data(), 0.25F / 16, glow.data(), count);
+    std::vector<std::uint8_t> integerBright(count);
+    effects::BrightInSixteenths(sums.data(), 0.5F, integerBright.data(), count);
     std::vector<std::uint8_t> integerGlow(count);
     effects::AddGlowInSixteenths(mainBytes.data(), sums.data(), 0.25F, integerGlow.data(), count);
     for (std::size_t p = 0; p < count; p += 4) {
@@ -108,6 +110,8 @@ TEST(RowSums, BrightAndGlowFollowTheirPixels) {
         const float above = std::max(static_cast<float>(sums[p + c]) / 16.0F - 0.5F * alpha, 0.0F);
         strongest = std::max(strongest, above);
         ASSERT_NEAR(bright[p + c], above, 0.5) << p + c;
+        // The threshold × alpha rounded to a sixteenth first.
+        ASSERT_NEAR(integerBright[p + c], above, 0.5 + 1.0 / 32) << p + c;
         const float added =
             std::min(static_cast<float>(mainBytes[p + c]) + static_cast<float>(sums[p + c]) / 64.0F,
                      static_cast<float>(mainBytes[p + 3]));
@@ -116,6 +120,7 @@ TEST(RowSums, BrightAndGlowFollowTheirPixels) {
         ASSERT_NEAR(integerGlow[p + c], added, 0.5 + 1.0 / 32) << p + c;
       }
       ASSERT_NEAR(bright[p + 3], strongest, 0.5) << p + 3;
+      ASSERT_NEAR(integerBright[p + 3], strongest, 0.5 + 1.0 / 32) << p + 3;
       ASSERT_EQ(glow[p + 3], mainBytes[p + 3]) << p + 3;
       ASSERT_EQ(integerGlow[p + 3], mainBytes[p + 3]) << p + 3;
     }
