@@ -143,6 +143,21 @@ TEST_F(WidgetsLuaTest, ScriptsTweenAlongPathsOfPoints) {
   for (int i = 0; i < 6; ++i) engine_.Step(0.1);
   EXPECT_EQ(t.position(), (engine::Vector3{100, 100, 0}));
 
+  // Closed, from (100, 100): along +x to (200, 100), up to (200, 200) and home along the
+  // diagonal, turned about z so that its x axis runs along the path.
+  runtime_.DoString(R"(
+    loop = Vector3List()
+    loop:Add(Vector3(200, 100, 0))
+    loop:Add(Vector3(200, 200, 0))
+    mover:DOPath(loop, 1, "Linear", "Sidescroller2D", 10, true):SetEase("Linear"):SetLookAt(0.01)
+  )",
+                    "widgets");
+  for (int i = 0; i < 2; ++i) engine_.Step(0.1);  // 68 of 341 units: on the first leg
+  EXPECT_NEAR(t.right().x, 1.0F, 1e-4F);
+  for (int i = 0; i < 9; ++i) engine_.Step(0.1);
+  EXPECT_NEAR(t.position().x, 100.0F, 1e-3F);
+  EXPECT_NEAR(t.position().y, 100.0F, 1e-3F);
+
   for (const char* bad :
        {"mover:DOPath(points, 1, 'Sideways')", "mover:DOLocalPath(points, 1, 'Linear', 'Up')",
         "local many = Vector3List() for i = 1, 100001 do many:Add(Vector3(i, 0, 0)) end "

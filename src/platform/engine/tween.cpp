@@ -106,6 +106,11 @@ Tween& Tween::SetAutoKill(bool autoKill) {
   return *this;
 }
 
+Tween& Tween::SetLookAt(float lookAhead) {
+  extras().lookAhead = std::isnan(lookAhead) ? 0.0F : std::clamp(lookAhead, 0.0F, 1.0F);
+  return *this;
+}
+
 Tween& Tween::SetTarget(const Object* target) {
   LeaveFastLane();
   targetOwner_ = target != nullptr ? target->anchor() : nullptr;
@@ -193,6 +198,9 @@ void Tween::ApplyPosition(double position, int loopIndex) {
     const Vector3 p = path_->Evaluate(eased);
     const Vector3 offset = (path_->points().back() - path_->points().front()) * loopsDone;
     value = {p.x + offset.x, p.y + offset.y, p.z + offset.z, 0};
+    if (extras_ && extras_->lookAhead > 0 && extras_->face) {
+      FaceAlongPath(eased, loopType_ == LoopType::Yoyo && loopIndex % 2 == 1);
+    }
   } else {
     const float f = loopsDone + eased;
     value = {start_.x + change_.x * f, start_.y + change_.y * f, start_.z + change_.z * f,
@@ -203,6 +211,20 @@ void Tween::ApplyPosition(double position, int loopIndex) {
   } else if (extras_ && extras_->setter) {
     extras_->setter(value);
   }
+}
+
+void Tween::FaceAlongPath(float eased, bool backwards) {
+  const float step = backwards ? -extras_->lookAhead : extras_->lookAhead;
+  const float here = std::clamp(eased, 0.0F, 1.0F);
+  float ahead = std::clamp(here + step, 0.0F, 1.0F);
+  Vector3 direction = path_->Evaluate(ahead) - path_->Evaluate(here);
+  if (ahead == here) {
+    // At an end of the path: keep facing the way it arrived.
+    ahead = std::clamp(here - step, 0.0F, 1.0F);
+    direction = path_->Evaluate(here) - path_->Evaluate(ahead);
+  }
+  Quaternion rotation;
+  if (FacingAlong(direction, extras_->pathMode, rotation)) extras_->face(rotation);
 }
 
 void Tween::Goto(double elapsed, bool forceDone) {

@@ -59,6 +59,10 @@ class Tween : public std::enable_shared_from_this<Tween> {
   Tween& SetAutoKill(bool autoKill);
   // Ends the tween when `target` is destroyed. Value tweens of objects set this themselves.
   Tween& SetTarget(const Object* target);
+  // A path tween of a transform turns its target to face the point `lookAhead` of the path's
+  // length ahead of where it is (as its path mode allows); 0 stops turning. Other tweens ignore
+  // it. Held to [0, 1].
+  Tween& SetLookAt(float lookAhead);
   Tween& OnStart(Callback callback);
   Tween& OnUpdate(Callback callback);
   Tween& OnStepComplete(Callback callback);
@@ -115,6 +119,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   void Goto(double elapsed, bool forceDone);
   double EasedFraction(double fraction) const;
   void FinishKill();
+  // Turns the target of a looking path tween towards the path ahead of `eased`.
+  void FaceAlongPath(float eased, bool backwards);
   bool TargetGone() const noexcept;
   // Whether the frames up to the end of the current pass may take the service's quick step: a
   // running transform move with nothing to tell anyone until its pass ends.
@@ -131,6 +137,10 @@ class Tween : public std::enable_shared_from_this<Tween> {
     Getter getter;
     Setter setter;
     std::function<std::shared_ptr<const TweenPath>(Vector4 start)> makePath;
+    // Turns a path tween's target; set by the service for transforms.
+    std::function<void(const Quaternion&)> face;
+    PathMode pathMode = PathMode::Full3D;
+    float lookAhead = 0;
     Callback onStart, onUpdate, onStepComplete, onComplete, onKill;
   };
   Extras& extras();

@@ -166,19 +166,26 @@ Tween& TweenService::PathTo(std::function<Vector3()> getter, std::function<void(
 }
 
 Tween& TweenService::LocalPath(Transform& target, std::vector<Vector3> points, double duration,
-                               PathType type, int resolution, bool closed) {
+                               PathType type, int resolution, bool closed, PathMode mode) {
   Transform* t = &target;
-  return PathTo([t] { return t->localPosition(); }, [t](Vector3 v) { t->set_localPosition(v); },
-                std::move(points), duration, type, resolution, closed)
-      .SetTarget(t);
+  Tween& tween =
+      PathTo([t] { return t->localPosition(); }, [t](Vector3 v) { t->set_localPosition(v); },
+             std::move(points), duration, type, resolution, closed)
+          .SetTarget(t);
+  tween.extras().face = [t](const Quaternion& q) { t->set_localRotation(q); };
+  tween.extras().pathMode = mode;
+  return tween;
 }
 
 Tween& TweenService::Path(Transform& target, std::vector<Vector3> points, double duration,
-                          PathType type, int resolution, bool closed) {
+                          PathType type, int resolution, bool closed, PathMode mode) {
   Transform* t = &target;
-  return PathTo([t] { return t->position(); }, [t](Vector3 v) { t->set_position(v); },
-                std::move(points), duration, type, resolution, closed)
-      .SetTarget(t);
+  Tween& tween = PathTo([t] { return t->position(); }, [t](Vector3 v) { t->set_position(v); },
+                        std::move(points), duration, type, resolution, closed)
+                     .SetTarget(t);
+  tween.extras().face = [t](const Quaternion& q) { t->set_rotation(q); };
+  tween.extras().pathMode = mode;
+  return tween;
 }
 
 Tween& TweenService::Color(Graphic& target, engine::Color to, double duration) {

@@ -51,10 +51,13 @@ class TweenService {
   Tween& SizeDelta(RectTransform& target, Vector2 to, double duration);
   // Through the points in local (or world) space, starting from where the target is when the
   // tween starts. `resolution` is the sampling per segment for constant speed.
+  // `mode` says how the target turns once the tween looks ahead (Tween::SetLookAt).
   Tween& LocalPath(Transform& target, std::vector<Vector3> points, double duration,
-                   PathType type = PathType::CatmullRom, int resolution = 10, bool closed = false);
+                   PathType type = PathType::CatmullRom, int resolution = 10, bool closed = false,
+                   PathMode mode = PathMode::Full3D);
   Tween& Path(Transform& target, std::vector<Vector3> points, double duration,
-              PathType type = PathType::CatmullRom, int resolution = 10, bool closed = false);
+              PathType type = PathType::CatmullRom, int resolution = 10, bool closed = false,
+              PathMode mode = PathMode::Full3D);
 
   // A path through the points for any 3-component value read and written by the two functions.
   Tween& PathTo(std::function<Vector3()> getter, std::function<void(Vector3)> setter,

@@ -20,23 +20,33 @@ engine::PathType PathTypeFromName(const std::string& name) {
   throw std::invalid_argument("unknown path type \"" + name + "\"");
 }
 
-void CheckPathMode(const std::string& name) {
-  if (name != "Ignore" && name != "Full3D" && name != "TopDown2D" && name != "Sidescroller2D") {
-    throw std::invalid_argument("unknown path mode \"" + name + "\"");
-  }
+engine::PathMode PathModeFromName(const std::string& name) {
+  if (name == "Full3D") return engine::PathMode::Full3D;
+  if (name == "TopDown2D") return engine::PathMode::TopDown2D;
+  if (name == "Sidescroller2D") return engine::PathMode::Sidescroller2D;
+  if (name == "Ignore") return engine::PathMode::Ignore;
+  throw std::invalid_argument("unknown path mode \"" + name + "\"");
 }
 
 using Points = std::vector<engine::Vector3>;
 using TweenPtr = std::shared_ptr<engine::Tween>;
 
 template <bool local>
-TweenPtr PathTween(engine::Transform& t, const Points& points, double duration,
-                   const std::string& type, const std::string& mode, int resolution) {
-  CheckPathMode(mode);
+TweenPtr ClosedPathTween(engine::Transform& t, const Points& points, double duration,
+                         const std::string& type, const std::string& mode, int resolution,
+                         bool closed) {
+  const engine::PathMode pathMode = PathModeFromName(mode);
   const engine::PathType pathType = PathTypeFromName(type);
   auto& service = t.engine().tweens();
-  return TweenHandle(local ? service.LocalPath(t, points, duration, pathType, resolution)
-                           : service.Path(t, points, duration, pathType, resolution));
+  return TweenHandle(
+      local ? service.LocalPath(t, points, duration, pathType, resolution, closed, pathMode)
+            : service.Path(t, points, duration, pathType, resolution, closed, pathMode));
+}
+
+template <bool local>
+TweenPtr PathTween(engine::Transform& t, const Points& points, double duration,
+                   const std::string& type, const std::string& mode, int resolution) {
+  return ClosedPathTween<local>(t, points, duration, type, mode, resolution, false);
 }
 
 // The shorter forms (overloads are told apart by their argument count).
@@ -108,10 +118,12 @@ void RegisterTransform(Registry& registry) {
       .Method("DOPath", &PathTween3<false>)
       .Method("DOPath", &PathTween4<false>)
       .Method("DOPath", &PathTween<false>)
+      .Method("DOPath", &ClosedPathTween<false>)
       .Method("DOLocalPath", &PathTween2<true>)
       .Method("DOLocalPath", &PathTween3<true>)
       .Method("DOLocalPath", &PathTween4<true>)
       .Method("DOLocalPath", &PathTween<true>)
+      .Method("DOLocalPath", &ClosedPathTween<true>)
       .Method("DORotate",
               [](Transform& t, Vector3 to, double duration) {
                 return TweenHandle(t.engine().tweens().Rotate(t, to, duration));

@@ -383,6 +383,68 @@ TEST_F(TweenTest, LinearPathMovesAtConstantSpeed) {
   EXPECT_NEAR(t.localPosition().y, 100.0F, 1e-3F);
 }
 
+// A path that runs along +x for 100, then along +y for 100: the mode decides which axis of the
+// target ends up along the way it is going, and how much of the turn it may take.
+TEST_F(TweenTest, ALookingPathTweenFacesTheWayAlongItsPath) {
+  using engine::PathMode;
+  struct Case {
+    PathMode mode;
+    float lookAhead;
+    Vector3 forwardOnFirstLeg;   // at a quarter of the time, on the way along +x
+    Vector3 forwardOnSecondLeg;  // at three quarters, on the way along +y
+  };
+  const Vector3 z{0, 0, 1};
+  const Case cases[] = {
+      {PathMode::Full3D, 0.01F, {1, 0, 0}, {0, 1, 0}},
+      // Seen from above, going up has no direction: the turn of the first leg stays.
+      {PathMode::TopDown2D, 0.01F, {1, 0, 0}, {1, 0, 0}},
+      // Turning about z only leaves forward alone; right is along the path (checked below).
+      {PathMode::Sidescroller2D, 0.01F, z, z},
+      {PathMode::Ignore, 0.01F, z, z},
+      {PathMode::Full3D, 0.0F, z, z},  // not looking
+  };
+  for (const Case& c : cases) {
+    engine::Transform& t = MakeTransform();
+    tweens()
+        .LocalPath(t, {{100, 0, 0}, {100, 100, 0}}, 1.0, engine::PathType::Linear, 10, false,
+                   c.mode)
+        .SetEase(Ease::Linear)
+        .SetLookAt(c.lookAhead);
+    const auto near = [](Vector3 a, Vector3 b) {
+      return std::abs(a.x - b.x) < 1e-4F && std::abs(a.y - b.y) < 1e-4F &&
+             std::abs(a.z - b.z) < 1e-4F;
+    };
+    Frames(1, 0.25);
+    EXPECT_TRUE(near(t.forward(), c.forwardOnFirstLeg)) << static_cast<int>(c.mode) << " first leg";
+    if (c.mode == PathMode::Sidescroller2D) {
+      EXPECT_TRUE(near(t.right(), {1, 0, 0}));
+    }
+    Frames(1, 0.5);
+    EXPECT_TRUE(near(t.forward(), c.forwardOnSecondLeg))
+        << static_cast<int>(c.mode) << " second leg";
+    if (c.mode == PathMode::Sidescroller2D) {
+      EXPECT_TRUE(near(t.right(), {0, 1, 0}));
+    }
+    // At the end there is nothing ahead: it keeps facing the way it arrived.
+    Frames(1, 0.25);
+    EXPECT_TRUE(near(t.forward(), c.forwardOnSecondLeg)) << static_cast<int>(c.mode) << " end";
+  }
+}
+
+TEST_F(TweenTest, AYoyoPathFacesBackOnItsWayBack) {
+  engine::Transform& t = MakeTransform();
+  tweens()
+      .LocalPath(t, {{100, 0, 0}}, 1.0, engine::PathType::Linear)
+      .SetEase(Ease::Linear)
+      .SetLoops(2, LoopType::Yoyo)
+      .SetLookAt(0.05F);
+  Frames(1, 0.5);
+  EXPECT_NEAR(t.forward().x, 1.0F, 1e-4F);
+  Frames(1, 1.0);
+  EXPECT_NEAR(t.localPosition().x, 50.0F, 1e-3F);
+  EXPECT_NEAR(t.forward().x, -1.0F, 1e-4F);
+}
+
 TEST_F(TweenTest, OversizedOrBrokenPathsAreRefused) {
   engine::Transform& t = MakeTransform();
   EXPECT_THROW(tweens().LocalPath(t, std::vector<Vector3>(1000000), 1.0), std::invalid_argument);
