@@ -60,9 +60,8 @@ UvRect FrameOf(const ParticleSystem& system, const Particle& p) {
 
 // Writes a mesh whose lists were sized up front for exactly what goes in: plain stores, where
 // growing each list by one would test its room and, for the byte-sized colours that may alias
-// anything, reload every list's end after each store.
-// A writer with a matrix puts each position through it on the way in, as merging the baked mesh
-// with that matrix would.
+// anything, reload every list's end after each store. A writer with a matrix puts each position
+// through it on the way in, as merging the baked mesh with that matrix would.
 struct MeshWriter {
   Vector3* vertex = nullptr;
   Vector2* uv = nullptr;
