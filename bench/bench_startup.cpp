@@ -335,7 +335,7 @@ int main(int argc, char** argv) {
   bench_support::RunAll(argc, argv);
   bench_support::PrintRatio("startup.cold_start",
                             bench_support::Median("BM_ColdStartToFirstUpdate"),
-                            bench_support::Median("BM_PlainStart"), 1.5);
+                            bench_support::Median("BM_PlainStart"), 1.3);
   // The same with a global script that does nothing: the host's own share, the figure that
   // gates, as the demo's script time dilutes everything else.
   bench_support::PrintRatio("startup.cold_start_host_only",
