@@ -118,8 +118,9 @@ void PlainStart(benchmark::State& state, const PackedContent& content) {
       const std::string catalog{std::istreambuf_iterator<char>(file), {}};
       bench_support::PlainScriptHost host(content.Bundle(catalog, assets::kScriptBundlePrefix),
                                           content.Bundle(catalog, assets::kDataBundlePrefix));
-      // Today's load count in the settings store, saved as one commit, and the start's three
-      // loading rows built and queued for sending, as the host's start does.
+      // Today's load count in the settings store, saved as one commit that does not wait for
+      // the disk, and the start's three loading rows built and queued for sending, as the
+      // host's start does.
       const engine::LocalDateTime now = engine::WallClock::Local();
       std::array<char, 16> dayText{};
       std::snprintf(dayText.data(), dayText.size(), "%04d-%02d-%02d", now.year, now.month, now.day);
@@ -128,7 +129,7 @@ void PlainStart(benchmark::State& state, const PackedContent& content) {
       const int count = stored.starts_with(day) ? std::atoi(stored.c_str() + day.size() + 1) : 0;
       engine::PlayerPrefs::SetString(settings_keys::kLoadingTimes,
                                      day + " 00:00:00," + std::to_string(count + 1));
-      engine::PlayerPrefs::Save();
+      engine::PlayerPrefs::SaveUnsynced();
       std::vector<std::string> rows;
       for (int stage = 1; stage <= 3; ++stage) {
         nlohmann::ordered_json row = {{"table", "RecordLoading"},

@@ -190,7 +190,9 @@ void BQReporter::SetLoadingTimes() {
   if (const auto next = loading_times::AfterOneLoad(stored, engine::WallClock::Local())) {
     PlayerPrefs::SetString(settings_keys::kLoadingTimes, *next);
   }
-  PlayerPrefs::Save();
+  // A count of loads is statistics: it may lose a load to a power cut, and the start does not
+  // wait on the disk for it.
+  PlayerPrefs::SaveUnsynced();
 }
 
 int BQReporter::GetLoadingTimes() {

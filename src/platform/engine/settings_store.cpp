@@ -121,6 +121,8 @@ struct SettingsStore::Connection {
   Statement begin;
   Statement commit;
   Statement rollback;
+  Statement syncLater;  // set only when the file keeps a write-ahead log
+  Statement syncNow;
 
   // Opens the database and reads every row into `values`. Rows that this store could not have
   // written count as damage, like a broken page would.
@@ -146,6 +148,18 @@ std::unique_ptr<SettingsStore::Connection> SettingsStore::Connection::Open(
   sqlite3_busy_timeout(db, static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(
                                busyTimeout.count(), 0, std::numeric_limits<int>::max())));
 
+  // A foreign file fails here already; one that another connection holds in its old journal
+  // mode keeps that mode.
+  const Statement journal = Prepare(db, "PRAGMA journal_mode=WAL");
+  if (const int step = sqlite3_step(journal.get()); step != SQLITE_ROW) Fail(db, step, "journal");
+  const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(journal.get(), 0));
+  const bool writeAheadLog = mode != nullptr && std::string_view(mode) == "wal";
+  sqlite3_reset(journal.get());
+  // The whole reading inside one write transaction: with a write-ahead log, reads would not
+  // wait for another connection's transaction and could miss what it is about to commit.
+  const Statement begin = Prepare(db, "BEGIN IMMEDIATE");
+  Run(db, begin.get());
+
   const Statement check = Prepare(db, "PRAGMA quick_check");
   if (const int step = sqlite3_step(check.get()); step != SQLITE_ROW) Fail(db, step, "quick_check");
   const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
@@ -153,6 +167,7 @@ std::unique_ptr<SettingsStore::Connection> SettingsStore::Connection::Open(
     throw SqliteFailure(SQLITE_CORRUPT,
                         fmt::format("integrity check: {}", verdict != nullptr ? verdict : "?"));
   }
+  sqlite3_reset(check.get());
 
   Run(db, Prepare(db,
                   "CREATE TABLE IF NOT EXISTS settings ("
@@ -191,6 +206,7 @@ std::unique_ptr<SettingsStore::Connection> SettingsStore::Connection::Open(
     }
   }
   if (step != SQLITE_DONE) Fail(db, step, "reading the settings");
+  Run(db, Prepare(db, "COMMIT").get());
 
   connection->upsert =
       Prepare(db, "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)");
@@ -199,6 +215,11 @@ std::unique_ptr<SettingsStore::Connection> SettingsStore::Connection::Open(
   connection->begin = Prepare(db, "BEGIN IMMEDIATE");
   connection->commit = Prepare(db, "COMMIT");
   connection->rollback = Prepare(db, "ROLLBACK");
+  if (writeAheadLog) {
+    connection->syncLater = Prepare(db, "PRAGMA synchronous=NORMAL");
+    connection->syncNow = Prepare(db, "PRAGMA synchronous=FULL");
+    Run(db, connection->syncNow.get());
+  }
   values = std::move(loaded);
   return connection;
 }
@@ -302,10 +323,26 @@ void SettingsStore::DeleteAll() {
   clearAll_ = true;
 }
 
-void SettingsStore::Save() {
+void SettingsStore::Save() { Commit(true); }
+
+void SettingsStore::SaveUnsynced() { Commit(false); }
+
+void SettingsStore::Commit(bool synced) {
   if (!clearAll_ && dirty_.empty()) return;
+  // Without a write-ahead log every commit is synced: a rollback journal left unsynced could
+  // leave a damaged file after a power cut.
+  sqlite3_stmt* const syncLater = synced ? nullptr : db_->syncLater.get();
   sqlite3* handle = db_->db.get();
   try {
+    if (syncLater != nullptr) Run(handle, syncLater);
+    struct Restore {
+      sqlite3_stmt* syncNow;
+      ~Restore() {
+        if (syncNow == nullptr) return;
+        sqlite3_step(syncNow);
+        sqlite3_reset(syncNow);
+      }
+    } restore{syncLater != nullptr ? db_->syncNow.get() : nullptr};
     Run(handle, db_->begin.get());
     try {
       if (clearAll_) Run(handle, db_->clear.get());
