@@ -27,6 +27,7 @@
 #include "platform/engine/device_profile.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/player_prefs.hpp"
+#include "platform/engine/settings_store.hpp"
 #include "platform/engine/wall_clock.hpp"
 #include "platform/lua/binding_index.hpp"
 #include "services/services_setup.hpp"
@@ -300,20 +301,25 @@ BENCHMARK(BM_UpdatePass)
     ->ReportAggregatesOnly(true)
     ->UseRealTime();
 
-// The baseline: the same files fetched from the same server by hand with libcurl, as many at
-// once as the content system allows, into an emptied folder, each checked against the catalog.
-// What the pass does beyond that is the host's to pay for: the version request, the scenes, the
-// settings records (each save a synced SQLite commit), the catalog's synced store, and starting
-// the scripts.
+// The baseline: the same update by hand with libcurl against the same server, as many
+// transfers at once as the content system allows, into an emptied folder: the version request,
+// the catalog checked and stored with syncs, each bundle checked against it, the settings
+// records as synced commits, and the new scripts started (see PlainUpdateDownload). What the
+// pass does beyond that is the host's to pay for: loading its three scenes, the frames between
+// steps.
 void BM_PlainUpdateDownload(benchmark::State& state) {
   const auto& builds = Update();
   const int concurrent = assets::ContentSettings{}.maxConcurrentDownloads;
   for (auto _ : state) {
     state.PauseTiming();
     const auto folder = builds.FreshFolder("plain-data");
+    auto settings = std::make_unique<engine::SettingsStore>(folder / "settings.sqlite");
     state.ResumeTiming();
-    const std::string error =
-        bench_support::PlainUpdateDownload(builds.contentBase(), folder, concurrent);
+    const std::string error = bench_support::PlainUpdateDownload(
+        builds.serverBase(), builds.contentBase(), folder, concurrent, *settings);
+    state.PauseTiming();
+    settings.reset();
+    state.ResumeTiming();
     if (!error.empty()) {
       state.SkipWithError(error.c_str());
       break;
