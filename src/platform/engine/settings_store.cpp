@@ -208,8 +208,11 @@ std::unique_ptr<SettingsStore::Connection> SettingsStore::Connection::Open(
   if (step != SQLITE_DONE) Fail(db, step, "reading the settings");
   Run(db, Prepare(db, "COMMIT").get());
 
-  connection->upsert =
-      Prepare(db, "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)");
+  // An update in place where the key exists: a replace would delete and insert the row, and
+  // write the key's index page as well.
+  connection->upsert = Prepare(db,
+                               "INSERT INTO settings (key, kind, value) VALUES (?1, ?2, ?3) "
+                               "ON CONFLICT (key) DO UPDATE SET kind = ?2, value = ?3");
   connection->erase = Prepare(db, "DELETE FROM settings WHERE key = ?1");
   connection->clear = Prepare(db, "DELETE FROM settings");
   connection->begin = Prepare(db, "BEGIN IMMEDIATE");
