@@ -172,6 +172,28 @@ function Vector3.Lerp(arg1, arg2, arg3) end
 function Vector3.Scale(arg1, arg2) end
 
 ---constructible (Platform: engine)
+---@class Vector3List
+---@field Count integer read-only
+---@overload fun(): Vector3List
+Vector3List = {}
+---@param arg1 Vector3
+function Vector3List:Add(arg1) end
+---@param arg1 integer
+---@param arg2 Vector3
+function Vector3List:Insert(arg1, arg2) end
+---@param arg1 integer
+function Vector3List:RemoveAt(arg1) end
+function Vector3List:Clear() end
+---@param arg1 integer
+---@return Vector3
+function Vector3List:Get(arg1) end
+---@param arg1 integer
+---@param arg2 Vector3
+function Vector3List:Set(arg1, arg2) end
+---@return Vector3[]
+function Vector3List:ToTable() end
+
+---constructible (Platform: engine)
 ---@class Color
 ---@field r number
 ---@field g number
@@ -188,6 +210,89 @@ Gradient = {}
 ---@param arg1 number
 ---@return Color
 function Gradient:Evaluate(arg1) end
+
+---static class (Platform: engine)
+---@class Space
+---@field World integer read-only
+---@field Self integer read-only
+Space = {}
+
+---constructible (Platform: engine)
+---@class Quaternion
+---@field x number
+---@field y number
+---@field z number
+---@field w number
+---@field eulerAngles Vector3
+---@field normalized Quaternion read-only
+---@field identity Quaternion read-only
+---@overload fun(): Quaternion
+---@overload fun(arg1: number, arg2: number, arg3: number, arg4: number): Quaternion
+---@operator mul(Quaternion): Quaternion
+---@operator mul(Vector3): Vector3
+Quaternion = {}
+---@param arg1 Vector3
+---@return Quaternion
+function Quaternion.Euler(arg1) end
+---@param arg1 number
+---@param arg2 number
+---@param arg3 number
+---@return Quaternion
+function Quaternion.Euler(arg1, arg2, arg3) end
+---@param arg1 number
+---@param arg2 Vector3
+---@return Quaternion
+function Quaternion.AngleAxis(arg1, arg2) end
+---@param arg1 Vector3
+---@return Quaternion
+function Quaternion.LookRotation(arg1) end
+---@param arg1 Vector3
+---@param arg2 Vector3
+---@return Quaternion
+function Quaternion.LookRotation(arg1, arg2) end
+---@param arg1 Vector3
+---@param arg2 Vector3
+---@return Quaternion
+function Quaternion.FromToRotation(arg1, arg2) end
+---@param arg1 Quaternion
+---@return Quaternion
+function Quaternion.Inverse(arg1) end
+---@param arg1 Quaternion
+---@param arg2 Quaternion
+---@return number
+function Quaternion.Dot(arg1, arg2) end
+---@param arg1 Quaternion
+---@param arg2 Quaternion
+---@return number
+function Quaternion.Angle(arg1, arg2) end
+---@param arg1 Quaternion
+---@param arg2 Quaternion
+---@param arg3 number
+---@return Quaternion
+function Quaternion.Slerp(arg1, arg2, arg3) end
+---@param arg1 Quaternion
+---@param arg2 Quaternion
+---@param arg3 number
+---@return Quaternion
+function Quaternion.SlerpUnclamped(arg1, arg2, arg3) end
+---@param arg1 Quaternion
+---@param arg2 Quaternion
+---@param arg3 number
+---@return Quaternion
+function Quaternion.Lerp(arg1, arg2, arg3) end
+---@param arg1 Quaternion
+---@param arg2 Quaternion
+---@param arg3 number
+---@return Quaternion
+function Quaternion.LerpUnclamped(arg1, arg2, arg3) end
+---@param arg1 Quaternion
+---@param arg2 Quaternion
+---@param arg3 number
+---@return Quaternion
+function Quaternion.RotateTowards(arg1, arg2, arg3) end
+---@param arg1 Quaternion
+---@return Quaternion
+function Quaternion.Normalize(arg1) end
 
 ---static class (Platform: engine)
 ---@class Mathf
@@ -401,6 +506,13 @@ function Behaviour:IsNotNull() end
 ---@class Transform : Component
 ---@field parent Transform|nil read-only
 ---@field childCount integer read-only
+---@field localRotation Quaternion
+---@field rotation Quaternion
+---@field localEulerAngles Vector3
+---@field eulerAngles Vector3
+---@field forward Vector3 read-only
+---@field up Vector3 read-only
+---@field right Vector3 read-only
 Transform = {}
 ---@param arg1 integer
 ---@return Transform
@@ -424,6 +536,113 @@ function Transform:DOMove(arg1, arg2) end
 ---@param arg2 number
 ---@return Tween|nil
 function Transform:DOScale(arg1, arg2) end
+---@param arg1 Vector3List
+---@param arg2 number
+---@return Tween|nil
+function Transform:DOPath(arg1, arg2) end
+---@param arg1 Vector3List
+---@param arg2 number
+---@param arg3 string
+---@return Tween|nil
+function Transform:DOPath(arg1, arg2, arg3) end
+---@param arg1 Vector3List
+---@param arg2 number
+---@param arg3 string
+---@param arg4 string
+---@return Tween|nil
+function Transform:DOPath(arg1, arg2, arg3, arg4) end
+---@param arg1 Vector3List
+---@param arg2 number
+---@param arg3 string
+---@param arg4 string
+---@param arg5 integer
+---@return Tween|nil
+function Transform:DOPath(arg1, arg2, arg3, arg4, arg5) end
+---@param arg1 Vector3List
+---@param arg2 number
+---@param arg3 string
+---@param arg4 string
+---@param arg5 integer
+---@param arg6 boolean
+---@return Tween|nil
+function Transform:DOPath(arg1, arg2, arg3, arg4, arg5, arg6) end
+---@param arg1 Vector3List
+---@param arg2 number
+---@return Tween|nil
+function Transform:DOLocalPath(arg1, arg2) end
+---@param arg1 Vector3List
+---@param arg2 number
+---@param arg3 string
+---@return Tween|nil
+function Transform:DOLocalPath(arg1, arg2, arg3) end
+---@param arg1 Vector3List
+---@param arg2 number
+---@param arg3 string
+---@param arg4 string
+---@return Tween|nil
+function Transform:DOLocalPath(arg1, arg2, arg3, arg4) end
+---@param arg1 Vector3List
+---@param arg2 number
+---@param arg3 string
+---@param arg4 string
+---@param arg5 integer
+---@return Tween|nil
+function Transform:DOLocalPath(arg1, arg2, arg3, arg4, arg5) end
+---@param arg1 Vector3List
+---@param arg2 number
+---@param arg3 string
+---@param arg4 string
+---@param arg5 integer
+---@param arg6 boolean
+---@return Tween|nil
+function Transform:DOLocalPath(arg1, arg2, arg3, arg4, arg5, arg6) end
+---@param arg1 Vector3
+---@param arg2 number
+---@return Tween|nil
+function Transform:DORotate(arg1, arg2) end
+---@param arg1 Vector3
+---@param arg2 number
+---@return Tween|nil
+function Transform:DOLocalRotate(arg1, arg2) end
+---@param arg1 Vector3
+---@param arg2 number
+---@param arg3 string
+---@return Tween|nil
+function Transform:DORotate(arg1, arg2, arg3) end
+---@param arg1 Vector3
+---@param arg2 number
+---@param arg3 string
+---@return Tween|nil
+function Transform:DOLocalRotate(arg1, arg2, arg3) end
+---@param arg1 Vector3
+function Transform:Rotate(arg1) end
+---@param arg1 Vector3
+---@param arg2 integer
+function Transform:Rotate(arg1, arg2) end
+---@param arg1 number
+---@param arg2 number
+---@param arg3 number
+function Transform:Rotate(arg1, arg2, arg3) end
+---@param arg1 number
+---@param arg2 number
+---@param arg3 number
+---@param arg4 integer
+function Transform:Rotate(arg1, arg2, arg3, arg4) end
+---@param arg1 Vector3
+---@return Vector3
+function Transform:TransformPoint(arg1) end
+---@param arg1 Vector3
+---@return Vector3
+function Transform:InverseTransformPoint(arg1) end
+---@param arg1 Vector3
+---@return Vector3
+function Transform:TransformDirection(arg1) end
+---@param arg1 Vector3
+---@return Vector3
+function Transform:InverseTransformDirection(arg1) end
+---@param arg1 Vector3
+---@return Vector3
+function Transform:TransformVector(arg1) end
 ---@return boolean
 function Transform:IsNull() end
 ---@return boolean
@@ -438,6 +657,18 @@ function Transform:IsNotNull() end
 ---@field sizeDelta Vector2
 ---@field rect Rect read-only
 RectTransform = {}
+---@param arg1 Vector2
+---@param arg2 number
+---@return Tween|nil
+function RectTransform:DOAnchorPos(arg1, arg2) end
+---@param arg1 number
+---@param arg2 number
+---@return Tween|nil
+function RectTransform:DOAnchorPosX(arg1, arg2) end
+---@param arg1 Vector2
+---@param arg2 number
+---@return Tween|nil
+function RectTransform:DOSizeDelta(arg1, arg2) end
 ---@return boolean
 function RectTransform:IsNull() end
 ---@return boolean
@@ -471,6 +702,9 @@ function Tween:SetSpeedBased(arg1) end
 ---@param arg1 boolean
 ---@return Tween|nil
 function Tween:SetUpdate(arg1) end
+---@param arg1 number
+---@return Tween|nil
+function Tween:SetLookAt(arg1) end
 ---@param arg1 boolean
 ---@return Tween|nil
 function Tween:SetAutoKill(arg1) end
@@ -515,6 +749,39 @@ function Tween.KillAll(arg1) end
 ---@param arg2 boolean
 ---@return integer
 function Tween.Kill(arg1, arg2) end
+
+---handle (Platform: engine)
+---@class Sequence : Tween
+Sequence = {}
+---@param arg1 Tween
+---@return Sequence|nil
+function Sequence:Append(arg1) end
+---@param arg1 Tween
+---@return Sequence|nil
+function Sequence:Join(arg1) end
+---@param arg1 number
+---@param arg2 Tween
+---@return Sequence|nil
+function Sequence:Insert(arg1, arg2) end
+---@param arg1 number
+---@return Sequence|nil
+function Sequence:AppendInterval(arg1) end
+---@param arg1 number
+---@return Sequence|nil
+function Sequence:PrependInterval(arg1) end
+---@param arg1 (fun())|nil
+---@return Sequence|nil
+function Sequence:AppendCallback(arg1) end
+---@param arg1 number
+---@param arg2 (fun())|nil
+---@return Sequence|nil
+function Sequence:InsertCallback(arg1, arg2) end
+
+---static class (Platform: engine)
+---@class DOTween
+DOTween = {}
+---@return Sequence|nil
+function DOTween.Sequence() end
 
 ---engine object (Platform: engine)
 ---@class GameObject : Object
@@ -598,6 +865,14 @@ function Sprite:IsNotNull() end
 ---@class Image : Behaviour
 ---@field sprite Sprite|nil
 Image = {}
+---@param arg1 number
+---@param arg2 number
+---@return Tween|nil
+function Image:DOFade(arg1, arg2) end
+---@param arg1 Color
+---@param arg2 number
+---@return Tween|nil
+function Image:DOColor(arg1, arg2) end
 ---@return boolean
 function Image:IsNull() end
 ---@return boolean
@@ -644,10 +919,46 @@ function Animator:IsNotNull() end
 ---@field preferredWidth number read-only
 ---@field preferredHeight number read-only
 Text = {}
+---@param arg1 number
+---@param arg2 number
+---@return Tween|nil
+function Text:DOFade(arg1, arg2) end
+---@param arg1 Color
+---@param arg2 number
+---@return Tween|nil
+function Text:DOColor(arg1, arg2) end
 ---@return boolean
 function Text:IsNull() end
 ---@return boolean
 function Text:IsNotNull() end
+
+---component (Platform: engine)
+---@class ScrollRect : Behaviour
+---@field content RectTransform|nil
+---@field viewport RectTransform|nil
+---@field horizontal boolean
+---@field vertical boolean
+---@field inertia boolean
+---@field elasticity number
+---@field decelerationRate number
+---@field movementType integer
+---@field velocity Vector2 read-only
+---@field normalizedPosition Vector2
+---@field horizontalNormalizedPosition number
+---@field verticalNormalizedPosition number
+ScrollRect = {}
+---@return boolean
+function ScrollRect:IsNull() end
+---@return boolean
+function ScrollRect:IsNotNull() end
+
+---static class (Platform: engine)
+---@class LayoutRebuilder
+LayoutRebuilder = {}
+---@param arg1 RectTransform
+function LayoutRebuilder.ForceRebuildLayoutImmediate(arg1) end
+---@param arg1 RectTransform
+function LayoutRebuilder.MarkLayoutForRebuild(arg1) end
 
 ---static class (Platform: engine)
 ---@class EventSystem
@@ -1892,7 +2203,7 @@ function DoTweenHelper.TweenTextColor(arg1, arg2, arg3, arg4, arg5) end
 
 ---component (Interface widgets and motion)
 ---@class PageScroll : Behaviour
----@field scrollRect userdata|nil
+---@field scrollRect ScrollRect|nil
 ---@field VerticalSensitivity integer
 ---@field Speed number
 ---@field SingleItemWidth number
@@ -1952,6 +2263,16 @@ function MeshConbine:InitCollections() end
 function MeshConbine:IsNull() end
 ---@return boolean
 function MeshConbine:IsNotNull() end
+
+---component (Interface widgets and motion)
+---@class Rotate : Behaviour
+---@field direction Vector3
+---@field speed number
+Rotate = {}
+---@return boolean
+function Rotate:IsNull() end
+---@return boolean
+function Rotate:IsNotNull() end
 
 ---component (Startup and hot update)
 ---@class OutVersionWindow : Behaviour

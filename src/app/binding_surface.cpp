@@ -36,13 +36,17 @@
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/gradient.hpp"
 #include "platform/engine/image.hpp"
+#include "platform/engine/layout_rebuilder.hpp"
 #include "platform/engine/material.hpp"
 #include "platform/engine/mathf.hpp"
 #include "platform/engine/object.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/engine/pointer_event_data.hpp"
+#include "platform/engine/quaternion.hpp"
 #include "platform/engine/rect_transform.hpp"
 #include "platform/engine/render_texture.hpp"
+#include "platform/engine/scroll_rect.hpp"
+#include "platform/engine/sequence.hpp"
 #include "platform/engine/sprite.hpp"
 #include "platform/engine/text.hpp"
 #include "platform/engine/text_asset.hpp"
@@ -51,6 +55,7 @@
 #include "platform/engine/touch_screen_keyboard.hpp"
 #include "platform/engine/transform.hpp"
 #include "platform/engine/tween.hpp"
+#include "platform/engine/tween_service.hpp"
 #include "platform/engine/vector2.hpp"
 #include "platform/engine/vector3.hpp"
 #include "platform/engine/vector3_int.hpp"
@@ -87,6 +92,7 @@
 #include "widgets/do_tween_helper.hpp"
 #include "widgets/mesh_conbine.hpp"
 #include "widgets/page_scroll.hpp"
+#include "widgets/rotate.hpp"
 #include "widgets/toast.hpp"
 #include "widgets/widgets_lua.hpp"
 
@@ -101,8 +107,10 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Vector2>(&lua::RegisterVector2, "Vector2"),
       Bind<engine::Rect>(&lua::RegisterRect, "Rect"),
       Bind<engine::Vector3>(&lua::RegisterVector3, "Vector3"),
+      Bind<std::vector<engine::Vector3>>(&lua::RegisterVector3List, "Vector3List"),
       Bind<engine::Color>(&lua::RegisterColor, "Color"),
       Bind<engine::Gradient>(&lua::RegisterGradient, "Gradient"),
+      Bind<engine::Quaternion, engine::Space>(&lua::RegisterQuaternion, "Quaternion Space"),
       Bind<engine::Mathf>(&lua::RegisterMathf, "Mathf"),
       Bind<engine::PlayerPrefs>(&lua::RegisterPlayerPrefs, "PlayerPrefs"),
       Bind<engine::Time>(&lua::RegisterTime, "Time"),
@@ -114,6 +122,8 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Transform>(&lua::RegisterTransform, "Transform"),
       Bind<engine::RectTransform>(&lua::RegisterRectTransform, "RectTransform"),
       Bind<engine::Tween>(&lua::RegisterTween, "Tween"),
+      Bind<engine::Sequence>(&lua::RegisterSequence, "Sequence"),
+      Bind<engine::TweenService>(&lua::RegisterDOTween, "DOTween"),
       Bind<engine::GameObject>(&lua::RegisterGameObject, "GameObject"),
       Bind<engine::Texture2D>(&lua::RegisterTexture2D, "Texture2D"),
       Bind<engine::RenderTexture>(&lua::RegisterRenderTexture, "RenderTexture"),
@@ -125,6 +135,8 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Material>(&lua::RegisterMaterial, "Material"),
       Bind<engine::Animator>(&lua::RegisterAnimator, "Animator"),
       Bind<engine::Text>(&lua::RegisterText, "Text"),
+      Bind<engine::ScrollRect>(&lua::RegisterScrollRect, "ScrollRect"),
+      Bind<engine::LayoutRebuilder>(&lua::RegisterLayoutRebuilder, "LayoutRebuilder"),
       Bind<engine::EventSystem>(&lua::RegisterEventSystem, "EventSystem"),
       Bind<engine::TouchScreenKeyboardType, engine::TouchScreenKeyboard>(
           &lua::RegisterTouchScreenKeyboard, "TouchScreenKeyboardType TouchScreenKeyboard"),
@@ -182,6 +194,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<PageScroll>(&RegisterPageScroll, "PageScroll"),
       Bind<Toast>(&RegisterToast, "Toast"),
       Bind<MeshConbine>(&RegisterMeshConbine, "MeshConbine"),
+      Bind<Rotate>(&RegisterRotate, "Rotate"),
       // Reached through the members of the classes above
       Bind<OutVersionWindow>(&RegisterOutVersionWindow, "OutVersionWindow"),
       Bind<CoinFly>(&RegisterCoinFly, "CoinFly"),

@@ -316,7 +316,11 @@ void KarvoParticleSortLayer::Bake() {
   bakedMesh_->Clear();
   engine::Canvas* rootCanvas = RootCanvas(*this);
   const Vector3 here = transform().position();
-  const Matrix4x4 root = InverseScale(transform().lossyScale());
+  const engine::Quaternion turn = transform().rotation();
+  const bool turned = !turn.isIdentity();
+  const Matrix4x4 root = turned ? Matrix4x4::Rotate(engine::Quaternion::Inverse(turn)) *
+                                      InverseScale(transform().lossyScale())
+                                : InverseScale(transform().lossyScale());
   Vector3 s = m_Scale3D;
   if (m_IgnoreCanvasScaler && rootCanvas != nullptr) {
     s = Vector3::Scale(s, rootCanvas->transform().localScale());
@@ -357,7 +361,9 @@ void KarvoParticleSortLayer::Bake() {
       }
     } else {
       const Matrix4x4 worldToLocal =
-          (Matrix4x4::Translate(here) * Matrix4x4::Scale(transform().lossyScale())).inverse();
+          turned
+              ? transform().worldToLocalMatrix()
+              : (Matrix4x4::Translate(here) * Matrix4x4::Scale(transform().lossyScale())).inverse();
       switch (space) {
         case engine::ParticleSystemSimulationSpace::Local:
           m = root;
@@ -394,18 +400,20 @@ void KarvoParticleSortLayer::Bake() {
         psr->renderMode != engine::ParticleSystemRenderMode::None &&
         !(psr->renderMode == engine::ParticleSystemRenderMode::Mesh && psr->mesh == nullptr);
     const std::uint64_t particleKey = MaterialKey(*system, false);
-    if (bakeable && particleKey != 0) {
-      engine::Mesh* mesh = MeshPool::Rent();
-      psr->BakeMesh(*mesh, true);
-      Helper::Push(index, particleKey, mesh, m);
-    }
     const std::uint64_t trailKey = MaterialKey(*system, true);
-    if (system->trails.enabled && trailKey != 0) {
-      engine::Mesh* mesh = MeshPool::Rent();
-      if (psr->BakeTrailsMesh(*mesh, true)) {
-        Helper::Push(index + 1, trailKey, mesh, m);
+    engine::Mesh* particleMesh = bakeable && particleKey != 0 ? MeshPool::Rent() : nullptr;
+    engine::Mesh* trailMesh = system->trails.enabled && trailKey != 0 ? MeshPool::Rent() : nullptr;
+    // One walk over the particles bakes both, each particle's colour worked out once.
+    const auto baked = psr->BakeMeshes(particleMesh, trailMesh, true);
+    if (particleMesh != nullptr) Helper::Push(index, particleKey, particleMesh, m);
+    if (trailMesh != nullptr) {
+      if (baked.trails) {
+        const bool worldTrails = system->worldSpaceTrails();
+        Helper::Push(
+            index + 1, trailKey, trailMesh,
+            worldTrails ? m * Matrix4x4::Translate(system->transform().position() * -1.0F) : m);
       } else {
-        MeshPool::Return(mesh);
+        MeshPool::Return(trailMesh);
       }
     }
   }

@@ -4,13 +4,16 @@
 #include <stdexcept>
 
 #include "platform/engine/component_registry.hpp"
+#include "platform/engine/grid_layout_fields.hpp"
 #include "widgets/camera_shake.hpp"
 #include "widgets/coin_fly.hpp"
+#include "widgets/grid_layouy_group_mid.hpp"
 #include "widgets/image_anim.hpp"
 #include "widgets/keyboardtest2.hpp"
 #include "widgets/mesh_conbine.hpp"
 #include "widgets/my_slider.hpp"
 #include "widgets/page_scroll.hpp"
+#include "widgets/rotate.hpp"
 #include "widgets/sao_guang.hpp"
 #include "widgets/scroll_to_draw.hpp"
 #include "widgets/toast.hpp"
@@ -81,6 +84,8 @@ std::vector<ImageAnim::Data> ToAnimatedProperties(const json& value) {
 }  // namespace
 
 void RegisterWidgetComponents(engine::ComponentRegistry& registry) {
+  auto grid = registry.Register<GridLayouyGroupMid>("GridLayouyGroupMid");
+  engine::GridLayoutFields(grid);
   registry.Register<CoinFly>("CoinFly")
       .Reference("sprite", &CoinFly::sprite)
       .Field("animationCurve",
@@ -137,6 +142,9 @@ void RegisterWidgetComponents(engine::ComponentRegistry& registry) {
   registry.Register<CameraShake>("CameraShake")
       .Field("Distance", &CameraShake::Distance)
       .Field("GravityScale", &CameraShake::GravityScale);
+  registry.Register<Rotate>("Rotate")
+      .Field("direction", &Rotate::direction)
+      .Field("speed", &Rotate::speed);
   registry.Register<MeshConbine>("MeshConbine");
   registry.Register<KEYBOARDTEST2>("KEYBOARDTEST2")
       .Reference("displayText", &KEYBOARDTEST2::displayText)

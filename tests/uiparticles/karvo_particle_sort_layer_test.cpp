@@ -136,6 +136,19 @@ TEST_F(SortLayer, UndoesTheRootCanvasScaleAndAppliesItInTheBake) {
   EXPECT_FLOAT_EQ(layer->bakedMesh()->bounds.extents.x, 10.0F);
 }
 
+// The bake is in the layer's own units, which the interface then turns with the layer: a child
+// effect one way along the turned layer's x is baked along x, not where the turn put it.
+TEST_F(SortLayer, ATurnedLayerBakesInItsOwnTurnedUnits) {
+  layerObject->transform().set_localEulerAngles({0, 0, 90});
+  AddEffect(*layerObject, "fx", Material("A"), 1, 10.0F).transform().set_localPosition({20, 0, 0});
+  layer->RefreshParticles();
+  Frame();
+  const engine::Bounds bounds = layer->bakedMesh()->bounds;
+  EXPECT_NEAR(bounds.center.x, 20.0F, 1e-4F);
+  EXPECT_NEAR(bounds.center.y, 0.0F, 1e-4F);
+  EXPECT_NEAR(bounds.extents.x, 5.0F, 1e-4F);
+}
+
 TEST_F(SortLayer, ANinthPartIsBakedButGetsNoMaterialSlot) {
   for (int i = 0; i < 9; ++i) {
     AddEffect(*layerObject, "fx" + std::to_string(i), Material("M" + std::to_string(i)), 1);
@@ -179,6 +192,32 @@ TEST_F(SortLayer, TrailsTakeTheSecondMaterialSlot) {
   ASSERT_EQ(layer->bakedMesh()->subMeshCount(), 2);
   EXPECT_GT(layer->bakedMesh()->GetSubMesh(1).indexCount, 0U);
   EXPECT_EQ(Renderer().GetMaterial(1), trail);
+}
+
+// A still particle's world-space trail keeps its tail where the effect was before it moved from
+// 10 to 40 units right of the layer; a local one moves with it and lies around the particle.
+TEST_F(SortLayer, WorldSpaceTrailsStayWhereTheyWereLaidInTheLayer) {
+  for (const bool worldSpace : {true, false}) {
+    SCOPED_TRACE(worldSpace ? "world-space trails" : "local trails");
+    auto& fx = AddEffect(*layerObject, "fx", Material("A"), 1, 4.0F);
+    fx.transform().set_localPosition({10, 0, 0});
+    fx.trails.enabled = true;
+    fx.trails.worldSpace = worldSpace;
+    fx.gameObject().GetComponent<engine::ParticleSystemRenderer>()->trailMaterial =
+        Material("Trail");
+    fx.Stop(engine::ParticleSystemStopBehavior::StopEmittingAndClear);
+    fx.Play();
+    layer->RefreshParticles();
+    for (int i = 0; i < 3; ++i) Frame();
+    fx.transform().set_localPosition({40, 0, 0});
+    for (int i = 0; i < 3; ++i) Frame();
+    engine::Mesh& baked = *layer->bakedMesh();
+    ASSERT_EQ(baked.subMeshCount(), 2);
+    baked.RecalculateBounds();
+    EXPECT_NEAR(baked.bounds.min().x, worldSpace ? 10.0F : 38.0F, 1e-3);
+    EXPECT_NEAR(baked.bounds.max().x, 42.0F, 1e-3);
+    engine.DestroyImmediate(&fx.gameObject());
+  }
 }
 
 TEST_F(SortLayer, InsideAMaskDrawsWithAStencilVariantSharedByReference) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/device_profile.hpp"
+#include "platform/engine/game_object.hpp"
 
 namespace engine {
 namespace {
@@ -26,6 +27,13 @@ int Camera::pixelHeight() const {
 }
 
 const std::vector<Camera*>& Camera::allCameras() noexcept { return Enabled(); }
+
+Camera* Camera::main() noexcept {
+  for (Camera* camera : Enabled()) {
+    if (camera->gameObject().name() == "Main Camera") return camera;
+  }
+  return nullptr;
+}
 
 void Camera::OnEnable() {
   auto& cameras = Enabled();

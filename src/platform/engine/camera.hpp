@@ -33,6 +33,9 @@ class Camera : public Behaviour {
 
   // Enabled cameras on active objects, in the order they were enabled.
   static const std::vector<Camera*>& allCameras() noexcept;
+  // The first of them whose object is named "Main Camera" (objects carry no tags here, so the
+  // main camera is known by the name a new scene gives it), or null.
+  static Camera* main() noexcept;
 
   void OnEnable() override;
   void OnDisable() override;

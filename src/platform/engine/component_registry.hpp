@@ -105,9 +105,17 @@ class ComponentRegistry {
   TypeEntry<T> Register(std::string typeName) {
     bool hostOnly = false;
     if constexpr (requires { T::kHostOwnComponent; }) hostOnly = T::kHostOwnComponent;
-    AddType(
-        typeName, [](GameObject& object) -> Component& { return object.AddComponent<T>(); },
-        [](const GameObject& object) -> Component* { return object.GetComponent<T>(); }, hostOnly);
+    if constexpr (std::is_same_v<T, Transform>) {
+      // Every object has its one transform already: an entry for it gives that one its fields.
+      AddType(
+          typeName, [](GameObject& object) -> Component& { return object.transform(); },
+          [](const GameObject& object) -> Component* { return &object.transform(); }, hostOnly);
+    } else {
+      AddType(
+          typeName, [](GameObject& object) -> Component& { return object.AddComponent<T>(); },
+          [](const GameObject& object) -> Component* { return object.GetComponent<T>(); },
+          hostOnly);
+    }
     return TypeEntry<T>(*this, std::move(typeName));
   }
 
