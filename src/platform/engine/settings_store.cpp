@@ -148,17 +148,21 @@ std::unique_ptr<SettingsStore::Connection> SettingsStore::Connection::Open(
   sqlite3_busy_timeout(db, static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(
                                busyTimeout.count(), 0, std::numeric_limits<int>::max())));
 
-  // A foreign file fails here already; one that another connection holds in its old journal
-  // mode keeps that mode.
+  // A foreign file fails here already. A file that another connection is reading in its old
+  // journal mode keeps that mode until a later opening finds it free.
   const Statement journal = Prepare(db, "PRAGMA journal_mode=WAL");
-  if (const int step = sqlite3_step(journal.get()); step != SQLITE_ROW) Fail(db, step, "journal");
-  const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(journal.get(), 0));
-  const bool writeAheadLog = mode != nullptr && std::string_view(mode) == "wal";
+  bool writeAheadLog = false;
+  if (const int step = sqlite3_step(journal.get()); step == SQLITE_ROW) {
+    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(journal.get(), 0));
+    writeAheadLog = mode != nullptr && std::string_view(mode) == "wal";
+  } else if ((step & 0xFF) != SQLITE_BUSY && (step & 0xFF) != SQLITE_LOCKED) {
+    Fail(db, step, "journal");
+  }
   sqlite3_reset(journal.get());
-  // The whole reading inside one write transaction: with a write-ahead log, reads would not
-  // wait for another connection's transaction and could miss what it is about to commit.
-  const Statement begin = Prepare(db, "BEGIN IMMEDIATE");
-  Run(db, begin.get());
+  // With a write-ahead log, reads would not wait for another connection's transaction and could
+  // miss what it is about to commit: the whole reading goes inside one write transaction. (A
+  // rollback journal makes readers wait already.)
+  if (writeAheadLog) Run(db, Prepare(db, "BEGIN IMMEDIATE").get());
 
   const Statement check = Prepare(db, "PRAGMA quick_check");
   if (const int step = sqlite3_step(check.get()); step != SQLITE_ROW) Fail(db, step, "quick_check");
@@ -206,7 +210,7 @@ std::unique_ptr<SettingsStore::Connection> SettingsStore::Connection::Open(
     }
   }
   if (step != SQLITE_DONE) Fail(db, step, "reading the settings");
-  Run(db, Prepare(db, "COMMIT").get());
+  if (writeAheadLog) Run(db, Prepare(db, "COMMIT").get());
 
   // An update in place where the key exists: a replace would delete and insert the row, and
   // write the key's index page as well.

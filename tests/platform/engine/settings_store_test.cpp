@@ -251,6 +251,30 @@ TEST_F(SettingsStoreTest, AFailedUnsyncedSaveKeepsTheWritesAndLaterSavesWaitForT
   EXPECT_EQ(other.GetInt("after"), 3);
 }
 
+// A file of the old journal kind that another program is reading when the store opens it.
+TEST_F(SettingsStoreTest, AFileAnotherProgramIsReadingOpensInItsOldJournalMode) {
+  fs::create_directories(file.parent_path());
+  Sql(file,
+      "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
+      "INSERT INTO settings VALUES ('kept', 1, 4)");
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open(file.string().c_str(), &reader), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM settings", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  {
+    SettingsStore store(file, kShortWait);
+    EXPECT_EQ(store.GetInt("kept"), 4);
+    EXPECT_FALSE(store.movedAsideTo().has_value());
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    store.SetInt("later", 5);
+    store.SaveUnsynced();
+  }
+  sqlite3_close(reader);
+  const SettingsStore reopened(file);
+  EXPECT_EQ(reopened.GetInt("kept"), 4);
+  EXPECT_EQ(reopened.GetInt("later"), 5);
+}
+
 TEST_F(SettingsStoreTest, AStoreLockedByAnotherProgramIsAnErrorAndStaysInPlace) {
   {
     SettingsStore store(file);
