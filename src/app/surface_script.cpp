@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/binding_surface.hpp"
+#include "app/core_components.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/lua/runtime.hpp"
 #include "platform/lua/runtime_options.hpp"
@@ -23,6 +25,8 @@ void RunOnBindingSurface(const std::filesystem::path& file) {
     EchoToStderr(const EchoToStderr&) = delete;
     EchoToStderr& operator=(const EchoToStderr&) = delete;
   } echo;
+  engine::Engine engine;
+  RegisterCoreComponents(engine.components());
   lua::Runtime runtime(lua::RuntimeOptions{}, BindingSurface());
   runtime.DoString(text.str(), "@" + file.filename().string());
 }

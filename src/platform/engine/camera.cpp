@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/device_profile.hpp"
+#include "platform/engine/game_object.hpp"
 
 namespace engine {
 namespace {
@@ -23,6 +24,21 @@ int Camera::pixelWidth() const {
 
 int Camera::pixelHeight() const {
   return targetTexture ? targetTexture->height() : Device::Current().screenHeight;
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+  return {screen.x, screen.y, transform().position().z + screen.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+  return {world.x, world.y, world.z - transform().position().z};
+}
+
+Camera* Camera::main() noexcept {
+  for (Camera* camera : Enabled()) {
+    if (camera->gameObject().CompareTag("MainCamera")) return camera;
+  }
+  return nullptr;
 }
 
 const std::vector<Camera*>& Camera::allCameras() noexcept { return Enabled(); }

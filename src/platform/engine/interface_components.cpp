@@ -13,6 +13,7 @@
 #include "platform/engine/canvas_renderer.hpp"
 #include "platform/engine/component_registry.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/event_trigger.hpp"
 #include "platform/engine/graphic.hpp"
 #include "platform/engine/image.hpp"
 #include "platform/engine/log.hpp"
@@ -253,6 +254,7 @@ void RegisterInterfaceComponents(ComponentRegistry& registry) {
   registry.Register<Slider>("Slider").Field(
       "value", [](Slider& slider, const json& value) { slider.set_value(value.get<float>()); });
   registry.Register<Button>("Button").Field("interactable", &Button::interactable);
+  registry.Register<EventTrigger>("EventTrigger");
   registry.Register<Animator>("Animator")
       .Field("controller",
              [](Animator& animator, const json& value) {

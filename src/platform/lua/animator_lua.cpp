@@ -9,7 +9,14 @@ void RegisterAnimator(Registry& registry) {
   ClassBinding<Animator, engine::Behaviour>(registry, "Animator")
       .Method("SetBool", &Animator::SetBool)
       .Method("GetBool", &Animator::GetBool)
-      .Method("Play", &Animator::Play);
+      .Method("SetFloat", &Animator::SetFloat)
+      .Method("GetFloat", &Animator::GetFloat)
+      .Method("SetInteger", &Animator::SetInteger)
+      .Method("GetInteger", &Animator::GetInteger)
+      .Method("SetTrigger", &Animator::SetTrigger)
+      .Method("ResetTrigger", &Animator::ResetTrigger)
+      .Method("Play", &Animator::Play)
+      .Field("speed", &Animator::speed);
 }
 
 }  // namespace lua

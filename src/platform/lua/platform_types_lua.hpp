@@ -10,6 +10,11 @@ namespace lua {
 
 class Registry;
 
+// Static classes with no C++ class of their own: image decoding and encoding, and the names of
+// the pointer events an event trigger answers.
+struct ImageConversion {};
+struct EventTriggerTypeNames {};
+
 // The platform types scripts use directly: value and list types they construct themselves,
 // the engine's objects they are handed, and the runtime. A class is registered after its base
 // (Object, then Component, then Behaviour).
@@ -43,17 +48,33 @@ void RegisterRectTransform(Registry& registry);
 // Tweens as scripts hold them: shared with the tween service while either needs them.
 void RegisterTween(Registry& registry);
 std::shared_ptr<engine::Tween> TweenHandle(engine::Tween& tween);
+// Game objects made, found, instantiated and destroyed by scripts; components by the type names
+// documents use.
 void RegisterGameObject(Registry& registry);
 void RegisterTexture2D(Registry& registry);
+void RegisterImageConversion(Registry& registry);
 void RegisterSprite(Registry& registry);
+// Canvases (render mode by name: "ScreenSpaceOverlay", "ScreenSpaceCamera"), their scalers and
+// groups.
+void RegisterCanvas(Registry& registry);
+void RegisterCanvasScaler(Registry& registry);
+void RegisterCanvasGroup(Registry& registry);
+// Graphics (colour, raycastTarget), the base of Image, RawImage and Text; enums by name.
+void RegisterGraphic(Registry& registry);
 void RegisterImage(Registry& registry);
+void RegisterRawImage(Registry& registry);
 void RegisterTextAsset(Registry& registry);
 void RegisterMaterial(Registry& registry);
 void RegisterAnimator(Registry& registry);
+void RegisterParticleSystem(Registry& registry);
+void RegisterMeshRenderer(Registry& registry);
 void RegisterText(Registry& registry);
 // Pointer events sent to an element by name ("PointerDown", "PointerUp", "BeginDrag",
 // "Drag", "EndDrag"), routed as the event system routes a touch.
 void RegisterEventSystem(Registry& registry);
+// EventTrigger with its entries (EventTriggerEntry, in an EventTriggerEntryList), their
+// TriggerEvent callbacks and the EventTriggerType names.
+void RegisterEventTrigger(Registry& registry);
 // Cameras (depth, cullingMask, backgroundColor, pixel size), render textures (size) and the
 // pipeline's camera records (read-only: name, size, depth, mask, the colour, depth and shadow
 // targets).
