@@ -7,6 +7,10 @@ namespace lua {
 void RegisterAnimator(Registry& registry) {
   using engine::Animator;
   ClassBinding<Animator, engine::Behaviour>(registry, "Animator")
+      .Note(
+          "A stand-in for the state machine: Play starts a clip by name and its events fire as it "
+          "plays; bool, float and integer parameters and triggers are kept for scripts to read "
+          "back, but no transition reads them, so a trigger stays set until ResetTrigger.")
       .Method("SetBool", &Animator::SetBool)
       .Method("GetBool", &Animator::GetBool)
       .Method("SetFloat", &Animator::SetFloat)

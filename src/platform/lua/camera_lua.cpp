@@ -22,6 +22,12 @@ std::shared_ptr<engine::RenderTexture> MakeRenderTexture(int width, int height, 
 void RegisterCamera(Registry& registry) {
   using engine::Camera;
   ClassBinding<Camera, engine::Behaviour>(registry, "Camera")
+      .Note(
+          "A stand-in for projection: the render pipeline draws every camera straight onto a plane "
+          "in target pixels, so ScreenToWorldPoint and WorldToScreenPoint keep x and y and turn z "
+          "into the distance along +z from the camera; orthographic, orthographicSize and "
+          "fieldOfView are kept for scenes and scripts but change nothing drawn. Camera.main is "
+          "the first enabled camera whose object is tagged \"MainCamera\".")
       .StaticProperty("main", [] { return Camera::main(); })
       .Field("depth", &Camera::depth)
       .Field("cullingMask", &Camera::cullingMask)

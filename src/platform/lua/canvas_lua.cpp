@@ -28,6 +28,9 @@ engine::Camera* WorldCamera(const engine::Canvas& canvas) {
 void RegisterCanvas(Registry& registry) {
   using engine::Canvas;
   ClassBinding<Canvas, engine::Behaviour>(registry, "Canvas")
+      .Note(
+          "renderMode is a name: \"ScreenSpaceOverlay\" or \"ScreenSpaceCamera\". worldCamera is "
+          "the enabled camera whose object has the name the canvas keeps.")
       .Property(
           "renderMode",
           [](const Canvas& canvas) { return EnumName(kRenderModes, canvas.renderMode); },

@@ -56,6 +56,10 @@ void RegisterEventTrigger(Registry& registry) {
   BindList<std::shared_ptr<Entry>, ListMaking::Shared>(registry, "EventTriggerEntryList");
 
   ClassBinding<EventTrigger, engine::Behaviour>(registry, "EventTrigger")
+      .Note(
+          "Answers PointerDown, PointerUp, PointerClick (a press and a release with no drag "
+          "between), BeginDrag, Drag and EndDrag, the events the event system routes. An entry is "
+          "an EventTriggerEntry (EventTrigger.Entry on a device).")
       .Property("triggers", &EventTrigger::triggers, &EventTrigger::set_triggers);
 }
 

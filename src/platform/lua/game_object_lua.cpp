@@ -47,6 +47,10 @@ Component* GetComponentInChildrenByName(const GameObject& object, const std::str
 
 void RegisterGameObject(Registry& registry) {
   ClassBinding<GameObject, engine::Object>(registry, "GameObject")
+      .Note(
+          "Components are added and found by the type names scenes and templates use (\"Image\", "
+          "\"Transform\"); the host's own component types cannot be added by scripts. "
+          "GameObject(name, type, ...) makes a root of the active scene with those components.")
       .Factory([] { return &CurrentEngine("GameObject").CreateGameObject(); })
       // GameObject(name, "Image", "Button", ...): a new root of the active scene with those
       // components, added in order; one that cannot be added takes the object with it.

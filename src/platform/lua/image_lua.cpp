@@ -29,6 +29,9 @@ void RegisterGraphic(Registry& registry) {
 void RegisterImage(Registry& registry) {
   using engine::Image;
   ClassBinding<Image, engine::Graphic>(registry, "Image")
+      .Note(
+          "type is \"Simple\", \"Sliced\" or \"Filled\"; fillMethod \"Horizontal\", \"Vertical\" "
+          "or \"Radial360\". SetNativeSize gives one canvas unit per sprite pixel.")
       .Property("sprite", &Image::sprite, &Image::set_sprite)
       .Property(
           "type", [](const Image& image) { return EnumName(kImageTypes, image.type()); },

@@ -32,6 +32,11 @@ engine::GameObject& Instantiate(const engine::Object& original, engine::Transfor
 void RegisterObject(Registry& registry) {
   using engine::Object;
   ClassBinding<Object>(registry, "Object")
+      .Note(
+          "Object.Instantiate makes a loaded template, or another instance of the template a game "
+          "object is the root of, as the template makes it: what changed on the object since is "
+          "not carried over, and an object not made from a template cannot be instantiated. "
+          "Object.Destroy(object, seconds) destroys after that much scaled time.")
       .Property("name", &Object::name, &Object::set_name)
       .Method("GetInstanceID", &Object::GetInstanceID)
       .StaticMethod("Instantiate",

@@ -31,6 +31,9 @@ void RegisterParticleSystem(Registry& registry) {
 // The mesh comes from the scene; scripts change the picture it is drawn with.
 void RegisterMeshRenderer(Registry& registry) {
   ClassBinding<engine::MeshRenderer, engine::Component>(registry, "MeshRenderer")
+      .Note(
+          "Its mesh comes from the scene; the pipeline draws it in target pixels on its object's "
+          "layer.")
       .Field("texture", &engine::MeshRenderer::texture);
 }
 

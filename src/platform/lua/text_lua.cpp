@@ -19,6 +19,9 @@ constexpr std::array<std::string_view, 9> kAnchors{"UpperLeft",  "UpperCenter", 
 void RegisterText(Registry& registry) {
   using engine::Text;
   ClassBinding<Text, engine::Graphic>(registry, "Text")
+      .Note(
+          "alignment is a name, \"UpperLeft\" to \"LowerRight\"; every font name draws with the "
+          "interface font.")
       .Property("text", &Text::text, &Text::set_text)
       .Property("font", &Text::font, &Text::set_font)
       .Property("fontSize", &Text::fontSize, &Text::set_fontSize)

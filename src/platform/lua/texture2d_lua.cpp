@@ -28,6 +28,7 @@ engine::Color ToColor(engine::Color32 c) {
 void RegisterTexture2D(Registry& registry) {
   using engine::Texture2D;
   ClassBinding<Texture2D, engine::Object>(registry, "Texture2D")
+      .Note("Apply does nothing: pixels are drawn from as soon as they are set.")
       .Factory([](int width, int height) { return std::make_shared<Texture2D>(width, height); })
       .Property("width", &Texture2D::width)
       .Property("height", &Texture2D::height)
