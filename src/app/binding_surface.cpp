@@ -49,6 +49,7 @@
 #include "platform/engine/pointer_event_data.hpp"
 #include "platform/engine/raw_image.hpp"
 #include "platform/engine/rect_transform.hpp"
+#include "platform/engine/scroll_rect.hpp"
 #include "platform/engine/render_texture.hpp"
 #include "platform/engine/sprite.hpp"
 #include "platform/engine/text.hpp"
@@ -127,6 +128,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Canvas>(&lua::RegisterCanvas, "Canvas"),
       Bind<engine::CanvasScaler>(&lua::RegisterCanvasScaler, "CanvasScaler"),
       Bind<engine::CanvasGroup>(&lua::RegisterCanvasGroup, "CanvasGroup"),
+      Bind<engine::ScrollRect>(&lua::RegisterScrollRect, "ScrollRect"),
       Bind<engine::Graphic>(&lua::RegisterGraphic, "Graphic"),
       Bind<engine::Image>(&lua::RegisterImage, "Image"),
       Bind<engine::RawImage>(&lua::RegisterRawImage, "RawImage"),

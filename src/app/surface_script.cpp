@@ -25,8 +25,10 @@ void RunOnBindingSurface(const std::filesystem::path& file) {
     EchoToStderr(const EchoToStderr&) = delete;
     EchoToStderr& operator=(const EchoToStderr&) = delete;
   } echo;
+  lua::Runtime runtime(lua::RuntimeOptions{}, BindingSurface());
+  // Made after the runtime so that it goes first: the objects' last hooks may still call the
+  // script functions they were handed.
   engine::Engine engine;
   RegisterCoreComponents(engine.components());
-  lua::Runtime runtime(lua::RuntimeOptions{}, BindingSurface());
   runtime.DoString(text.str(), "@" + file.filename().string());
 }

@@ -59,6 +59,8 @@ void RegisterSprite(Registry& registry);
 void RegisterCanvas(Registry& registry);
 void RegisterCanvasScaler(Registry& registry);
 void RegisterCanvasGroup(Registry& registry);
+// Scroll views: the content they move and how.
+void RegisterScrollRect(Registry& registry);
 // Graphics (colour, raycastTarget), the base of Image, RawImage and Text; enums by name.
 void RegisterGraphic(Registry& registry);
 void RegisterImage(Registry& registry);

@@ -23,11 +23,11 @@ using lua_testing::LuaFixture;
 // A behaviour no script binding names: scripts see it as a Behaviour.
 class Spinner : public engine::Behaviour {};
 
-constexpr std::array<lua::Runtime::Binder, 10> kBinders{
+constexpr std::array<lua::Runtime::Binder, 11> kBinders{
     &lua::RegisterVector2,    &lua::RegisterRect,      &lua::RegisterObject,
     &lua::RegisterComponent,  &lua::RegisterBehaviour, &lua::RegisterTransform,
     &lua::RegisterGameObject, &lua::RegisterTexture2D, &lua::RegisterSprite,
-    &lua::RegisterImage};
+    &lua::RegisterGraphic,    &lua::RegisterImage};
 
 // A small scene: Root with children A (holding an Image and a Spinner) and B, B with child C.
 class EngineObjectsTest : public LuaFixture {
