@@ -17,11 +17,13 @@ constexpr std::array<std::string_view, 3> kFillMethods{"Horizontal", "Vertical",
 
 }  // namespace
 
-// Colours go out as copies: a script tints a graphic by assigning a new one.
+// Colours and rectangles go out as copies (a handle into the component would dangle once it
+// is destroyed): a script tints a graphic by assigning a new colour.
 void RegisterGraphic(Registry& registry) {
   using engine::Graphic;
   ClassBinding<Graphic, engine::Behaviour>(registry, "Graphic")
-      .Property("color", &Graphic::color, &Graphic::set_color)
+      .Property(
+          "color", [](const Graphic& graphic) { return graphic.color(); }, &Graphic::set_color)
       .Field("raycastTarget", &Graphic::raycastTarget)
       .Method("SetAllDirty", &Graphic::SetAllDirty);
 }
@@ -56,7 +58,8 @@ void RegisterRawImage(Registry& registry) {
   using engine::RawImage;
   ClassBinding<RawImage, engine::Graphic>(registry, "RawImage")
       .Property("texture", &RawImage::texture, &RawImage::set_texture)
-      .Property("uvRect", &RawImage::uvRect, &RawImage::set_uvRect);
+      .Property(
+          "uvRect", [](const RawImage& raw) { return raw.uvRect(); }, &RawImage::set_uvRect);
 }
 
 }  // namespace lua
