@@ -9,8 +9,9 @@ void RegisterAnimator(Registry& registry) {
   ClassBinding<Animator, engine::Behaviour>(registry, "Animator")
       .Note(
           "A stand-in for the state machine: Play starts a clip by name and its events fire as it "
-          "plays; bool, float and integer parameters and triggers are kept for scripts to read "
-          "back, but no transition reads them, so a trigger stays set until ResetTrigger.")
+          "plays; bool, float and integer parameters and triggers (IsTriggerSet, the host's own) "
+          "are kept for scripts to read back, but no transition reads them, so a trigger stays "
+          "set until ResetTrigger.")
       .Method("SetBool", &Animator::SetBool)
       .Method("GetBool", &Animator::GetBool)
       .Method("SetFloat", &Animator::SetFloat)
@@ -19,6 +20,7 @@ void RegisterAnimator(Registry& registry) {
       .Method("GetInteger", &Animator::GetInteger)
       .Method("SetTrigger", &Animator::SetTrigger)
       .Method("ResetTrigger", &Animator::ResetTrigger)
+      .Method("IsTriggerSet", &Animator::IsTriggerSet)
       .Method("Play", &Animator::Play)
       .Field("speed", &Animator::speed);
 }
