@@ -717,6 +717,20 @@ function CanvasGroup:IsNull() end
 function CanvasGroup:IsNotNull() end
 
 ---component (Platform: engine)
+---@class ScrollRect : Behaviour
+---@field content RectTransform|nil
+---@field horizontal boolean
+---@field vertical boolean
+---@field inertia boolean
+---@field decelerationRate number
+---@field velocity Vector2 read-only
+ScrollRect = {}
+---@return boolean
+function ScrollRect:IsNull() end
+---@return boolean
+function ScrollRect:IsNotNull() end
+
+---component (Platform: engine)
 ---@class Graphic : Behaviour
 ---@field color Color
 ---@field raycastTarget boolean
@@ -822,7 +836,7 @@ function Material:IsNull() end
 function Material:IsNotNull() end
 
 ---component (Platform: engine)
----A stand-in for the state machine: Play starts a clip by name and its events fire as it plays; bool, float and integer parameters and triggers are kept for scripts to read back, but no transition reads them, so a trigger stays set until ResetTrigger.
+---A stand-in for the state machine: Play starts a clip by name and its events fire as it plays; bool, float and integer parameters and triggers (IsTriggerSet, the host's own) are kept for scripts to read back, but no transition reads them, so a trigger stays set until ResetTrigger.
 ---@class Animator : Behaviour
 ---@field speed number
 Animator = {}
@@ -848,6 +862,9 @@ function Animator:GetInteger(arg1) end
 function Animator:SetTrigger(arg1) end
 ---@param arg1 string
 function Animator:ResetTrigger(arg1) end
+---@param arg1 string
+---@return boolean
+function Animator:IsTriggerSet(arg1) end
 ---@param arg1 string
 ---@return boolean
 function Animator:Play(arg1) end
@@ -2149,7 +2166,7 @@ function DoTweenHelper.TweenTextColor(arg1, arg2, arg3, arg4, arg5) end
 
 ---component (Interface widgets and motion)
 ---@class PageScroll : Behaviour
----@field scrollRect userdata|nil
+---@field scrollRect ScrollRect|nil
 ---@field VerticalSensitivity integer
 ---@field Speed number
 ---@field SingleItemWidth number
