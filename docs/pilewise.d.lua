@@ -907,6 +907,8 @@ function ParticleSystem:IsNotNull() end
 ---@field fontSize integer
 ---@field lineSpacing number
 ---@field alignment string
+---@field preferredWidth number read-only
+---@field preferredHeight number read-only
 Text = {}
 ---@return boolean
 function Text:IsNull() end
@@ -978,6 +980,53 @@ EventTrigger = {}
 function EventTrigger:IsNull() end
 ---@return boolean
 function EventTrigger:IsNotNull() end
+
+---static class (Platform: engine)
+---@class TouchScreenKeyboardType
+---@field Default integer read-only
+---@field ASCIICapable integer read-only
+---@field NumbersAndPunctuation integer read-only
+---@field URL integer read-only
+---@field NumberPad integer read-only
+---@field PhonePad integer read-only
+---@field NamePhonePad integer read-only
+---@field EmailAddress integer read-only
+---@field Social integer read-only
+---@field Search integer read-only
+---@field DecimalPad integer read-only
+---@field OneTimeCode integer read-only
+TouchScreenKeyboardType = {}
+
+---handle (Platform: engine)
+---@class TouchScreenKeyboard
+---@field visible boolean read-only
+---@field current TouchScreenKeyboard|nil read-only
+---@field text string
+---@field status integer read-only
+---@field done boolean read-only
+---@field wasCanceled boolean read-only
+---@field active boolean
+TouchScreenKeyboard = {}
+---@param arg1 string
+---@param arg2 integer
+---@param arg3 boolean
+---@param arg4 boolean
+---@param arg5 boolean
+---@param arg6 boolean
+---@param arg7 string
+---@return TouchScreenKeyboard|nil
+function TouchScreenKeyboard.Open(arg1, arg2, arg3, arg4, arg5, arg6, arg7) end
+---@param arg1 string
+---@return TouchScreenKeyboard|nil
+function TouchScreenKeyboard.Open(arg1) end
+---@param arg1 string
+---@param arg2 integer
+---@return TouchScreenKeyboard|nil
+function TouchScreenKeyboard.Open(arg1, arg2) end
+---@param arg1 string
+function TouchScreenKeyboard:Type(arg1) end
+function TouchScreenKeyboard:Submit() end
+function TouchScreenKeyboard:Cancel() end
 
 ---engine object (Platform: content system)
 ---@class AssetBundle : Object
@@ -2195,6 +2244,20 @@ function PageScroll:JumpToPage(arg1) end
 function PageScroll:IsNull() end
 ---@return boolean
 function PageScroll:IsNotNull() end
+
+---component (Interface widgets and motion)
+---@class Toast : Behaviour
+---@field messageText Text|nil
+---@field backgroundTransform RectTransform|nil
+---@field animator Animator|nil
+Toast = {}
+---@param arg1 string
+---@param arg2 number
+function Toast:ShowMessage(arg1, arg2) end
+---@return boolean
+function Toast:IsNull() end
+---@return boolean
+function Toast:IsNotNull() end
 
 ---component (Interface widgets and motion)
 ---@class MeshConbine : Behaviour

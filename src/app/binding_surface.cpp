@@ -56,6 +56,7 @@
 #include "platform/engine/text_asset.hpp"
 #include "platform/engine/texture.hpp"
 #include "platform/engine/time.hpp"
+#include "platform/engine/touch_screen_keyboard.hpp"
 #include "platform/engine/transform.hpp"
 #include "platform/engine/tween.hpp"
 #include "platform/engine/vector2.hpp"
@@ -94,6 +95,7 @@
 #include "widgets/do_tween_helper.hpp"
 #include "widgets/mesh_conbine.hpp"
 #include "widgets/page_scroll.hpp"
+#include "widgets/toast.hpp"
 #include "widgets/widgets_lua.hpp"
 
 std::span<const lua::Binding> BindingSurface() {
@@ -146,6 +148,8 @@ std::span<const lua::Binding> BindingSurface() {
            engine::EventTrigger::Entry, engine::EventTrigger::EntryList, engine::EventTrigger>(
           &lua::RegisterEventTrigger,
           "EventTriggerType TriggerEvent EventTriggerEntry EventTriggerEntryList EventTrigger"),
+      Bind<engine::TouchScreenKeyboardType, engine::TouchScreenKeyboard>(
+          &lua::RegisterTouchScreenKeyboard, "TouchScreenKeyboardType TouchScreenKeyboard"),
       Bind<assets::AssetBundle>(&assets::RegisterAssetBundle, "AssetBundle"),
       Bind<assets::LoadHandle>(&assets::RegisterLoadHandle, "LoadHandle"),
       Bind<std::vector<assets::LoadHandle>>(&assets::RegisterLoadHandleList, "LoadHandleList"),
@@ -198,6 +202,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<BlurMask>(&RegisterBlurMask, "BlurMask"),
       Bind<DoTweenHelper>(&RegisterDoTweenHelper, "DoTweenHelper"),
       Bind<PageScroll>(&RegisterPageScroll, "PageScroll"),
+      Bind<Toast>(&RegisterToast, "Toast"),
       Bind<MeshConbine>(&RegisterMeshConbine, "MeshConbine"),
       // Reached through the members of the classes above
       Bind<OutVersionWindow>(&RegisterOutVersionWindow, "OutVersionWindow"),

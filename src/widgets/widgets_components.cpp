@@ -6,15 +6,22 @@
 #include "platform/engine/component_registry.hpp"
 #include "widgets/camera_shake.hpp"
 #include "widgets/coin_fly.hpp"
+#include "widgets/image_anim.hpp"
+#include "widgets/keyboardtest2.hpp"
 #include "widgets/mesh_conbine.hpp"
 #include "widgets/my_slider.hpp"
 #include "widgets/page_scroll.hpp"
+#include "widgets/sao_guang.hpp"
+#include "widgets/scroll_to_draw.hpp"
+#include "widgets/toast.hpp"
+#include "widgets/uv_modifier.hpp"
 
 namespace {
 
 using nlohmann::json;
 
 constexpr std::size_t kMaxCurveKeys = 256;
+constexpr std::size_t kMaxListEntries = 4096;
 
 float Number(const json& value) {
   if (!value.is_number()) throw std::invalid_argument("expected a number");
@@ -40,6 +47,37 @@ engine::AnimationCurve ToCurve(const json& value) {
   return curve;
 }
 
+std::vector<engine::WeakRef<engine::Image>> ToImages(const json& value,
+                                                     const engine::DocumentContext& document) {
+  if (!value.is_array() || value.size() > kMaxListEntries) {
+    throw std::invalid_argument("a picture list is a list of at most 4096 references");
+  }
+  std::vector<engine::WeakRef<engine::Image>> images;
+  for (const json& entry : value) {
+    images.emplace_back(
+        engine::ComponentRegistry::ResolveReference<engine::Image>(entry, document));
+  }
+  return images;
+}
+
+// [{"name": "_Color", "type": "Color", "enable": true}, ...]
+std::vector<ImageAnim::Data> ToAnimatedProperties(const json& value) {
+  if (!value.is_array() || value.size() > kMaxListEntries) {
+    throw std::invalid_argument("Property is a list of at most 4096 entries");
+  }
+  std::vector<ImageAnim::Data> entries;
+  for (const json& entry : value) {
+    if (!entry.is_object() || !entry.value("name", json()).is_string() ||
+        !entry.value("type", json()).is_string() || !entry.value("enable", json()).is_boolean()) {
+      throw std::invalid_argument(
+          "a Property entry is {\"name\": text, \"type\": text, \"enable\": bool}");
+    }
+    entries.push_back({entry["name"].get<std::string>(), entry["type"].get<std::string>(),
+                       entry["enable"].get<bool>()});
+  }
+  return entries;
+}
+
 }  // namespace
 
 void RegisterWidgetComponents(engine::ComponentRegistry& registry) {
@@ -63,6 +101,28 @@ void RegisterWidgetComponents(engine::ComponentRegistry& registry) {
       .Reference("content", &PageScroll::content)
       .Field("DragMinValue", &PageScroll::DragMinValue)
       .Field("PageNum", &PageScroll::PageNum);
+  registry.Register<ScrollToDraw>("ScrollToDraw")
+      .Reference("DrowBtn", &ScrollToDraw::DrowBtn)
+      .Field("ArardImgArr",
+             [](ScrollToDraw& reel, const json& value, const engine::DocumentContext& document) {
+               reel.ArardImgArr = ToImages(value, document);
+             })
+      .Field("AniMoveSpeed", &ScrollToDraw::AniMoveSpeed)
+      .Field("targetIndex", &ScrollToDraw::targetIndex)
+      .Field("totalImgCount", &ScrollToDraw::totalImgCount)
+      .Field("elementHeight", &ScrollToDraw::elementHeight);
+  registry.Register<Toast>("Toast")
+      .Reference("messageText", &Toast::messageText)
+      .Reference("backgroundTransform", &Toast::backgroundTransform)
+      .Reference("animator", &Toast::animator);
+  registry.Register<ImageAnim>("ImageAnim")
+      .Field("Property", [](ImageAnim& anim, const json& value) {
+        anim.Property = ToAnimatedProperties(value);
+      });
+  registry.Register<UVModifier>("UVModifier").Reference("img", &UVModifier::img);
+  registry.Register<SaoGuang>("SaoGuang")
+      .Reference("image", &SaoGuang::image)
+      .Field("_value", &SaoGuang::_value);
   registry
       .Register<MySlider>("MySlider")
       // The fill is a member of the slider base, so it is resolved here by hand.
@@ -78,4 +138,7 @@ void RegisterWidgetComponents(engine::ComponentRegistry& registry) {
       .Field("Distance", &CameraShake::Distance)
       .Field("GravityScale", &CameraShake::GravityScale);
   registry.Register<MeshConbine>("MeshConbine");
+  registry.Register<KEYBOARDTEST2>("KEYBOARDTEST2")
+      .Reference("displayText", &KEYBOARDTEST2::displayText)
+      .Reference("button", &KEYBOARDTEST2::button);
 }

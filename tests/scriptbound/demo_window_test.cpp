@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/engine/game_object.hpp"
+#include "platform/engine/text.hpp"
 #include "scriptbound_fixture.hpp"
 
 namespace scriptbound_testing {
@@ -43,7 +44,15 @@ TEST_F(DemoWindowTest, TheWindowOpensCountsClosesWithItsAnimationAndLeavesNothin
   const auto document =
       nlohmann::json::parse(Read("Assets/Art/UIPrefab/DemoWindow/DemoWindow.prefab"));
   const engine::WeakRef<engine::GameObject> window(&Instantiate(document));
-  Frames(150);
+  const auto* toast = window->transform()
+                          .Find("Toast/Background/Message")
+                          ->gameObject()
+                          .GetComponent<engine::Text>();
+  ASSERT_NE(toast, nullptr);
+  EXPECT_EQ(toast->text(), "");
+  Frames(10);
+  EXPECT_EQ(toast->text(), "Reward collected: 25 coins");
+  Frames(140);
   EXPECT_EQ(window.Get(), nullptr);
   EXPECT_THAT(DemoLines(),
               ElementsAre("[demo] window \"Daily reward\" opens (animator On = true)",

@@ -9,7 +9,13 @@
 #include "platform/engine/interface_components.hpp"
 #include "support/log_capture.hpp"
 #include "widgets/coin_fly.hpp"
+#include "widgets/image_anim.hpp"
+#include "widgets/keyboardtest2.hpp"
 #include "widgets/page_scroll.hpp"
+#include "widgets/sao_guang.hpp"
+#include "widgets/scroll_to_draw.hpp"
+#include "widgets/toast.hpp"
+#include "widgets/uv_modifier.hpp"
 #include "widgets/widgets_components.hpp"
 
 namespace {
@@ -60,6 +66,59 @@ TEST_F(WidgetsComponentsTest, BrokenCurvesAreRefused) {
   const nlohmann::json document = {
       {"name", "Coin"}, {"components", {{{"type", "CoinFly"}, {"fields", {{"path", many}}}}}}};
   EXPECT_THROW(engine.Instantiate(document), engine::DocumentError);
+}
+
+TEST_F(WidgetsComponentsTest, TemplatesPlaceTheSmallEffects) {
+  const auto document = nlohmann::json::parse(R"({
+    "name": "Root",
+    "components": [ { "type": "RectTransform" }, { "type": "Button" }, { "type": "Image" },
+      { "type": "Animator" },
+      { "type": "Toast", "fields": { "messageText": { "ref": "Label" },
+          "backgroundTransform": { "ref": "Label" }, "animator": { "ref": "" } } },
+      { "type": "ScrollToDraw", "fields": { "DrowBtn": { "ref": "" },
+          "ArardImgArr": [ { "ref": "" }, { "ref": "" } ], "totalImgCount": 6,
+          "elementHeight": 80, "AniMoveSpeed": 2, "targetIndex": 1 } },
+      { "type": "ImageAnim", "fields": { "Property": [
+          { "name": "_Tint", "type": "Color", "enable": true } ] } },
+      { "type": "UVModifier", "fields": { "img": { "ref": "" } } },
+      { "type": "SaoGuang", "fields": { "image": { "ref": "" }, "_value": 0.5 } },
+      { "type": "KEYBOARDTEST2", "fields": { "displayText": { "ref": "Label" },
+          "button": { "ref": "" } } } ],
+    "children": [ { "name": "Label",
+      "components": [ { "type": "RectTransform" }, { "type": "Text" } ] } ]
+  })");
+  engine::GameObject& root = engine.Instantiate(document);
+  const auto* toast = root.GetComponent<Toast>();
+  ASSERT_NE(toast, nullptr);
+  EXPECT_NE(toast->messageText.Get(), nullptr);
+  EXPECT_NE(toast->animator.Get(), nullptr);
+  const auto* reel = root.GetComponent<ScrollToDraw>();
+  ASSERT_NE(reel, nullptr);
+  EXPECT_EQ(reel->ArardImgArr.size(), 2U);
+  EXPECT_EQ(reel->totalImgCount, 6);
+  EXPECT_EQ(reel->elementHeight, 80);
+  EXPECT_EQ(reel->targetIndex, 1);
+  ASSERT_NE(root.GetComponent<ImageAnim>(), nullptr);
+  EXPECT_EQ(root.GetComponent<ImageAnim>()->Property.at(0).name, "_Tint");
+  EXPECT_NE(root.GetComponent<UVModifier>()->img.Get(), nullptr);
+  EXPECT_EQ(root.GetComponent<SaoGuang>()->_value, 0.5F);
+  EXPECT_NE(root.GetComponent<KEYBOARDTEST2>()->displayText.Get(), nullptr);
+
+  for (const char* broken : {R"("ImageAnim", "fields": {"Property": [{"name": "_A"}]})",
+                             R"("ImageAnim", "fields": {"Property": {"name": "_A"}})",
+                             R"("ScrollToDraw", "fields": {"ArardImgArr": [{"ref": "None"}]})"}) {
+    const auto bad = nlohmann::json::parse(
+        std::string(R"({"name": "Bad", "components": [{"type": "Image"}, {"type": )") + broken +
+        "}]}");
+    EXPECT_THROW(engine.Instantiate(bad), engine::DocumentError) << broken;
+  }
+  nlohmann::json many = nlohmann::json::array();
+  for (int i = 0; i < 5000; ++i) many.push_back({{"ref", ""}});
+  const nlohmann::json flood = {
+      {"name", "Flood"},
+      {"components",
+       {{{"type", "Image"}}, {{"type", "ScrollToDraw"}, {"fields", {{"ArardImgArr", many}}}}}}};
+  EXPECT_THROW(engine.Instantiate(flood), engine::DocumentError);
 }
 
 }  // namespace

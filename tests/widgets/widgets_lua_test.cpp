@@ -13,6 +13,7 @@
 #include "support/log_capture.hpp"
 #include "widgets/coin_fly.hpp"
 #include "widgets/page_scroll.hpp"
+#include "widgets/toast.hpp"
 
 namespace {
 
@@ -114,6 +115,35 @@ TEST_F(WidgetsLuaTest, ScriptsTweenTransformsAndRefuseBadValues) {
                           "mover:DOLocalMove(Vector3(1, 1, 1), 1):SetLoops(2, 'Backwards')"}) {
     EXPECT_THROW(runtime_.DoString(bad, "widgets"), lua::Error) << bad;
   }
+}
+
+TEST_F(WidgetsLuaTest, ScriptsShowToastsAndTypeOnTheKeyboard) {
+  engine::GameObject& object = engine_.CreateGameObject("Toast");
+  Toast& toast = object.AddComponent<Toast>();
+  engine::GameObject& label = engine_.CreateGameObject("Label");
+  label.transform().SetParent(&object.transform(), false);
+  engine::Text& text = label.AddComponent<engine::Text>();
+  runtime_.Globals().Set("toast", lua::ObjectValue(runtime_.state(), &toast));
+  runtime_.Globals().Set("label", lua::ObjectValue(runtime_.state(), &text));
+  runtime_.DoString(R"(
+    toast.messageText = label
+    toast:ShowMessage("Level saved", 0.2)
+    toast:ShowMessage("Level saved", 0.2)
+    keyboard = TouchScreenKeyboard.Open("", TouchScreenKeyboardType.Default, false, false, false,
+                                        false, "Name")
+    keyboard:Type("Ada")
+    keyboard:Submit()
+  )",
+                    "widgets");
+  EXPECT_EQ(text.text(), "Level saved");
+  EXPECT_TRUE(toast.mToastInfoQueue.empty());
+  EXPECT_EQ(Text("return keyboard.text .. ' ' .. tostring(keyboard.done) .. ' ' .. "
+                 "keyboard.status .. ' ' .. tostring(TouchScreenKeyboard.visible)"),
+            "Ada true 1 false");
+  EXPECT_THAT(Text("return tostring(label.preferredWidth > 0)"), "true");
+  Frames(13);
+  EXPECT_EQ(text.text(), "");
+  EXPECT_THROW(runtime_.DoString("keyboard.done = false", "widgets"), lua::Error);
 }
 
 }  // namespace

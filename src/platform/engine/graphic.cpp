@@ -27,7 +27,7 @@ void Graphic::set_color(Color value) {
   SetVerticesDirty();
 }
 
-void Graphic::set_material(std::shared_ptr<const Material> value) {
+void Graphic::set_material(std::shared_ptr<Material> value) {
   material_ = std::move(value);
   SetVerticesDirty();
 }

@@ -34,8 +34,9 @@ class Graphic : public UIBehaviour {
 
   const Color& color() const noexcept { return color_; }
   void set_color(Color value);
-  const std::shared_ptr<const Material>& material() const noexcept { return material_; }
-  void set_material(std::shared_ptr<const Material> value);
+  // The graphic's own material, which its owner may change (null draws with the default).
+  const std::shared_ptr<Material>& material() const noexcept { return material_; }
+  void set_material(std::shared_ptr<Material> value);
   bool raycastTarget = true;
 
   // The texture the mesh samples; null draws the mesh's colours alone.
@@ -59,7 +60,7 @@ class Graphic : public UIBehaviour {
 
  private:
   Color color_{1.0F, 1.0F, 1.0F, 1.0F};
-  std::shared_ptr<const Material> material_;
+  std::shared_ptr<Material> material_;
   bool verticesDirty_ = true;
   GraphicGeometry builtFor_;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/engine/component.hpp"
 #include "platform/engine/material.hpp"
+#include "platform/engine/material_property_block.hpp"
 #include "platform/engine/matrix4x4.hpp"
 #include "platform/engine/mesh.hpp"
 #include "platform/engine/texture.hpp"
@@ -31,6 +32,15 @@ class MeshRenderer : public Component {
   std::shared_ptr<const Mesh> DrawnMesh() const;
   // From the object's space to the world: its position and scale.
   Matrix4x4 localToWorldMatrix() const;
+
+  // The renderer's own values over its material. Get copies them into `block` (emptying it
+  // first); Set replaces them, and an empty block takes them away.
+  bool HasPropertyBlock() const noexcept { return !propertyBlock_.isEmpty(); }
+  void GetPropertyBlock(MaterialPropertyBlock& block) const { block = propertyBlock_; }
+  void SetPropertyBlock(const MaterialPropertyBlock& block) { propertyBlock_ = block; }
+
+ private:
+  MaterialPropertyBlock propertyBlock_;
 };
 
 }  // namespace engine

@@ -31,4 +31,13 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect 
 Sprite::Sprite(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, Vector4 border)
     : texture_(std::move(texture)), rect_(rect), pivot_(pivot), border_(border) {}
 
+Vector4 Sprite::outerUV() const noexcept {
+  const auto width = static_cast<float>(texture_->width());
+  const auto height = static_cast<float>(texture_->height());
+  if (width <= 0.0F || height <= 0.0F) return {};
+  const Rect& area = textureRect();
+  return {area.x / width, area.y / height, (area.x + area.width) / width,
+          (area.y + area.height) / height};
+}
+
 }  // namespace engine

@@ -37,6 +37,11 @@ class Sprite : public Object {
   const Rect& rect() const noexcept { return rect_; }
   const Vector2& pivot() const noexcept { return pivot_; }
   const Vector4& border() const noexcept { return border_; }
+  // Where the sprite's pixels lie in its texture. Atlases here keep each sprite's whole
+  // rectangle (nothing is trimmed or moved when packing), so this is the rectangle itself.
+  const Rect& textureRect() const noexcept { return rect_; }
+  // The texture rectangle in texture coordinates: minimum u, minimum v, maximum u, maximum v.
+  Vector4 outerUV() const noexcept;
 
  private:
   Sprite(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, Vector4 border);

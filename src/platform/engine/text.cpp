@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/device_profile.hpp"
 #include "platform/engine/font_atlas.hpp"
 #include "platform/engine/game_object.hpp"
+#include "platform/engine/interface_layout.hpp"
 #include "platform/engine/log.hpp"
 
 namespace engine {
@@ -67,6 +70,43 @@ struct Line {
 
 float Finite(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
+// Lines of the text, breaking at explicit line ends and, when wrapping, at the last space
+// before the line gets wider than `width` (or anywhere in a word wider than it).
+std::vector<Line> BreakLines(const std::u32string& chars, const std::vector<float>& advances,
+                             float width, bool wrap) {
+  std::vector<Line> lines;
+  std::size_t begin = 0;
+  std::size_t lastSpace = std::u32string::npos;
+  float lineWidth = 0.0F;
+  for (std::size_t index = 0; index <= chars.size(); ++index) {
+    if (index == chars.size() || chars[index] == U'\n') {
+      lines.push_back({begin, index, lineWidth});
+      begin = index + 1;
+      lineWidth = 0.0F;
+      lastSpace = std::u32string::npos;
+      continue;
+    }
+    if (wrap && index > begin && lineWidth + advances[index] > width) {
+      if (lastSpace != std::u32string::npos && lastSpace > begin) {
+        float kept = 0.0F;
+        for (std::size_t at = begin; at < lastSpace; ++at) kept += advances[at];
+        lines.push_back({begin, lastSpace, kept});
+        begin = lastSpace + 1;
+        lineWidth = 0.0F;
+        for (std::size_t at = begin; at < index; ++at) lineWidth += advances[at];
+      } else {
+        lines.push_back({begin, index, lineWidth});
+        begin = index;
+        lineWidth = 0.0F;
+      }
+      lastSpace = std::u32string::npos;
+    }
+    if (chars[index] == U' ') lastSpace = index;
+    lineWidth += advances[index];
+  }
+  return lines;
+}
+
 }  // namespace
 
 void Text::set_text(std::string value) {
@@ -104,6 +144,41 @@ void Text::set_horizontalOverflow(HorizontalWrap value) {
 void Text::set_verticalOverflow(VerticalWrap value) {
   verticalOverflow_ = value;
   SetAllDirty();
+}
+
+float Text::preferredWidth() const {
+  return MeasureBlock(false, std::numeric_limits<float>::infinity()).x;
+}
+
+float Text::preferredHeight() const {
+  const DeviceProfile& device = Device::Current();
+  const float width =
+      LayOutInHierarchy(transform(), {device.screenWidth, device.screenHeight}).rect.width;
+  return MeasureBlock(horizontalOverflow_ == HorizontalWrap::Wrap, width).y;
+}
+
+Vector2 Text::MeasureBlock(bool wrap, float width) const {
+  FontAtlas* atlas = FontAtlas::Shared();
+  if (atlas == nullptr || text_.empty()) return {};
+  // Glyphs above the atlas's largest size are measured there and scaled up, as they are drawn.
+  const int size = std::clamp(fontSize_, 1, kMaxFontSize);
+  const int pixelSize = std::min(size, FontAtlas::kMaxPixelSize);
+  const float scale = static_cast<float>(size) / static_cast<float>(pixelSize);
+  bool cut = false;
+  const std::u32string chars = DecodeUtf8(text_, kMaxCharacters, cut);
+  std::vector<float> advances(chars.size());
+  for (std::size_t index = 0; index < chars.size(); ++index) {
+    advances[index] =
+        chars[index] == U'\n' ? 0.0F : atlas->GetGlyph(chars[index], pixelSize).advance;
+  }
+  const std::vector<Line> lines = BreakLines(chars, advances, Finite(width / scale, 0.0F), wrap);
+  float widest = 0.0F;
+  for (const Line& line : lines) widest = std::max(widest, line.width);
+  const FontAtlas::LineMetrics metrics = atlas->Metrics(pixelSize);
+  const float spacing = std::clamp(Finite(lineSpacing_, 1.0F), 0.0F, 10.0F);
+  const float height = metrics.ascender - metrics.descender +
+                       static_cast<float>(lines.size() - 1) * metrics.height * spacing;
+  return {widest * scale, height * scale};
 }
 
 void Text::OnPopulateMesh(Mesh& mesh, const GraphicGeometry& geometry) {
@@ -158,37 +233,8 @@ bool Text::Populate(Mesh& mesh, const GraphicGeometry& geometry) {
         chars[index] == U'\n' ? 0.0F : atlas->GetGlyph(chars[index], pixelSize).advance;
   }
 
-  std::vector<Line> lines;
-  const bool wrap = horizontalOverflow_ == HorizontalWrap::Wrap;
-  std::size_t begin = 0;
-  std::size_t lastSpace = std::u32string::npos;
-  float lineWidth = 0.0F;
-  for (std::size_t index = 0; index <= chars.size(); ++index) {
-    if (index == chars.size() || chars[index] == U'\n') {
-      lines.push_back({begin, index, lineWidth});
-      begin = index + 1;
-      lineWidth = 0.0F;
-      lastSpace = std::u32string::npos;
-      continue;
-    }
-    if (wrap && index > begin && lineWidth + advances[index] > width) {
-      if (lastSpace != std::u32string::npos && lastSpace > begin) {
-        float kept = 0.0F;
-        for (std::size_t at = begin; at < lastSpace; ++at) kept += advances[at];
-        lines.push_back({begin, lastSpace, kept});
-        begin = lastSpace + 1;
-        lineWidth = 0.0F;
-        for (std::size_t at = begin; at < index; ++at) lineWidth += advances[at];
-      } else {
-        lines.push_back({begin, index, lineWidth});
-        begin = index;
-        lineWidth = 0.0F;
-      }
-      lastSpace = std::u32string::npos;
-    }
-    if (chars[index] == U' ') lastSpace = index;
-    lineWidth += advances[index];
-  }
+  const std::vector<Line> lines =
+      BreakLines(chars, advances, width, horizontalOverflow_ == HorizontalWrap::Wrap);
 
   std::size_t shown = lines.size();
   const float firstLine = metrics.ascender - metrics.descender;

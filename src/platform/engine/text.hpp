@@ -50,6 +50,12 @@ class Text : public MaskableGraphic {
   VerticalWrap verticalOverflow() const noexcept { return verticalOverflow_; }
   void set_verticalOverflow(VerticalWrap value);
 
+  // The size the text asks for, in canvas units (its font size at one pixel per unit): the
+  // widest line when no line is wrapped, and the height of its lines wrapped as the text wraps
+  // them at its rectangle's width. 0 for an empty text or when there is no font.
+  float preferredWidth() const;
+  float preferredHeight() const;
+
   // Characters drawn as boxes in the last mesh made.
   int missingGlyphCount() const noexcept { return missingGlyphs_; }
 
@@ -60,6 +66,8 @@ class Text : public MaskableGraphic {
 
  private:
   bool Populate(Mesh& mesh, const GraphicGeometry& geometry);
+  // The widest line and the block's height, breaking lines wider than `width` when `wrap`.
+  Vector2 MeasureBlock(bool wrap, float width) const;
 
   std::string text_;
   std::string font_;

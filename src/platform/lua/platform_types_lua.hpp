@@ -77,6 +77,8 @@ void RegisterEventSystem(Registry& registry);
 // EventTrigger with its entries (EventTriggerEntry, in an EventTriggerEntryList), their
 // TriggerEvent callbacks and the EventTriggerType names.
 void RegisterEventTrigger(Registry& registry);
+// TouchScreenKeyboardType and TouchScreenKeyboard.
+void RegisterTouchScreenKeyboard(Registry& registry);
 // Cameras (depth, cullingMask, backgroundColor, pixel size), render textures (size) and the
 // pipeline's camera records (read-only: name, size, depth, mask, the colour, depth and shadow
 // targets).

@@ -30,7 +30,9 @@ void RegisterText(Registry& registry) {
           "alignment", [](const Text& text) { return EnumName(kAnchors, text.alignment()); },
           [](Text& text, const std::string& name) {
             text.set_alignment(EnumFromName<Text::Anchor>(kAnchors, name, "text anchor"));
-          });
+          })
+      .Property("preferredWidth", &Text::preferredWidth)
+      .Property("preferredHeight", &Text::preferredHeight);
 }
 
 }  // namespace lua

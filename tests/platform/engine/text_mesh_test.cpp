@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
 #include "interface_fixture.hpp"
 #include "platform/engine/font_atlas.hpp"
 #include "platform/engine/game_object.hpp"
+#include "platform/engine/rect_transform.hpp"
 #include "platform/engine/text.hpp"
 
 namespace engine_testing {
@@ -134,6 +136,43 @@ TEST_F(TextMeshTest, ACharacterTheFontLacksIsABoxAndIsCounted) {
   // private-use character is a box of four bars.
   EXPECT_EQ(text.missingGlyphCount(), 1);
   EXPECT_EQ(item.mesh.vertices.size(), (3U + 4U) * 4U);
+}
+
+TEST_F(TextMeshTest, PreferredWidthIsTheUnwrappedLineAndHeightFollowsTheWrapping) {
+  const std::string line = "wide words wrap here";
+  auto& text = MakeText({{"text", line}, {"fontSize", 20}, {"horizontalOverflow", "Overflow"}});
+  const Rect running = Bounds(OnlyItem());
+  // The glyphs end within a pixel or two of the pen (the last one's right bearing).
+  EXPECT_NEAR(text.preferredWidth(), running.x + running.width - 20, 3);
+  EXPECT_GT(text.preferredWidth(), 160);
+  const float oneLine = text.preferredHeight();
+  EXPECT_NEAR(oneLine, running.height, 8);  // ascender to descender around the glyphs
+
+  text.set_text(line + "\n" + line);
+  const float step = text.preferredHeight() - oneLine;
+  EXPECT_GT(step, 15);
+  EXPECT_GT(text.preferredWidth(), 160);  // the widest line, not the sum
+
+  // Wrapped at the 160 units of its rect: several whole lines; in a wide rect, one.
+  text.set_text(line);
+  text.set_horizontalOverflow(engine::Text::HorizontalWrap::Wrap);
+  const float lines = (text.preferredHeight() - oneLine) / step + 1;
+  EXPECT_GE(lines, 2);
+  EXPECT_NEAR(lines, std::round(lines), 1e-3);
+  text.GetComponent<engine::RectTransform>()->sizeDelta.x = 2000;
+  EXPECT_FLOAT_EQ(text.preferredHeight(), oneLine);
+
+  // Twice the size, about twice as wide (glyph advances are whole pixels at each size); above
+  // the font atlas's largest size as well.
+  for (const int size : {20, 200}) {
+    text.set_fontSize(size);
+    const float width = text.preferredWidth();
+    text.set_fontSize(2 * size);
+    EXPECT_NEAR(text.preferredWidth(), 2 * width, 0.03 * width) << size;
+  }
+  text.set_text("");
+  EXPECT_EQ(text.preferredWidth(), 0);
+  EXPECT_EQ(text.preferredHeight(), 0);
 }
 
 }  // namespace
