@@ -85,7 +85,8 @@ local later = {
     I = "SetAction SetMaxIndex OnDrag OnBeginDrag OnEndDrag GetCurIndex LeftMoveOnePage RightMoveOnePage JumpToPage",
     Irw = "scrollRect VerticalSensitivity Speed SingleItemWidth content DragMinValue PageNum", Iw = "OnPageChanged",
     make = added("PageScroll")},
-  Toast = {component = true, I = "ShowMessage", Irw = "messageText backgroundTransform animator"},
+  Toast = {component = true, I = "ShowMessage", Irw = "messageText backgroundTransform animator",
+    make = added("Toast")},
   MeshConbine = {component = true, I = "Merge StartAnim ShowMerges HideMerges InitCollections",
     make = added("MeshConbine")},
 }
