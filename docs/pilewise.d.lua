@@ -705,6 +705,15 @@ function CanvasScaler:IsNull() end
 function CanvasScaler:IsNotNull() end
 
 ---component (Platform: engine)
+---A root canvas takes the pointer unless it has raycasters and every one is switched off (enabled = false); a canvas without one takes it too.
+---@class GraphicRaycaster : Behaviour
+GraphicRaycaster = {}
+---@return boolean
+function GraphicRaycaster:IsNull() end
+---@return boolean
+function GraphicRaycaster:IsNotNull() end
+
+---component (Platform: engine)
 ---@class CanvasGroup : Behaviour
 ---@field alpha number
 ---@field interactable boolean

@@ -129,6 +129,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::CameraData>(&lua::RegisterCameraData, "CameraData"),
       Bind<engine::Canvas>(&lua::RegisterCanvas, "Canvas"),
       Bind<engine::CanvasScaler>(&lua::RegisterCanvasScaler, "CanvasScaler"),
+      Bind<engine::GraphicRaycaster>(&lua::RegisterGraphicRaycaster, "GraphicRaycaster"),
       Bind<engine::CanvasGroup>(&lua::RegisterCanvasGroup, "CanvasGroup"),
       Bind<engine::ScrollRect>(&lua::RegisterScrollRect, "ScrollRect"),
       Bind<engine::Graphic>(&lua::RegisterGraphic, "Graphic"),

@@ -101,6 +101,13 @@ local cases = {
     canvas.worldCamera = nil
     return {before == nil, after, canvas.worldCamera == nil}, {true, true, true}
   end},
+  {"a switched-off raycaster stops the pointer on its canvas", function()
+    local canvas = GameObject("Input UI", "RectTransform", "Canvas", "GraphicRaycaster")
+    local raycaster = canvas:GetComponent("GraphicRaycaster")
+    local before = raycaster.enabled
+    raycaster.enabled = false
+    return {before, raycaster.enabled, canvas:GetComponent("Canvas").isRootCanvas}, {true, false, true}
+  end},
   {"canvas scaler and group values", function()
     local o = GameObject("Scaled", "RectTransform", "Canvas", "CanvasScaler", "CanvasGroup")
     local scaler, group = o:GetComponent("CanvasScaler"), o:GetComponent("CanvasGroup")

@@ -93,7 +93,7 @@ GameObject& Engine::Instantiate(const ObjectTemplate& source, Transform* parent)
 
 GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
   if (!original.IsAlive()) throw std::logic_error("Instantiate of a destroyed object");
-  const auto document = original.templateDocument();
+  const auto& document = original.templateDocument();
   if (document == nullptr) {
     throw std::invalid_argument("'" + original.name() +
                                 "' is not the root of a template's instance, so there is no "

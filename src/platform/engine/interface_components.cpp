@@ -153,6 +153,7 @@ void RegisterLayout(ComponentRegistry& registry) {
       .Field("referenceResolution",
              [](CanvasScaler& scaler, const json& v) { scaler.referenceResolution = ToVector2(v); })
       .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+  registry.Register<GraphicRaycaster>("GraphicRaycaster");
   registry.Register<CanvasGroup>("CanvasGroup")
       .Field("alpha", &CanvasGroup::alpha)
       .Field("interactable", &CanvasGroup::interactable)

@@ -53,6 +53,13 @@ void RegisterCanvasScaler(Registry& registry) {
       .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
 }
 
+void RegisterGraphicRaycaster(Registry& registry) {
+  ClassBinding<engine::GraphicRaycaster, engine::Behaviour>(registry, "GraphicRaycaster")
+      .Note(
+          "A root canvas takes the pointer unless it has raycasters and every one is switched "
+          "off (enabled = false); a canvas without one takes it too.");
+}
+
 void RegisterCanvasGroup(Registry& registry) {
   using engine::CanvasGroup;
   ClassBinding<CanvasGroup, engine::Behaviour>(registry, "CanvasGroup")

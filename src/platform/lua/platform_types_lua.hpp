@@ -54,10 +54,11 @@ void RegisterGameObject(Registry& registry);
 void RegisterTexture2D(Registry& registry);
 void RegisterImageConversion(Registry& registry);
 void RegisterSprite(Registry& registry);
-// Canvases (render mode by name: "ScreenSpaceOverlay", "ScreenSpaceCamera"), their scalers and
-// groups.
+// Canvases (render mode by name: "ScreenSpaceOverlay", "ScreenSpaceCamera"), their scalers,
+// raycasters and groups.
 void RegisterCanvas(Registry& registry);
 void RegisterCanvasScaler(Registry& registry);
+void RegisterGraphicRaycaster(Registry& registry);
 void RegisterCanvasGroup(Registry& registry);
 // Scroll views: the content they move and how.
 void RegisterScrollRect(Registry& registry);
