@@ -190,6 +190,89 @@ Gradient = {}
 function Gradient:Evaluate(arg1) end
 
 ---static class (Platform: engine)
+---@class Space
+---@field World integer read-only
+---@field Self integer read-only
+Space = {}
+
+---constructible (Platform: engine)
+---@class Quaternion
+---@field x number
+---@field y number
+---@field z number
+---@field w number
+---@field eulerAngles Vector3
+---@field normalized Quaternion read-only
+---@field identity Quaternion read-only
+---@overload fun(): Quaternion
+---@overload fun(arg1: number, arg2: number, arg3: number, arg4: number): Quaternion
+---@operator mul(Quaternion): Quaternion
+---@operator mul(Vector3): Vector3
+Quaternion = {}
+---@param arg1 Vector3
+---@return Quaternion
+function Quaternion.Euler(arg1) end
+---@param arg1 number
+---@param arg2 number
+---@param arg3 number
+---@return Quaternion
+function Quaternion.Euler(arg1, arg2, arg3) end
+---@param arg1 number
+---@param arg2 Vector3
+---@return Quaternion
+function Quaternion.AngleAxis(arg1, arg2) end
+---@param arg1 Vector3
+---@return Quaternion
+function Quaternion.LookRotation(arg1) end
+---@param arg1 Vector3
+---@param arg2 Vector3
+---@return Quaternion
+function Quaternion.LookRotation(arg1, arg2) end
+---@param arg1 Vector3
+---@param arg2 Vector3
+---@return Quaternion
+function Quaternion.FromToRotation(arg1, arg2) end
+---@param arg1 Quaternion
+---@return Quaternion
+function Quaternion.Inverse(arg1) end
+---@param arg1 Quaternion
+---@param arg2 Quaternion
+---@return number
+function Quaternion.Dot(arg1, arg2) end
+---@param arg1 Quaternion
+---@param arg2 Quaternion
+---@return number
+function Quaternion.Angle(arg1, arg2) end
+---@param arg1 Quaternion
+---@param arg2 Quaternion
+---@param arg3 number
+---@return Quaternion
+function Quaternion.Slerp(arg1, arg2, arg3) end
+---@param arg1 Quaternion
+---@param arg2 Quaternion
+---@param arg3 number
+---@return Quaternion
+function Quaternion.SlerpUnclamped(arg1, arg2, arg3) end
+---@param arg1 Quaternion
+---@param arg2 Quaternion
+---@param arg3 number
+---@return Quaternion
+function Quaternion.Lerp(arg1, arg2, arg3) end
+---@param arg1 Quaternion
+---@param arg2 Quaternion
+---@param arg3 number
+---@return Quaternion
+function Quaternion.LerpUnclamped(arg1, arg2, arg3) end
+---@param arg1 Quaternion
+---@param arg2 Quaternion
+---@param arg3 number
+---@return Quaternion
+function Quaternion.RotateTowards(arg1, arg2, arg3) end
+---@param arg1 Quaternion
+---@return Quaternion
+function Quaternion.Normalize(arg1) end
+
+---static class (Platform: engine)
 ---@class Mathf
 ---@field PI number read-only
 ---@field Infinity number read-only
@@ -438,6 +521,13 @@ function Behaviour:IsNotNull() end
 ---@field position Vector3
 ---@field localScale Vector3
 ---@field lossyScale Vector3 read-only
+---@field localRotation Quaternion
+---@field rotation Quaternion
+---@field localEulerAngles Vector3
+---@field eulerAngles Vector3
+---@field forward Vector3 read-only
+---@field up Vector3 read-only
+---@field right Vector3 read-only
 Transform = {}
 ---@param arg1 Transform|nil
 function Transform:SetParent(arg1) end
@@ -475,6 +565,53 @@ function Transform:DOMove(arg1, arg2) end
 ---@param arg2 number
 ---@return Tween|nil
 function Transform:DOScale(arg1, arg2) end
+---@param arg1 Vector3
+---@param arg2 number
+---@return Tween|nil
+function Transform:DORotate(arg1, arg2) end
+---@param arg1 Vector3
+---@param arg2 number
+---@return Tween|nil
+function Transform:DOLocalRotate(arg1, arg2) end
+---@param arg1 Vector3
+---@param arg2 number
+---@param arg3 string
+---@return Tween|nil
+function Transform:DORotate(arg1, arg2, arg3) end
+---@param arg1 Vector3
+---@param arg2 number
+---@param arg3 string
+---@return Tween|nil
+function Transform:DOLocalRotate(arg1, arg2, arg3) end
+---@param arg1 Vector3
+function Transform:Rotate(arg1) end
+---@param arg1 Vector3
+---@param arg2 integer
+function Transform:Rotate(arg1, arg2) end
+---@param arg1 number
+---@param arg2 number
+---@param arg3 number
+function Transform:Rotate(arg1, arg2, arg3) end
+---@param arg1 number
+---@param arg2 number
+---@param arg3 number
+---@param arg4 integer
+function Transform:Rotate(arg1, arg2, arg3, arg4) end
+---@param arg1 Vector3
+---@return Vector3
+function Transform:TransformPoint(arg1) end
+---@param arg1 Vector3
+---@return Vector3
+function Transform:InverseTransformPoint(arg1) end
+---@param arg1 Vector3
+---@return Vector3
+function Transform:TransformDirection(arg1) end
+---@param arg1 Vector3
+---@return Vector3
+function Transform:InverseTransformDirection(arg1) end
+---@param arg1 Vector3
+---@return Vector3
+function Transform:TransformVector(arg1) end
 ---@return boolean
 function Transform:IsNull() end
 ---@return boolean
@@ -641,7 +778,7 @@ function RenderTexture:IsNull() end
 function RenderTexture:IsNotNull() end
 
 ---component (Platform: engine)
----A stand-in for projection: the render pipeline draws every camera straight onto a plane in target pixels, so ScreenToWorldPoint and WorldToScreenPoint keep x and y and turn z into the distance along +z from the camera; orthographic, orthographicSize and fieldOfView are kept for scenes and scripts but change nothing drawn. Camera.main is the first enabled camera whose object is tagged "MainCamera".
+---A stand-in for projection: the render pipeline draws every camera straight onto a plane in target pixels, so ScreenToWorldPoint and WorldToScreenPoint keep x and y and turn z into the distance along +z from the camera; orthographic, orthographicSize and fieldOfView are kept for scenes and scripts but change nothing drawn. Camera.main is the first enabled camera whose object is tagged "MainCamera", else the first named "Main Camera".
 ---@class Camera : Behaviour
 ---@field main Camera|nil read-only
 ---@field depth number
@@ -2284,6 +2421,16 @@ function MeshConbine:InitCollections() end
 function MeshConbine:IsNull() end
 ---@return boolean
 function MeshConbine:IsNotNull() end
+
+---component (Interface widgets and motion)
+---@class Rotate : Behaviour
+---@field direction Vector3
+---@field speed number
+Rotate = {}
+---@return boolean
+function Rotate:IsNull() end
+---@return boolean
+function Rotate:IsNotNull() end
 
 ---component (Startup and hot update)
 ---@class OutVersionWindow : Behaviour

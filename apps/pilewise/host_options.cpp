@@ -174,6 +174,7 @@ ApplicationOptions HostOptions::ToApplicationOptions() const {
     const auto slash = path.rfind('/');
     const auto name = path.substr(slash == std::string_view::npos ? 0 : slash + 1);
     if (name == "ForwardRenderer.json") options.rendererAsset = std::string(file.bytes);
+    if (name == "PipelineAsset.json") options.pipelineAsset = std::string(file.bytes);
     if (!name.ends_with(kSceneSuffix)) continue;
     options.scenes.emplace(std::string(name.substr(0, name.size() - kSceneSuffix.size())),
                            nlohmann::json::parse(file.bytes));

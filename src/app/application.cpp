@@ -24,10 +24,12 @@
 #include "platform/engine/canvas_draw_lists.hpp"
 #include "platform/engine/device_profile.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/layer_mask.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/lua/runtime.hpp"
 #include "platform/render/render_pipeline.hpp"
+#include "platform/render/render_pipeline_asset.hpp"
 #include "platform/render/renderer_data.hpp"
 #include "platform/render/screen_snapshots.hpp"
 #include "platform/web/tls_trust.hpp"
@@ -185,6 +187,16 @@ int Application::Run() {
     const engine::DeviceProfile& screen = engine::Device::Current();
     return engine::BuildCanvasDrawLists(engine, {screen.screenWidth, screen.screenHeight});
   });
+  if (options_.pipelineAsset) {
+    try {
+      pipeline.SetAsset(engine::RenderPipelineAsset::FromJson(*options_.pipelineAsset));
+    } catch (const engine::RenderPipelineAssetError& error) {
+      engine::Log::Error(std::string("Pipeline asset: ") + error.what() +
+                         "; the defaults are used");
+    }
+  }
+  // The project's own layer: scenery a bake draws once.
+  engine::LayerMask::SetLayerName(8, "Static");
   engine::RendererFeatureRegistry features;
   effects::RegisterEffectFeatures(features, pipeline, engine);
   if (options_.rendererAsset) {

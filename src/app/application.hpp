@@ -46,6 +46,8 @@ struct ApplicationOptions {
   std::map<std::string, nlohmann::json> scenes;
   // The packaged renderer asset (its features and their settings); none: no effects.
   std::optional<std::string> rendererAsset;
+  // The packaged pipeline asset (shadow settings); none: the pipeline's defaults.
+  std::optional<std::string> pipelineAsset;
   // Limits of the script runtime: the memory it may hold, and how long one call from the host
   // into a script may run (0: no limit).
   std::size_t luaMemoryMiB = 1024;

@@ -47,6 +47,7 @@
 #include "platform/engine/particle_system.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/engine/pointer_event_data.hpp"
+#include "platform/engine/quaternion.hpp"
 #include "platform/engine/raw_image.hpp"
 #include "platform/engine/rect_transform.hpp"
 #include "platform/engine/scroll_rect.hpp"
@@ -95,6 +96,7 @@
 #include "widgets/do_tween_helper.hpp"
 #include "widgets/mesh_conbine.hpp"
 #include "widgets/page_scroll.hpp"
+#include "widgets/rotate.hpp"
 #include "widgets/toast.hpp"
 #include "widgets/widgets_lua.hpp"
 
@@ -111,6 +113,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Vector3>(&lua::RegisterVector3, "Vector3"),
       Bind<engine::Color>(&lua::RegisterColor, "Color"),
       Bind<engine::Gradient>(&lua::RegisterGradient, "Gradient"),
+      Bind<engine::Quaternion, engine::Space>(&lua::RegisterQuaternion, "Quaternion Space"),
       Bind<engine::Mathf>(&lua::RegisterMathf, "Mathf"),
       Bind<engine::PlayerPrefs>(&lua::RegisterPlayerPrefs, "PlayerPrefs"),
       Bind<engine::Time>(&lua::RegisterTime, "Time"),
@@ -205,6 +208,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<PageScroll>(&RegisterPageScroll, "PageScroll"),
       Bind<Toast>(&RegisterToast, "Toast"),
       Bind<MeshConbine>(&RegisterMeshConbine, "MeshConbine"),
+      Bind<Rotate>(&RegisterRotate, "Rotate"),
       // Reached through the members of the classes above
       Bind<OutVersionWindow>(&RegisterOutVersionWindow, "OutVersionWindow"),
       Bind<CoinFly>(&RegisterCoinFly, "CoinFly"),

@@ -80,14 +80,15 @@ void CopyOpaqueColorFeature::AddRenderPasses(engine::ScriptableRenderer& rendere
     }
     if (BakeMode && !IsBaked()) {
       m_CopyColorPass->Setup(renderer.cameraColorTarget(), camera.cameraTargetDescriptor);
-      m_CopyLightDepthPass->Setup(renderingData, shadowCascades);
+      m_CopyLightDepthPass->Setup(renderer, renderingData);
       m_CopyDepthPass->Setup(renderer.cameraDepthTarget(), m_copy_depth_texture);
       renderer.EnqueuePass(m_CopyColorPass.get());
       renderer.EnqueuePass(m_CopyDepthPass.get());
       renderer.EnqueuePass(m_CopyLightDepthPass.get());
     } else if (BakeMode && IsBaked()) {
       m_SetColorPass->Setup(m_CopyColorPass->copy());
-      m_SetLightDepthPass->Setup(m_CopyLightDepthPass.get());
+      m_SetLightDepthPass->Setup(m_CopyLightDepthPass.get(),
+                                 renderingData.shadowData.mainLightShadowCascadesCount);
       m_CopyDepthPass->Setup(m_copy_depth_texture, renderer.cameraDepthTarget());
       renderer.EnqueuePass(m_SetColorPass.get());
       renderer.EnqueuePass(m_CopyDepthPass.get());

@@ -45,9 +45,6 @@ class CopyOpaqueColorFeature : public engine::ScriptableRendererFeature {
   // Layers of the dynamic opaque objects, drawn every frame.
   std::uint32_t LayerMask = 0;
   std::string UICameraName = "UICamera";
-  // How many cascades the main light's shadow map is split into (its copy is half as high
-  // with two).
-  int shadowCascades = 1;
 
   CopyColorPass* copyColorPass() const noexcept { return m_CopyColorPass.get(); }
   CopyOpaqueShadowPass* copyShadowPass() const noexcept { return m_CopyLightDepthPass.get(); }

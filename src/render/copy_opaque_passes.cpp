@@ -4,10 +4,14 @@
 
 #include "platform/engine/engine.hpp"
 #include "platform/engine/game_object.hpp"
+#include "platform/engine/light.hpp"
 #include "platform/engine/mesh_renderer.hpp"
+#include "platform/render/main_light_shadow_caster_pass.hpp"
+#include "platform/render/main_light_shadow_receiver.hpp"
 #include "platform/render/render_pipeline.hpp"
 #include "platform/render/rendering_data.hpp"
 #include "platform/render/scriptable_render_context.hpp"
+#include "platform/render/scriptable_renderer.hpp"
 #include "render/copy_opaque_color_feature.hpp"
 #include "render/screen_size.hpp"
 
@@ -94,42 +98,71 @@ CopyOpaqueShadowPass::CopyOpaqueShadowPass(engine::RenderPipeline& pipeline,
   renderPassEvent = event;
 }
 
-void CopyOpaqueShadowPass::Setup(const engine::RenderingData& data, int cascadeCount) {
-  shadowMap_ = data.cameraData.shadowTarget;
-  if (!shadowMap_) return;
+void CopyOpaqueShadowPass::Setup(const engine::ScriptableRenderer& renderer,
+                                 const engine::RenderingData& data) {
+  const engine::ShadowData& shadows = data.shadowData;
   if (!p_copy_mainLight) {
-    const int w = shadowMap_->width();
-    const int h = cascadeCount == 2 ? std::max(1, shadowMap_->height() / 2) : shadowMap_->height();
+    m_ShadowCasterCascadesCount = shadows.mainLightShadowCascadesCount;
+    renderTargetWidth = std::max(1, shadows.mainLightShadowmapWidth);
+    const int height = std::max(1, shadows.mainLightShadowmapHeight);
+    renderTargetHeight = m_ShadowCasterCascadesCount == 2 ? std::max(1, height / 2) : height;
     p_copy_mainLight = engine::RenderTexture::Create(
-        {w, h, engine::RenderTextureFormat::Depth, 16, engine::FilterMode::Point},
+        {renderTargetWidth, renderTargetHeight, engine::RenderTextureFormat::Depth, 16,
+         engine::FilterMode::Point},
         "p_copy_mainLight");
   }
-  m_ShadowmapWidth = shadowMap_->width();
-  m_ShadowmapHeight = shadowMap_->height();
+  if (shadowPass == nullptr) shadowPass = renderer.mainLightShadowCasterPass();
+  m_ShadowmapWidth = shadows.mainLightShadowmapWidth;
+  m_ShadowmapHeight = shadows.mainLightShadowmapHeight;
+  ConfigureTarget(p_copy_mainLight);
 }
 
 void CopyOpaqueShadowPass::Execute(engine::ScriptableRenderContext& context,
                                    engine::RenderingData& /*data*/) {
-  // A shadow map of one texel is no shadow map: the previous copy stays.
-  if (!shadowMap_ || !p_copy_mainLight || !mat || m_ShadowmapWidth * m_ShadowmapHeight <= 1) return;
+  if (shadowPass == nullptr || !p_copy_mainLight) return;
+  const auto& map = shadowPass->mainLightShadowmapTexture();
+  // A map of one texel is no map: the previous copy stays, and so does the cascade data that
+  // belongs to it.
+  if (!map || map->width() * map->height() <= 1) return;
   RunCommands(pipeline_, context, RenderTag, [&](engine::CommandBuffer& cmd) {
-    cmd.SetRenderTarget(p_copy_mainLight);
-    cmd.Blit(shadowMap_, p_copy_mainLight, mat, 0);
+    cmd.CopyTexture(map, 0, 0, map->width(), map->height(),
+                    engine::RenderTargetIdentifier::CurrentActive(), 0, 0);
   });
+  m_MaxShadowDistance = shadowPass->maxShadowDistanceSq();
+  m_CascadeSplitDistances = shadowPass->cascadeSplitDistances();
+  m_MainLightShadowMatrices = shadowPass->mainLightShadowMatrices();
 }
 
 SetOpaqueShadowPass::SetOpaqueShadowPass(engine::RenderPipeline& pipeline,
                                          engine::RenderPassEvent event)
-    : pipeline_(pipeline) {
+    : pipeline_(pipeline), m_SupportsBoxFilterForShadows(engine::SupportsBoxFilterForShadows()) {
   renderPassEvent = event;
 }
 
+void SetOpaqueShadowPass::Setup(const CopyOpaqueShadowPass* copyer, int cascadeCount) {
+  m_copyer = copyer;
+  m_ShadowCasterCascadesCount = cascadeCount;
+  ConfigureTarget(copyer != nullptr ? copyer->copy() : nullptr);
+}
+
 void SetOpaqueShadowPass::Execute(engine::ScriptableRenderContext& context,
-                                  engine::RenderingData& /*data*/) {
-  if (m_copyer == nullptr || !m_copyer->copy()) return;
-  RunCommands(pipeline_, context, RenderTag, [&](engine::CommandBuffer& cmd) {
-    cmd.SetGlobalTexture("_MainLightShadowmapTexture", m_copyer->copy());
-  });
+                                  engine::RenderingData& data) {
+  const engine::Light* light = data.lightData.mainLight;
+  if (light == nullptr || m_copyer == nullptr || !m_copyer->copy()) return;
+  engine::MainLightShadowReceiver receiver;
+  receiver.shadowmap = engine::RenderTargetIdentifier::CurrentActive();
+  receiver.worldToShadow = m_copyer->mainLightShadowMatrices();
+  receiver.splitSpheres = m_copyer->cascadeSplitDistances();
+  receiver.maxShadowDistanceSq = m_copyer->maxShadowDistanceSq();
+  receiver.cascadeCount = m_ShadowCasterCascadesCount;
+  receiver.shadowmapWidth = m_copyer->shadowmapWidth();
+  receiver.shadowmapHeight = m_copyer->shadowmapHeight();
+  receiver.shadowStrength = light->shadowStrength;
+  receiver.softShadows = light->shadows == engine::LightShadows::Soft;
+  receiver.supportsSoftShadows = data.shadowData.supportsSoftShadows;
+  receiver.supportsBoxFilterForShadows = m_SupportsBoxFilterForShadows;
+  RunCommands(pipeline_, context, RenderTag,
+              [&](engine::CommandBuffer& cmd) { receiver.Record(cmd); });
 }
 
 CameraMovePass::CameraMovePass(engine::RenderPipeline& pipeline, engine::RenderPassEvent event,

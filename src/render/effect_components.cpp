@@ -4,6 +4,7 @@
 
 #include "platform/engine/component_registry.hpp"
 #include "render/bloom_controller.hpp"
+#include "render/test_copy_opaque_color_reature.hpp"
 #include "render/wave_distortion_controller.hpp"
 
 namespace effects {
@@ -29,6 +30,8 @@ void RegisterEffectComponents(engine::ComponentRegistry& registry) {
       .Field("waveLength", &WaveDistortionController::waveLength)
       .Field("strength", &WaveDistortionController::strength)
       .Field("ringNum", &WaveDistortionController::ringNum);
+  registry.Register<TestCopyOpaqueColorReature>("TestCopyOpaqueColorReature")
+      .Field("Bake", &TestCopyOpaqueColorReature::Bake);
 }
 
 }  // namespace effects

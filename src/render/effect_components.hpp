@@ -8,8 +8,8 @@ namespace effects {
 
 // The effects' components that templates and scenes carry: "BloomController" (useBloom,
 // bloomThreshold, bloomIntensity) and "WaveDistortionController" (effectEnabled, isFlexible,
-// factor, disappear, startPos as [x, y], waveLength, strength, ringNum). Both act on the
-// pipeline's renderer.
+// factor, disappear, startPos as [x, y], waveLength, strength, ringNum), both acting on the
+// pipeline's renderer; and the bake debug aid "TestCopyOpaqueColorReature" (Bake).
 void RegisterEffectComponents(engine::ComponentRegistry& registry);
 
 }  // namespace effects

@@ -161,10 +161,6 @@ void RegisterEffectFeatures(engine::RendererFeatureRegistry& registry,
                       ReadInt(settings, "LayerMask", mask);
                       feature->LayerMask = static_cast<std::uint32_t>(mask);
                       ReadString(settings, "UICameraName", feature->UICameraName);
-                      ReadInt(settings, "shadowCascades", feature->shadowCascades);
-                      if (feature->shadowCascades < 1 || feature->shadowCascades > 4) {
-                        WrongType("shadowCascades", "1 … 4");
-                      }
                       return feature;
                     });
   registry.Register("WaveDistortionRenderFeature", [p](const json& settings,

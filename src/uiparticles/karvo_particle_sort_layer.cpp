@@ -316,7 +316,11 @@ void KarvoParticleSortLayer::Bake() {
   bakedMesh_->Clear();
   engine::Canvas* rootCanvas = RootCanvas(*this);
   const Vector3 here = transform().position();
-  const Matrix4x4 root = InverseScale(transform().lossyScale());
+  const engine::Quaternion turn = transform().rotation();
+  const bool turned = !turn.isIdentity();
+  const Matrix4x4 root = turned ? Matrix4x4::Rotate(engine::Quaternion::Inverse(turn)) *
+                                      InverseScale(transform().lossyScale())
+                                : InverseScale(transform().lossyScale());
   Vector3 s = m_Scale3D;
   if (m_IgnoreCanvasScaler && rootCanvas != nullptr) {
     s = Vector3::Scale(s, rootCanvas->transform().localScale());
@@ -357,7 +361,9 @@ void KarvoParticleSortLayer::Bake() {
       }
     } else {
       const Matrix4x4 worldToLocal =
-          (Matrix4x4::Translate(here) * Matrix4x4::Scale(transform().lossyScale())).inverse();
+          turned
+              ? transform().worldToLocalMatrix()
+              : (Matrix4x4::Translate(here) * Matrix4x4::Scale(transform().lossyScale())).inverse();
       switch (space) {
         case engine::ParticleSystemSimulationSpace::Local:
           m = root;

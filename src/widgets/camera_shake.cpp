@@ -4,5 +4,5 @@
 
 void CameraShake::Start() {
   OriPos = transform().localPosition();
-  LookAtPos = OriPos + engine::Vector3{0, 0, 1} * Distance;
+  LookAtPos = OriPos + transform().forward() * Distance;
 }

@@ -4,7 +4,7 @@
 #include "platform/engine/vector3.hpp"
 
 // The reference points of a camera: where it stands and the point `Distance` ahead of it that
-// it looks at, taken before its first frame. Transforms here have no rotation, so ahead is +z.
+// it looks at, taken before its first frame.
 class CameraShake : public engine::Behaviour {
  public:
   float Distance = 1;

@@ -11,6 +11,7 @@
 #include "widgets/mesh_conbine.hpp"
 #include "widgets/my_slider.hpp"
 #include "widgets/page_scroll.hpp"
+#include "widgets/rotate.hpp"
 #include "widgets/sao_guang.hpp"
 #include "widgets/scroll_to_draw.hpp"
 #include "widgets/toast.hpp"
@@ -137,6 +138,9 @@ void RegisterWidgetComponents(engine::ComponentRegistry& registry) {
   registry.Register<CameraShake>("CameraShake")
       .Field("Distance", &CameraShake::Distance)
       .Field("GravityScale", &CameraShake::GravityScale);
+  registry.Register<Rotate>("Rotate")
+      .Field("direction", &Rotate::direction)
+      .Field("speed", &Rotate::speed);
   registry.Register<MeshConbine>("MeshConbine");
   registry.Register<KEYBOARDTEST2>("KEYBOARDTEST2")
       .Reference("displayText", &KEYBOARDTEST2::displayText)

@@ -8,6 +8,7 @@
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/mesh_renderer.hpp"
 #include "platform/render/rendering_data.hpp"
+#include "platform/render/scriptable_renderer.hpp"
 #include "render/copy_opaque_color_feature.hpp"
 
 namespace {
@@ -133,9 +134,10 @@ TEST(CopyOpaqueShadow, TwoCascadesHalveTheCopy) {
        {std::pair{1, 2048}, std::pair{2, 1024}, std::pair{4, 2048}}) {
     CopyOpaqueShadowPass pass(f.pipeline, engine::RenderPassEvent::AfterRenderingShadows, nullptr);
     engine::RenderingData data;
-    data.cameraData.shadowTarget = engine::RenderTexture::Create(
-        {2048, 2048, engine::RenderTextureFormat::Depth, 16, engine::FilterMode::Point});
-    pass.Setup(data, cascades);
+    data.shadowData.mainLightShadowmapWidth = 2048;
+    data.shadowData.mainLightShadowmapHeight = 2048;
+    data.shadowData.mainLightShadowCascadesCount = cascades;
+    pass.Setup(engine::ScriptableRenderer{}, data);
     ASSERT_NE(pass.copy(), nullptr);
     EXPECT_EQ(pass.copy()->width(), 2048) << cascades;
     EXPECT_EQ(pass.copy()->height(), height) << cascades;

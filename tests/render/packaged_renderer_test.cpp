@@ -5,6 +5,7 @@
 #include <string>
 
 #include "effects_fixture.hpp"
+#include "platform/render/render_pipeline_asset.hpp"
 
 namespace {
 
@@ -28,6 +29,19 @@ TEST_F(PackagedRenderer, ReadsWithEveryFeature) {
   pipeline.Render();
   EXPECT_NE(BlurMask::RT, nullptr) << "the dual Kawase blur answers a request";
   EXPECT_EQ(log.Count(engine::LogType::Exception, ""), 0);
+}
+
+// The pipeline asset it ships: every member in range, shadows on.
+TEST_F(PackagedRenderer, ThePipelineAssetReadsAsWritten) {
+  std::ifstream file(std::string(PILEWISE_APP_FOLDER) + "/PipelineAsset.json");
+  ASSERT_TRUE(file.good());
+  std::stringstream text;
+  text << file.rdbuf();
+  const auto asset = engine::RenderPipelineAsset::FromJson(text.str());
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "pipeline asset"), 0);
+  EXPECT_TRUE(asset.supportsMainLightShadows);
+  EXPECT_EQ(asset.mainLightShadowmapResolution,
+            nlohmann::json::parse(text.str())["mainLightShadowmapResolution"].get<int>());
 }
 
 }  // namespace

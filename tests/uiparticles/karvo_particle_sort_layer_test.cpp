@@ -136,6 +136,19 @@ TEST_F(SortLayer, UndoesTheRootCanvasScaleAndAppliesItInTheBake) {
   EXPECT_FLOAT_EQ(layer->bakedMesh()->bounds.extents.x, 10.0F);
 }
 
+// The bake is in the layer's own units, which the interface then turns with the layer: a child
+// effect one way along the turned layer's x is baked along x, not where the turn put it.
+TEST_F(SortLayer, ATurnedLayerBakesInItsOwnTurnedUnits) {
+  layerObject->transform().set_localEulerAngles({0, 0, 90});
+  AddEffect(*layerObject, "fx", Material("A"), 1, 10.0F).transform().set_localPosition({20, 0, 0});
+  layer->RefreshParticles();
+  Frame();
+  const engine::Bounds bounds = layer->bakedMesh()->bounds;
+  EXPECT_NEAR(bounds.center.x, 20.0F, 1e-4F);
+  EXPECT_NEAR(bounds.center.y, 0.0F, 1e-4F);
+  EXPECT_NEAR(bounds.extents.x, 5.0F, 1e-4F);
+}
+
 TEST_F(SortLayer, ANinthPartIsBakedButGetsNoMaterialSlot) {
   for (int i = 0; i < 9; ++i) {
     AddEffect(*layerObject, "fx" + std::to_string(i), Material("M" + std::to_string(i)), 1);

@@ -81,6 +81,21 @@ TEST_F(MeshConbineTest, MergesOneMaterialPerFrameThenCallsBack) {
   EXPECT_EQ(mergeA->GetComponent<engine::MeshRenderer>()->material, a);
 }
 
+TEST_F(MeshConbineTest, TurnedPiecesMergeWhereTheyDraw) {
+  auto& group = Group("turned");
+  group.transform().set_localEulerAngles({0, 0, 90});
+  Piece(group, "a1", a, {10, 0, 0});
+  merger.Merge(&group, nullptr);
+  const auto& mesh = *merger.MergeObjectFor(a)->GetComponent<engine::MeshFilter>()->sharedMesh;
+  // Corner (1, 1) of the quad at (10, 0) is (11, 1) in the group, turned a quarter to (-1, 11).
+  const engine::Vector3 expected[] = {{0, 10, 0}, {-1, 10, 0}, {-1, 11, 0}, {0, 11, 0}};
+  ASSERT_EQ(mesh.vertices.size(), 4U);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(mesh.vertices[i].x, expected[i].x, 1e-5F) << i;
+    EXPECT_NEAR(mesh.vertices[i].y, expected[i].y, 1e-5F) << i;
+  }
+}
+
 TEST_F(MeshConbineTest, MergingAgainFoldsTheEarlierMergeIn) {
   auto& first = Group("first");
   Piece(first, "a1", a);

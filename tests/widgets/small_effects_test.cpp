@@ -224,4 +224,16 @@ TEST_F(WidgetEngineTest, KeyboardTestShowsWhatWasTypedOnceTheKeyboardIsDone) {
   EXPECT_EQ(display.text(), "输入的文本是：你好 world");
 }
 
+TEST_F(WidgetEngineTest, CameraShakeLooksAlongTheCamerasOwnForward) {
+  engine::GameObject& camera = engine.CreateGameObject("Camera");
+  camera.transform().set_localPosition({1, 2, 3});
+  camera.transform().set_localEulerAngles({0, 90, 0});  // forward turned from +z to +x
+  CameraShake& shake = camera.AddComponent<CameraShake>();
+  shake.Distance = 2;
+  engine.Step(0.1);
+  EXPECT_NEAR(shake.LookAtPos.x, 3, 1e-5F);
+  EXPECT_NEAR(shake.LookAtPos.y, 2, 1e-5F);
+  EXPECT_NEAR(shake.LookAtPos.z, 3, 1e-5F);
+}
+
 }  // namespace

@@ -34,14 +34,17 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
   return {world.x, world.y, world.z - transform().position().z};
 }
 
+const std::vector<Camera*>& Camera::allCameras() noexcept { return Enabled(); }
+
 Camera* Camera::main() noexcept {
   for (Camera* camera : Enabled()) {
     if (camera->gameObject().CompareTag("MainCamera")) return camera;
   }
+  for (Camera* camera : Enabled()) {
+    if (camera->gameObject().name() == "Main Camera") return camera;
+  }
   return nullptr;
 }
-
-const std::vector<Camera*>& Camera::allCameras() noexcept { return Enabled(); }
 
 void Camera::OnEnable() {
   auto& cameras = Enabled();

@@ -44,11 +44,12 @@ class Camera : public Behaviour {
   Vector3 ScreenToWorldPoint(Vector3 screen) const;
   Vector3 WorldToScreenPoint(Vector3 world) const;
 
-  // The first enabled camera whose object is tagged "MainCamera", or null.
-  static Camera* main() noexcept;
-
   // Enabled cameras on active objects, in the order they were enabled.
   static const std::vector<Camera*>& allCameras() noexcept;
+  // The first of them whose object is tagged "MainCamera"; failing that the first whose object
+  // is named "Main Camera" (the name a new scene gives it, for scenes that carry no tags); else
+  // null.
+  static Camera* main() noexcept;
 
   void OnEnable() override;
   void OnDisable() override;

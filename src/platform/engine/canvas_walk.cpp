@@ -70,7 +70,7 @@ class Walker {
         const Frame parent = top;  // Enter may grow the stack
         Enter(*child,
               LayOutChild(parent.laid, child->gameObject().GetComponent<RectTransform>(),
-                          {scale.x, scale.y}),
+                          {scale.x, scale.y}, child->localRotation()),
               &parent);
         continue;
       }
@@ -92,8 +92,7 @@ class Walker {
   bool Enter(const Transform& node, const LaidOutRect& laid, const Frame* parent) {
     const GameObject& object = node.gameObject();
     const Rect screenRect = laid.toScreen.Map(laid.rect);
-    if (!IsSaneScreenRect(screenRect) || !std::isfinite(laid.toScreen.scale.x) ||
-        !std::isfinite(laid.toScreen.scale.y)) {
+    if (!IsSaneScreenRect(screenRect) || !laid.toScreen.IsFinite()) {
       Report(object, kOutOfRange,
              "interface object " + object.name() +
                  " is not drawn: its rect is not a finite size and position within 1e6 pixels");
@@ -132,7 +131,7 @@ class Walker {
       PlacedGraphic placed;
       placed.graphic = graphic;
       placed.role = mask != nullptr ? PlacedGraphic::Role::MaskShape : PlacedGraphic::Role::Plain;
-      placed.geometry = {laid.rect, std::fabs(laid.toScreen.scale.y)};
+      placed.geometry = {laid.rect, laid.toScreen.VerticalScale()};
       placed.toScreen = laid.toScreen;
       placed.screenRect = screenRect;
       const auto* maskable = dynamic_cast<const MaskableGraphic*>(graphic);
@@ -162,6 +161,13 @@ class Walker {
 };
 
 }  // namespace
+
+bool PlacedGraphic::Covers(Vector2 screenPoint) const noexcept {
+  if (!Contains(screenRect, screenPoint)) return false;
+  if (!toScreen.turned) return true;
+  const auto local = toScreen.Unmap(screenPoint);
+  return local.has_value() && Contains(geometry.rect, *local);
+}
 
 std::vector<WalkedCanvas> WalkCanvases(Engine& engine, Vector2Int screenSize) {
   std::vector<Canvas*> roots;

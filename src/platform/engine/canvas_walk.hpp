@@ -33,6 +33,10 @@ struct PlacedGraphic {
   float alpha = 1.0F;
   bool blocksRaycasts = true;
   bool showMaskGraphic = true;
+
+  // Whether a screen point lies on the graphic's own rectangle (turned with it). The clips and
+  // mask rectangles are screen rectangles and are tested apart.
+  bool Covers(Vector2 screenPoint) const noexcept;
 };
 
 struct WalkedCanvas {

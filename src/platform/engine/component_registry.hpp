@@ -105,14 +105,23 @@ class ComponentRegistry {
   TypeEntry<T> Register(std::string typeName) {
     bool hostOnly = false;
     if constexpr (requires { T::kHostOwnComponent; }) hostOnly = T::kHostOwnComponent;
-    AddType(
-        typeName, [](GameObject& object) -> Component& { return object.AddComponent<T>(); },
-        [](const GameObject& object) -> Component* { return object.GetComponent<T>(); },
-        [](const GameObject& object) {
-          const std::vector<T*> found = object.GetComponents<T>();
-          return std::vector<Component*>(found.begin(), found.end());
-        },
-        hostOnly);
+    if constexpr (std::is_same_v<T, Transform>) {
+      // Every object has its one transform already: an entry for it gives that one its fields.
+      AddType(
+          typeName, [](GameObject& object) -> Component& { return object.transform(); },
+          [](const GameObject& object) -> Component* { return &object.transform(); },
+          [](const GameObject& object) { return std::vector<Component*>{&object.transform()}; },
+          hostOnly);
+    } else {
+      AddType(
+          typeName, [](GameObject& object) -> Component& { return object.AddComponent<T>(); },
+          [](const GameObject& object) -> Component* { return object.GetComponent<T>(); },
+          [](const GameObject& object) {
+            const std::vector<T*> found = object.GetComponents<T>();
+            return std::vector<Component*>(found.begin(), found.end());
+          },
+          hostOnly);
+    }
     return TypeEntry<T>(*this, std::move(typeName));
   }
 

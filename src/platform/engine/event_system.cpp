@@ -69,7 +69,7 @@ std::vector<GameObject*> EventSystem::RaycastAll(Engine& engine, Vector2Int scre
     if (!GraphicRaycaster::CanvasTakesPointer(*canvas->canvas)) continue;
     for (auto placed = canvas->graphics.rbegin(); placed != canvas->graphics.rend(); ++placed) {
       if (placed->role == PlacedGraphic::Role::MaskEnd || !placed->graphic->raycastTarget ||
-          !placed->blocksRaycasts || !Contains(placed->screenRect, position)) {
+          !placed->blocksRaycasts || !placed->Covers(position)) {
         continue;
       }
       if (placed->hitClip.has_value() && !Contains(*placed->hitClip, position)) continue;

@@ -132,6 +132,12 @@ void GraphicFields(ComponentRegistry::TypeEntry<T>& entry) {
 }
 
 void RegisterLayout(ComponentRegistry& registry) {
+  registry.Register<Transform>("Transform")
+      .Field("localPosition",
+             [](Transform& t, const json& v) { t.set_localPosition(v.get<Vector3>()); })
+      .Field("localScale", [](Transform& t, const json& v) { t.set_localScale(v.get<Vector3>()); })
+      .Field("localEulerAngles",
+             [](Transform& t, const json& v) { t.set_localEulerAngles(v.get<Vector3>()); });
   registry.Register<RectTransform>("RectTransform")
       .Field("anchorMin", [](RectTransform& rt, const json& v) { rt.anchorMin = ToVector2(v); })
       .Field("anchorMax", [](RectTransform& rt, const json& v) { rt.anchorMax = ToVector2(v); })

@@ -5,7 +5,8 @@ namespace engine {
 class ComponentRegistry;
 
 // Registers the interface's component types for documents, with the fields README's
-// "Interface templates" section lists: RectTransform, Canvas, CanvasScaler, CanvasGroup,
+// "Interface templates" section lists: Transform (the object's own: "localPosition",
+// "localScale", "localEulerAngles" in degrees), RectTransform, Canvas, CanvasScaler, CanvasGroup,
 // CanvasRenderer, Graphic, Image, RawImage, Text, Mask, RectMask2D, Slider ("value"), Button
 // ("interactable") and Animator (fields "controller", the clips as RuntimeAnimatorController is
 // written, and "parameters", an object of boolean parameters). Vectors are arrays ([x, y]),

@@ -27,6 +27,26 @@ Matrix4x4 Matrix4x4::Scale(Vector3 factors) noexcept {
   return r;
 }
 
+Matrix4x4 Matrix4x4::Rotate(Quaternion rotation) noexcept {
+  return TRS(Vector3{}, rotation, Vector3::One());
+}
+
+Matrix4x4 Matrix4x4::TRS(Vector3 position, Quaternion rotation, Vector3 scale) noexcept {
+  const Quaternion& q = rotation;
+  if (q.isIdentity()) return Translate(position) * Scale(scale);
+  const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+  const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+  const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+  Matrix4x4 r = Identity();
+  r.m[0] = {(1.0F - 2.0F * (yy + zz)) * scale.x, 2.0F * (xy - wz) * scale.y,
+            2.0F * (xz + wy) * scale.z, position.x};
+  r.m[1] = {2.0F * (xy + wz) * scale.x, (1.0F - 2.0F * (xx + zz)) * scale.y,
+            2.0F * (yz - wx) * scale.z, position.y};
+  r.m[2] = {2.0F * (xz - wy) * scale.x, 2.0F * (yz + wx) * scale.y,
+            (1.0F - 2.0F * (xx + yy)) * scale.z, position.z};
+  return r;
+}
+
 Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b) noexcept {
   Matrix4x4 r;
   for (std::size_t i = 0; i < 4; ++i) {

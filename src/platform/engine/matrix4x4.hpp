@@ -2,12 +2,12 @@
 
 #include <array>
 
+#include "platform/engine/quaternion.hpp"
 #include "platform/engine/vector3.hpp"
 
 namespace engine {
 
-// A 4 x 4 matrix for placing points: column vectors, so A * B applies B first. The transform
-// hierarchy has no rotation, but merged and baked meshes take any affine matrix.
+// A 4 x 4 matrix for placing points: column vectors, so A * B applies B first.
 struct Matrix4x4 {
   // m[row][column].
   std::array<std::array<float, 4>, 4> m{};
@@ -15,6 +15,9 @@ struct Matrix4x4 {
   static Matrix4x4 Identity() noexcept;
   static Matrix4x4 Translate(Vector3 offset) noexcept;
   static Matrix4x4 Scale(Vector3 factors) noexcept;
+  static Matrix4x4 Rotate(Quaternion rotation) noexcept;
+  // Scales, then turns, then moves: a transform's place in its parent.
+  static Matrix4x4 TRS(Vector3 position, Quaternion rotation, Vector3 scale) noexcept;
 
   friend Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b) noexcept;
   friend bool operator==(const Matrix4x4&, const Matrix4x4&) = default;

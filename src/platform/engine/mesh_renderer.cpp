@@ -11,7 +11,8 @@ std::shared_ptr<const Mesh> MeshRenderer::DrawnMesh() const {
 }
 
 Matrix4x4 MeshRenderer::localToWorldMatrix() const {
-  return Matrix4x4::Translate(transform().position()) * Matrix4x4::Scale(transform().lossyScale());
+  const Transform& t = transform();
+  return Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale());
 }
 
 }  // namespace engine

@@ -327,8 +327,10 @@ void ParticleSystem::Spawn(double emittedAt, double end) {
   p.position = at;
   if (main.simulationSpace != ParticleSystemSimulationSpace::Local) {
     p.position = SimulationToWorld().MultiplyPoint3x4(at);
-    // Shape-scaled systems stretch where particles start, not how they fly.
-    if (main.scalingMode != ParticleSystemScalingMode::Shape) {
+    // Shape-scaled systems stretch where particles start, not how they fly (their simulation
+    // matrix then only turns).
+    if (main.scalingMode != ParticleSystemScalingMode::Shape ||
+        !transform().rotation().isIdentity()) {
       p.velocity = SimulationToWorld().MultiplyVector(p.velocity);
     }
   }
@@ -416,7 +418,7 @@ Matrix4x4 ParticleSystem::SimulationToWorld() const {
     case ParticleSystemScalingMode::Shape:
       break;
   }
-  return Matrix4x4::Translate(t.position()) * Matrix4x4::Scale(scale);
+  return Matrix4x4::TRS(t.position(), t.rotation(), scale);
 }
 
 float ParticleSystem::CurrentSize(const Particle& particle) const {

@@ -73,8 +73,8 @@ void PushQuad(Mesh& out, Vector3 center, Vector3 right, Vector3 up, const UvRect
   for (const std::uint32_t k : {0U, 1U, 2U, 2U, 3U, 0U}) out.triangles.push_back(first + k);
 }
 
-// Local-space particles baked with the transform are scaled (and, had the engine rotations,
-// turned) by it but stay relative to the system's position, which whoever places the bake adds.
+// Local-space particles baked with the transform are scaled and turned by it but stay relative to
+// the system's position, which whoever places the bake adds.
 Matrix4x4 Turned(const ParticleSystem& system) {
   Matrix4x4 place = system.SimulationToWorld();
   for (std::size_t row = 0; row < 3; ++row) place.m[row][3] = 0.0F;
@@ -82,6 +82,13 @@ Matrix4x4 Turned(const ParticleSystem& system) {
 }
 
 float Length(Vector3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+// How much the placement grows a particle: its x axis's length once it turns, else the scale
+// itself (a mirrored system keeps its sign).
+float SizeScale(const Matrix4x4& place) {
+  if (place.m[1][0] == 0.0F && place.m[2][0] == 0.0F) return place.m[0][0];
+  return Length(Vector3{place.m[0][0], place.m[1][0], place.m[2][0]});
+}
 
 }  // namespace
 
@@ -116,7 +123,7 @@ bool ParticleSystemRenderer::BakeMesh(engine::Mesh& out, bool useTransform) {
   if (particles.size() * perParticle > Mesh::kMaxVertices) return false;
   const bool local = system->main.simulationSpace == ParticleSystemSimulationSpace::Local;
   const Matrix4x4 place = useTransform && local ? Turned(*system) : Matrix4x4::Identity();
-  const float sizeScale = useTransform && local ? place.m[0][0] : 1.0F;
+  const float sizeScale = useTransform && local ? SizeScale(place) : 1.0F;
   for (const Particle& p : particles) {
     const Vector3 center = place.MultiplyPoint3x4(p.position);
     const float half = system->CurrentSize(p) * 0.5F * sizeScale;

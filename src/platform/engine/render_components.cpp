@@ -1,12 +1,15 @@
 #include "platform/engine/render_components.hpp"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/engine/camera.hpp"
 #include "platform/engine/component_registry.hpp"
+#include "platform/engine/light.hpp"
 
 namespace engine {
 namespace {
@@ -15,6 +18,18 @@ float Finite(const nlohmann::json& value) {
   const auto number = value.get<float>();
   if (!std::isfinite(number)) throw std::invalid_argument("a finite number is needed");
   return number;
+}
+
+template <class E, std::size_t N>
+E Named(const nlohmann::json& value, const std::array<std::pair<const char*, E>, N>& names,
+        const char* what) {
+  if (value.is_string()) {
+    const auto text = value.get<std::string>();
+    for (const auto& [name, e] : names) {
+      if (text == name) return e;
+    }
+  }
+  throw std::invalid_argument(what);
 }
 
 }  // namespace
@@ -62,6 +77,35 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
              })
       .Field("fieldOfView", [](Camera& camera, const nlohmann::json& value) {
         camera.fieldOfView = Finite(value);
+      });
+  registry.Register<Light>("Light")
+      .Field("type",
+             [](Light& light, const nlohmann::json& value) {
+               light.type = Named(value,
+                                  std::array{std::pair{"Spot", LightType::Spot},
+                                             std::pair{"Directional", LightType::Directional},
+                                             std::pair{"Point", LightType::Point}},
+                                  "type is Directional, Point or Spot");
+             })
+      .Field("direction",
+             [](Light& light, const nlohmann::json& value) {
+               if (!value.is_array() || value.size() != 3) {
+                 throw std::invalid_argument("direction is [x, y, z]");
+               }
+               light.direction = {Finite(value[0]), Finite(value[1]), Finite(value[2])};
+             })
+      .Field("shadows",
+             [](Light& light, const nlohmann::json& value) {
+               light.shadows = Named(value,
+                                     std::array{std::pair{"None", LightShadows::None},
+                                                std::pair{"Hard", LightShadows::Hard},
+                                                std::pair{"Soft", LightShadows::Soft}},
+                                     "shadows is None, Hard or Soft");
+             })
+      .Field("shadowStrength", [](Light& light, const nlohmann::json& value) {
+        const float strength = Finite(value);
+        if (strength < 0 || strength > 1) throw std::invalid_argument("shadowStrength is 0 ... 1");
+        light.shadowStrength = strength;
       });
 }
 

@@ -5,7 +5,9 @@ namespace engine {
 class ComponentRegistry;
 
 // Registers Camera for documents: "clearFlags" ("SolidColor", "Depth", "Nothing"),
-// "backgroundColor" ([r, g, b, a] in 0 ... 1), "cullingMask" (a 32-bit mask) and "depth".
+// "backgroundColor" ([r, g, b, a] in 0 ... 1), "cullingMask" (a 32-bit mask) and "depth"; and
+// Light: "type" ("Directional", "Point", "Spot"), "direction" ([x, y, z], finite), "shadows"
+// ("None", "Hard", "Soft") and "shadowStrength" (0 ... 1).
 void RegisterRenderComponents(ComponentRegistry& registry);
 
 }  // namespace engine

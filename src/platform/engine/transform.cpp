@@ -16,6 +16,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                                 gameObject().name() + "'");
   const Vector3 worldPosition = position();
   const Vector3 worldScale = lossyScale();
+  const Quaternion worldRotation = rotation();
   const bool wasActive = gameObject().activeInHierarchy();
 
   Detach();
@@ -25,6 +26,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     engine().world().MoveToScene(gameObject(), parent->gameObject().scene());
   }
   if (worldPositionStays) {
+    set_rotation(worldRotation);
     set_position(worldPosition);
     localScale_ =
         parent != nullptr ? Vector3::Divide(worldScale, parent->lossyScale()) : worldScale;
@@ -92,17 +94,80 @@ bool Transform::IsChildOf(const Transform& other) const noexcept {
 
 Vector3 Transform::position() const noexcept {
   if (parent_ == nullptr) return localPosition_;
+  if (parent_->TurnedInHierarchy()) return parent_->TransformPoint(localPosition_);
   return parent_->position() + Vector3::Scale(parent_->lossyScale(), localPosition_);
 }
 
 void Transform::set_position(Vector3 world) noexcept {
-  localPosition_ = parent_ == nullptr
-                       ? world
-                       : Vector3::Divide(world - parent_->position(), parent_->lossyScale());
+  if (parent_ == nullptr) {
+    localPosition_ = world;
+  } else if (parent_->TurnedInHierarchy()) {
+    localPosition_ = parent_->InverseTransformPoint(world);
+  } else {
+    localPosition_ = Vector3::Divide(world - parent_->position(), parent_->lossyScale());
+  }
 }
 
 Vector3 Transform::lossyScale() const noexcept {
   return parent_ == nullptr ? localScale_ : Vector3::Scale(parent_->lossyScale(), localScale_);
+}
+
+void Transform::set_localRotation(Quaternion value) noexcept {
+  localRotation_ = Quaternion::Normalize(value);
+}
+
+Quaternion Transform::rotation() const noexcept {
+  return parent_ == nullptr ? localRotation_ : parent_->rotation() * localRotation_;
+}
+
+void Transform::set_rotation(Quaternion world) noexcept {
+  set_localRotation(parent_ == nullptr ? world : Quaternion::Inverse(parent_->rotation()) * world);
+}
+
+void Transform::set_localEulerAngles(Vector3 degrees) noexcept {
+  set_localRotation(Quaternion::Euler(degrees));
+}
+
+void Transform::set_eulerAngles(Vector3 degrees) noexcept {
+  set_rotation(Quaternion::Euler(degrees));
+}
+
+void Transform::Rotate(Vector3 eulers, Space relativeTo) noexcept {
+  const Quaternion turn = Quaternion::Euler(eulers);
+  if (relativeTo == Space::Self) {
+    set_localRotation(localRotation_ * turn);
+  } else {
+    set_rotation(turn * rotation());
+  }
+}
+
+void Transform::Rotate(Vector3 axis, float degrees, Space relativeTo) noexcept {
+  const Quaternion turn = Quaternion::AngleAxis(degrees, axis);
+  if (relativeTo == Space::Self) {
+    set_localRotation(localRotation_ * turn);
+  } else {
+    set_rotation(turn * rotation());
+  }
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const noexcept {
+  const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+  return parent_ == nullptr ? local : parent_->localToWorldMatrix() * local;
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const noexcept {
+  return localToWorldMatrix().MultiplyPoint3x4(local);
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const noexcept {
+  return worldToLocalMatrix().MultiplyPoint3x4(world);
+}
+
+bool Transform::TurnedInHierarchy() const noexcept {
+  for (const Transform* at = this; at != nullptr; at = at->parent_) {
+    if (!at->localRotation_.isIdentity()) return true;
+  }
+  return false;
 }
 
 void Transform::Detach() noexcept {

@@ -20,6 +20,10 @@ class RectTransform;
 class Slider;
 class Transform;
 
+// How a rotation tween turns: the short way round on each Euler angle, or through exactly the
+// angles asked for (a turn of 720 about z spins twice).
+enum class RotateMode { Fast, FastBeyond360 };
+
 // Makes and runs tweens. The engine advances it once a frame, after Update and the routines and
 // before LateUpdate; tweens made during that pass (in a callback) first move in the next frame.
 // Everything here runs on the main thread.
@@ -34,6 +38,11 @@ class TweenService {
   Tween& LocalMoveX(Transform& target, float to, double duration);
   Tween& Move(Transform& target, Vector3 to, double duration);
   Tween& Scale(Transform& target, Vector3 to, double duration);
+  // To Euler angles in degrees, world or local; the angles are eased from where the target is
+  // when the tween starts, so a relative setting makes no difference here.
+  Tween& Rotate(Transform& target, Vector3 to, double duration, RotateMode mode = RotateMode::Fast);
+  Tween& LocalRotate(Transform& target, Vector3 to, double duration,
+                     RotateMode mode = RotateMode::Fast);
   Tween& AnchorPos(RectTransform& target, Vector2 to, double duration);
   Tween& AnchorPosX(RectTransform& target, float to, double duration);
   // Through the points in local (or world) space, starting from where the target is when the

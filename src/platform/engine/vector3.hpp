@@ -2,7 +2,7 @@
 
 namespace engine {
 
-// The small vector the transform hierarchy needs: positions and scales, no rotation.
+// The small vector the transform hierarchy needs: positions, scales and Euler angles.
 struct Vector3 {
   float x = 0;
   float y = 0;

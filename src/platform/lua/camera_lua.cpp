@@ -27,7 +27,8 @@ void RegisterCamera(Registry& registry) {
           "in target pixels, so ScreenToWorldPoint and WorldToScreenPoint keep x and y and turn z "
           "into the distance along +z from the camera; orthographic, orthographicSize and "
           "fieldOfView are kept for scenes and scripts but change nothing drawn. Camera.main is "
-          "the first enabled camera whose object is tagged \"MainCamera\".")
+          "the first enabled camera whose object is tagged \"MainCamera\", else the first named "
+          "\"Main Camera\".")
       .StaticProperty("main", [] { return Camera::main(); })
       .Field("depth", &Camera::depth)
       .Field("cullingMask", &Camera::cullingMask)

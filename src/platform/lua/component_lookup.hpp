@@ -11,8 +11,8 @@ class GameObject;
 
 namespace lua {
 
-// Components of an object by the type name documents use ("Transform" too, which documents
-// never list); shared by GameObject and Component, whose lookups are their object's.
+// Components of an object by the type name documents use (the engine's component registry);
+// shared by GameObject and Component, whose lookups are their object's.
 engine::Component* GetComponentByName(const engine::GameObject& object, const std::string& type);
 TableOf<engine::Component*> GetComponentsByName(const engine::GameObject& object,
                                                 const std::string& type);

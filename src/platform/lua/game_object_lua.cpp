@@ -24,12 +24,10 @@ Component& AddByName(GameObject& object, const std::string& type) {
 }  // namespace
 
 Component* GetComponentByName(const GameObject& object, const std::string& type) {
-  if (type == "Transform") return &object.transform();
   return object.engine().components().Get(object, type);
 }
 
 TableOf<Component*> GetComponentsByName(const GameObject& object, const std::string& type) {
-  if (type == "Transform") return {{&object.transform()}};
   return {object.engine().components().GetAll(object, type)};
 }
 

@@ -25,6 +25,9 @@ void RegisterAnimationCurve(Registry& registry);
 void RegisterVector2(Registry& registry);
 void RegisterRect(Registry& registry);
 void RegisterVector3(Registry& registry);
+// Rotations (with Space, the axes a turn is measured in): q * q composes, q * v turns a vector,
+// and == holds for rotations a hair apart.
+void RegisterQuaternion(Registry& registry);
 void RegisterColor(Registry& registry);
 void RegisterGradient(Registry& registry);
 // Static classes: the float helpers, and the settings store the host shares with scripts.

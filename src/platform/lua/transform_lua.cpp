@@ -4,14 +4,26 @@
 #include "platform/engine/engine.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/transform.hpp"
+#include "platform/engine/tween_service.hpp"
 #include "platform/lua/class_binding.hpp"
 #include "platform/lua/platform_types_lua.hpp"
 
 namespace lua {
 
+namespace {
+
+using engine::Vector3;
+
+engine::RotateMode ModeNamed(const std::string& name) {
+  if (name == "Fast") return engine::RotateMode::Fast;
+  if (name == "FastBeyond360") return engine::RotateMode::FastBeyond360;
+  throw std::invalid_argument("unknown rotate mode \"" + name + "\" (Fast, FastBeyond360)");
+}
+
+}  // namespace
+
 void RegisterTransform(Registry& registry) {
   using engine::Transform;
-  using engine::Vector3;
   ClassBinding<Transform, engine::Component>(registry, "Transform")
       // Assigning the parent keeps the world position, as SetParent(p) does.
       .Property("parent", &Transform::parent,
@@ -53,9 +65,51 @@ void RegisterTransform(Registry& registry) {
               [](Transform& t, Vector3 to, double duration) {
                 return TweenHandle(t.engine().tweens().Move(t, to, duration));
               })
-      .Method("DOScale", [](Transform& t, Vector3 to, double duration) {
-        return TweenHandle(t.engine().tweens().Scale(t, to, duration));
-      });
+      .Method("DOScale",
+              [](Transform& t, engine::Vector3 to, double duration) {
+                return TweenHandle(t.engine().tweens().Scale(t, to, duration));
+              })
+      .Method("DORotate",
+              [](Transform& t, Vector3 to, double duration) {
+                return TweenHandle(t.engine().tweens().Rotate(t, to, duration));
+              })
+      .Method("DOLocalRotate",
+              [](Transform& t, Vector3 to, double duration) {
+                return TweenHandle(t.engine().tweens().LocalRotate(t, to, duration));
+              })
+      .Method("DORotate",
+              [](Transform& t, Vector3 to, double duration, const std::string& mode) {
+                return TweenHandle(t.engine().tweens().Rotate(t, to, duration, ModeNamed(mode)));
+              })
+      .Method(
+          "DOLocalRotate",
+          [](Transform& t, Vector3 to, double duration, const std::string& mode) {
+            return TweenHandle(t.engine().tweens().LocalRotate(t, to, duration, ModeNamed(mode)));
+          })
+      // Rotation.
+      .Property("localRotation", &Transform::localRotation, &Transform::set_localRotation)
+      .Property("rotation", &Transform::rotation, &Transform::set_rotation)
+      .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::set_localEulerAngles)
+      .Property("eulerAngles", &Transform::eulerAngles, &Transform::set_eulerAngles)
+      .Property("forward", &Transform::forward)
+      .Property("up", &Transform::up)
+      .Property("right", &Transform::right)
+      .Method("Rotate", [](Transform& t, Vector3 eulers) { t.Rotate(eulers); })
+      .Method("Rotate",
+              [](Transform& t, Vector3 eulers, engine::Space space) { t.Rotate(eulers, space); })
+      .Method("Rotate",
+              [](Transform& t, float x, float y, float z) {
+                t.Rotate(Vector3{x, y, z});
+              })
+      .Method("Rotate",
+              [](Transform& t, float x, float y, float z, engine::Space space) {
+                t.Rotate(Vector3{x, y, z}, space);
+              })
+      .Method("TransformPoint", &Transform::TransformPoint)
+      .Method("InverseTransformPoint", &Transform::InverseTransformPoint)
+      .Method("TransformDirection", &Transform::TransformDirection)
+      .Method("InverseTransformDirection", &Transform::InverseTransformDirection)
+      .Method("TransformVector", &Transform::TransformVector);
 }
 
 }  // namespace lua

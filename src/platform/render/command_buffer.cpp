@@ -21,6 +21,29 @@ void CommandBuffer::CopyTexture(RenderTargetIdentifier source, RenderTargetIdent
   commands_.emplace_back(commands::Blit{std::move(source), std::move(target), nullptr, 0});
 }
 
+void CommandBuffer::CopyTexture(RenderTargetIdentifier source, int sourceX, int sourceY, int width,
+                                int height, RenderTargetIdentifier target, int targetX,
+                                int targetY) {
+  commands_.emplace_back(commands::CopyTexels{std::move(source), sourceX, sourceY, width, height,
+                                              std::move(target), targetX, targetY});
+}
+
+void CommandBuffer::SetGlobalVector(std::string name, Vector4 value) {
+  commands_.emplace_back(commands::SetGlobalValue{std::move(name), value});
+}
+
+void CommandBuffer::SetGlobalMatrixArray(std::string name, std::vector<Matrix4x4> values) {
+  commands_.emplace_back(commands::SetGlobalValue{std::move(name), std::move(values)});
+}
+
+void CommandBuffer::EnableShaderKeyword(std::string name) { SetKeyword(std::move(name), true); }
+
+void CommandBuffer::DisableShaderKeyword(std::string name) { SetKeyword(std::move(name), false); }
+
+void CommandBuffer::SetKeyword(std::string name, bool enabled) {
+  commands_.emplace_back(commands::SetKeyword{std::move(name), enabled});
+}
+
 void CommandBuffer::SetGlobalTexture(std::string name, RenderTargetIdentifier texture) {
   commands_.emplace_back(commands::SetGlobalTexture{std::move(name), std::move(texture)});
 }

@@ -8,8 +8,10 @@
 
 #include "platform/engine/color.hpp"
 #include "platform/engine/material.hpp"
+#include "platform/engine/matrix4x4.hpp"
 #include "platform/engine/mesh.hpp"
 #include "platform/engine/render_texture.hpp"
+#include "platform/engine/vector4.hpp"
 
 namespace engine {
 
@@ -48,6 +50,9 @@ class RenderTargetIdentifier {
   bool active_ = false;
 };
 
+// A global value shader passes read.
+using ShaderValue = std::variant<Vector4, std::vector<Matrix4x4>>;
+
 namespace commands {
 // The material's values as they were when the blit was recorded: a pass that changes a value
 // between two blits gives each blit its own.
@@ -73,6 +78,25 @@ struct DrawMesh {
   std::shared_ptr<const Mesh> mesh;
   std::shared_ptr<const Material> material;  // its "_MainTex" is what the mesh samples
 };
+// The lower-left corner of a region is where it starts; the region is clipped to both textures.
+struct CopyTexels {
+  RenderTargetIdentifier source;
+  int sourceX = 0;
+  int sourceY = 0;
+  int width = 0;
+  int height = 0;
+  RenderTargetIdentifier target;
+  int targetX = 0;
+  int targetY = 0;
+};
+struct SetGlobalValue {
+  std::string name;
+  ShaderValue value;
+};
+struct SetKeyword {
+  std::string name;
+  bool enabled = false;
+};
 struct GetTemporary {
   std::string name;
   RenderTextureDescriptor descriptor;
@@ -84,7 +108,8 @@ struct ReleaseTemporary {
 
 using RenderCommand =
     std::variant<commands::Blit, commands::SetGlobalTexture, commands::SetRenderTarget,
-                 commands::ClearRenderTarget, commands::DrawMesh, commands::GetTemporary,
+                 commands::ClearRenderTarget, commands::DrawMesh, commands::CopyTexels,
+                 commands::SetGlobalValue, commands::SetKeyword, commands::GetTemporary,
                  commands::ReleaseTemporary>;
 
 // A list of render commands, recorded now and carried out in the same order when the render
@@ -101,6 +126,18 @@ class CommandBuffer {
   void Blit(RenderTargetIdentifier source, RenderTargetIdentifier target,
             const std::shared_ptr<Material>& material = nullptr, int pass = 0);
   void CopyTexture(RenderTargetIdentifier source, RenderTargetIdentifier target);
+  // Texel for texel, no filtering, between textures of one format (a different one throws when
+  // the list runs).
+  void CopyTexture(RenderTargetIdentifier source, int sourceX, int sourceY, int width, int height,
+                   RenderTargetIdentifier target, int targetX, int targetY);
+  // Values every shader pass can read from the context, and keywords that are on or off for
+  // all of them, until something sets them again.
+  void SetGlobalVector(std::string name, Vector4 value);
+  void SetGlobalMatrixArray(std::string name, std::vector<Matrix4x4> values);
+  void EnableShaderKeyword(std::string name);
+  void DisableShaderKeyword(std::string name);
+  // Enables or disables, as `enabled` says.
+  void SetKeyword(std::string name, bool enabled);
   void SetGlobalTexture(std::string name, RenderTargetIdentifier texture);
   void SetRenderTarget(RenderTargetIdentifier target);
   void ClearRenderTarget(bool clearDepth, bool clearColor, Color color);

@@ -5,6 +5,7 @@
 
 #include "platform/engine/device_profile.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/light.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/mesh_renderer.hpp"
 
@@ -93,10 +94,6 @@ void RenderPipeline::Render() {
     screen_.reset();
     screen_ = RenderTexture::Create({width, height}, "Screen");
   }
-  if (!shadowTarget_) {
-    shadowTarget_ = RenderTexture::Create({1, 1, RenderTextureFormat::Depth, 16, FilterMode::Point},
-                                          "_MainLightShadowmapTexture");
-  }
   screen_->Clear(true, true, Color{0, 0, 0, 1});
   PrepareFeatures();
 
@@ -166,7 +163,8 @@ CameraData RenderPipeline::GetCameraData(const Camera& camera) {
   if (const auto found = depthTargets_.find(&camera); found != depthTargets_.end()) {
     data.depthTarget = found->second;
   }
-  data.shadowTarget = shadowTarget_;
+  data.shadowTarget = shadowPass_.mainLightShadowmapTexture();
+  data.maxShadowDistance = asset_.shadowDistance;
   return data;
 }
 
@@ -192,6 +190,39 @@ void RenderPipeline::DrawMeshes(const Camera& camera, RenderTexture& target) {
   });
 }
 
+ShadowData RenderPipeline::ShadowSettings() const noexcept {
+  ShadowData shadows;
+  shadows.supportsMainLightShadows = asset_.supportsMainLightShadows;
+  shadows.mainLightShadowmapWidth =
+      std::clamp(asset_.mainLightShadowmapResolution, RenderPipelineAsset::kMinShadowmapResolution,
+                 RenderPipelineAsset::kMaxShadowmapResolution);
+  shadows.mainLightShadowmapHeight = shadows.mainLightShadowmapWidth;
+  shadows.mainLightShadowCascadesCount = asset_.shadowCascadeCount;
+  shadows.mainLightShadowCascadesSplit =
+      asset_.shadowCascadeCount == 2 ? Vector3{asset_.cascade2Split, 0, 0} : asset_.cascade4Split;
+  shadows.supportsSoftShadows = asset_.supportsSoftShadows;
+  return shadows;
+}
+
+// The meshes the camera draws cast; their placed copies live until the next camera.
+void RenderPipeline::CollectShadowCasters(const Camera& camera) {
+  casters_.clear();
+  casterMeshes_.clear();
+  const auto mask = static_cast<std::uint32_t>(camera.cullingMask);
+  engine_.world().ForEachObject([&](GameObject& object) {
+    if (!object.activeInHierarchy() ||
+        (mask & (1U << static_cast<unsigned>(object.layer()))) == 0) {
+      return;
+    }
+    for (const MeshRenderer* renderer : object.GetComponents<MeshRenderer>()) {
+      auto mesh = renderer->DrawnMesh();
+      if (!mesh) continue;
+      casters_.push_back({mesh.get(), renderer->localToWorldMatrix()});
+      casterMeshes_.push_back(std::move(mesh));
+    }
+  });
+}
+
 void RenderPipeline::RenderCamera(Camera& camera,
                                   std::vector<const CanvasDrawList*>& cameraCanvases) {
   std::shared_ptr<RenderTexture> target = camera.targetTexture ? camera.targetTexture : screen_;
@@ -208,12 +239,15 @@ void RenderPipeline::RenderCamera(Camera& camera,
   data.cameraData.colorTarget = target;
   data.cameraData.depthTarget = DepthTargetFor(camera, target->width(), target->height());
   data.frameCount = engine_.time().frameCount;
+  data.lightData.mainLight = Light::MainLight();
+  data.shadowData = ShadowSettings();
 
   if (camera.clearFlags != CameraClearFlags::Nothing) {
     target->Clear(camera.clearFlags == CameraClearFlags::SolidColor, false, camera.backgroundColor);
     data.cameraData.depthTarget->Clear(false, true, {});
   }
   cameraRenderer_.BeginCamera(target, data.cameraData.depthTarget);
+  cameraRenderer_.SetMainLightShadowCasterPass(&shadowPass_);
   context_.BeginCamera(target);
   if (renderer_) {
     for (auto& feature : renderer_->rendererFeatures()) {
@@ -233,7 +267,16 @@ void RenderPipeline::RenderCamera(Camera& camera,
     }
   };
   runPassesBefore(kShadowsStep);
-  shadowTarget_->Clear(false, true, {});
+  Guarded(fmt::format("Main light shadows of camera {}", data.cameraData.name), [&] {
+    const bool lit = data.lightData.mainLight != nullptr &&
+                     data.lightData.mainLight->shadows != LightShadows::None;
+    if (lit) CollectShadowCasters(camera);
+    shadowPass_.Render(context_, data,
+                       lit ? casters_ : std::span<const MainLightShadowCasterPass::Caster>{});
+    casterMeshes_.clear();
+    casters_.clear();
+    data.cameraData.shadowTarget = shadowPass_.mainLightShadowmapTexture();
+  });
   runPassesBefore(kOpaquesStep);
   DrawMeshes(camera, *target);
   runPassesBefore(kTransparentsStep);
@@ -245,6 +288,7 @@ void RenderPipeline::RenderCamera(Camera& camera,
     Guarded("OnCameraCleanup", [&] { pass->OnCameraCleanup(); });
   }
   context_.BeginCamera(nullptr);
+  cameraRenderer_.SetMainLightShadowCasterPass(nullptr);
 }
 
 }  // namespace engine

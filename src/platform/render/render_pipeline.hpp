@@ -10,6 +10,8 @@
 #include "platform/engine/render_texture.hpp"
 #include "platform/render/canvas_compositor.hpp"
 #include "platform/render/command_buffer.hpp"
+#include "platform/render/main_light_shadow_caster_pass.hpp"
+#include "platform/render/render_pipeline_asset.hpp"
 #include "platform/render/render_texture_pool.hpp"
 #include "platform/render/renderer_data.hpp"
 #include "platform/render/rendering_data.hpp"
@@ -23,9 +25,10 @@ class Engine;
 
 // Draws the screen on the CPU, in frames where something looks at it: a snapshot, a feature
 // (LooksAtFrame), a script reading camera data (RequestFrame). Such a frame: the screen starts
-// black; every enabled camera, lowest depth first, clears as its flags say, draws the meshes
-// of its culling layers and the canvases that name it, with its features' passes at their
-// events; then the overlay canvases go on top, by sorting order. Other frames draw nothing.
+// black; every enabled camera, lowest depth first, clears as its flags say, draws the main
+// light's shadow map of the meshes it sees, the meshes of its culling layers and the canvases
+// that name it, with its features' passes at their events; then the overlay canvases go on
+// top, by sorting order. Other frames draw nothing.
 //
 // The interface's draw lists come from a function the application installs (the pipeline
 // knows nothing of rect transforms or graphics). Main thread only; at most one pipeline is
@@ -46,6 +49,13 @@ class RenderPipeline {
   // Disposes the features of the asset before and creates this one's before its next frame.
   void SetRenderer(std::shared_ptr<RendererData> renderer);
   const std::shared_ptr<RendererData>& renderer() const noexcept { return renderer_; }
+
+  // The shadow settings; the defaults until the application sets the packaged asset.
+  void SetAsset(const RenderPipelineAsset& asset) noexcept { asset_ = asset; }
+  const RenderPipelineAsset& asset() const noexcept { return asset_; }
+  const MainLightShadowCasterPass& mainLightShadowCasterPass() const noexcept {
+    return shadowPass_;
+  }
 
   ShaderLibrary& shaders() noexcept { return shaders_; }
   RenderTexturePool& temporaries() noexcept { return pool_; }
@@ -71,6 +81,8 @@ class RenderPipeline {
   void PrepareFeatures();
   void RenderCamera(Camera& camera, std::vector<const CanvasDrawList*>& cameraCanvases);
   void DrawMeshes(const Camera& camera, RenderTexture& target);
+  void CollectShadowCasters(const Camera& camera);
+  ShadowData ShadowSettings() const noexcept;
   std::shared_ptr<RenderTexture> DepthTargetFor(const Camera& camera, int width, int height);
 
   Engine& engine_;
@@ -84,7 +96,10 @@ class RenderPipeline {
   std::shared_ptr<RendererData> renderer_;
   bool featuresCreated_ = false;
   std::shared_ptr<RenderTexture> screen_;
-  std::shared_ptr<RenderTexture> shadowTarget_;
+  RenderPipelineAsset asset_;
+  MainLightShadowCasterPass shadowPass_;
+  std::vector<MainLightShadowCasterPass::Caster> casters_;
+  std::vector<std::shared_ptr<const Mesh>> casterMeshes_;
   std::map<const Camera*, std::shared_ptr<RenderTexture>> depthTargets_;
   bool requested_ = false;
   int drawnFrames_ = 0;

@@ -1,7 +1,10 @@
 #include "platform/render/scriptable_render_context.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/render/shader.hpp"
 #include "platform/render/texture_sampling.hpp"
@@ -50,6 +53,68 @@ std::shared_ptr<RenderTexture> ScriptableRenderContext::GetGlobalTexture(
     std::string_view name) const {
   const auto found = globals_.find(name);
   return found == globals_.end() ? nullptr : found->second;
+}
+
+template <class T>
+T ScriptableRenderContext::GlobalValue(std::string_view name) const {
+  const auto found = values_.find(name);
+  if (found == values_.end()) return T{};
+  const T* typed = std::get_if<T>(&found->second);
+  return typed != nullptr ? *typed : T{};
+}
+
+Vector4 ScriptableRenderContext::GetGlobalVector(std::string_view name) const {
+  return GlobalValue<Vector4>(name);
+}
+
+std::vector<Matrix4x4> ScriptableRenderContext::GetGlobalMatrixArray(std::string_view name) const {
+  return GlobalValue<std::vector<Matrix4x4>>(name);
+}
+
+bool ScriptableRenderContext::IsShaderKeywordEnabled(std::string_view name) const {
+  return keywords_.find(name) != keywords_.end();
+}
+
+void ScriptableRenderContext::Run(const commands::CopyTexels& copy) {
+  const auto source = Resolve(copy.source);
+  const auto target = Resolve(copy.target);
+  if (source->descriptor().colorFormat != target->descriptor().colorFormat) {
+    throw std::runtime_error("CopyTexture between \"" + source->name() + "\" and \"" +
+                             target->name() + "\" of different formats");
+  }
+  // Clipped to both textures, in 64 bits so that no corner overflows.
+  const auto clip = [](std::int64_t& from, std::int64_t& to, std::int64_t& size, int fromSide,
+                       int toSide) {
+    if (from < 0) {
+      size += from;
+      to -= from;
+      from = 0;
+    }
+    if (to < 0) {
+      size += to;
+      from -= to;
+      to = 0;
+    }
+    size = std::min({size, fromSide - from, toSide - to});
+  };
+  std::int64_t sx = copy.sourceX, sy = copy.sourceY, tx = copy.targetX, ty = copy.targetY;
+  std::int64_t w = copy.width, h = copy.height;
+  clip(sx, tx, w, source->width(), target->width());
+  clip(sy, ty, h, source->height(), target->height());
+  if (w <= 0 || h <= 0) return;
+  const auto rows = [&](auto sourcePlane, auto targetPlane) {
+    for (std::int64_t y = 0; y < h; ++y) {
+      const auto from = sourcePlane.begin() + (sy + y) * source->width() + sx;
+      std::copy(from, from + w, targetPlane.begin() + (ty + y) * target->width() + tx);
+    }
+  };
+  if (!source->pixels().empty()) {
+    rows(std::as_const(*source).pixels(), target->pixels());
+  } else if (!source->floatPixels().empty()) {
+    rows(std::as_const(*source).floatPixels(), target->floatPixels());
+  } else {
+    rows(std::as_const(*source).depth(), target->depth());
+  }
 }
 
 void ScriptableRenderContext::Run(const commands::Blit& blit) {
@@ -103,6 +168,17 @@ void ScriptableRenderContext::ExecuteCommandBuffer(const CommandBuffer& buffer) 
                 }
               }
               compositor_.DrawMesh(*draw.mesh, texture, *active_);
+            },
+            [this](const commands::CopyTexels& copy) { Run(copy); },
+            [this](const commands::SetGlobalValue& set) {
+              values_.insert_or_assign(set.name, set.value);
+            },
+            [this](const commands::SetKeyword& set) {
+              if (set.enabled) {
+                keywords_.insert(set.name);
+              } else if (const auto found = keywords_.find(set.name); found != keywords_.end()) {
+                keywords_.erase(found);
+              }
             },
             [this](const commands::GetTemporary& get) {
               if (auto previous = temporaries_.find(get.name); previous != temporaries_.end()) {

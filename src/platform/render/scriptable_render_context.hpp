@@ -2,8 +2,10 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/render/canvas_compositor.hpp"
 #include "platform/render/command_buffer.hpp"
@@ -33,9 +35,16 @@ class ScriptableRenderContext {
   void SetGlobalTexture(std::string name, std::shared_ptr<RenderTexture> texture);
   // Null when none is bound.
   std::shared_ptr<RenderTexture> GetGlobalTexture(std::string_view name) const;
+  // A zero vector or empty when nothing set a value of that kind under the name.
+  Vector4 GetGlobalVector(std::string_view name) const;
+  std::vector<Matrix4x4> GetGlobalMatrixArray(std::string_view name) const;
+  bool IsShaderKeywordEnabled(std::string_view name) const;
 
  private:
   void Run(const commands::Blit& blit);
+  void Run(const commands::CopyTexels& copy);
+  template <class T>
+  T GlobalValue(std::string_view name) const;
 
   RenderTexturePool& pool_;
   CanvasCompositor& compositor_;
@@ -43,6 +52,8 @@ class ScriptableRenderContext {
   std::shared_ptr<RenderTexture> active_;
   std::map<std::string, std::shared_ptr<RenderTexture>, std::less<>> temporaries_;
   std::map<std::string, std::shared_ptr<RenderTexture>, std::less<>> globals_;
+  std::map<std::string, ShaderValue, std::less<>> values_;
+  std::set<std::string, std::less<>> keywords_;
 };
 
 }  // namespace engine

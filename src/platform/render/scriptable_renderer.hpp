@@ -8,10 +8,21 @@
 
 namespace engine {
 
+class MainLightShadowCasterPass;
+
 // The renderer of the camera being drawn, as features see it: where they enqueue passes and
 // find the camera's targets.
 class ScriptableRenderer {
  public:
+  // The pipeline's main-light shadow pass, whose map and cascades the camera's passes after
+  // shadows see; null outside a camera's frame.
+  const MainLightShadowCasterPass* mainLightShadowCasterPass() const noexcept {
+    return mainLightShadowCasterPass_;
+  }
+  void SetMainLightShadowCasterPass(const MainLightShadowCasterPass* pass) noexcept {
+    mainLightShadowCasterPass_ = pass;
+  }
+
   // The pass runs at its event in this camera's frame; the feature keeps owning it.
   void EnqueuePass(ScriptableRenderPass* pass);
 
@@ -26,6 +37,7 @@ class ScriptableRenderer {
   std::vector<ScriptableRenderPass*> passes_;
   std::shared_ptr<RenderTexture> color_;
   std::shared_ptr<RenderTexture> depth_;
+  const MainLightShadowCasterPass* mainLightShadowCasterPass_ = nullptr;
 };
 
 }  // namespace engine

@@ -162,6 +162,9 @@ TEST_F(InterfaceBadInputTest, MalformedFieldsRefuseTheTemplateNamingTheField) {
       {Plain("Text", {{"alignment", "Centre"}}), "wants one of UpperLeft"},
       {Plain("Canvas", {{"renderMode", "WorldSpace"}}), "ScreenSpaceOverlay, ScreenSpaceCamera"},
       {Plain("Image", {{"fillOrigin", 4}}), "fillOrigin is 0 to 3"},
+      {Plain("Transform", {{"localEulerAngles", "upright"}}),
+       "field \"localEulerAngles\" wants [x, y, z]"},
+      {Plain("Transform", {{"localEulerAngles", {0, 90}}}), "wants [x, y, z]"},
   };
   for (const auto& c : cases) {
     try {

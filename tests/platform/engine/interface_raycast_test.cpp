@@ -71,6 +71,44 @@ TEST_F(InterfaceRaycastTest, ASwitchedOffRaycasterStopsEveryHitOnItsCanvas) {
   EXPECT_THAT(HitsAt(10, 10), ElementsAre("Dialog", "Board"));
 }
 
+json Turned(float x, float y, float z) {
+  return Plain("Transform", {{"localEulerAngles", {x, y, z}}});
+}
+
+// Each square turns about its lower-left corner (its pivot): hits follow the turned square, not
+// the screen rectangle around it, and a turned parent carries its children round with it.
+TEST_F(InterfaceRaycastTest, TurnedElementsAreHitInsideTheirTurnedRects) {
+  const struct {
+    const char* what;
+    json node;
+    std::vector<std::pair<float, float>> inside;
+    std::vector<std::pair<float, float>> outside;
+  } cases[] = {
+      {"a quarter turn",
+       Square("Sq", 100, 20, 40, json::array({Turned(0, 0, 90)})),
+       {{80, 40}, {61, 59}},
+       {{120, 40}, {101, 30}}},
+      // A diamond standing on its pivot; its bounding box's corners are not it.
+      {"an eighth of a turn",
+       Square("Sq", 100, 20, 40, json::array({Turned(0, 0, 45)})),
+       {{100, 70}, {100, 22}, {120, 45}},
+       {{125, 25}, {75, 25}, {125, 72}}},
+      {"under a turned parent",
+       Node("Holder", {Placed({0, 0}, {0, 0}, {0, 0}, {100, 20}, {0, 0}), Turned(0, 0, 90)},
+            {Square("Sq", 10, 0, 10)}),
+       {{95, 35}},
+       {{115, 25}, {105, 35}}},
+      // Seen edge-on it covers nothing.
+      {"edge-on", Square("Sq", 100, 20, 40, json::array({Turned(0, 90, 0)})), {}, {{100, 30}}},
+  };
+  for (const auto& c : cases) {
+    auto& root = Make(Node("Canvas", {Plain("Canvas")}, {c.node}));
+    for (const auto& [x, y] : c.inside) EXPECT_THAT(HitsAt(x, y), ElementsAre("Sq")) << c.what;
+    for (const auto& [x, y] : c.outside) EXPECT_THAT(HitsAt(x, y), IsEmpty()) << c.what;
+    engine.DestroyImmediate(&root);
+  }
+}
+
 TEST_F(InterfaceRaycastTest, MasksAndRectMasksLimitWhereWhatIsBelowThemIsHit) {
   for (const char* mask : {"Mask", "RectMask2D"}) {
     auto& root = Make(Node(

@@ -171,6 +171,29 @@ TEST_P(Bursts, EmitExactlyTheirCount) {
   EXPECT_EQ(system.particleCount(), GetParam().expected);
 }
 
+// Shapes emit up their object's y: turned a quarter about z, a world-space system sends its
+// particles off to the left, from where its turned shape puts them.
+TEST_F(ParticleSystemTest, ATurnedSystemEmitsAlongItsTurnedAxes) {
+  auto& system = Make([](ParticleSystem& s) {
+    s.main.simulationSpace = engine::ParticleSystemSimulationSpace::World;
+    s.emission.rateOverTime = 20.0F;
+    s.shape.shapeType = engine::ParticleSystemShapeType::Edge;
+    s.shape.radius = 3.0F;
+  });
+  system.transform().set_localPosition({5, 0, 0});
+  system.transform().set_localEulerAngles({0, 0, 90});
+  system.Play();
+  Run(system, 1, 0.5F);
+  ASSERT_GT(system.particleCount(), 0);
+  for (const auto& p : system.particles()) {
+    EXPECT_LT(p.velocity.x, -1.0F);
+    EXPECT_LT(std::fabs(p.velocity.y), std::fabs(p.velocity.x));
+    // The edge runs along the object's x, which is now the world's y; flight moved it left.
+    EXPECT_LT(p.position.x, 5.0F);
+    EXPECT_LE(std::fabs(p.position.y), 3.0F + 1e-4F);
+  }
+}
+
 TEST_F(ParticleSystemTest, StopEndsEmissionAndLetsTheLivingParticlesEnd) {
   auto& system = Make([](ParticleSystem& s) {
     s.emission.rateOverTime = 20.0F;

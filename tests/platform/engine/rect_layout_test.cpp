@@ -223,6 +223,28 @@ TEST_F(RectTransformTest, AnObjectWithoutARectTransformFillsItsParent) {
   EXPECT_FLOAT_EQ(corners[2].y, 50);
 }
 
+// Scaled, then turned a quarter about the pivot (here its lower-left corner): the corners go round
+// with it, in the order of the element's own corners.
+TEST_F(RectTransformTest, TurnedCornersGoRoundThePivot) {
+  auto& canvasObject = engine.CreateGameObject("Canvas");
+  canvasObject.AddComponent<engine::Canvas>();
+  auto& element = engine.CreateGameObject("Element");
+  element.transform().SetParent(&canvasObject.transform(), false);
+  Apply(element, {.anchorMin = {0, 0},
+                  .anchorMax = {0, 0},
+                  .pivot = {0, 0},
+                  .anchoredPosition = {10, 20},
+                  .sizeDelta = {50, 30},
+                  .localScale = {2, 2}});
+  element.transform().set_localEulerAngles({0, 0, 90});
+  const auto corners = element.GetComponent<RectTransform>()->GetWorldCorners();
+  const Vector2 expected[] = {{10, 20}, {-50, 20}, {-50, 120}, {10, 120}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(corners[i].x, expected[i].x, 1e-4F) << i;
+    EXPECT_NEAR(corners[i].y, expected[i].y, 1e-4F) << i;
+  }
+}
+
 struct ScalerCase {
   float match;
   engine::Vector2Int screen;

@@ -91,6 +91,60 @@ TEST_F(CommandBufferTest, TemporariesGlobalsTargetsAndCopiesResolveAsRecorded) {
   EXPECT_EQ(pool.freeCount(), 1U);
 }
 
+TEST_F(CommandBufferTest, CopiesARegionTexelForTexelClippedToBothTextures) {
+  auto source = RenderTexture::Create(
+      {4, 4, engine::RenderTextureFormat::Depth, 16, engine::FilterMode::Point}, "source");
+  for (std::size_t i = 0; i < source->depth().size(); ++i) {
+    source->depth()[i] = static_cast<float>(i) / 16;
+  }
+  auto target = RenderTexture::Create(
+      {3, 2, engine::RenderTextureFormat::Depth, 16, engine::FilterMode::Point}, "target");
+  target->Clear(false, true, {});
+  CommandBuffer cmd("Test");
+  // From (1, 1), as far as it goes, to (-1, 0): one column falls off the left.
+  cmd.CopyTexture(source, 1, 1, 100, 100, target, -1, 0);
+  context.ExecuteCommandBuffer(cmd);
+  const auto at = [&](int x, int y) {
+    return source->depth()[static_cast<std::size_t>(y * 4 + x)];
+  };
+  EXPECT_EQ(target->depth()[0], at(2, 1));
+  EXPECT_EQ(target->depth()[1], at(3, 1));
+  EXPECT_EQ(target->depth()[2], 1) << "past the source's edge nothing is copied";
+  EXPECT_EQ(target->depth()[3], at(2, 2));
+
+  CommandBuffer mismatch("Test");
+  mismatch.CopyTexture(source, 0, 0, 1, 1, Named("colour"), 0, 0);
+  EXPECT_THROW(context.ExecuteCommandBuffer(mismatch), std::runtime_error);
+}
+
+TEST_F(CommandBufferTest, GlobalValuesAndKeywordsHoldUntilSetAgain) {
+  CommandBuffer cmd("Test");
+  cmd.SetGlobalVector("_V", {1, 2, 3, 4});
+  cmd.SetGlobalMatrixArray("_M", {engine::Matrix4x4::Identity()});
+  cmd.EnableShaderKeyword("_ON");
+  cmd.SetKeyword("_ALSO", true);
+  cmd.SetKeyword("_NEVER", false);
+  EXPECT_FALSE(context.IsShaderKeywordEnabled("_ON")) << "recording sets nothing";
+  context.ExecuteCommandBuffer(cmd);
+  EXPECT_EQ(context.GetGlobalVector("_V"), (engine::Vector4{1, 2, 3, 4}));
+  EXPECT_EQ(context.GetGlobalMatrixArray("_M"),
+            std::vector<engine::Matrix4x4>{engine::Matrix4x4::Identity()});
+  EXPECT_TRUE(context.IsShaderKeywordEnabled("_ON"));
+  EXPECT_TRUE(context.IsShaderKeywordEnabled("_ALSO"));
+  EXPECT_FALSE(context.IsShaderKeywordEnabled("_NEVER"));
+  // Asked as another kind, or never set: the empty value.
+  EXPECT_TRUE(context.GetGlobalMatrixArray("_V").empty());
+  EXPECT_EQ(context.GetGlobalVector("_Unset"), (engine::Vector4{}));
+
+  CommandBuffer next("Test");
+  next.DisableShaderKeyword("_ON");
+  next.SetGlobalVector("_V", {7, 0, 0, 0});
+  context.ExecuteCommandBuffer(next);
+  EXPECT_FALSE(context.IsShaderKeywordEnabled("_ON"));
+  EXPECT_TRUE(context.IsShaderKeywordEnabled("_ALSO"));
+  EXPECT_EQ(context.GetGlobalVector("_V"), (engine::Vector4{7, 0, 0, 0}));
+}
+
 TEST_F(CommandBufferTest, DrawsAMeshIntoTheActiveTargetWithTheMaterialsTexture) {
   auto target = Named("target");
   target->Clear(true, true, {0, 0, 0, 1});

@@ -153,6 +153,24 @@ const Scene kScenes[] = {
                                                               {"color", Colour(0.1F, 0.1F, 0.4F)},
                                                               {"alignment", "MiddleCenter"}})})})};
      }},
+    {"interface_turned_images",
+     [] {
+       // A checker bar turned a twelfth of a turn about its centre, and a small square beside it
+       // carried a quarter turn further round by its turned parent.
+       const auto turned = [](float z) {
+         return Component("Transform", {{"localEulerAngles", {0, 0, z}}});
+       };
+       return std::vector<json>{Node(
+           "Canvas", {Component("Canvas")},
+           {Node("Bar",
+                 {Component("RectTransform", {{"anchorMin", {0, 0}},
+                                              {"anchorMax", {0, 0}},
+                                              {"anchoredPosition", {14, 12}},
+                                              {"sizeDelta", {20, 8}}}),
+                  Component("Image", {{"sprite", {{"asset", "checker.png"}}}}), turned(30)},
+                 {Node("Tip", {Rect(12, -2, 5, 3), Component("Image", {{"color", Colour(0, 0, 0)}}),
+                               turned(90)})})})};
+     }},
     {"interface_canvas_order",
      [] {
        // Made first but sorted above: the red canvas covers the blue one.
@@ -186,6 +204,47 @@ TEST_P(InterfaceGoldenTest, TemplatesDrawAsTheirGoldenPicture) {
   }
   engine.set_interfaceAssets(nullptr);
   EXPECT_TRUE(render_testing::MatchesGolden(*target, GetParam().name));
+}
+
+// A red bar 20 wide and 4 high at the centre of the screen, turned by `degrees` about its centre;
+// what lies on the turned bar is red, what lies on the unturned one only is white.
+TEST(InterfaceTurnedDrawing, ATurnedImageCoversItsTurnedRect) {
+  const struct {
+    float degrees;
+    std::vector<std::pair<int, int>> red;
+    std::vector<std::pair<int, int>> white;
+  } cases[] = {
+      {0, {{7, 11}, {24, 12}}, {{16, 4}, {16, 19}}},
+      {90, {{16, 3}, {15, 20}}, {{7, 11}, {24, 12}}},
+      // Along the diagonal up and to the right, not the one down.
+      {45, {{22, 17}, {9, 5}}, {{22, 5}, {9, 17}, {24, 12}}},
+  };
+  for (const auto& c : cases) {
+    engine::Engine engine;
+    engine::RegisterInterfaceComponents(engine.components());
+    engine.Instantiate(
+        Node("Canvas", {Component("Canvas")},
+             {Node("Bar", {Component("RectTransform", {{"anchorMin", {0.5, 0.5}},
+                                                       {"anchorMax", {0.5, 0.5}},
+                                                       {"sizeDelta", {20, 4}}}),
+                           Component("Transform", {{"localEulerAngles", {0, 0, c.degrees}}}),
+                           Component("Image", {{"color", Colour(1, 0, 0)}})})}));
+    const auto target = render_testing::Target(32, 24);
+    engine::CanvasCompositor compositor;
+    for (const auto& list : engine::BuildCanvasDrawLists(engine, {32, 24})) {
+      compositor.Draw(list, *target);
+    }
+    const auto picture = target->ToTexture2D();
+    // Rows counted from the bottom, as the interface counts them.
+    for (const auto& [x, y] : c.red) {
+      EXPECT_EQ(picture->GetPixel(x, y), (Color32{255, 0, 0, 255}))
+          << c.degrees << " degrees, " << x << "," << y;
+    }
+    for (const auto& [x, y] : c.white) {
+      EXPECT_EQ(picture->GetPixel(x, y), (Color32{255, 255, 255, 255}))
+          << c.degrees << " degrees, " << x << "," << y;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, InterfaceGoldenTest, ::testing::ValuesIn(kScenes),
