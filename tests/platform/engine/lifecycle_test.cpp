@@ -199,21 +199,23 @@ TEST_F(EngineTest, DelayedDestroyWaitsForItsScaledTime) {
   engine.Destroy(&early, 5);  // keeps 0.5
   engine.Destroy(&late, 1.5);
   engine.Destroy(&child, 1.0);
+  // Watched through weak references: a destroyed object is freed at the end of its frame.
+  const engine::WeakRef<engine::GameObject> earlyRef(&early), lateRef(&late), childRef(&child);
 
   Frames(1);  // 0.25
-  EXPECT_TRUE(early.IsAlive());
+  EXPECT_TRUE(earlyRef);
   Frames(1);  // 0.5
-  EXPECT_FALSE(early.IsAlive());
-  EXPECT_TRUE(late.IsAlive());
+  EXPECT_FALSE(earlyRef);
+  EXPECT_TRUE(lateRef);
   engine.set_timeScale(0.5);
   Frames(2);  // 0.75
-  EXPECT_TRUE(child.IsAlive());
+  EXPECT_TRUE(childRef);
   Frames(1);  // 0.875
   Frames(1);  // 1.0
-  EXPECT_FALSE(child.IsAlive());
-  EXPECT_TRUE(late.IsAlive());
+  EXPECT_FALSE(childRef);
+  EXPECT_TRUE(lateRef);
   Frames(4);  // 1.5
-  EXPECT_FALSE(late.IsAlive());
+  EXPECT_FALSE(lateRef);
 }
 
 TEST_F(EngineTest, DelayedDestroyOfNothingOrATransform) {

@@ -184,12 +184,13 @@ TEST_F(EngineObjectsTest, ScriptsInstantiateTemplatesAndTheirInstances) {
 }
 
 TEST_F(EngineObjectsTest, ADelayedDestroyFromAScriptWaitsForItsTime) {
+  const engine::WeakRef<engine::GameObject> b(b_), c(c_);  // freed once torn down
   Run("Object.Destroy(root.transform:Find('B').gameObject, 0.5)");
   engine_.Step(0.25);
-  EXPECT_TRUE(b_->IsAlive());
+  EXPECT_TRUE(b);
   engine_.Step(0.25);
-  EXPECT_FALSE(b_->IsAlive());
-  EXPECT_FALSE(c_->IsAlive());
+  EXPECT_FALSE(b);
+  EXPECT_FALSE(c);
   EXPECT_TRUE(Run("return root.transform.childCount == 1").at(0).AsBoolean());
 }
 
