@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/engine/canvas.hpp"
@@ -250,7 +251,8 @@ void BM_CombineMeshes(benchmark::State& state) {
 BENCHMARK(BM_CombineMeshes)->Repetitions(bench_support::kRepetitions)->ReportAggregatesOnly(true);
 
 // By hand: every vertex through its matrix, UVs, colours and offset indices copied, bounds
-// worked out, into kept memory.
+// worked out, into kept memory; each list sized once per input and written with plain stores
+// or one copy of its bytes.
 void BM_CopyMeshesByHand(benchmark::State& state) {
   const MergeInput made = MakeInputs();
   engine::Mesh result;
@@ -258,13 +260,21 @@ void BM_CopyMeshesByHand(benchmark::State& state) {
     result.Clear();
     for (const engine::CombineInstance& input : made.inputs) {
       const engine::Mesh& from = *input.mesh;
-      const auto base = static_cast<std::uint32_t>(result.vertices.size());
-      for (const engine::Vector3& v : from.vertices) {
-        result.vertices.push_back(input.transform.MultiplyPoint3x4(v));
+      const std::size_t base = result.vertices.size();
+      const std::size_t count = from.vertices.size();
+      result.vertices.resize(base + count);
+      result.uv.resize(base + count);
+      result.colors.resize(base + count);
+      for (std::size_t v = 0; v < count; ++v) {
+        result.vertices[base + v] = input.transform.MultiplyPoint3x4(from.vertices[v]);
       }
-      result.uv.insert(result.uv.end(), from.uv.begin(), from.uv.end());
-      result.colors.insert(result.colors.end(), from.colors.begin(), from.colors.end());
-      for (const std::uint32_t index : from.triangles) result.triangles.push_back(base + index);
+      std::memcpy(result.uv.data() + base, from.uv.data(), count * sizeof(engine::Vector2));
+      std::memcpy(result.colors.data() + base, from.colors.data(), count * sizeof(engine::Color32));
+      const std::size_t at = result.triangles.size();
+      result.triangles.resize(at + from.triangles.size());
+      for (std::size_t k = 0; k < from.triangles.size(); ++k) {
+        result.triangles[at + k] = static_cast<std::uint32_t>(base) + from.triangles[k];
+      }
     }
     result.RecalculateBounds();
     benchmark::DoNotOptimize(result.vertices.data());

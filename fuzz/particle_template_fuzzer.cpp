@@ -9,9 +9,11 @@
 #include "any_picture.hpp"
 #include "platform/engine/canvas_draw_lists.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/game_object.hpp"
 #include "platform/engine/interface_components.hpp"
 #include "platform/engine/particle_components.hpp"
 #include "uiparticles/uiparticles_components.hpp"
+#include "widgets/mesh_conbine.hpp"
 #include "widgets/widgets_components.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -25,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RegisterWidgetComponents(engine.components());
   engine.set_interfaceAssets(&pictures);
   try {
-    engine.Instantiate(document);
+    engine::GameObject& made = engine.Instantiate(document);
+    // Scripts hand a merger the objects to merge; here, the whole template, meshes and all.
+    if (auto* merger = made.GetComponentInChildren<MeshConbine>()) merger->Merge(&made, nullptr);
   } catch (const std::exception&) {
   }
   for (int frame = 0; frame < 4; ++frame) {

@@ -40,6 +40,7 @@
 #include "platform/engine/gradient.hpp"
 #include "platform/engine/graphic.hpp"
 #include "platform/engine/image.hpp"
+#include "platform/engine/layout_rebuilder.hpp"
 #include "platform/engine/material.hpp"
 #include "platform/engine/mathf.hpp"
 #include "platform/engine/mesh_renderer.hpp"
@@ -52,6 +53,8 @@
 #include "platform/engine/rect_transform.hpp"
 #include "platform/engine/scroll_rect.hpp"
 #include "platform/engine/render_texture.hpp"
+#include "platform/engine/scroll_rect.hpp"
+#include "platform/engine/sequence.hpp"
 #include "platform/engine/sprite.hpp"
 #include "platform/engine/text.hpp"
 #include "platform/engine/text_asset.hpp"
@@ -60,6 +63,7 @@
 #include "platform/engine/touch_screen_keyboard.hpp"
 #include "platform/engine/transform.hpp"
 #include "platform/engine/tween.hpp"
+#include "platform/engine/tween_service.hpp"
 #include "platform/engine/vector2.hpp"
 #include "platform/engine/vector3.hpp"
 #include "platform/engine/vector3_int.hpp"
@@ -111,6 +115,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Vector2>(&lua::RegisterVector2, "Vector2"),
       Bind<engine::Rect>(&lua::RegisterRect, "Rect"),
       Bind<engine::Vector3>(&lua::RegisterVector3, "Vector3"),
+      Bind<std::vector<engine::Vector3>>(&lua::RegisterVector3List, "Vector3List"),
       Bind<engine::Color>(&lua::RegisterColor, "Color"),
       Bind<engine::Gradient>(&lua::RegisterGradient, "Gradient"),
       Bind<engine::Quaternion, engine::Space>(&lua::RegisterQuaternion, "Quaternion Space"),
@@ -125,6 +130,8 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Transform>(&lua::RegisterTransform, "Transform"),
       Bind<engine::RectTransform>(&lua::RegisterRectTransform, "RectTransform"),
       Bind<engine::Tween>(&lua::RegisterTween, "Tween"),
+      Bind<engine::Sequence>(&lua::RegisterSequence, "Sequence"),
+      Bind<engine::TweenService>(&lua::RegisterDOTween, "DOTween"),
       Bind<engine::GameObject>(&lua::RegisterGameObject, "GameObject"),
       Bind<engine::Texture2D>(&lua::RegisterTexture2D, "Texture2D"),
       Bind<engine::RenderTexture>(&lua::RegisterRenderTexture, "RenderTexture"),
@@ -134,7 +141,6 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::CanvasScaler>(&lua::RegisterCanvasScaler, "CanvasScaler"),
       Bind<engine::GraphicRaycaster>(&lua::RegisterGraphicRaycaster, "GraphicRaycaster"),
       Bind<engine::CanvasGroup>(&lua::RegisterCanvasGroup, "CanvasGroup"),
-      Bind<engine::ScrollRect>(&lua::RegisterScrollRect, "ScrollRect"),
       Bind<engine::Graphic>(&lua::RegisterGraphic, "Graphic"),
       Bind<engine::Image>(&lua::RegisterImage, "Image"),
       Bind<engine::RawImage>(&lua::RegisterRawImage, "RawImage"),
@@ -147,6 +153,8 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Animator>(&lua::RegisterAnimator, "Animator"),
       Bind<engine::ParticleSystem>(&lua::RegisterParticleSystem, "ParticleSystem"),
       Bind<engine::Text>(&lua::RegisterText, "Text"),
+      Bind<engine::ScrollRect>(&lua::RegisterScrollRect, "ScrollRect"),
+      Bind<engine::LayoutRebuilder>(&lua::RegisterLayoutRebuilder, "LayoutRebuilder"),
       Bind<engine::EventSystem>(&lua::RegisterEventSystem, "EventSystem"),
       Bind<lua::EventTriggerTypeNames, engine::EventTrigger::TriggerEvent,
            engine::EventTrigger::Entry, engine::EventTrigger::EntryList, engine::EventTrigger>(

@@ -400,18 +400,20 @@ void KarvoParticleSortLayer::Bake() {
         psr->renderMode != engine::ParticleSystemRenderMode::None &&
         !(psr->renderMode == engine::ParticleSystemRenderMode::Mesh && psr->mesh == nullptr);
     const std::uint64_t particleKey = MaterialKey(*system, false);
-    if (bakeable && particleKey != 0) {
-      engine::Mesh* mesh = MeshPool::Rent();
-      psr->BakeMesh(*mesh, true);
-      Helper::Push(index, particleKey, mesh, m);
-    }
     const std::uint64_t trailKey = MaterialKey(*system, true);
-    if (system->trails.enabled && trailKey != 0) {
-      engine::Mesh* mesh = MeshPool::Rent();
-      if (psr->BakeTrailsMesh(*mesh, true)) {
-        Helper::Push(index + 1, trailKey, mesh, m);
+    engine::Mesh* particleMesh = bakeable && particleKey != 0 ? MeshPool::Rent() : nullptr;
+    engine::Mesh* trailMesh = system->trails.enabled && trailKey != 0 ? MeshPool::Rent() : nullptr;
+    // One walk over the particles bakes both, each particle's colour worked out once.
+    const auto baked = psr->BakeMeshes(particleMesh, trailMesh, true);
+    if (particleMesh != nullptr) Helper::Push(index, particleKey, particleMesh, m);
+    if (trailMesh != nullptr) {
+      if (baked.trails) {
+        const bool worldTrails = system->worldSpaceTrails();
+        Helper::Push(
+            index + 1, trailKey, trailMesh,
+            worldTrails ? m * Matrix4x4::Translate(system->transform().position() * -1.0F) : m);
       } else {
-        MeshPool::Return(mesh);
+        MeshPool::Return(trailMesh);
       }
     }
   }

@@ -92,6 +92,15 @@ TEST_F(OptionErrors, EveryRefusalIsOneShortLineAndTheUsageExitCode) {
       {"bindings --run-script " + In("none.lua"),
        (folder / "none.lua").string() + " does not exist"},
       {"bindings --md " + In("none/b.md"), "--md: the folder " + (folder / "none").string()},
+      {"render --out " + In("a.png"), "give --template and --content, or --input and --effect"},
+      {"render --template X --out " + In("a.png"), "--template requires --content"},
+      {"render --template X --content " + In("content") + " --frames -1 --out " + In("a.png"),
+       "--frames: '-1' is not a whole number from 0 to 36000"},
+      {"render --template X --content " + In("a-file") + " --out " + In("a.png"),
+       (folder / "a-file").string() + " is not a folder"},
+      {"render --template X --input y --effect z --content " + In("content") + " --out " +
+           In("a.png"),
+       "excludes"},
       {"nosuch", "A subcommand is required"},
   };
   for (const auto& c : cases) {
@@ -109,7 +118,7 @@ TEST_F(OptionErrors, EveryRefusalIsOneShortLineAndTheUsageExitCode) {
 
 TEST_F(OptionErrors, EveryHelpStatesTheUsageExitCodeItGives) {
   for (const char* command :
-       {"", "run", "demo", "levelgen", "replay", "pack", "serve", "bindings"}) {
+       {"", "run", "demo", "levelgen", "replay", "pack", "serve", "render", "bindings"}) {
     SCOPED_TRACE(command);
     const auto help = RunPilewise(std::string(command) + " --help");
     EXPECT_EQ(help.exitCode, 0);

@@ -147,3 +147,34 @@ TEST_F(DemoLevel, KeepsPicturesOfTheLevelUnderWayAndFinished) {
 }
 
 }  // namespace
+
+namespace {
+
+// Warm pixels (sparks' gold and orange) in a box of the screen; the background there is blue.
+int WarmPixels(const engine::Texture2D& screen, int fromX, int toX, int fromY, int toY) {
+  int warm = 0;
+  for (int y = fromY; y < toY; ++y) {
+    for (int x = fromX; x < toX; ++x) {
+      const Color32 c = screen.GetPixel(x, y);
+      if (c.r > 200 && c.r > c.b + 60) ++warm;
+    }
+  }
+  return warm;
+}
+
+// The interface root's decorations: the sparkle effect on both sides of the logo (around y 2042,
+// 360 canvas units either side of its centre, baked by its sort layer) and the row of gems at
+// y 300, which the scripts had merged into one mesh per material, facets in their colours.
+TEST_F(DemoLevel, ShowsTheBakedSparklesAndTheMergedGems) {
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("[demo] merged 6 gems into one mesh per material"));
+  const auto screen = ReadPng(pictures / "level-under-way.png");
+  ASSERT_NE(screen, nullptr) << run.output;
+  EXPECT_GT(WarmPixels(*screen, 0, 360, 1800, 2300), 500);
+  EXPECT_GT(WarmPixels(*screen, 720, 1080, 1800, 2300), 500);
+  // The upper right facet of the first (gold) and second (teal) gem.
+  EXPECT_TRUE(Near(screen->GetPixel(250, 320), 255, 235, 140));
+  EXPECT_TRUE(Near(screen->GetPixel(370, 320), 153, 255, 242));
+}
+
+}  // namespace

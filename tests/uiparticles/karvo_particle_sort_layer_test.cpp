@@ -194,6 +194,32 @@ TEST_F(SortLayer, TrailsTakeTheSecondMaterialSlot) {
   EXPECT_EQ(Renderer().GetMaterial(1), trail);
 }
 
+// A still particle's world-space trail keeps its tail where the effect was before it moved from
+// 10 to 40 units right of the layer; a local one moves with it and lies around the particle.
+TEST_F(SortLayer, WorldSpaceTrailsStayWhereTheyWereLaidInTheLayer) {
+  for (const bool worldSpace : {true, false}) {
+    SCOPED_TRACE(worldSpace ? "world-space trails" : "local trails");
+    auto& fx = AddEffect(*layerObject, "fx", Material("A"), 1, 4.0F);
+    fx.transform().set_localPosition({10, 0, 0});
+    fx.trails.enabled = true;
+    fx.trails.worldSpace = worldSpace;
+    fx.gameObject().GetComponent<engine::ParticleSystemRenderer>()->trailMaterial =
+        Material("Trail");
+    fx.Stop(engine::ParticleSystemStopBehavior::StopEmittingAndClear);
+    fx.Play();
+    layer->RefreshParticles();
+    for (int i = 0; i < 3; ++i) Frame();
+    fx.transform().set_localPosition({40, 0, 0});
+    for (int i = 0; i < 3; ++i) Frame();
+    engine::Mesh& baked = *layer->bakedMesh();
+    ASSERT_EQ(baked.subMeshCount(), 2);
+    baked.RecalculateBounds();
+    EXPECT_NEAR(baked.bounds.min().x, worldSpace ? 10.0F : 38.0F, 1e-3);
+    EXPECT_NEAR(baked.bounds.max().x, 42.0F, 1e-3);
+    engine.DestroyImmediate(&fx.gameObject());
+  }
+}
+
 TEST_F(SortLayer, InsideAMaskDrawsWithAStencilVariantSharedByReference) {
   auto& maskObject = engine.CreateGameObject("Mask");
   maskObject.transform().SetParent(&canvas->transform(), false);

@@ -67,17 +67,6 @@ void Graphic::OnPopulateMesh(Mesh& mesh, const GraphicGeometry& geometry) {
           ToColor32(color_));
 }
 
-Color32 ToColor32(const Color& color) noexcept {
-  const auto channel = [](float value) {
-    const float clamped = std::isfinite(value) ? std::clamp(value, 0.0F, 1.0F) : 0.0F;
-    // Rounds as lround does for these non-negative values, without the library call: baked
-    // particle meshes convert a colour per vertex.
-    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
-    return static_cast<std::uint8_t>(clamped * 255.0F + 0.5F);
-  };
-  return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
-}
-
 void AddQuad(Mesh& mesh, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, Color32 color) {
   const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
   mesh.vertices.insert(mesh.vertices.end(),

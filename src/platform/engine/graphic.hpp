@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "platform/engine/color.hpp"
@@ -72,8 +75,17 @@ class MaskableGraphic : public Graphic {
   bool maskable = true;
 };
 
-// Mesh helpers for graphics: a quad of two triangles, colours as given.
-Color32 ToColor32(const Color& color) noexcept;
+// Mesh helpers for graphics: a quad of two triangles, colours as given. The conversion is
+// inline: baked particle meshes convert a colour per particle.
+inline Color32 ToColor32(const Color& color) noexcept {
+  const auto channel = [](float value) {
+    const float clamped = std::isfinite(value) ? std::clamp(value, 0.0F, 1.0F) : 0.0F;
+    // Rounds as lround does for these non-negative values, without the library call.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
+    return static_cast<std::uint8_t>(clamped * 255.0F + 0.5F);
+  };
+  return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+}
 void AddQuad(Mesh& mesh, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, Color32 color);
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "platform/engine/gradient.hpp"
 #include "platform/engine/interface_asset_source.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/mesh_document.hpp"
 #include "platform/engine/mesh_renderer.hpp"
 #include "platform/engine/particle_system.hpp"
 #include "platform/engine/particle_system_renderer.hpp"
@@ -304,8 +305,15 @@ void RegisterParticleComponents(ComponentRegistry& registry) {
         r.trailMaterial = MaterialFor(r, v, "trails");
       });
 
-  registry.Register<MeshFilter>("MeshFilter");
-  registry.Register<MeshRenderer>("MeshRenderer");
+  registry.Register<MeshFilter>("MeshFilter").Field("mesh", [](MeshFilter& filter, const json& v) {
+    filter.sharedMesh = MeshFromDocument(v);
+  });
+  registry.Register<MeshRenderer>("MeshRenderer")
+      .Field("mesh",
+             [](MeshRenderer& renderer, const json& v) { renderer.mesh = MeshFromDocument(v); })
+      .Field("material", [](MeshRenderer& renderer, const json& v) {
+        renderer.material = SharedMaterial(v.get<std::string>());
+      });
 }
 
 }  // namespace engine

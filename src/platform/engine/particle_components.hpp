@@ -18,6 +18,10 @@ class ComponentRegistry;
 // "texture" / "trailTexture" (addresses of the interface's pictures): each makes the material of
 // that part, named after the object, with the picture as "_MainTex"; a part without one has no
 // material and is not drawn.
+//
+// MeshFilter: "mesh". MeshRenderer: "mesh" (its own, drawn rather than the filter's) and
+// "material", a name: renderers naming the same material share it (see MeshFromDocument and
+// SharedMaterial for the mesh's form and limits).
 void RegisterParticleComponents(ComponentRegistry& registry);
 
 inline constexpr int kMaxCurveKeys = 256;

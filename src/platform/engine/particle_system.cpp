@@ -140,6 +140,8 @@ bool ParticleSystem::IsAlive() const noexcept {
 void ParticleSystem::Advance(double dt) {
   if (state_ == State::Paused || !(dt > 0.0)) return;
   dt = std::min(dt, kMaxAdvance);
+  worldTrails_ = worldSpaceTrails();
+  if (worldTrails_) trailToWorld_ = SimulationToWorld();
   if (state_ == State::Playing && emitting_ && delayLeft_ > 0.0) {
     const double waited = std::min(dt, delayLeft_);
     delayLeft_ -= waited;
@@ -155,7 +157,14 @@ void ParticleSystem::Advance(double dt) {
 }
 
 void ParticleSystem::RemoveDead() {
-  // Stable: the living keep their emission order, whatever the frame split.
+  // Stable: the living keep their emission order, whatever the frame split. The oldest mostly
+  // die first, so a run of the dead at the front goes in one move of the rest.
+  std::size_t front = 0;
+  while (front < particles_.size() && particles_[front].remainingLifetime <= 0.0F) ++front;
+  if (front > 0) {
+    particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(front));
+    trails_.erase(trails_.begin(), trails_.begin() + static_cast<std::ptrdiff_t>(front));
+  }
   std::size_t kept = 0;
   for (std::size_t i = 0; i < particles_.size(); ++i) {
     if (particles_[i].remainingLifetime > 0.0F) {
@@ -375,10 +384,12 @@ void ParticleSystem::StepParticle(Particle& p, ParticleTrail& trail, float dt) c
     trail.first = static_cast<std::uint8_t>((trail.first + 1) % ParticleTrail::kMaxPoints);
     --trail.count;
   }
+  // World-space trails of a local system stay where they were laid when the system moves.
+  const Vector3 here = worldTrails_ ? trailToWorld_.MultiplyPoint3x4(p.position) : p.position;
   bool lay = trail.count == 0;
   if (!lay) {
     const std::size_t last = (trail.first + trail.count - 1U) % ParticleTrail::kMaxPoints;
-    const Vector3 d = p.position - trail.points[last];
+    const Vector3 d = here - trail.points[last];
     const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     lay = distance >= std::max(0.0F, trails.minVertexDistance);
   }
@@ -388,7 +399,7 @@ void ParticleSystem::StepParticle(Particle& p, ParticleTrail& trail, float dt) c
     --trail.count;
   }
   const std::size_t slot = (trail.first + trail.count) % ParticleTrail::kMaxPoints;
-  trail.points[slot] = p.position;
+  trail.points[slot] = here;
   trail.ages[slot] = age;
   ++trail.count;
 }
@@ -424,8 +435,12 @@ Matrix4x4 ParticleSystem::SimulationToWorld() const {
 float ParticleSystem::CurrentSize(const Particle& particle) const {
   float size = particle.startSize;
   if (sizeOverLifetime.enabled) {
-    size *= sizeOverLifetime.size.Evaluate(particle.normalizedAge(),
-                                           ParticleRandom(particle.randomSeed, kCurves));
+    const auto mode = sizeOverLifetime.size.mode;
+    // The particle's own place between two ends, only where there are two.
+    const bool between =
+        mode == MinMaxCurve::Mode::TwoConstants || mode == MinMaxCurve::Mode::TwoCurves;
+    size *= sizeOverLifetime.size.Evaluate(
+        particle.normalizedAge(), between ? ParticleRandom(particle.randomSeed, kCurves) : 0.0F);
   }
   return std::max(0.0F, size);
 }
@@ -433,8 +448,12 @@ float ParticleSystem::CurrentSize(const Particle& particle) const {
 Color ParticleSystem::CurrentColor(const Particle& particle) const {
   Color color = particle.startColor;
   if (colorOverLifetime.enabled) {
-    color = color * colorOverLifetime.color.Evaluate(particle.normalizedAge(),
-                                                     ParticleRandom(particle.randomSeed, kCurves));
+    const auto mode = colorOverLifetime.color.mode;
+    const bool between =
+        mode == MinMaxGradient::Mode::TwoColors || mode == MinMaxGradient::Mode::TwoGradients;
+    color = color * colorOverLifetime.color.Evaluate(
+                        particle.normalizedAge(),
+                        between ? ParticleRandom(particle.randomSeed, kCurves) : 0.0F);
   }
   return color;
 }

@@ -45,7 +45,9 @@ struct Particle {
   }
 };
 
-// Where a trail has been: points are dropped from the tail as they outlive the trail.
+// Where a trail has been: points are dropped from the tail as they outlive the trail. Points are
+// in the system's simulation space, or in world space for a local system with world-space
+// trails (ParticleSystem::worldSpaceTrails).
 struct ParticleTrail {
   static constexpr std::size_t kMaxPoints = 16;
   std::array<Vector3, kMaxPoints> points{};
@@ -166,6 +168,8 @@ class ParticleSystem : public Behaviour {
     // Share of the particle's lifetime a trail point lasts.
     MinMaxCurve lifetime = 1.0F;
     float minVertexDistance = 0.2F;
+    // Trail points of a local system laid in world space, so that moving the system leaves its
+    // trails behind; otherwise they move with it.
     bool worldSpace = false;
     // Over the trail from its head (0) to its tail (1); the width in units.
     MinMaxCurve widthOverTrail = 1.0F;
@@ -212,6 +216,10 @@ class ParticleSystem : public Behaviour {
   void SetParticles(std::span<const Particle> from);
   std::span<const Particle> particles() const noexcept { return particles_; }
   std::span<const ParticleTrail> trailStates() const noexcept { return trails_; }
+  // Whether the trail points are in world space while the particles are in the system's own.
+  bool worldSpaceTrails() const noexcept {
+    return trails.worldSpace && main.simulationSpace == ParticleSystemSimulationSpace::Local;
+  }
 
   // The matrix from simulation space to world space that baking applies, by scaling mode.
   Matrix4x4 SimulationToWorld() const;
@@ -249,6 +257,9 @@ class ParticleSystem : public Behaviour {
   std::uint32_t emitted_ = 0;
   std::uint32_t cycles_ = 0;
   unsigned warned_ = 0;
+  // For the step under way: whether trail points are laid in world space, and how.
+  bool worldTrails_ = false;
+  Matrix4x4 trailToWorld_ = Matrix4x4::Identity();
 };
 
 }  // namespace engine

@@ -58,19 +58,40 @@ UvRect FrameOf(const ParticleSystem& system, const Particle& p) {
   return {{static_cast<float>(column) * du, v0}, {static_cast<float>(column + 1) * du, v0 + dv}};
 }
 
-void PushQuad(Mesh& out, Vector3 center, Vector3 right, Vector3 up, const UvRect& uv,
+// Writes a mesh whose lists were sized up front for exactly what goes in: plain stores, where
+// growing each list by one would test its room and, for the byte-sized colours that may alias
+// anything, reload every list's end after each store.
+struct MeshWriter {
+  Vector3* vertex = nullptr;
+  Vector2* uv = nullptr;
+  Color32* color = nullptr;
+  std::uint32_t* index = nullptr;
+  std::uint32_t next = 0;  // number of the next vertex
+
+  static MeshWriter Sized(Mesh& mesh, std::size_t vertices, std::size_t indices) {
+    mesh.vertices.resize(vertices);
+    mesh.uv.resize(vertices);
+    mesh.colors.resize(vertices);
+    mesh.triangles.resize(indices);
+    return {mesh.vertices.data(), mesh.uv.data(), mesh.colors.data(), mesh.triangles.data(), 0};
+  }
+
+  void Vertex(Vector3 at, Vector2 texture, Color32 tint) {
+    *vertex++ = at;
+    *uv++ = texture;
+    *color++ = tint;
+    ++next;
+  }
+};
+
+void PushQuad(MeshWriter& out, Vector3 center, Vector3 right, Vector3 up, const UvRect& uv,
               Color32 color) {
-  const auto first = static_cast<std::uint32_t>(out.vertices.size());
-  out.vertices.push_back(center - right - up);
-  out.vertices.push_back(center - right + up);
-  out.vertices.push_back(center + right + up);
-  out.vertices.push_back(center + right - up);
-  out.uv.push_back(uv.min);
-  out.uv.push_back({uv.min.x, uv.max.y});
-  out.uv.push_back(uv.max);
-  out.uv.push_back({uv.max.x, uv.min.y});
-  for (int i = 0; i < 4; ++i) out.colors.push_back(color);
-  for (const std::uint32_t k : {0U, 1U, 2U, 2U, 3U, 0U}) out.triangles.push_back(first + k);
+  const std::uint32_t first = out.next;
+  out.Vertex(center - right - up, uv.min, color);
+  out.Vertex(center - right + up, {uv.min.x, uv.max.y}, color);
+  out.Vertex(center + right + up, uv.max, color);
+  out.Vertex(center + right - up, {uv.max.x, uv.min.y}, color);
+  for (const std::uint32_t k : {0U, 1U, 2U, 2U, 3U, 0U}) *out.index++ = first + k;
 }
 
 // Local-space particles baked with the transform are scaled and turned by it but stay relative to
@@ -101,109 +122,155 @@ std::shared_ptr<const Material> ParticleSystemRenderer::GetMaterial(int index) c
 }
 
 bool ParticleSystemRenderer::BakeMesh(engine::Mesh& out, bool useTransform) {
-  out.Clear();
-  const auto* system = gameObject().GetComponent<ParticleSystem>();
-  if (system == nullptr || renderMode == ParticleSystemRenderMode::None) return false;
-  const auto particles = system->particles();
-  std::size_t perParticle = 4;
-  if (renderMode == ParticleSystemRenderMode::Mesh) {
-    if (mesh == nullptr) return false;
-    if (mesh->vertices.size() > kMaxParticleMeshVertices || !mesh->IsWellFormed()) {
-      if (!warnedMesh_) {
-        warnedMesh_ = true;
-        Log::Warning(
-            fmt::format("ParticleSystemRenderer {}: the particle mesh is malformed or "
-                        "has more than {} vertices; not drawn",
-                        gameObject().name(), kMaxParticleMeshVertices));
-      }
-      return false;
-    }
-    perParticle = mesh->vertices.size();
-  }
-  if (particles.size() * perParticle > Mesh::kMaxVertices) return false;
-  const bool local = system->main.simulationSpace == ParticleSystemSimulationSpace::Local;
-  const Matrix4x4 place = useTransform && local ? Turned(*system) : Matrix4x4::Identity();
-  const float sizeScale = useTransform && local ? SizeScale(place) : 1.0F;
-  for (const Particle& p : particles) {
-    const Vector3 center = place.MultiplyPoint3x4(p.position);
-    const float half = system->CurrentSize(p) * 0.5F * sizeScale;
-    const Color32 color = ToColor32(system->CurrentColor(p));
-    const UvRect uv = FrameOf(*system, p);
-    const float angle = -p.rotation * kDegrees;
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    switch (renderMode) {
-      case ParticleSystemRenderMode::Billboard:
-      case ParticleSystemRenderMode::VerticalBillboard:
-        PushQuad(out, center, Vector3{c, s, 0} * half, Vector3{-s, c, 0} * half, uv, color);
-        break;
-      case ParticleSystemRenderMode::HorizontalBillboard:
-        PushQuad(out, center, Vector3{c, 0, s} * half, Vector3{-s, 0, c} * half, uv, color);
-        break;
-      case ParticleSystemRenderMode::Stretch: {
-        const Vector3 v = place.MultiplyVector(p.velocity);
-        const float speed = Length(v);
-        const Vector3 along = speed > 0.0F ? v * (1.0F / speed) : Vector3{0, 1, 0};
-        const float length = half * lengthScale + speed * velocityScale * 0.5F;
-        PushQuad(out, center, Vector3{along.y, -along.x, 0} * half, along * length, uv, color);
-        break;
-      }
-      case ParticleSystemRenderMode::Mesh: {
-        const auto first = static_cast<std::uint32_t>(out.vertices.size());
-        const float scale = half * 2.0F;
-        for (std::size_t i = 0; i < mesh->vertices.size(); ++i) {
-          const Vector3 v = mesh->vertices[i];
-          out.vertices.push_back(center + Vector3{(v.x * c - v.y * s) * scale,
-                                                  (v.x * s + v.y * c) * scale, v.z * scale});
-          out.uv.push_back(mesh->uv.empty() ? Vector2{0, 0} : mesh->uv[i]);
-          out.colors.push_back(color);
-        }
-        for (const std::uint32_t k : mesh->triangles) out.triangles.push_back(first + k);
-        break;
-      }
-      case ParticleSystemRenderMode::None:
-        break;
-    }
-  }
-  return true;
+  return BakeMeshes(&out, nullptr, useTransform).particles;
 }
 
 bool ParticleSystemRenderer::BakeTrailsMesh(engine::Mesh& out, bool useTransform) {
-  out.Clear();
+  return BakeMeshes(nullptr, &out, useTransform).trails;
+}
+
+bool ParticleSystemRenderer::UsableParticleMesh() {
+  if (mesh->vertices.size() <= kMaxParticleMeshVertices && mesh->IsWellFormed()) return true;
+  if (!warnedMesh_) {
+    warnedMesh_ = true;
+    Log::Warning(
+        fmt::format("ParticleSystemRenderer {}: the particle mesh is malformed or "
+                    "has more than {} vertices; not drawn",
+                    gameObject().name(), kMaxParticleMeshVertices));
+  }
+  return false;
+}
+
+ParticleSystemRenderer::Baked ParticleSystemRenderer::BakeMeshes(engine::Mesh* particlesOut,
+                                                                 engine::Mesh* trailsOut,
+                                                                 bool useTransform) {
+  if (particlesOut != nullptr) particlesOut->Clear();
+  if (trailsOut != nullptr) trailsOut->Clear();
   const auto* system = gameObject().GetComponent<ParticleSystem>();
-  if (system == nullptr || !system->trails.enabled) return false;
+  if (system == nullptr) return {};
   const auto particles = system->particles();
-  const auto trails = system->trailStates();
+  const auto trailStates = system->trailStates();
+
+  Mesh* quads = renderMode == ParticleSystemRenderMode::None ? nullptr : particlesOut;
+  std::size_t perParticle = 4;
+  std::size_t indicesPerParticle = 6;
+  if (quads != nullptr && renderMode == ParticleSystemRenderMode::Mesh) {
+    if (mesh == nullptr || !UsableParticleMesh()) {
+      quads = nullptr;
+    } else {
+      perParticle = mesh->vertices.size();
+      indicesPerParticle = mesh->triangles.size();
+    }
+  }
+  if (quads != nullptr && particles.size() * perParticle > Mesh::kMaxVertices) quads = nullptr;
+  constexpr std::size_t kMost = (ParticleTrail::kMaxPoints + 1) * 2;
+  Mesh* strips = system->trails.enabled ? trailsOut : nullptr;
+  if (strips != nullptr && particles.size() * kMost > Mesh::kMaxVertices) strips = nullptr;
+  Baked baked{quads != nullptr, false};
+  if (quads == nullptr && strips == nullptr) return baked;
+
   const bool local = system->main.simulationSpace == ParticleSystemSimulationSpace::Local;
   const Matrix4x4 place = useTransform && local ? Turned(*system) : Matrix4x4::Identity();
-  constexpr std::size_t kMost = (ParticleTrail::kMaxPoints + 1) * 2;
-  if (particles.size() * kMost > Mesh::kMaxVertices) return false;
+  const bool placed = !place.isIdentity();
+  const float sizeScale = useTransform && local ? SizeScale(place) : 1.0F;
+  // Every particle gives a quad (or mesh), every trail of n points 2n vertices and n - 1
+  // segments of two triangles: the lists are sized for exactly that once.
+  MeshWriter quad;
+  if (quads != nullptr) {
+    quad = MeshWriter::Sized(*quads, particles.size() * perParticle,
+                             particles.size() * indicesPerParticle);
+  }
+  MeshWriter strip;
+  if (strips != nullptr) {
+    std::size_t points = 0;
+    std::size_t segments = 0;
+    for (const ParticleTrail& trail : trailStates) {
+      if (!trail.active || trail.count == 0) continue;
+      points += trail.count + 1U;
+      segments += trail.count;
+    }
+    strip = MeshWriter::Sized(*strips, points * 2, segments * 6);
+  }
+
   const auto& module = system->trails;
+  // Constant width and colour are the common case: worked out once per trail, not per point.
+  const bool constantWidth = module.widthOverTrail.mode == MinMaxCurve::Mode::Constant ||
+                             module.widthOverTrail.mode == MinMaxCurve::Mode::TwoConstants;
+  const bool constantColor = module.colorOverTrail.mode == MinMaxGradient::Mode::Color ||
+                             module.colorOverTrail.mode == MinMaxGradient::Mode::TwoColors;
+  // World-space trails of a local system: laid in world space, so baked in world coordinates.
+  const bool worldTrails = system->worldSpaceTrails();
+  const Matrix4x4 headToWorld = worldTrails ? system->SimulationToWorld() : Matrix4x4::Identity();
   for (std::size_t i = 0; i < particles.size(); ++i) {
-    const ParticleTrail& trail = trails[i];
-    if (!trail.active || trail.count == 0) continue;
     const Particle& p = particles[i];
-    const Color tint = module.inheritParticleColor ? system->CurrentColor(p) : Color{1, 1, 1, 1};
+    const ParticleTrail& trail = trailStates[i];
+    const bool trailed = strips != nullptr && trail.active && trail.count > 0;
+    if (quads == nullptr && !trailed) continue;
+    const bool tinted = quads != nullptr || module.inheritParticleColor;
+    const Color color = tinted ? system->CurrentColor(p) : Color{1, 1, 1, 1};
+    const Vector3 center = placed ? place.MultiplyPoint3x4(p.position) : p.position;
+    if (quads != nullptr) {
+      const float half = system->CurrentSize(p) * 0.5F * sizeScale;
+      const Color32 color32 = ToColor32(color);
+      const UvRect uv = FrameOf(*system, p);
+      const float angle = -p.rotation * kDegrees;
+      const float c = std::cos(angle);
+      const float s = std::sin(angle);
+      switch (renderMode) {
+        case ParticleSystemRenderMode::Billboard:
+        case ParticleSystemRenderMode::VerticalBillboard:
+          PushQuad(quad, center, Vector3{c, s, 0} * half, Vector3{-s, c, 0} * half, uv, color32);
+          break;
+        case ParticleSystemRenderMode::HorizontalBillboard:
+          PushQuad(quad, center, Vector3{c, 0, s} * half, Vector3{-s, 0, c} * half, uv, color32);
+          break;
+        case ParticleSystemRenderMode::Stretch: {
+          const Vector3 v = place.MultiplyVector(p.velocity);
+          const float speed = Length(v);
+          const Vector3 along = speed > 0.0F ? v * (1.0F / speed) : Vector3{0, 1, 0};
+          const float length = half * lengthScale + speed * velocityScale * 0.5F;
+          PushQuad(quad, center, Vector3{along.y, -along.x, 0} * half, along * length, uv, color32);
+          break;
+        }
+        case ParticleSystemRenderMode::Mesh: {
+          const std::uint32_t first = quad.next;
+          const float scale = half * 2.0F;
+          for (std::size_t k = 0; k < mesh->vertices.size(); ++k) {
+            const Vector3 v = mesh->vertices[k];
+            quad.Vertex(center + Vector3{(v.x * c - v.y * s) * scale, (v.x * s + v.y * c) * scale,
+                                         v.z * scale},
+                        mesh->uv.empty() ? Vector2{0, 0} : mesh->uv[k], color32);
+          }
+          for (const std::uint32_t k : mesh->triangles) *quad.index++ = first + k;
+          break;
+        }
+        case ParticleSystemRenderMode::None:
+          break;
+      }
+    }
+    if (!trailed) continue;
+
+    const Color tint = module.inheritParticleColor ? color : Color{1, 1, 1, 1};
     const float lerp = ParticleSystem::ParticleRandom(p.randomSeed, 91U);
-    // Constant width and colour are the common case: worked out once per trail, not per point.
-    const bool constantWidth = module.widthOverTrail.mode == MinMaxCurve::Mode::Constant ||
-                               module.widthOverTrail.mode == MinMaxCurve::Mode::TwoConstants;
-    const bool constantColor = module.colorOverTrail.mode == MinMaxGradient::Mode::Color ||
-                               module.colorOverTrail.mode == MinMaxGradient::Mode::TwoColors;
     const float fixedHalf = module.widthOverTrail.Evaluate(0.0F, lerp) * 0.5F;
     const Color32 fixedColor = ToColor32(module.colorOverTrail.Evaluate(0.0F, lerp) * tint);
-    // Points from the head (the particle) back to the tail, placed once each.
+    // Points from the head (the particle) back to the tail, each placed once as the walk
+    // reaches it.
     const std::size_t n = trail.count + 1U;
-    std::array<Vector3, ParticleTrail::kMaxPoints + 1> at{};
-    at[0] = place.MultiplyPoint3x4(p.position);
-    for (std::size_t k = 1; k < n; ++k) {
-      at[k] = place.MultiplyPoint3x4(
-          trail.points[(trail.first + trail.count - k) % ParticleTrail::kMaxPoints]);
-    }
-    const auto first = static_cast<std::uint32_t>(out.vertices.size());
+    const bool placePoints = placed && !worldTrails;
+    const auto point = [&](std::size_t k) {
+      const Vector3 laid =
+          trail.points[(trail.first + trail.count - k) % ParticleTrail::kMaxPoints];
+      return placePoints ? place.MultiplyPoint3x4(laid) : laid;
+    };
+    Vector3 current = worldTrails ? headToWorld.MultiplyPoint3x4(p.position) : center;
+    Vector3 previous = current;
+    const std::uint32_t first = strip.next;
     const float step = 1.0F / static_cast<float>(n - 1U);
     for (std::size_t k = 0; k < n; ++k) {
-      Vector3 along = k + 1 < n ? at[k + 1] - at[k] : at[k] - at[k > 0 ? k - 1 : 0];
+      const bool last = k + 1 == n;
+      const Vector3 next = last ? current : point(k + 1);
+      Vector3 along = last ? current - previous : next - current;
       float length = Length(along);
       if (length <= 0.0F) {
         along = {0, 1, 0};
@@ -213,21 +280,20 @@ bool ParticleSystemRenderer::BakeTrailsMesh(engine::Mesh& out, bool useTransform
       const float half = constantWidth ? fixedHalf : module.widthOverTrail.Evaluate(u, lerp) * 0.5F;
       const float scale = half / length;
       const Vector3 side{-along.y * scale, along.x * scale, 0};
-      const Color32 color =
+      const Color32 pointColor =
           constantColor ? fixedColor : ToColor32(module.colorOverTrail.Evaluate(u, lerp) * tint);
-      out.vertices.push_back(at[k] + side);
-      out.vertices.push_back(at[k] - side);
-      out.uv.push_back({u, 1});
-      out.uv.push_back({u, 0});
-      out.colors.push_back(color);
-      out.colors.push_back(color);
+      strip.Vertex(current + side, {u, 1}, pointColor);
+      strip.Vertex(current - side, {u, 0}, pointColor);
+      previous = current;
+      current = next;
     }
     for (std::uint32_t k = 0; k + 1 < n; ++k) {
       const std::uint32_t a = first + k * 2;
-      for (const std::uint32_t d : {0U, 1U, 3U, 3U, 2U, 0U}) out.triangles.push_back(a + d);
+      for (const std::uint32_t d : {0U, 1U, 3U, 3U, 2U, 0U}) *strip.index++ = a + d;
     }
   }
-  return !out.vertices.empty();
+  baked.trails = strips != nullptr && !strips->vertices.empty();
+  return baked;
 }
 
 }  // namespace engine

@@ -52,10 +52,23 @@ class ParticleSystemRenderer : public Component {
   bool BakeMesh(engine::Mesh& out, bool useTransform = true);
   // The same for the trails: a strip through each trail's points to its particle, as wide as
   // width over trail says, coloured by colour over trail (times the particle's colour when the
-  // trail inherits it). False when trails are off or there is nothing to bake.
+  // trail inherits it). False when trails are off or there is nothing to bake. World-space
+  // trails of a local system come out in world coordinates, head included.
   bool BakeTrailsMesh(engine::Mesh& out, bool useTransform = true);
 
+  // What BakeMeshes baked: each as BakeMesh and BakeTrailsMesh would answer.
+  struct Baked {
+    bool particles = false;
+    bool trails = false;
+  };
+  // Both bakes in one walk over the particles, each particle's colour worked out once for its
+  // quad and its trail; either output may be null (not baked, answered false).
+  Baked BakeMeshes(engine::Mesh* particles, engine::Mesh* trails, bool useTransform = true);
+
  private:
+  // Whether `mesh` may be drawn per particle; says once when it may not.
+  bool UsableParticleMesh();
+
   bool warnedMesh_ = false;
 };
 

@@ -2,9 +2,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/engine.hpp"
 #include "platform/engine/graphic.hpp"
 #include "platform/engine/image.hpp"
 #include "platform/engine/raw_image.hpp"
+#include "platform/engine/tween_service.hpp"
 #include "platform/lua/class_binding.hpp"
 #include "platform/lua/enum_names.hpp"
 #include "platform/lua/platform_types_lua.hpp"
@@ -25,7 +27,16 @@ void RegisterGraphic(Registry& registry) {
       .Property(
           "color", [](const Graphic& graphic) { return graphic.color(); }, &Graphic::set_color)
       .Field("raycastTarget", &Graphic::raycastTarget)
-      .Method("SetAllDirty", &Graphic::SetAllDirty);
+      .Method("SetAllDirty", &Graphic::SetAllDirty)
+      // Colour tweens of the graphic (images, raw images, texts); each returns the tween, tied
+      // to it.
+      .Method("DOFade",
+              [](Graphic& g, float alpha, double duration) {
+                return TweenHandle(g.engine().tweens().Fade(g, alpha, duration));
+              })
+      .Method("DOColor", [](Graphic& g, engine::Color to, double duration) {
+        return TweenHandle(g.engine().tweens().Color(g, to, duration));
+      });
 }
 
 void RegisterImage(Registry& registry) {

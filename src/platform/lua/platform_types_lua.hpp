@@ -25,6 +25,7 @@ void RegisterAnimationCurve(Registry& registry);
 void RegisterVector2(Registry& registry);
 void RegisterRect(Registry& registry);
 void RegisterVector3(Registry& registry);
+void RegisterVector3List(Registry& registry);
 // Rotations (with Space, the axes a turn is measured in): q * q composes, q * v turns a vector,
 // and == holds for rotations a hair apart.
 void RegisterQuaternion(Registry& registry);
@@ -51,6 +52,9 @@ void RegisterRectTransform(Registry& registry);
 // Tweens as scripts hold them: shared with the tween service while either needs them.
 void RegisterTween(Registry& registry);
 std::shared_ptr<engine::Tween> TweenHandle(engine::Tween& tween);
+// Sequences of tweens on one timeline, and DOTween.Sequence() that makes them.
+void RegisterSequence(Registry& registry);
+void RegisterDOTween(Registry& registry);
 // Game objects made, found, instantiated and destroyed by scripts; components by the type names
 // documents use.
 void RegisterGameObject(Registry& registry);
@@ -63,8 +67,6 @@ void RegisterCanvas(Registry& registry);
 void RegisterCanvasScaler(Registry& registry);
 void RegisterGraphicRaycaster(Registry& registry);
 void RegisterCanvasGroup(Registry& registry);
-// Scroll views: the content they move and how.
-void RegisterScrollRect(Registry& registry);
 // Graphics (colour, raycastTarget), the base of Image, RawImage and Text; enums by name.
 void RegisterGraphic(Registry& registry);
 void RegisterImage(Registry& registry);
@@ -75,6 +77,9 @@ void RegisterAnimator(Registry& registry);
 void RegisterParticleSystem(Registry& registry);
 void RegisterMeshRenderer(Registry& registry);
 void RegisterText(Registry& registry);
+void RegisterScrollRect(Registry& registry);
+// LayoutRebuilder.ForceRebuildLayoutImmediate and MarkLayoutForRebuild.
+void RegisterLayoutRebuilder(Registry& registry);
 // Pointer events sent to an element by name ("PointerDown", "PointerUp", "BeginDrag",
 // "Drag", "EndDrag"), routed as the event system routes a touch.
 void RegisterEventSystem(Registry& registry);

@@ -97,3 +97,35 @@ TEST_F(ParticleBake, AParticleMeshTooBigOrMalformedIsNotDrawn) {
 }
 
 }  // namespace
+
+struct TrailSpaceCase {
+  bool worldSpace;
+  // Where the trail ends along x once the still particle's object has moved 50 units: its
+  // head lies on the point laid last, so the strip is turned across there and reaches half its
+  // width (0.5) past it.
+  float low;
+  float high;
+};
+
+class TrailSpace : public ParticleBake, public ::testing::WithParamInterface<TrailSpaceCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrailSpace,
+                         ::testing::Values(TrailSpaceCase{true, 0.0F, 50.5F},
+                                           TrailSpaceCase{false, -0.5F, 0.5F}));
+
+// World-space trails stay where they were laid when the system moves, and are baked in world
+// coordinates; local ones move with it (a still particle's trail is then a single point).
+TEST_P(TrailSpace, MovingTheSystemLeavesWorldSpaceTrailsBehind) {
+  system->main.startLifetime = 10.0F;
+  system->trails.enabled = true;
+  system->trails.worldSpace = GetParam().worldSpace;
+  system->Play();
+  system->Simulate(0.1F, false);
+  object.transform().set_position({50, 0, 0});
+  system->Simulate(0.1F, false);
+  engine::Mesh trail;
+  ASSERT_TRUE(renderer->BakeTrailsMesh(trail, true));
+  trail.RecalculateBounds();
+  EXPECT_NEAR(trail.bounds.min().x, GetParam().low, 1e-4);
+  EXPECT_NEAR(trail.bounds.max().x, GetParam().high, 1e-4);
+}
