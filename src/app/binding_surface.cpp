@@ -51,7 +51,6 @@
 #include "platform/engine/quaternion.hpp"
 #include "platform/engine/raw_image.hpp"
 #include "platform/engine/rect_transform.hpp"
-#include "platform/engine/scroll_rect.hpp"
 #include "platform/engine/render_texture.hpp"
 #include "platform/engine/scroll_rect.hpp"
 #include "platform/engine/sequence.hpp"
