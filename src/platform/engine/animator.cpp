@@ -16,6 +16,22 @@ bool Animator::GetBool(const std::string& name) const {
   return found != parameters_.end() && found->second;
 }
 
+float Animator::GetFloat(const std::string& name) const {
+  const auto found = floats_.find(name);
+  return found != floats_.end() ? found->second : 0.0F;
+}
+
+int Animator::GetInteger(const std::string& name) const {
+  const auto found = integers_.find(name);
+  return found != integers_.end() ? found->second : 0;
+}
+
+void Animator::ResetTrigger(const std::string& name) {
+  if (const auto found = triggers_.find(name); found != triggers_.end()) triggers_.erase(found);
+}
+
+bool Animator::IsTriggerSet(const std::string& name) const { return triggers_.contains(name); }
+
 bool Animator::Play(const std::string& clipName) {
   if (!runtimeAnimatorController) return false;
   const auto& clips = runtimeAnimatorController->animationClips;
@@ -55,7 +71,8 @@ void Animator::FireEvent(const AnimationEvent& event) {
 void Animator::Update() {
   const AnimationClip* clip = playing();
   if (clip == nullptr) return;
-  playbackTime_ = std::min(playbackTime_ + Time::deltaTime(), clip->length);
+  const double step = Time::deltaTime() * speed;
+  if (step > 0) playbackTime_ = std::min(playbackTime_ + step, clip->length);
   // Copied: a receiver may play another clip or destroy this animator.
   std::vector<AnimationEvent> due;
   for (; nextEvent_ < clip->events.size() && clip->events[nextEvent_].time <= playbackTime_;
