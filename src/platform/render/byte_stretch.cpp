@@ -15,8 +15,8 @@
 
 // Blends are kept in 16-bit integers with seven bits below the step, and weights in 15 bits:
 // (b - a) * w rounds exactly as the processor's rounding fixed-point multiply does, so the
-// plain loops for the rest of a row give what the vectors give.
-// Shared by every target's copy of this file.
+// plain loops for the rest of a row give what the vectors give. The plain arithmetic is shared
+// by every target's copy of this file.
 #ifndef PILEWISE_BYTE_STRETCH_SCALAR
 #define PILEWISE_BYTE_STRETCH_SCALAR
 namespace engine::stretch {
@@ -133,7 +133,7 @@ void StretchRow(const std::int16_t* blended, const std::vector<Tap>& columns, st
 void StretchBytes(const RenderTexture& source, RenderTexture& target) {
   static_assert(sizeof(Color32) == kChannels);
   const auto rows = AxisTaps(target.height(), source.height());
-  const auto from = reinterpret_cast<const std::uint8_t*>(source.pixels().data());
+  const auto* const from = reinterpret_cast<const std::uint8_t*>(source.pixels().data());
   const auto sourceBytes = static_cast<std::size_t>(source.width()) * kChannels;
   const bool sameWidth = source.width() == target.width();
   const auto columns = sameWidth ? std::vector<Tap>{} : AxisTaps(target.width(), source.width());
