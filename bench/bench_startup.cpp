@@ -31,6 +31,7 @@
 #include "platform/engine/wall_clock.hpp"
 #include "platform/lua/binding_index.hpp"
 #include "services/services_setup.hpp"
+#include "support/plain_game_scene.hpp"
 #include "support/plain_script_host.hpp"
 #include "support/plain_update_download.hpp"
 #include "support/ratio_reporter.hpp"
@@ -106,13 +107,20 @@ void OpenSettingsOnDisk() {
   engine::PlayerPrefs::Open(folder);
 }
 
-// The baseline of a start: the same global script run in a plain lua_State with the same
-// loader and hand-written bindings of what it calls (see PlainScriptHost). Teardown is left
-// out of the timing, as on the measured side.
+// The baseline of a start: the "Game" scene's objects made in code and their start-up calls
+// written out (see PlainGameScene), and the same global script run in a plain lua_State with
+// the same loader and hand-written bindings of what it calls (see PlainScriptHost), its
+// "target" the script host's object. Teardown is left out of the timing, as on the measured
+// side.
 void PlainStart(benchmark::State& state, const PackedContent& content) {
   OpenSettingsOnDisk();
   for (auto _ : state) {
     {
+      engine::Engine engine;
+      bench_support::PlainGameScene scene(engine);
+      scene.Start();
+      // The scene's first frame, in which the script's first update comes.
+      engine.Step(1.0 / 60);
       // The host works out both bundle paths from the packaged catalog on every start; so
       // does the baseline, with one plain read of the catalog file.
       std::ifstream file(content.folder() / "catalog.json", std::ios::binary);
@@ -141,7 +149,7 @@ void PlainStart(benchmark::State& state, const PackedContent& content) {
         rows.push_back(row.dump());
       }
       benchmark::DoNotOptimize(rows.data());
-      host.RunGlobalScript();
+      host.RunGlobalScript(&scene.host());
       state.PauseTiming();
     }
     state.ResumeTiming();

@@ -28,6 +28,7 @@ constexpr const char* kVector3IntList = "Vector3IntList";
 constexpr const char* kAnimationCurve = "AnimationCurve";
 constexpr const char* kGenerator = "StrictGenerateNewForLua";
 constexpr const char* kIntList = "IntList";
+constexpr const char* kGameObject = "GameObject";
 
 const assets::AssetBundle& UpBundle(lua_State* L) {
   return *static_cast<const assets::AssetBundle*>(lua_touserdata(L, lua_upvalueindex(1)));
@@ -272,6 +273,12 @@ void BindDemoSurface(lua_State* L, assets::AssetBundle& datas) {
   NewClass<engine::IntList>(L, kIntList);
   SetFunction(L, "__index", IntListIndex);
   lua_pop(L, 1);
+
+  // The script's owner, held by pointer: the scene owns it.
+  luaL_newmetatable(L, kGameObject);
+  lua_pushvalue(L, -1);
+  lua_setfield(L, -2, "__index");
+  lua_pop(L, 1);
 }
 
 int Traceback(lua_State* L) {
@@ -335,7 +342,7 @@ PlainScriptHost::PlainScriptHost(const std::filesystem::path& scriptBundle,
 
 PlainScriptHost::~PlainScriptHost() { lua_close(L_); }
 
-void PlainScriptHost::RunGlobalScript() {
+void PlainScriptHost::RunGlobalScript(engine::GameObject* owner) {
   const std::optional<std::string> text = scripts_->LoadText(kGlobalScript);
   if (!text) throw std::runtime_error("the global script is missing");
   const std::string chunkName = std::string("@") + kGlobalScript;
@@ -349,6 +356,11 @@ void PlainScriptHost::RunGlobalScript() {
   lua_pushglobaltable(L_);
   lua_setfield(L_, -2, "__index");
   lua_setmetatable(L_, -2);
+  if (owner != nullptr) {
+    *static_cast<engine::GameObject**>(lua_newuserdatauv(L_, sizeof(owner), 0)) = owner;
+    luaL_setmetatable(L_, kGameObject);
+    lua_setfield(L_, -2, "target");
+  }
   lua_setupvalue(L_, -2, 1);
   Call(L_, 0, 3);
   lua_pop(L_, 2);  // keeps the game application table

@@ -8,6 +8,9 @@ struct lua_State;
 namespace assets {
 class AssetBundle;
 }
+namespace engine {
+class GameObject;
+}
 
 namespace bench_support {
 
@@ -28,7 +31,8 @@ class PlainScriptHost {
   // Runs Assets/LuaScripts/global/Global.lua.txt in a private environment (its metatable's
   // __index the globals), takes the game application table it returns, runs one collector
   // step and calls the table's _OnUpdate(true). Throws std::runtime_error on a script error.
-  void RunGlobalScript();
+  // Given an owner, the environment's "target" is a handle to it, as a scene's script host has.
+  void RunGlobalScript(engine::GameObject* owner = nullptr);
 
  private:
   std::shared_ptr<assets::AssetBundle> scripts_;
