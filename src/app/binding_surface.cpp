@@ -32,18 +32,23 @@
 #include "platform/engine/camera.hpp"
 #include "platform/engine/color.hpp"
 #include "platform/engine/component.hpp"
+#include "platform/engine/cubemap.hpp"
 #include "platform/engine/event_system.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/gradient.hpp"
 #include "platform/engine/image.hpp"
+#include "platform/engine/light.hpp"
 #include "platform/engine/material.hpp"
 #include "platform/engine/mathf.hpp"
 #include "platform/engine/object.hpp"
+#include "platform/engine/playable_director.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/engine/pointer_event_data.hpp"
 #include "platform/engine/quaternion.hpp"
 #include "platform/engine/rect_transform.hpp"
+#include "platform/engine/render_settings.hpp"
 #include "platform/engine/render_texture.hpp"
+#include "platform/engine/skinned_mesh_renderer.hpp"
 #include "platform/engine/sprite.hpp"
 #include "platform/engine/text.hpp"
 #include "platform/engine/text_asset.hpp"
@@ -120,13 +125,26 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::GameObject>(&lua::RegisterGameObject, "GameObject"),
       Bind<engine::Texture2D>(&lua::RegisterTexture2D, "Texture2D"),
       Bind<engine::RenderTexture>(&lua::RegisterRenderTexture, "RenderTexture"),
+      Bind<lua::CubemapFaceNames, lua::TextureFormatNames, engine::Cubemap>(
+          &lua::RegisterCubemap, "CubemapFace TextureFormat Cubemap"),
       Bind<engine::Camera>(&lua::RegisterCamera, "Camera"),
       Bind<engine::CameraData>(&lua::RegisterCameraData, "CameraData"),
       Bind<engine::Sprite>(&lua::RegisterSprite, "Sprite"),
       Bind<engine::Image>(&lua::RegisterImage, "Image"),
       Bind<engine::TextAsset>(&lua::RegisterTextAsset, "TextAsset"),
       Bind<engine::Material>(&lua::RegisterMaterial, "Material"),
+      Bind<engine::SkinnedMeshRenderer>(&lua::RegisterSkinnedMeshRenderer, "SkinnedMeshRenderer"),
+      Bind<lua::LightTypeNames, lua::LightShadowsNames>(&lua::RegisterLightEnums,
+                                                          "LightType LightShadows"),
+      Bind<engine::Light>(&lua::RegisterLight, "Light"),
+      Bind<engine::RenderSettings>(&lua::RegisterRenderSettings, "RenderSettings"),
       Bind<engine::Animator>(&lua::RegisterAnimator, "Animator"),
+      Bind<engine::AnimationEvent, engine::AnimationClip, engine::RuntimeAnimatorController>(
+          &lua::RegisterAnimationClip, "AnimationEvent AnimationClip RuntimeAnimatorController"),
+      Bind<engine::AnimatorStateInfo>(&lua::RegisterAnimatorStateInfo, "AnimatorStateInfo"),
+      Bind<lua::PlayStateNames, lua::DirectorWrapModeNames, engine::PlayableAsset,
+           engine::PlayableDirector>(&lua::RegisterPlayableDirector,
+                                     "PlayState DirectorWrapMode PlayableAsset PlayableDirector"),
       Bind<engine::Text>(&lua::RegisterText, "Text"),
       Bind<engine::EventSystem>(&lua::RegisterEventSystem, "EventSystem"),
       Bind<engine::TouchScreenKeyboardType, engine::TouchScreenKeyboard>(

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "platform/engine/animator.hpp"
 #include "platform/lua/class_binding.hpp"
 #include "platform/lua/platform_types_lua.hpp"
@@ -9,7 +11,12 @@ void RegisterAnimator(Registry& registry) {
   ClassBinding<Animator, engine::Behaviour>(registry, "Animator")
       .Method("SetBool", &Animator::SetBool)
       .Method("GetBool", &Animator::GetBool)
-      .Method("Play", &Animator::Play);
+      .Method("Play", &Animator::Play)
+      .Method("GetCurrentAnimatorStateInfo", &Animator::GetCurrentAnimatorStateInfo)
+      .Property("runtimeAnimatorController",
+                [](const Animator& animator) { return animator.runtimeAnimatorController; })
+      .StaticMethod("StringToHash",
+                    [](const std::string& name) { return Animator::StringToHash(name); });
 }
 
 }  // namespace lua

@@ -64,6 +64,14 @@ class ClassBinding {
     if (cls_.origin == nullptr) cls_.origin = location;
   }
 
+  // A sentence or two for the binding reference: where the class differs from a device's (a
+  // stand-in) or what a script must know beyond the members' types. `text` must outlive the
+  // registry (a literal).
+  ClassBinding& Note(const char* text) {
+    cls_.note = text;
+    return *this;
+  }
+
   template <class... A>
   ClassBinding& Constructor() {
     detail::Callable c;

@@ -82,6 +82,8 @@ struct ClassInfo {
   bool isEngineObject = false;
   bool hasInstanceAccessors = false;
   const char* origin = nullptr;  // the source file that registered the class
+  // What the reference tells about the class beyond its members (a stand-in, say); a literal.
+  const char* note = nullptr;
 
   const void* metatable = nullptr;  // identity of the instance metatable (tables never move)
   int metatableSlot = LUA_NOREF;    // the instance metatable
