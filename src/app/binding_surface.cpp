@@ -135,7 +135,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Material>(&lua::RegisterMaterial, "Material"),
       Bind<engine::SkinnedMeshRenderer>(&lua::RegisterSkinnedMeshRenderer, "SkinnedMeshRenderer"),
       Bind<lua::LightTypeNames, lua::LightShadowsNames>(&lua::RegisterLightEnums,
-                                                          "LightType LightShadows"),
+                                                        "LightType LightShadows"),
       Bind<engine::Light>(&lua::RegisterLight, "Light"),
       Bind<engine::RenderSettings>(&lua::RegisterRenderSettings, "RenderSettings"),
       Bind<engine::Animator>(&lua::RegisterAnimator, "Animator"),

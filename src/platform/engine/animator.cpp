@@ -76,8 +76,7 @@ void Animator::Update() {
     playbackTime_ = std::min(playbackTime_ + Time::deltaTime(), clip->length);
     place = playbackTime_;
   }
-  for (; nextEvent_ < clip->events.size() && clip->events[nextEvent_].time <= place;
-       ++nextEvent_) {
+  for (; nextEvent_ < clip->events.size() && clip->events[nextEvent_].time <= place; ++nextEvent_) {
     due.push_back(clip->events[nextEvent_]);
   }
   const WeakRef<Animator> self(this);

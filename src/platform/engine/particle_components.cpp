@@ -334,18 +334,18 @@ void RegisterParticleComponents(ComponentRegistry& registry) {
                                        ? nullptr
                                        : &ComponentRegistry::ResolveObject(v, document).transform();
              })
-      .Field("bones", [](SkinnedMeshRenderer& renderer, const json& v,
-                         const DocumentContext& document) {
-        if (!v.is_array() || v.size() > kMaxBones) {
-          throw std::invalid_argument("bones is a list of at most " + std::to_string(kMaxBones) +
-                                      " references");
-        }
-        std::vector<WeakRef<Transform>> bones;
-        for (const auto& bone : v) {
-          bones.emplace_back(&ComponentRegistry::ResolveObject(bone, document).transform());
-        }
-        renderer.bones = std::move(bones);
-      });
+      .Field("bones",
+             [](SkinnedMeshRenderer& renderer, const json& v, const DocumentContext& document) {
+               if (!v.is_array() || v.size() > kMaxBones) {
+                 throw std::invalid_argument("bones is a list of at most " +
+                                             std::to_string(kMaxBones) + " references");
+               }
+               std::vector<WeakRef<Transform>> bones;
+               for (const auto& bone : v) {
+                 bones.emplace_back(&ComponentRegistry::ResolveObject(bone, document).transform());
+               }
+               renderer.bones = std::move(bones);
+             });
 }
 
 }  // namespace engine

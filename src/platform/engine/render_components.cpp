@@ -101,14 +101,14 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
                  throw std::invalid_argument("shadowStrength is 0 ... 1");
                light.shadowStrength = strength;
              })
-      .Field("color",
-             [](Light& light, const nlohmann::json& value) {
-               if (!value.is_array() || value.size() != 4) {
-                 throw std::invalid_argument("color is [r, g, b, a]");
-               }
-               light.color = {Finite(value[0]), Finite(value[1]), Finite(value[2]),
-                              Finite(value[3])};
-             })
+      .Field(
+          "color",
+          [](Light& light, const nlohmann::json& value) {
+            if (!value.is_array() || value.size() != 4) {
+              throw std::invalid_argument("color is [r, g, b, a]");
+            }
+            light.color = {Finite(value[0]), Finite(value[1]), Finite(value[2]), Finite(value[3])};
+          })
       .Field("intensity", [](Light& light, const nlohmann::json& value) {
         const float intensity = Finite(value);
         if (intensity < 0) throw std::invalid_argument("intensity is 0 or more");

@@ -30,7 +30,8 @@ void RegisterAnimationClip(Registry& registry) {
       .Property("wrapMode",
                 [](const AnimationClip& clip) { return EnumName(kWrapModes, clip.wrapMode); })
       .Property("isLooping", &AnimationClip::isLooping)
-      .Property("events", [](const AnimationClip& clip) { return TableOf<AnimationEvent>{clip.events}; });
+      .Property("events",
+                [](const AnimationClip& clip) { return TableOf<AnimationEvent>{clip.events}; });
   using engine::RuntimeAnimatorController;
   ClassBinding<RuntimeAnimatorController>(registry, "RuntimeAnimatorController")
       .Property("animationClips", [](const RuntimeAnimatorController& controller) {
@@ -45,7 +46,8 @@ void RegisterAnimatorStateInfo(Registry& registry) {
           "Taken when Animator:GetCurrentAnimatorStateInfo(layer) is called; only layer 0 plays "
           "clips (another layer, or no clip playing, gives a state of no name). normalizedTime "
           "counts cycles: its fraction is the place in the clip. Hashes are Animator.StringToHash "
-          "of the name and of \"Base Layer.\" .. name; speed is the state's own, 1 (states here have "
+          "of the name and of \"Base Layer.\" .. name; speed is the state's own, 1 (states here "
+          "have "
           "none of their own).")
       .Method("IsName", &AnimatorStateInfo::IsName)
       .Method("IsTag", &AnimatorStateInfo::IsTag)

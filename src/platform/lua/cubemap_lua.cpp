@@ -41,17 +41,17 @@ void RegisterCubemap(Registry& registry) {
           "argument is accepted and ignored). Live cubemaps hold at most 256 MiB of pixels "
           "together.")
       .Factory(&Make)
-      .Factory([](int size, const std::string& format, bool /*mipChain*/) {
-        return Make(size, format);
-      })
+      .Factory(
+          [](int size, const std::string& format, bool /*mipChain*/) { return Make(size, format); })
       .Property("width", &Cubemap::width)
       .Property("height", &Cubemap::height)
       .Property("format", [](const Cubemap& cube) { return EnumName(kFormats, cube.format()); })
       .Method("GetPixel", [](const Cubemap& cube, const std::string& face, int x,
                              int y) { return cube.GetPixel(Face(face), x, y); })
       .Method("SetPixel",
-              [](Cubemap& cube, const std::string& face, int x, int y,
-                 const engine::Color& color) { cube.SetPixel(Face(face), x, y, color); })
+              [](Cubemap& cube, const std::string& face, int x, int y, const engine::Color& color) {
+                cube.SetPixel(Face(face), x, y, color);
+              })
       .Method("Apply", &Cubemap::Apply);
 }
 

@@ -72,10 +72,9 @@ void RegisterPlayableDirector(Registry& registry) {
       .Property("time", &PlayableDirector::time, &PlayableDirector::set_time)
       .Field("initialTime", &PlayableDirector::initialTime)
       .Field("playOnAwake", &PlayableDirector::playOnAwake)
-      .Property("state",
-                [](const PlayableDirector& director) {
-                  return EnumName(kPlayStates, director.state());
-                })
+      .Property(
+          "state",
+          [](const PlayableDirector& director) { return EnumName(kPlayStates, director.state()); })
       .Property(
           "extrapolationMode",
           [](const PlayableDirector& director) {

@@ -178,8 +178,8 @@ TEST_P(RenderAndTimelineTest, ScriptsSeeWhatTheEngineDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RenderAndTimelineTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
+                         [](const auto& each) {
+                           std::string name = each.param.name;
                            for (char& c : name) {
                              if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
                            }
