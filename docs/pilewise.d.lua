@@ -172,6 +172,28 @@ function Vector3.Lerp(arg1, arg2, arg3) end
 function Vector3.Scale(arg1, arg2) end
 
 ---constructible (Platform: engine)
+---@class Vector3List
+---@field Count integer read-only
+---@overload fun(): Vector3List
+Vector3List = {}
+---@param arg1 Vector3
+function Vector3List:Add(arg1) end
+---@param arg1 integer
+---@param arg2 Vector3
+function Vector3List:Insert(arg1, arg2) end
+---@param arg1 integer
+function Vector3List:RemoveAt(arg1) end
+function Vector3List:Clear() end
+---@param arg1 integer
+---@return Vector3
+function Vector3List:Get(arg1) end
+---@param arg1 integer
+---@param arg2 Vector3
+function Vector3List:Set(arg1, arg2) end
+---@return Vector3[]
+function Vector3List:ToTable() end
+
+---constructible (Platform: engine)
 ---@class Color
 ---@field r number
 ---@field g number
@@ -514,6 +536,66 @@ function Transform:DOMove(arg1, arg2) end
 ---@param arg2 number
 ---@return Tween|nil
 function Transform:DOScale(arg1, arg2) end
+---@param arg1 Vector3List
+---@param arg2 number
+---@return Tween|nil
+function Transform:DOPath(arg1, arg2) end
+---@param arg1 Vector3List
+---@param arg2 number
+---@param arg3 string
+---@return Tween|nil
+function Transform:DOPath(arg1, arg2, arg3) end
+---@param arg1 Vector3List
+---@param arg2 number
+---@param arg3 string
+---@param arg4 string
+---@return Tween|nil
+function Transform:DOPath(arg1, arg2, arg3, arg4) end
+---@param arg1 Vector3List
+---@param arg2 number
+---@param arg3 string
+---@param arg4 string
+---@param arg5 integer
+---@return Tween|nil
+function Transform:DOPath(arg1, arg2, arg3, arg4, arg5) end
+---@param arg1 Vector3List
+---@param arg2 number
+---@param arg3 string
+---@param arg4 string
+---@param arg5 integer
+---@param arg6 boolean
+---@return Tween|nil
+function Transform:DOPath(arg1, arg2, arg3, arg4, arg5, arg6) end
+---@param arg1 Vector3List
+---@param arg2 number
+---@return Tween|nil
+function Transform:DOLocalPath(arg1, arg2) end
+---@param arg1 Vector3List
+---@param arg2 number
+---@param arg3 string
+---@return Tween|nil
+function Transform:DOLocalPath(arg1, arg2, arg3) end
+---@param arg1 Vector3List
+---@param arg2 number
+---@param arg3 string
+---@param arg4 string
+---@return Tween|nil
+function Transform:DOLocalPath(arg1, arg2, arg3, arg4) end
+---@param arg1 Vector3List
+---@param arg2 number
+---@param arg3 string
+---@param arg4 string
+---@param arg5 integer
+---@return Tween|nil
+function Transform:DOLocalPath(arg1, arg2, arg3, arg4, arg5) end
+---@param arg1 Vector3List
+---@param arg2 number
+---@param arg3 string
+---@param arg4 string
+---@param arg5 integer
+---@param arg6 boolean
+---@return Tween|nil
+function Transform:DOLocalPath(arg1, arg2, arg3, arg4, arg5, arg6) end
 ---@param arg1 Vector3
 ---@param arg2 number
 ---@return Tween|nil
@@ -575,6 +657,18 @@ function Transform:IsNotNull() end
 ---@field sizeDelta Vector2
 ---@field rect Rect read-only
 RectTransform = {}
+---@param arg1 Vector2
+---@param arg2 number
+---@return Tween|nil
+function RectTransform:DOAnchorPos(arg1, arg2) end
+---@param arg1 number
+---@param arg2 number
+---@return Tween|nil
+function RectTransform:DOAnchorPosX(arg1, arg2) end
+---@param arg1 Vector2
+---@param arg2 number
+---@return Tween|nil
+function RectTransform:DOSizeDelta(arg1, arg2) end
 ---@return boolean
 function RectTransform:IsNull() end
 ---@return boolean
@@ -608,6 +702,9 @@ function Tween:SetSpeedBased(arg1) end
 ---@param arg1 boolean
 ---@return Tween|nil
 function Tween:SetUpdate(arg1) end
+---@param arg1 number
+---@return Tween|nil
+function Tween:SetLookAt(arg1) end
 ---@param arg1 boolean
 ---@return Tween|nil
 function Tween:SetAutoKill(arg1) end
@@ -652,6 +749,39 @@ function Tween.KillAll(arg1) end
 ---@param arg2 boolean
 ---@return integer
 function Tween.Kill(arg1, arg2) end
+
+---handle (Platform: engine)
+---@class Sequence : Tween
+Sequence = {}
+---@param arg1 Tween
+---@return Sequence|nil
+function Sequence:Append(arg1) end
+---@param arg1 Tween
+---@return Sequence|nil
+function Sequence:Join(arg1) end
+---@param arg1 number
+---@param arg2 Tween
+---@return Sequence|nil
+function Sequence:Insert(arg1, arg2) end
+---@param arg1 number
+---@return Sequence|nil
+function Sequence:AppendInterval(arg1) end
+---@param arg1 number
+---@return Sequence|nil
+function Sequence:PrependInterval(arg1) end
+---@param arg1 (fun())|nil
+---@return Sequence|nil
+function Sequence:AppendCallback(arg1) end
+---@param arg1 number
+---@param arg2 (fun())|nil
+---@return Sequence|nil
+function Sequence:InsertCallback(arg1, arg2) end
+
+---static class (Platform: engine)
+---@class DOTween
+DOTween = {}
+---@return Sequence|nil
+function DOTween.Sequence() end
 
 ---engine object (Platform: engine)
 ---@class GameObject : Object
@@ -777,6 +907,14 @@ function Sprite:IsNotNull() end
 ---@class Image : Behaviour
 ---@field sprite Sprite|nil
 Image = {}
+---@param arg1 number
+---@param arg2 number
+---@return Tween|nil
+function Image:DOFade(arg1, arg2) end
+---@param arg1 Color
+---@param arg2 number
+---@return Tween|nil
+function Image:DOColor(arg1, arg2) end
 ---@return boolean
 function Image:IsNull() end
 ---@return boolean
@@ -966,10 +1104,46 @@ function PlayableDirector:IsNotNull() end
 ---@field preferredWidth number read-only
 ---@field preferredHeight number read-only
 Text = {}
+---@param arg1 number
+---@param arg2 number
+---@return Tween|nil
+function Text:DOFade(arg1, arg2) end
+---@param arg1 Color
+---@param arg2 number
+---@return Tween|nil
+function Text:DOColor(arg1, arg2) end
 ---@return boolean
 function Text:IsNull() end
 ---@return boolean
 function Text:IsNotNull() end
+
+---component (Platform: engine)
+---@class ScrollRect : Behaviour
+---@field content RectTransform|nil
+---@field viewport RectTransform|nil
+---@field horizontal boolean
+---@field vertical boolean
+---@field inertia boolean
+---@field elasticity number
+---@field decelerationRate number
+---@field movementType integer
+---@field velocity Vector2 read-only
+---@field normalizedPosition Vector2
+---@field horizontalNormalizedPosition number
+---@field verticalNormalizedPosition number
+ScrollRect = {}
+---@return boolean
+function ScrollRect:IsNull() end
+---@return boolean
+function ScrollRect:IsNotNull() end
+
+---static class (Platform: engine)
+---@class LayoutRebuilder
+LayoutRebuilder = {}
+---@param arg1 RectTransform
+function LayoutRebuilder.ForceRebuildLayoutImmediate(arg1) end
+---@param arg1 RectTransform
+function LayoutRebuilder.MarkLayoutForRebuild(arg1) end
 
 ---static class (Platform: engine)
 ---@class EventSystem
@@ -2214,7 +2388,7 @@ function DoTweenHelper.TweenTextColor(arg1, arg2, arg3, arg4, arg5) end
 
 ---component (Interface widgets and motion)
 ---@class PageScroll : Behaviour
----@field scrollRect userdata|nil
+---@field scrollRect ScrollRect|nil
 ---@field VerticalSensitivity integer
 ---@field Speed number
 ---@field SingleItemWidth number

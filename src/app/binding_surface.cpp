@@ -37,6 +37,7 @@
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/gradient.hpp"
 #include "platform/engine/image.hpp"
+#include "platform/engine/layout_rebuilder.hpp"
 #include "platform/engine/light.hpp"
 #include "platform/engine/material.hpp"
 #include "platform/engine/mathf.hpp"
@@ -48,6 +49,8 @@
 #include "platform/engine/rect_transform.hpp"
 #include "platform/engine/render_settings.hpp"
 #include "platform/engine/render_texture.hpp"
+#include "platform/engine/scroll_rect.hpp"
+#include "platform/engine/sequence.hpp"
 #include "platform/engine/skinned_mesh_renderer.hpp"
 #include "platform/engine/sprite.hpp"
 #include "platform/engine/text.hpp"
@@ -57,6 +60,7 @@
 #include "platform/engine/touch_screen_keyboard.hpp"
 #include "platform/engine/transform.hpp"
 #include "platform/engine/tween.hpp"
+#include "platform/engine/tween_service.hpp"
 #include "platform/engine/vector2.hpp"
 #include "platform/engine/vector3.hpp"
 #include "platform/engine/vector3_int.hpp"
@@ -108,6 +112,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Vector2>(&lua::RegisterVector2, "Vector2"),
       Bind<engine::Rect>(&lua::RegisterRect, "Rect"),
       Bind<engine::Vector3>(&lua::RegisterVector3, "Vector3"),
+      Bind<std::vector<engine::Vector3>>(&lua::RegisterVector3List, "Vector3List"),
       Bind<engine::Color>(&lua::RegisterColor, "Color"),
       Bind<engine::Gradient>(&lua::RegisterGradient, "Gradient"),
       Bind<engine::Quaternion, engine::Space>(&lua::RegisterQuaternion, "Quaternion Space"),
@@ -122,6 +127,8 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Transform>(&lua::RegisterTransform, "Transform"),
       Bind<engine::RectTransform>(&lua::RegisterRectTransform, "RectTransform"),
       Bind<engine::Tween>(&lua::RegisterTween, "Tween"),
+      Bind<engine::Sequence>(&lua::RegisterSequence, "Sequence"),
+      Bind<engine::TweenService>(&lua::RegisterDOTween, "DOTween"),
       Bind<engine::GameObject>(&lua::RegisterGameObject, "GameObject"),
       Bind<engine::Texture2D>(&lua::RegisterTexture2D, "Texture2D"),
       Bind<engine::RenderTexture>(&lua::RegisterRenderTexture, "RenderTexture"),
@@ -146,6 +153,8 @@ std::span<const lua::Binding> BindingSurface() {
            engine::PlayableDirector>(&lua::RegisterPlayableDirector,
                                      "PlayState DirectorWrapMode PlayableAsset PlayableDirector"),
       Bind<engine::Text>(&lua::RegisterText, "Text"),
+      Bind<engine::ScrollRect>(&lua::RegisterScrollRect, "ScrollRect"),
+      Bind<engine::LayoutRebuilder>(&lua::RegisterLayoutRebuilder, "LayoutRebuilder"),
       Bind<engine::EventSystem>(&lua::RegisterEventSystem, "EventSystem"),
       Bind<engine::TouchScreenKeyboardType, engine::TouchScreenKeyboard>(
           &lua::RegisterTouchScreenKeyboard, "TouchScreenKeyboardType TouchScreenKeyboard"),

@@ -4,8 +4,10 @@
 #include <stdexcept>
 
 #include "platform/engine/component_registry.hpp"
+#include "platform/engine/grid_layout_fields.hpp"
 #include "widgets/camera_shake.hpp"
 #include "widgets/coin_fly.hpp"
+#include "widgets/grid_layouy_group_mid.hpp"
 #include "widgets/image_anim.hpp"
 #include "widgets/keyboardtest2.hpp"
 #include "widgets/mesh_conbine.hpp"
@@ -82,6 +84,8 @@ std::vector<ImageAnim::Data> ToAnimatedProperties(const json& value) {
 }  // namespace
 
 void RegisterWidgetComponents(engine::ComponentRegistry& registry) {
+  auto grid = registry.Register<GridLayouyGroupMid>("GridLayouyGroupMid");
+  engine::GridLayoutFields(grid);
   registry.Register<CoinFly>("CoinFly")
       .Reference("sprite", &CoinFly::sprite)
       .Field("animationCurve",

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/engine/game_object.hpp"
+#include "platform/engine/rect_transform.hpp"
 #include "platform/engine/text.hpp"
 #include "scriptbound_fixture.hpp"
 
@@ -25,7 +26,8 @@ std::string Read(const std::string& address) {
 class DemoWindowTest : public ScriptboundTest {
  protected:
   DemoWindowTest() {
-    for (const char* script : {"demo_window", "demo_title", "demo_coin", "demo_flying_coin"}) {
+    for (const char* script :
+         {"demo_window", "demo_title", "demo_coin", "demo_flying_coin", "demo_pager"}) {
       const std::string address = std::string("Assets/LuaScripts/demo/") + script + ".lua.txt";
       scripts[address] = Read(address);
     }
@@ -52,13 +54,21 @@ TEST_F(DemoWindowTest, TheWindowOpensCountsClosesWithItsAnimationAndLeavesNothin
   EXPECT_EQ(toast->text(), "");
   Frames(10);
   EXPECT_EQ(toast->text(), "Reward collected: 25 coins");
-  Frames(140);
+  const auto* strip =
+      window->transform().Find("Pager/Strip")->gameObject().GetComponent<engine::RectTransform>();
+  ASSERT_NE(strip, nullptr);
+  // The swipe turned one page and the jump two more: the strip rests on the fourth page.
+  Frames(69);
+  EXPECT_FLOAT_EQ(strip->anchoredPosition.x, -1800);
+  Frames(71);
   EXPECT_EQ(window.Get(), nullptr);
   EXPECT_THAT(DemoLines(),
               ElementsAre("[demo] window \"Daily reward\" opens (animator On = true)",
-                          "[demo] title shows \"Daily reward\"", "[demo] coins 1", "[demo] coins 2",
-                          "[demo] coin landed", "[demo] window closes", "[demo] coins 3",
-                          "[demo] window fades", "[demo] window dismissed", "[demo] window closed",
+                          "[demo] title shows \"Daily reward\"", "[demo] coins 1",
+                          "[demo] pager reports page 1", "[demo] pager jumps from page 1 to page 3",
+                          "[demo] coins 2", "[demo] coin landed", "[demo] pager reports page 3",
+                          "[demo] window closes", "[demo] coins 3", "[demo] window fades",
+                          "[demo] window dismissed", "[demo] window closed",
                           "[demo] window destroyed", "[demo] coin counter removed at 3 of 25"));
   EXPECT_THAT(Errors(), IsEmpty());
   EXPECT_EQ(RegistryReferences(*runtime), before);

@@ -104,6 +104,8 @@ TEST_F(PageScrollTest, VerticalDragGoesToTheEnclosingList) {
   engine::GameObject& items = engine.CreateGameObject("Items");
   items.transform().SetParent(&list.transform(), false);
   rect.content = &items.AddComponent<engine::RectTransform>();
+  // A list without edges, so that the drags it is handed show whole.
+  rect.movementType = engine::ScrollRect::MovementType::Unrestricted;
   scroll->scrollRect = &rect;
 
   Swipe(2, 30);  // mostly up, beyond the sensitivity

@@ -1,14 +1,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/engine/document_error.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/game_object.hpp"
+#include "platform/engine/grid_layout_group.hpp"
 #include "platform/engine/interface_components.hpp"
+#include "platform/engine/scroll_rect.hpp"
+#include "platform/engine/transform.hpp"
 #include "support/log_capture.hpp"
 #include "widgets/coin_fly.hpp"
+#include "widgets/grid_layouy_group_mid.hpp"
 #include "widgets/image_anim.hpp"
 #include "widgets/keyboardtest2.hpp"
 #include "widgets/page_scroll.hpp"
@@ -66,6 +72,39 @@ TEST_F(WidgetsComponentsTest, BrokenCurvesAreRefused) {
   const nlohmann::json document = {
       {"name", "Coin"}, {"components", {{{"type", "CoinFly"}, {"fields", {{"path", many}}}}}}};
   EXPECT_THROW(engine.Instantiate(document), engine::DocumentError);
+}
+
+// The layouts and the scroll view of a list template, every grid field set; the fuzzing corpus
+// has the same document.
+TEST_F(WidgetsComponentsTest, TemplatesCarryGridsAndScrollViews) {
+  std::ifstream file(std::string(PILEWISE_SOURCE_DIR) + "/fuzz/corpus/document/grid_layouts.json");
+  ASSERT_TRUE(file) << "the corpus document";
+  engine::GameObject& root = engine.Instantiate(nlohmann::json::parse(file));
+  const auto* view = root.transform().Find("View")->gameObject().GetComponent<engine::ScrollRect>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->movementType, engine::ScrollRect::MovementType::Elastic);
+  EXPECT_NE(view->content.Get(), nullptr);
+  const auto* mid =
+      root.transform().Find("View/Grid")->gameObject().GetComponent<GridLayouyGroupMid>();
+  ASSERT_NE(mid, nullptr);
+  EXPECT_EQ(mid->padding, (engine::RectOffset{4, 4, 8, 8}));
+  EXPECT_EQ(mid->childAlignment, engine::TextAnchor::UpperCenter);
+  EXPECT_EQ(mid->cellSize, (engine::Vector2{60, 60}));
+  EXPECT_EQ(mid->constraint, engine::GridLayoutGroup::Constraint::FixedColumnCount);
+  EXPECT_EQ(mid->constraintCount, 3);
+  const auto* inner =
+      root.transform().Find("View/Grid/B")->gameObject().GetComponent<engine::GridLayoutGroup>();
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->startCorner, engine::GridLayoutGroup::Corner::LowerRight);
+  EXPECT_EQ(inner->startAxis, engine::GridLayoutGroup::Axis::Vertical);
+  for (const char* bad :
+       {R"("padding": [1, 2, 3])", R"("padding": [1, 2, 3, 1e12])", R"("startCorner": "Middle")",
+        R"("constraintCount": 1e12)", R"("cellSize": [1])"}) {
+    const auto document = nlohmann::json::parse(
+        std::string(R"({"name": "G", "components": [{"type": "GridLayoutGroup", "fields": {)") +
+        bad + "}}]}");
+    EXPECT_THROW(engine.Instantiate(document), engine::DocumentError) << bad;
+  }
 }
 
 TEST_F(WidgetsComponentsTest, TemplatesPlaceTheSmallEffects) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/component.hpp"
+#include "platform/engine/layout_rebuilder.hpp"
 
 namespace engine {
 namespace {
@@ -22,9 +23,14 @@ void CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(Component& ele
   Queue(graphic_, element);
 }
 
-// Meshes are made when something draws the canvases (a graphic keeps its own dirty flag until
-// then), so that a frame nobody looks at costs nothing; here the queues only empty.
+// Layouts are rebuilt here, as they decide where everything lands. Meshes are made when
+// something draws the canvases (a graphic keeps its own dirty flag until then), so that a frame
+// nobody looks at costs nothing; their queue only empties.
 void CanvasUpdateRegistry::PerformUpdate() {
+  // By index: a rebuild may queue more, which then run in this same pass.
+  for (std::size_t i = 0; i < layout_.size(); ++i) {
+    if (Component* element = layout_[i].Get()) LayoutRebuilder::Rebuild(*element);
+  }
   layout_.clear();
   graphic_.clear();
 }

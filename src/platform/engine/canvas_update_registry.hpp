@@ -13,7 +13,7 @@ class Component;
 
 // The interface's two queues of elements that wait for a rebuild before the next rendered
 // frame: one for layout, one for graphics. An element is queued once however often it is
-// marked; the engine rebuilds and empties both queues on each rendered frame.
+// marked; on each rendered frame the engine rebuilds the queued layouts and empties both queues.
 class CanvasUpdateRegistry {
  public:
   void RegisterCanvasElementForLayoutRebuild(Component& element);

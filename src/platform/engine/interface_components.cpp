@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/engine/component_registry.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/graphic.hpp"
+#include "platform/engine/grid_layout_fields.hpp"
 #include "platform/engine/image.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/mask.hpp"
@@ -168,12 +170,25 @@ void RegisterLayout(ComponentRegistry& registry) {
   registry.Register<RectMask2D>("RectMask2D");
   registry.Register<ScrollRect>("ScrollRect")
       .Reference("content", &ScrollRect::content)
+      .Reference("viewport", &ScrollRect::viewport)
       .Field("horizontal", &ScrollRect::horizontal)
       .Field("vertical", &ScrollRect::vertical)
       .Field("inertia", &ScrollRect::inertia)
+      .Field("movementType",
+             [](ScrollRect& scroll, const json& v) {
+               scroll.movementType = ToEnum<ScrollRect::MovementType>(
+                   v, std::array<std::string_view, 3>{"Unrestricted", "Elastic", "Clamped"});
+             })
+      .Field("elasticity",
+             [](ScrollRect& scroll, const json& v) {
+               const float seconds = Number(v);
+               scroll.elasticity = std::isfinite(seconds) ? std::clamp(seconds, 0.0F, 60.0F) : 0.1F;
+             })
       .Field("decelerationRate", [](ScrollRect& scroll, const json& value) {
         scroll.decelerationRate = std::clamp(Number(value), 0.0F, 1.0F);
       });
+  auto grid = registry.Register<GridLayoutGroup>("GridLayoutGroup");
+  GridLayoutFields(grid);
 }
 
 void RegisterGraphics(ComponentRegistry& registry) {

@@ -49,6 +49,27 @@ struct Mathf {
     const float repeated = Repeat(t, length * 2.0F);
     return length - std::abs(repeated - length);
   }
+  // Moves `current` towards `target` as a critically damped spring that would take about
+  // `smoothTime` seconds, carrying `velocity` from call to call; never past the target.
+  static float SmoothDamp(float current, float target, float& velocity, float smoothTime,
+                          float maxSpeed, float deltaTime) {
+    smoothTime = std::max(0.0001F, smoothTime);
+    const float omega = 2.0F / smoothTime;
+    const float x = omega * deltaTime;
+    const float decay = 1.0F / (1.0F + x + 0.48F * x * x + 0.235F * x * x * x);
+    const float maxChange = maxSpeed * smoothTime;
+    const float change = Clamp(current - target, -maxChange, maxChange);
+    const float goal = target;
+    target = current - change;
+    const float temp = (velocity + omega * change) * deltaTime;
+    velocity = (velocity - omega * temp) * decay;
+    float output = target + (change + temp) * decay;
+    if ((goal - current > 0.0F) == (output > goal)) {
+      output = goal;
+      velocity = deltaTime > 0 ? (output - goal) / deltaTime : 0.0F;
+    }
+    return output;
+  }
 
  private:
   static std::int32_t ToInt(float value) {

@@ -7,6 +7,7 @@
 
 #include "platform/engine/log.hpp"
 #include "platform/engine/transform.hpp"
+#include "platform/engine/tween_service.hpp"
 
 namespace engine {
 namespace {
@@ -48,12 +49,14 @@ void Tween::Call(Callback Extras::*callback) {
 Tween::Tween() : ease_(Ease::Linear) {}
 
 Tween& Tween::SetEase(Ease ease, float overshoot) {
+  LeaveFastLane();
   ease_ = ease == Ease::Custom && (extras_ == nullptr || !extras_->curve) ? Ease::Linear : ease;
   overshoot_ = std::isfinite(overshoot) ? overshoot : kDefaultOvershoot;
   return *this;
 }
 
 Tween& Tween::SetEase(AnimationCurve curve) {
+  LeaveFastLane();
   // A curve without keys says nothing about the motion: linear, rather than a standstill.
   if (curve.length() == 0) return SetEase(Ease::Linear);
   for (const Keyframe& key : curve.keys()) {
@@ -69,22 +72,26 @@ Tween& Tween::SetEase(AnimationCurve curve) {
 }
 
 Tween& Tween::SetDelay(double seconds) {
+  LeaveFastLane();
   delay_ = CheckedSeconds(seconds, "delay");
   return *this;
 }
 
 Tween& Tween::SetLoops(int loops, LoopType type) {
+  LeaveFastLane();
   loops_ = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
   loopType_ = type;
   return *this;
 }
 
 Tween& Tween::SetRelative(bool relative) {
+  LeaveFastLane();
   relative_ = relative;
   return *this;
 }
 
 Tween& Tween::SetSpeedBased(bool speedBased) {
+  LeaveFastLane();
   speedBased_ = speedBased;
   return *this;
 }
@@ -99,7 +106,13 @@ Tween& Tween::SetAutoKill(bool autoKill) {
   return *this;
 }
 
+Tween& Tween::SetLookAt(float lookAhead) {
+  extras().lookAhead = std::isnan(lookAhead) ? 0.0F : std::clamp(lookAhead, 0.0F, 1.0F);
+  return *this;
+}
+
 Tween& Tween::SetTarget(const Object* target) {
+  LeaveFastLane();
   targetOwner_ = target != nullptr ? target->anchor() : nullptr;
   anchor_ = targetOwner_.get();
   return *this;
@@ -110,6 +123,7 @@ Tween& Tween::OnStart(Callback callback) {
   return *this;
 }
 Tween& Tween::OnUpdate(Callback callback) {
+  LeaveFastLane();
   extras().onUpdate = std::move(callback);
   hasOnUpdate_ = static_cast<bool>(extras_->onUpdate);
   return *this;
@@ -184,6 +198,9 @@ void Tween::ApplyPosition(double position, int loopIndex) {
     const Vector3 p = path_->Evaluate(eased);
     const Vector3 offset = (path_->points().back() - path_->points().front()) * loopsDone;
     value = {p.x + offset.x, p.y + offset.y, p.z + offset.z, 0};
+    if (extras_ && extras_->lookAhead > 0 && extras_->face) {
+      FaceAlongPath(eased, loopType_ == LoopType::Yoyo && loopIndex % 2 == 1);
+    }
   } else {
     const float f = loopsDone + eased;
     value = {start_.x + change_.x * f, start_.y + change_.y * f, start_.z + change_.z * f,
@@ -194,6 +211,20 @@ void Tween::ApplyPosition(double position, int loopIndex) {
   } else if (extras_ && extras_->setter) {
     extras_->setter(value);
   }
+}
+
+void Tween::FaceAlongPath(float eased, bool backwards) {
+  const float step = backwards ? -extras_->lookAhead : extras_->lookAhead;
+  const float here = std::clamp(eased, 0.0F, 1.0F);
+  float ahead = std::clamp(here + step, 0.0F, 1.0F);
+  Vector3 direction = path_->Evaluate(ahead) - path_->Evaluate(here);
+  if (ahead == here) {
+    // At an end of the path: keep facing the way it arrived.
+    ahead = std::clamp(here - step, 0.0F, 1.0F);
+    direction = path_->Evaluate(here) - path_->Evaluate(ahead);
+  }
+  Quaternion rotation;
+  if (FacingAlong(direction, extras_->pathMode, rotation)) extras_->face(rotation);
 }
 
 void Tween::Goto(double elapsed, bool forceDone) {
@@ -250,7 +281,28 @@ void Tween::AdvanceSlow(double deltaTime) {
   Goto(elapsed_ + deltaTime, false);
 }
 
+bool Tween::FastMoveAllowed() const noexcept {
+  return localPositionTarget_ != nullptr && anchor_ != nullptr && started_ && playing_ &&
+         !complete_ && !killed_ && !inSequence_ && !hasOnUpdate_ && path_ == nullptr &&
+         ease_ != Ease::Custom && invDuration_ > 0 && (loops_ < 0 || completedLoops_ < loops_);
+}
+
+void Tween::LeaveFastLane() noexcept {
+  if (service_ != nullptr) service_->LeaveFastLane(*this);
+}
+
+double Tween::Elapsed() const noexcept {
+  const TweenService::Slot* slot = service_ != nullptr ? service_->FastSlotOf(*this) : nullptr;
+  return slot != nullptr ? slot->elapsed : elapsed_;
+}
+
+int Tween::CompletedLoops() const noexcept {
+  const TweenService::Slot* slot = service_ != nullptr ? service_->FastSlotOf(*this) : nullptr;
+  return slot != nullptr ? slot->pass : completedLoops_;
+}
+
 void Tween::GotoFromParent(double time) {
+  LeaveFastLane();
   if (killed_) return;
   if (TargetGone()) {
     Kill();
@@ -278,6 +330,7 @@ void Tween::GotoFromParent(double time) {
 }
 
 void Tween::Complete() {
+  LeaveFastLane();
   if (killed_ || complete_) return;
   if (TargetGone()) {
     Kill();
@@ -290,6 +343,7 @@ void Tween::Complete() {
 }
 
 void Tween::Kill(bool complete) {
+  LeaveFastLane();
   if (killed_) return;
   if (complete) Complete();
   if (killed_) return;
@@ -304,6 +358,7 @@ void Tween::FinishKill() {
 }
 
 void Tween::ResetForRestart() {
+  LeaveFastLane();
   if (started_) ApplyPosition(0, 0);
   elapsed_ = 0;
   delayElapsed_ = 0;

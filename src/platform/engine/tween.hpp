@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "platform/engine/vector4.hpp"
 
 namespace engine {
+
+class TweenService;
 
 enum class LoopType { Restart, Yoyo, Incremental };
 
@@ -56,6 +59,10 @@ class Tween : public std::enable_shared_from_this<Tween> {
   Tween& SetAutoKill(bool autoKill);
   // Ends the tween when `target` is destroyed. Value tweens of objects set this themselves.
   Tween& SetTarget(const Object* target);
+  // A path tween of a transform turns its target to face the point `lookAhead` of the path's
+  // length ahead of where it is (as its path mode allows); 0 stops turning. Other tweens ignore
+  // it. Held to [0, 1].
+  Tween& SetLookAt(float lookAhead);
   Tween& OnStart(Callback callback);
   Tween& OnUpdate(Callback callback);
   Tween& OnStepComplete(Callback callback);
@@ -68,8 +75,14 @@ class Tween : public std::enable_shared_from_this<Tween> {
   void Complete();
   // Ends the tween where it is; with complete, as Complete first. OnKill runs once.
   void Kill(bool complete = false);
-  void Pause() noexcept { playing_ = false; }
-  void Play() noexcept { playing_ = true; }
+  void Pause() noexcept {
+    LeaveFastLane();
+    playing_ = false;
+  }
+  void Play() noexcept {
+    LeaveFastLane();
+    playing_ = true;
+  }
   // Back to the start value (delay included) and playing.
   void Restart();
 
@@ -79,17 +92,12 @@ class Tween : public std::enable_shared_from_this<Tween> {
   double Duration() const noexcept { return duration_; }
   double Delay() const noexcept { return delay_; }
   int Loops() const noexcept { return loops_; }
-  int CompletedLoops() const noexcept { return completedLoops_; }
-  double Elapsed() const noexcept { return elapsed_; }
+  int CompletedLoops() const noexcept;
+  double Elapsed() const noexcept;
   // The whole length: delay plus every loop; infinite when looping for ever.
   double FullDuration() const noexcept;
   bool independentUpdate() const noexcept { return independentUpdate_; }
   bool inSequence() const noexcept { return inSequence_; }
-
-  // One frame of `deltaTime` seconds. Does nothing when paused, complete or killed.
-  void Advance(double deltaTime) {
-    if (!AdvanceWithinPass(deltaTime)) AdvanceSlow(deltaTime);
-  }
 
  protected:
   // A sequence has no value of its own.
@@ -105,28 +113,53 @@ class Tween : public std::enable_shared_from_this<Tween> {
   void ResetForRestart();
 
  private:
-  // The common frame of a running transform move, kept inline: it stays inside one pass and has
-  // nothing to tell anyone. False when the frame needs the general step.
-  bool AdvanceWithinPass(double deltaTime) noexcept;
+  // One frame of `deltaTime` seconds. Does nothing when paused, complete or killed.
   void AdvanceSlow(double deltaTime);
   void Begin();
   void Goto(double elapsed, bool forceDone);
   double EasedFraction(double fraction) const;
   void FinishKill();
+  // Turns the target of a looking path tween towards the path ahead of `eased`.
+  void FaceAlongPath(float eased, bool backwards);
   bool TargetGone() const noexcept;
+  // Whether the frames up to the end of the current pass may take the service's quick step: a
+  // running transform move with nothing to tell anyone until its pass ends.
+  bool FastMoveAllowed() const noexcept;
+  // Every change of settings or state first takes the tween off the quick step (its clock comes
+  // back from the service), until the next general step looks again.
+  void LeaveFastLane() noexcept;
 
-  // What a frame reads is kept together and small, as a frame walks thousands of tweens; the
-  // rest (functions, curve, owners) lives in Extras, made only when one of them is set.
+  // Functions, curve and owners live in Extras, made only when one of them is set, so that a
+  // plain tween stays small.
   struct Extras {
     std::shared_ptr<const AnimationCurve> curve;
     std::shared_ptr<const TweenPath> path;
     Getter getter;
     Setter setter;
     std::function<std::shared_ptr<const TweenPath>(Vector4 start)> makePath;
+    // Turns a path tween's target; set by the service for transforms.
+    std::function<void(const Quaternion&)> face;
+    PathMode pathMode = PathMode::Full3D;
+    float lookAhead = 0;
     Callback onStart, onUpdate, onStepComplete, onComplete, onKill;
   };
   Extras& extras();
   void Call(Callback Extras::*callback);
+
+  Ease ease_ = kDefaultEase;
+  double invDuration_ = 0;  // set when the tween starts
+  // While on the service's quick step, the service keeps these two.
+  int completedLoops_ = 0;
+  double elapsed_ = 0;
+  const detail::ObjectAnchor* anchor_ = nullptr;  // of the target, owned below
+  // Position tweens of a transform read and write it directly, without functions.
+  Transform* localPositionTarget_ = nullptr;
+  Vector4 start_{};
+  Vector4 change_{};
+  float overshoot_ = kDefaultOvershoot;
+  // The service that advances this tween, and its place there; none once it has let go.
+  TweenService* service_ = nullptr;
+  std::size_t slot_ = 0;
 
   bool playing_ = true;
   bool started_ = false;
@@ -136,22 +169,12 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool hasOnUpdate_ = false;
   bool independentUpdate_ = false;
   bool relative_ = false;
-  Ease ease_ = kDefaultEase;
   LoopType loopType_ = LoopType::Restart;
   bool speedBased_ = false;
   bool autoKill_ = true;
   bool killNotified_ = false;
   int loops_ = 1;
-  int completedLoops_ = 0;
-  float overshoot_ = kDefaultOvershoot;
-  double invDuration_ = 0;  // set when the tween starts
-  double elapsed_ = 0;
-  const detail::ObjectAnchor* anchor_ = nullptr;  // of the target, owned below
-  // Position tweens of a transform read and write it directly, without functions.
-  Transform* localPositionTarget_ = nullptr;
   const TweenPath* path_ = nullptr;  // built when a path tween starts, owned in Extras
-  Vector4 start_{};
-  Vector4 change_{};
   double duration_ = 0;
   double delay_ = 0;
   double delayElapsed_ = 0;
@@ -159,28 +182,5 @@ class Tween : public std::enable_shared_from_this<Tween> {
   Vector4 end_{};
   std::shared_ptr<detail::ObjectAnchor> targetOwner_;
 };
-
-[[gnu::always_inline]] inline bool Tween::AdvanceWithinPass(double deltaTime) noexcept {
-  if (localPositionTarget_ == nullptr || !started_ || !playing_ || complete_ || killed_ ||
-      inSequence_ || hasOnUpdate_ || path_ != nullptr || ease_ == Ease::Custom ||
-      !(invDuration_ > 0) ||
-      (anchor_ != nullptr && (anchor_->destroyed || anchor_->object == nullptr))) {
-    return false;
-  }
-  const double elapsed = elapsed_ + deltaTime;
-  const double scaled = elapsed * invDuration_;
-  const double passes = std::floor(scaled);
-  if (passes != static_cast<double>(completedLoops_) || (loops_ >= 0 && passes >= loops_)) {
-    return false;
-  }
-  elapsed_ = elapsed;
-  double fraction = scaled - passes;
-  if (loopType_ == LoopType::Yoyo && (completedLoops_ & 1) != 0) fraction = 1.0 - fraction;
-  const float f = Evaluate(ease_, static_cast<float>(fraction), overshoot_) +
-                  (loopType_ == LoopType::Incremental ? static_cast<float>(completedLoops_) : 0.0F);
-  localPositionTarget_->set_localPosition(
-      {start_.x + change_.x * f, start_.y + change_.y * f, start_.z + change_.z * f});
-  return true;
-}
 
 }  // namespace engine

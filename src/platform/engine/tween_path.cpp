@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/engine/mathf.hpp"
+
 namespace engine {
 namespace {
 
@@ -97,6 +99,29 @@ Vector3 TweenPath::Evaluate(float progress) const noexcept {
   const float u =
       (static_cast<float>(sample % perSegment) + fraction) / static_cast<float>(perSegment);
   return SegmentPoint(segment, u);
+}
+
+bool FacingAlong(Vector3 direction, PathMode mode, Quaternion& rotation) noexcept {
+  constexpr float kTiny = 1e-12F;
+  auto sqrLength = [](Vector3 v) { return v.x * v.x + v.y * v.y + v.z * v.z; };
+  switch (mode) {
+    case PathMode::Ignore:
+      return false;
+    case PathMode::Full3D:
+      if (sqrLength(direction) <= kTiny) return false;
+      rotation = Quaternion::LookRotation(direction);
+      return true;
+    case PathMode::TopDown2D:
+      direction.y = 0;
+      if (sqrLength(direction) <= kTiny) return false;
+      rotation = Quaternion::LookRotation(direction);
+      return true;
+    case PathMode::Sidescroller2D:
+      if (direction.x * direction.x + direction.y * direction.y <= kTiny) return false;
+      rotation = Quaternion::Euler(0, 0, std::atan2(direction.y, direction.x) * Mathf::Rad2Deg);
+      return true;
+  }
+  return false;
 }
 
 }  // namespace engine

@@ -3,11 +3,22 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/engine/quaternion.hpp"
 #include "platform/engine/vector3.hpp"
 
 namespace engine {
 
 enum class PathType { Linear, CatmullRom };
+
+// How a path tween that looks ahead turns its target: Full3D faces the way along the path with y
+// up; TopDown2D turns only about y (the path seen from above); Sidescroller2D turns only about z,
+// so the target's right (x) points along the path, as a picture on the interface would; Ignore
+// never turns it.
+enum class PathMode { Ignore, Full3D, TopDown2D, Sidescroller2D };
+
+// The rotation that faces `direction` under `mode`; false when the mode ignores turning or the
+// direction has nothing left to face once the mode has flattened it.
+bool FacingAlong(Vector3 direction, PathMode mode, Quaternion& rotation) noexcept;
 
 // The curve a path tween follows through its points (the tween's start point first), walked at
 // constant speed: each segment is sampled `resolution` times to measure its length, and

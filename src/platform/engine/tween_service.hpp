@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,6 +31,8 @@ enum class RotateMode { Fast, FastBeyond360 };
 class TweenService {
  public:
   TweenService() = default;
+  // Tweens that scripts still hold outlive the service; they forget it here.
+  ~TweenService();
   TweenService(const TweenService&) = delete;
   TweenService& operator=(const TweenService&) = delete;
 
@@ -45,12 +48,16 @@ class TweenService {
                      RotateMode mode = RotateMode::Fast);
   Tween& AnchorPos(RectTransform& target, Vector2 to, double duration);
   Tween& AnchorPosX(RectTransform& target, float to, double duration);
+  Tween& SizeDelta(RectTransform& target, Vector2 to, double duration);
   // Through the points in local (or world) space, starting from where the target is when the
   // tween starts. `resolution` is the sampling per segment for constant speed.
+  // `mode` says how the target turns once the tween looks ahead (Tween::SetLookAt).
   Tween& LocalPath(Transform& target, std::vector<Vector3> points, double duration,
-                   PathType type = PathType::CatmullRom, int resolution = 10, bool closed = false);
+                   PathType type = PathType::CatmullRom, int resolution = 10, bool closed = false,
+                   PathMode mode = PathMode::Full3D);
   Tween& Path(Transform& target, std::vector<Vector3> points, double duration,
-              PathType type = PathType::CatmullRom, int resolution = 10, bool closed = false);
+              PathType type = PathType::CatmullRom, int resolution = 10, bool closed = false,
+              PathMode mode = PathMode::Full3D);
 
   // A path through the points for any 3-component value read and written by the two functions.
   Tween& PathTo(std::function<Vector3()> getter, std::function<void(Vector3)> setter,
@@ -81,10 +88,51 @@ class TweenService {
   std::size_t activeCount() const noexcept;
 
  private:
+  friend class Tween;
+
+  // A tween's place in the frame's walk. The walk reads these slots in order, one after the
+  // other, and the common frame of a running transform move (the quick step) needs nothing
+  // else: it keeps the tween's clock here until the pass ends or the tween changes. Everything
+  // else goes to the tween itself.
+  // One cache line each, so that a frame of quick steps streams through memory.
+  struct alignas(64) Slot {
+    enum Flags : std::uint8_t {
+      kFast = 1,
+      kReversed = 2,  // a yoyo's backward pass
+      kIndependent = 4,
+      kYoyo = 8,
+      kIncremental = 16,
+    };
+    const detail::ObjectAnchor* anchor = nullptr;
+    Transform* target = nullptr;
+    double elapsed = 0;
+    double invDuration = 0;
+    // An incremental loop's passes so far are folded into the start.
+    Vector3 start;
+    Vector3 change;
+    int pass = 0;
+    std::uint8_t ease = 0;
+    std::uint8_t flags = 0;
+    // Passes of a loop the quick step may still begin on its own; the last pass is begun by
+    // the general step, and none when someone listens for the end of each pass.
+    std::uint16_t quickPasses = 0;
+  };
+
   template <class T>
   T& Adopt(std::shared_ptr<T> tween);
+  static bool QuickStep(Slot& slot, double deltaTime) noexcept;
+  // False when the quick step cannot ease this tween.
+  static bool EnterFastLane(Slot& slot, const Tween& tween) noexcept;
+  void LeaveFastLane(Tween& tween) noexcept;
+  // The tween's slot while it takes the quick step, else null.
+  const Slot* FastSlotOf(const Tween& tween) const noexcept;
+  void Release(std::size_t index) noexcept;
+  void CloseHoles();
 
-  std::vector<std::shared_ptr<Tween>> tweens_;
+  std::vector<Slot> slots_;
+  // Beside slots_, index for index; null for a hole left by a tween that ended.
+  std::vector<std::shared_ptr<Tween>> owners_;
+  std::size_t holes_ = 0;
 };
 
 }  // namespace engine

@@ -20,6 +20,7 @@ void RegisterAnimationCurve(Registry& registry);
 void RegisterVector2(Registry& registry);
 void RegisterRect(Registry& registry);
 void RegisterVector3(Registry& registry);
+void RegisterVector3List(Registry& registry);
 // Rotations (with Space, the axes a turn is measured in): q * q composes, q * v turns a vector,
 // and == holds for rotations a hair apart.
 void RegisterQuaternion(Registry& registry);
@@ -46,6 +47,9 @@ void RegisterRectTransform(Registry& registry);
 // Tweens as scripts hold them: shared with the tween service while either needs them.
 void RegisterTween(Registry& registry);
 std::shared_ptr<engine::Tween> TweenHandle(engine::Tween& tween);
+// Sequences of tweens on one timeline, and DOTween.Sequence() that makes them.
+void RegisterSequence(Registry& registry);
+void RegisterDOTween(Registry& registry);
 void RegisterGameObject(Registry& registry);
 void RegisterTexture2D(Registry& registry);
 void RegisterSprite(Registry& registry);
@@ -54,6 +58,9 @@ void RegisterTextAsset(Registry& registry);
 void RegisterMaterial(Registry& registry);
 void RegisterAnimator(Registry& registry);
 void RegisterText(Registry& registry);
+void RegisterScrollRect(Registry& registry);
+// LayoutRebuilder.ForceRebuildLayoutImmediate and MarkLayoutForRebuild.
+void RegisterLayoutRebuilder(Registry& registry);
 // Pointer events sent to an element by name ("PointerDown", "PointerUp", "BeginDrag",
 // "Drag", "EndDrag"), routed as the event system routes a touch.
 void RegisterEventSystem(Registry& registry);

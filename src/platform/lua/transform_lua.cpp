@@ -1,14 +1,71 @@
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/engine/engine.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/transform.hpp"
+#include "platform/engine/tween_path.hpp"
 #include "platform/engine/tween_service.hpp"
 #include "platform/lua/class_binding.hpp"
 #include "platform/lua/platform_types_lua.hpp"
 
 namespace lua {
+namespace {
+
+engine::PathType PathTypeFromName(const std::string& name) {
+  if (name == "CatmullRom") return engine::PathType::CatmullRom;
+  if (name == "Linear") return engine::PathType::Linear;
+  throw std::invalid_argument("unknown path type \"" + name + "\"");
+}
+
+engine::PathMode PathModeFromName(const std::string& name) {
+  if (name == "Full3D") return engine::PathMode::Full3D;
+  if (name == "TopDown2D") return engine::PathMode::TopDown2D;
+  if (name == "Sidescroller2D") return engine::PathMode::Sidescroller2D;
+  if (name == "Ignore") return engine::PathMode::Ignore;
+  throw std::invalid_argument("unknown path mode \"" + name + "\"");
+}
+
+using Points = std::vector<engine::Vector3>;
+using TweenPtr = std::shared_ptr<engine::Tween>;
+
+template <bool local>
+TweenPtr ClosedPathTween(engine::Transform& t, const Points& points, double duration,
+                         const std::string& type, const std::string& mode, int resolution,
+                         bool closed) {
+  const engine::PathMode pathMode = PathModeFromName(mode);
+  const engine::PathType pathType = PathTypeFromName(type);
+  auto& service = t.engine().tweens();
+  return TweenHandle(
+      local ? service.LocalPath(t, points, duration, pathType, resolution, closed, pathMode)
+            : service.Path(t, points, duration, pathType, resolution, closed, pathMode));
+}
+
+template <bool local>
+TweenPtr PathTween(engine::Transform& t, const Points& points, double duration,
+                   const std::string& type, const std::string& mode, int resolution) {
+  return ClosedPathTween<local>(t, points, duration, type, mode, resolution, false);
+}
+
+// The shorter forms (overloads are told apart by their argument count).
+template <bool local>
+TweenPtr PathTween2(engine::Transform& t, const Points& points, double duration) {
+  return PathTween<local>(t, points, duration, "CatmullRom", "Full3D", 10);
+}
+template <bool local>
+TweenPtr PathTween3(engine::Transform& t, const Points& points, double duration,
+                    const std::string& type) {
+  return PathTween<local>(t, points, duration, type, "Full3D", 10);
+}
+template <bool local>
+TweenPtr PathTween4(engine::Transform& t, const Points& points, double duration,
+                    const std::string& type, const std::string& mode) {
+  return PathTween<local>(t, points, duration, type, mode, 10);
+}
+
+}  // namespace
 
 namespace {
 
@@ -54,6 +111,19 @@ void RegisterTransform(Registry& registry) {
               [](Transform& t, engine::Vector3 to, double duration) {
                 return TweenHandle(t.engine().tweens().Scale(t, to, duration));
               })
+      // Through the points of a Vector3List from wherever the transform is when the tween
+      // starts; path type "CatmullRom" (the default) or "Linear", a path mode (which way the
+      // object would face: nothing here turns) and the samples per segment (10).
+      .Method("DOPath", &PathTween2<false>)
+      .Method("DOPath", &PathTween3<false>)
+      .Method("DOPath", &PathTween4<false>)
+      .Method("DOPath", &PathTween<false>)
+      .Method("DOPath", &ClosedPathTween<false>)
+      .Method("DOLocalPath", &PathTween2<true>)
+      .Method("DOLocalPath", &PathTween3<true>)
+      .Method("DOLocalPath", &PathTween4<true>)
+      .Method("DOLocalPath", &PathTween<true>)
+      .Method("DOLocalPath", &ClosedPathTween<true>)
       .Method("DORotate",
               [](Transform& t, Vector3 to, double duration) {
                 return TweenHandle(t.engine().tweens().Rotate(t, to, duration));

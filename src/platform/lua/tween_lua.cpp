@@ -57,6 +57,8 @@ void RegisterTween(Registry& registry) {
       .Method(
           "SetUpdate",
           [](Tween& self, bool independent) { return TweenHandle(self.SetUpdate(independent)); })
+      .Method("SetLookAt",
+              [](Tween& self, float lookAhead) { return TweenHandle(self.SetLookAt(lookAhead)); })
       .Method("SetAutoKill",
               [](Tween& self, bool autoKill) { return TweenHandle(self.SetAutoKill(autoKill)); })
       .Method("OnStart",

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -104,6 +106,52 @@ TEST_F(TweenTest, LoopsEndWhereTheyShould) {
   }
 }
 
+struct QuietLoopCase {
+  LoopType type;
+  float at1300ms;  // in the third pass, 60 % of the way
+  float endX;
+};
+
+// Loops nobody listens to between their ends: the passes still follow each other as they
+// should, and the tween reports where it is.
+TEST_F(TweenTest, LoopsWithoutListenersPassAndEndAsTheyShould) {
+  const QuietLoopCase cases[] = {
+      {LoopType::Restart, 60, 100},
+      {LoopType::Yoyo, 60, 0},
+      {LoopType::Incremental, 260, 400},
+  };
+  for (const QuietLoopCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    engine::Transform& t = MakeTransform();
+    int completes = 0;
+    engine::Tween& tween = tweens()
+                               .LocalMove(t, {100, 0, 0}, 0.5)
+                               .SetEase(Ease::Linear)
+                               .SetLoops(4, c.type)
+                               .OnComplete([&] { ++completes; });
+    Frames(13, 0.1);
+    EXPECT_NEAR(t.localPosition().x, c.at1300ms, 1e-3F);
+    EXPECT_EQ(tween.CompletedLoops(), 2);
+    EXPECT_NEAR(tween.Elapsed(), 1.3, 1e-9);
+    Frames(27, 0.1);
+    EXPECT_NEAR(t.localPosition().x, c.endX, 1e-3F);
+    EXPECT_EQ(completes, 1);
+  }
+}
+
+TEST_F(TweenTest, AHeldTweenOutlivesItsServiceWithItsClock) {
+  engine::Transform& t = MakeTransform();
+  std::shared_ptr<engine::Tween> held;
+  {
+    engine::TweenService service;
+    held = service.LocalMove(t, {100, 0, 0}, 1.0).SetEase(Ease::Linear).shared_from_this();
+    for (int i = 0; i < 3; ++i) service.Update(0.25, 0.25);
+  }
+  EXPECT_DOUBLE_EQ(held->Elapsed(), 0.75);
+  held->Pause();  // nothing left to tell
+  EXPECT_FLOAT_EQ(t.localPosition().x, 75.0F);
+}
+
 TEST_F(TweenTest, EndlessLoopsRunOnAndCompleteEndsThePass) {
   engine::Transform& t = MakeTransform();
   bool completed = false;
@@ -203,6 +251,41 @@ TEST_F(TweenTest, PauseTimeScaleAndIndependentUpdate) {
   EXPECT_FLOAT_EQ(free.localPosition().x, 50.0F);
 }
 
+// A running move takes a quicker road between the ends of its passes; a change made between
+// frames must still show in the next one.
+struct MidRunCase {
+  const char* name;
+  std::function<void(engine::Tween&, int& updates)> change;
+  float xAfter;  // after two more frames of 0.25 s
+  int updates;
+};
+
+TEST_F(TweenTest, ChangesToARunningMoveShowInTheNextFrame) {
+  const MidRunCase cases[] = {
+      {"pause", [](engine::Tween& t, int&) { t.Pause(); }, 25.0F, 0},
+      {"kill", [](engine::Tween& t, int&) { t.Kill(); }, 25.0F, 0},
+      // Back to 0, then the 0.25 s delay again, then one frame of motion.
+      {"restart", [](engine::Tween& t, int&) { t.Restart(); }, 25.0F, 0},
+      {"ease", [](engine::Tween& t, int&) { t.SetEase(Ease::InQuad); }, 56.25F, 0},
+      {"on update", [](engine::Tween& t, int& updates) { t.OnUpdate([&updates] { ++updates; }); },
+       75.0F, 2},
+  };
+  for (const MidRunCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Transform& t = MakeTransform();
+    int updates = 0;
+    engine::Tween& tween =
+        tweens().LocalMove(t, {100, 0, 0}, 1.0).SetEase(Ease::Linear).SetDelay(0.25);
+    Frames(2);  // the delay, then a quarter of the way
+    ASSERT_FLOAT_EQ(t.localPosition().x, 25.0F);
+    c.change(tween, updates);
+    Frames(2);
+    EXPECT_FLOAT_EQ(t.localPosition().x, c.xAfter);
+    EXPECT_EQ(updates, c.updates);
+    tweens().KillAll();
+  }
+}
+
 TEST_F(TweenTest, RelativeSpeedBasedAndRestart) {
   engine::Transform& t = MakeTransform();
   t.set_localPosition({10, 0, 0});
@@ -298,6 +381,68 @@ TEST_F(TweenTest, LinearPathMovesAtConstantSpeed) {
   EXPECT_NEAR(t.localPosition().y, 0.0F, 1e-3F);
   Frames(1, 0.25);
   EXPECT_NEAR(t.localPosition().y, 100.0F, 1e-3F);
+}
+
+// A path that runs along +x for 100, then along +y for 100: the mode decides which axis of the
+// target ends up along the way it is going, and how much of the turn it may take.
+TEST_F(TweenTest, ALookingPathTweenFacesTheWayAlongItsPath) {
+  using engine::PathMode;
+  struct Case {
+    PathMode mode;
+    float lookAhead;
+    Vector3 forwardOnFirstLeg;   // at a quarter of the time, on the way along +x
+    Vector3 forwardOnSecondLeg;  // at three quarters, on the way along +y
+  };
+  const Vector3 z{0, 0, 1};
+  const Case cases[] = {
+      {PathMode::Full3D, 0.01F, {1, 0, 0}, {0, 1, 0}},
+      // Seen from above, going up has no direction: the turn of the first leg stays.
+      {PathMode::TopDown2D, 0.01F, {1, 0, 0}, {1, 0, 0}},
+      // Turning about z only leaves forward alone; right is along the path (checked below).
+      {PathMode::Sidescroller2D, 0.01F, z, z},
+      {PathMode::Ignore, 0.01F, z, z},
+      {PathMode::Full3D, 0.0F, z, z},  // not looking
+  };
+  for (const Case& c : cases) {
+    engine::Transform& t = MakeTransform();
+    tweens()
+        .LocalPath(t, {{100, 0, 0}, {100, 100, 0}}, 1.0, engine::PathType::Linear, 10, false,
+                   c.mode)
+        .SetEase(Ease::Linear)
+        .SetLookAt(c.lookAhead);
+    const auto near = [](Vector3 a, Vector3 b) {
+      return std::abs(a.x - b.x) < 1e-4F && std::abs(a.y - b.y) < 1e-4F &&
+             std::abs(a.z - b.z) < 1e-4F;
+    };
+    Frames(1, 0.25);
+    EXPECT_TRUE(near(t.forward(), c.forwardOnFirstLeg)) << static_cast<int>(c.mode) << " first leg";
+    if (c.mode == PathMode::Sidescroller2D) {
+      EXPECT_TRUE(near(t.right(), {1, 0, 0}));
+    }
+    Frames(1, 0.5);
+    EXPECT_TRUE(near(t.forward(), c.forwardOnSecondLeg))
+        << static_cast<int>(c.mode) << " second leg";
+    if (c.mode == PathMode::Sidescroller2D) {
+      EXPECT_TRUE(near(t.right(), {0, 1, 0}));
+    }
+    // At the end there is nothing ahead: it keeps facing the way it arrived.
+    Frames(1, 0.25);
+    EXPECT_TRUE(near(t.forward(), c.forwardOnSecondLeg)) << static_cast<int>(c.mode) << " end";
+  }
+}
+
+TEST_F(TweenTest, AYoyoPathFacesBackOnItsWayBack) {
+  engine::Transform& t = MakeTransform();
+  tweens()
+      .LocalPath(t, {{100, 0, 0}}, 1.0, engine::PathType::Linear)
+      .SetEase(Ease::Linear)
+      .SetLoops(2, LoopType::Yoyo)
+      .SetLookAt(0.05F);
+  Frames(1, 0.5);
+  EXPECT_NEAR(t.forward().x, 1.0F, 1e-4F);
+  Frames(1, 1.0);
+  EXPECT_NEAR(t.localPosition().x, 50.0F, 1e-3F);
+  EXPECT_NEAR(t.forward().x, -1.0F, 1e-4F);
 }
 
 TEST_F(TweenTest, OversizedOrBrokenPathsAreRefused) {
