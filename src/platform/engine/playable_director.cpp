@@ -9,13 +9,20 @@
 namespace engine {
 
 void PlayableDirector::set_time(double value) {
-  if (std::isnan(value)) throw std::invalid_argument("a director's time is a number");
+  if (!std::isfinite(value)) throw std::invalid_argument("a director's time is a finite number");
   time_ = value;
+}
+
+void PlayableDirector::set_initialTime(double value) {
+  if (!std::isfinite(value)) {
+    throw std::invalid_argument("a director's initialTime is a finite number");
+  }
+  initialTime_ = value;
 }
 
 void PlayableDirector::Play() {
   if (state_ == PlayState::Playing) return;
-  if (!started_) time_ = initialTime;
+  if (!started_) time_ = initialTime_;
   started_ = true;
   state_ = PlayState::Playing;
   Tell(played);
@@ -37,7 +44,7 @@ void PlayableDirector::Stop() {
   const bool wasStarted = started_;
   started_ = false;
   state_ = PlayState::Paused;
-  time_ = initialTime;
+  time_ = initialTime_;
   if (wasStarted) Tell(stopped);
 }
 

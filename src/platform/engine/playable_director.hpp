@@ -31,8 +31,9 @@ class PlayableDirector : public Behaviour {
   std::shared_ptr<const PlayableAsset> playableAsset;
   DirectorWrapMode extrapolationMode = DirectorWrapMode::None;
   bool playOnAwake = true;
-  // Where Play starts after a stop.
-  double initialTime = 0;
+  // Where Play starts after a stop; finite (set_initialTime refuses any other).
+  double initialTime() const noexcept { return initialTime_; }
+  void set_initialTime(double value);
 
   Listener played;
   Listener paused;
@@ -40,8 +41,8 @@ class PlayableDirector : public Behaviour {
 
   double duration() const noexcept { return playableAsset ? playableAsset->duration : 0; }
   double time() const noexcept { return time_; }
-  // Not a number is refused (std::invalid_argument); a time outside the timeline is kept until
-  // the next evaluation places it.
+  // A time that is not a finite number is refused (std::invalid_argument); one outside the
+  // timeline is kept until the next evaluation places it.
   void set_time(double value);
   PlayState state() const noexcept { return state_; }
 
@@ -63,6 +64,7 @@ class PlayableDirector : public Behaviour {
   void Tell(const Listener& listener);
 
   double time_ = 0;
+  double initialTime_ = 0;
   PlayState state_ = PlayState::Paused;
   // Between Play and Stop, paused or not: Stop tells only a director that was started.
   bool started_ = false;

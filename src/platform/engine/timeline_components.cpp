@@ -52,7 +52,7 @@ void RegisterTimelineComponents(ComponentRegistry& registry) {
              })
       .Field("playOnAwake", &PlayableDirector::playOnAwake)
       .Field("initialTime", [](PlayableDirector& director, const nlohmann::json& value) {
-        director.initialTime = FiniteSeconds(value, "initialTime");
+        director.set_initialTime(FiniteSeconds(value, "initialTime"));
       });
 }
 

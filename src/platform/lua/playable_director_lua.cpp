@@ -70,7 +70,7 @@ void RegisterPlayableDirector(Registry& registry) {
           })
       .Property("duration", &PlayableDirector::duration)
       .Property("time", &PlayableDirector::time, &PlayableDirector::set_time)
-      .Field("initialTime", &PlayableDirector::initialTime)
+      .Property("initialTime", &PlayableDirector::initialTime, &PlayableDirector::set_initialTime)
       .Field("playOnAwake", &PlayableDirector::playOnAwake)
       .Property(
           "state",

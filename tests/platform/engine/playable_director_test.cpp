@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -68,7 +69,7 @@ TEST_F(PlayableDirectorTest, TheWrapModeDecidesWhatHappensAtTheEnd) {
 
 TEST_F(PlayableDirectorTest, PauseHoldsTheTimeAndStopGoesBackToTheStart) {
   auto& director = MakeDirector(DirectorWrapMode::Hold, 10);
-  director.initialTime = 0.5;
+  director.set_initialTime(0.5);
   director.Resume();  // never started: nothing to resume
   EXPECT_EQ(director.state(), PlayState::Paused);
   director.Play();
