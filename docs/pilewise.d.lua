@@ -7,9 +7,58 @@
 ---@field x integer
 ---@field y integer
 ---@field z integer
+---@field magnitude number read-only
+---@field sqrMagnitude integer read-only
+---@field zero Vector3Int read-only
+---@field one Vector3Int read-only
+---@field up Vector3Int read-only
+---@field down Vector3Int read-only
+---@field left Vector3Int read-only
+---@field right Vector3Int read-only
+---@field forward Vector3Int read-only
+---@field back Vector3Int read-only
 ---@overload fun(): Vector3Int
 ---@overload fun(arg1: integer, arg2: integer, arg3: integer): Vector3Int
+---@operator add(Vector3Int): Vector3Int
+---@operator sub(Vector3Int): Vector3Int
+---@operator mul(Vector3Int): Vector3Int
+---@operator mul(integer): Vector3Int
+---@operator unm: Vector3Int
 Vector3Int = {}
+---@param arg1 Vector3Int
+---@param arg2 Vector3Int
+function Vector3Int:Clamp(arg1, arg2) end
+---@return string
+function Vector3Int:ToString() end
+---@param arg1 Vector3Int
+---@param arg2 Vector3Int
+---@return number
+function Vector3Int.Distance(arg1, arg2) end
+---@param arg1 Vector3Int
+---@param arg2 Vector3Int
+---@return Vector3Int
+function Vector3Int.Scale(arg1, arg2) end
+---@param arg1 Vector3Int
+---@param arg2 Vector3Int
+---@return Vector3Int
+function Vector3Int.Min(arg1, arg2) end
+---@param arg1 Vector3Int
+---@param arg2 Vector3Int
+---@return Vector3Int
+function Vector3Int.Max(arg1, arg2) end
+---@param arg1 Vector3
+---@return Vector3Int
+function Vector3Int.FloorToInt(arg1) end
+---@param arg1 Vector3
+---@return Vector3Int
+function Vector3Int.CeilToInt(arg1) end
+---@param arg1 Vector3
+---@return Vector3Int
+function Vector3Int.RoundToInt(arg1) end
+---@return Vector3
+function Vector3Int:ToVector3() end
+---@return Vector2Int
+function Vector3Int:ToVector2Int() end
 
 ---constructible (Platform: engine)
 ---@class IntList
@@ -56,9 +105,22 @@ function Vector3IntList:Set(arg1, arg2) end
 function Vector3IntList:ToTable() end
 
 ---constructible (Platform: engine)
+---@class Keyframe
+---@field time number
+---@field value number
+---@field inTangent number
+---@field outTangent number
+---@overload fun(): Keyframe
+---@overload fun(arg1: number, arg2: number): Keyframe
+---@overload fun(arg1: number, arg2: number, arg3: number, arg4: number): Keyframe
+Keyframe = {}
+
+---constructible (Platform: engine)
 ---@class AnimationCurve
 ---@field length integer read-only
+---@field keys Keyframe[] read-only
 ---@overload fun(): AnimationCurve
+---@overload fun(...: any): AnimationCurve
 AnimationCurve = {}
 ---@param arg1 number
 ---@param arg2 number
@@ -70,6 +132,9 @@ function AnimationCurve:AddKey(arg1, arg2) end
 ---@param arg4 number
 ---@return integer
 function AnimationCurve:AddKey(arg1, arg2, arg3, arg4) end
+---@param arg1 Keyframe
+---@return integer
+function AnimationCurve:AddKey(arg1) end
 ---@param arg1 number
 ---@return number
 function AnimationCurve:Evaluate(arg1) end
@@ -79,6 +144,17 @@ function AnimationCurve:Evaluate(arg1) end
 ---@param arg4 number
 ---@return AnimationCurve
 function AnimationCurve.Linear(arg1, arg2, arg3, arg4) end
+---@param arg1 number
+---@param arg2 number
+---@param arg3 number
+---@param arg4 number
+---@return AnimationCurve
+function AnimationCurve.EaseInOut(arg1, arg2, arg3, arg4) end
+---@param arg1 number
+---@param arg2 number
+---@param arg3 number
+---@return AnimationCurve
+function AnimationCurve.Constant(arg1, arg2, arg3) end
 
 ---constructible (Platform: engine)
 ---@class Vector2
@@ -121,9 +197,32 @@ function Vector2.Lerp(arg1, arg2, arg3) end
 ---@field y number
 ---@field width number
 ---@field height number
+---@field xMin number read-only
+---@field yMin number read-only
+---@field xMax number read-only
+---@field yMax number read-only
+---@field min Vector2 read-only
+---@field max Vector2 read-only
+---@field position Vector2 read-only
+---@field size Vector2 read-only
+---@field center Vector2 read-only
+---@field zero Rect read-only
 ---@overload fun(): Rect
 ---@overload fun(arg1: number, arg2: number, arg3: number, arg4: number): Rect
+---@overload fun(arg1: Vector2, arg2: Vector2): Rect
 Rect = {}
+---@param arg1 Vector2
+---@return boolean
+function Rect:Contains(arg1) end
+---@param arg1 Rect
+---@return boolean
+function Rect:Overlaps(arg1) end
+---@param arg1 number
+---@param arg2 number
+---@param arg3 number
+---@param arg4 number
+---@return Rect
+function Rect.MinMaxRect(arg1, arg2, arg3, arg4) end
 
 ---constructible (Platform: engine)
 ---@class Vector3
@@ -199,9 +298,271 @@ function Vector3List:ToTable() end
 ---@field g number
 ---@field b number
 ---@field a number
+---@field grayscale number read-only
+---@field maxColorComponent number read-only
+---@field red Color read-only
+---@field green Color read-only
+---@field blue Color read-only
+---@field white Color read-only
+---@field black Color read-only
+---@field yellow Color read-only
+---@field cyan Color read-only
+---@field magenta Color read-only
+---@field gray Color read-only
+---@field grey Color read-only
+---@field clear Color read-only
 ---@overload fun(): Color
+---@overload fun(arg1: number, arg2: number, arg3: number): Color
 ---@overload fun(arg1: number, arg2: number, arg3: number, arg4: number): Color
+---@operator add(Color): Color
+---@operator sub(Color): Color
+---@operator mul(Color): Color
+---@operator mul(number): Color
+---@operator div(number): Color
 Color = {}
+---@param arg1 Color
+---@param arg2 Color
+---@param arg3 number
+---@return Color
+function Color.Lerp(arg1, arg2, arg3) end
+---@param arg1 Color
+---@param arg2 Color
+---@param arg3 number
+---@return Color
+function Color.LerpUnclamped(arg1, arg2, arg3) end
+---@param arg1 number
+---@param arg2 number
+---@param arg3 number
+---@return Color
+function Color.HSVToRGB(arg1, arg2, arg3) end
+---@param arg1 number
+---@param arg2 number
+---@param arg3 number
+---@param arg4 boolean
+---@return Color
+function Color.HSVToRGB(arg1, arg2, arg3, arg4) end
+---@param arg1 Color
+---@param arg2 number
+---@param arg3 number
+---@param arg4 number
+---@return number
+---@return number
+---@return number
+function Color.RGBToHSV(arg1, arg2, arg3, arg4) end
+
+---constructible (Platform: engine)
+---@class Vector4
+---@field x number
+---@field y number
+---@field z number
+---@field w number
+---@field magnitude number read-only
+---@field sqrMagnitude number read-only
+---@field normalized Vector4 read-only
+---@field zero Vector4 read-only
+---@field one Vector4 read-only
+---@overload fun(): Vector4
+---@overload fun(arg1: number, arg2: number): Vector4
+---@overload fun(arg1: number, arg2: number, arg3: number): Vector4
+---@overload fun(arg1: number, arg2: number, arg3: number, arg4: number): Vector4
+---@operator add(Vector4): Vector4
+---@operator sub(Vector4): Vector4
+---@operator mul(number): Vector4
+---@operator div(number): Vector4
+---@operator unm: Vector4
+Vector4 = {}
+---@return Vector3
+function Vector4:ToVector3() end
+---@return Vector2
+function Vector4:ToVector2() end
+---@param arg1 Vector4
+---@param arg2 Vector4
+---@return number
+function Vector4.Dot(arg1, arg2) end
+---@param arg1 Vector4
+---@param arg2 Vector4
+---@return number
+function Vector4.Distance(arg1, arg2) end
+---@param arg1 Vector4
+---@param arg2 Vector4
+---@return Vector4
+function Vector4.Scale(arg1, arg2) end
+---@param arg1 Vector4
+---@param arg2 Vector4
+---@return Vector4
+function Vector4.Min(arg1, arg2) end
+---@param arg1 Vector4
+---@param arg2 Vector4
+---@return Vector4
+function Vector4.Max(arg1, arg2) end
+---@param arg1 Vector4
+---@param arg2 Vector4
+---@param arg3 number
+---@return Vector4
+function Vector4.Lerp(arg1, arg2, arg3) end
+
+---constructible (Platform: engine)
+---@class Vector2Int
+---@field x integer
+---@field y integer
+---@field magnitude number read-only
+---@field sqrMagnitude integer read-only
+---@field zero Vector2Int read-only
+---@field one Vector2Int read-only
+---@field up Vector2Int read-only
+---@field down Vector2Int read-only
+---@field left Vector2Int read-only
+---@field right Vector2Int read-only
+---@overload fun(): Vector2Int
+---@overload fun(arg1: integer, arg2: integer): Vector2Int
+---@operator add(Vector2Int): Vector2Int
+---@operator sub(Vector2Int): Vector2Int
+---@operator mul(Vector2Int): Vector2Int
+---@operator mul(integer): Vector2Int
+---@operator unm: Vector2Int
+Vector2Int = {}
+---@param arg1 Vector2Int
+---@param arg2 Vector2Int
+function Vector2Int:Clamp(arg1, arg2) end
+---@return string
+function Vector2Int:ToString() end
+---@param arg1 Vector2Int
+---@param arg2 Vector2Int
+---@return number
+function Vector2Int.Distance(arg1, arg2) end
+---@param arg1 Vector2Int
+---@param arg2 Vector2Int
+---@return Vector2Int
+function Vector2Int.Scale(arg1, arg2) end
+---@param arg1 Vector2Int
+---@param arg2 Vector2Int
+---@return Vector2Int
+function Vector2Int.Min(arg1, arg2) end
+---@param arg1 Vector2Int
+---@param arg2 Vector2Int
+---@return Vector2Int
+function Vector2Int.Max(arg1, arg2) end
+---@param arg1 Vector2
+---@return Vector2Int
+function Vector2Int.FloorToInt(arg1) end
+---@param arg1 Vector2
+---@return Vector2Int
+function Vector2Int.CeilToInt(arg1) end
+---@param arg1 Vector2
+---@return Vector2Int
+function Vector2Int.RoundToInt(arg1) end
+---@return Vector2
+function Vector2Int:ToVector2() end
+---@return Vector3Int
+function Vector2Int:ToVector3Int() end
+
+---constructible (Platform: engine)
+---@class Color32
+---@field r integer
+---@field g integer
+---@field b integer
+---@field a integer
+---@overload fun(): Color32
+---@overload fun(arg1: integer, arg2: integer, arg3: integer, arg4: integer): Color32
+Color32 = {}
+---@return Color
+function Color32:ToColor() end
+---@param arg1 Color
+---@return Color32
+function Color32.FromColor(arg1) end
+---@param arg1 Color32
+---@param arg2 Color32
+---@param arg3 number
+---@return Color32
+function Color32.Lerp(arg1, arg2, arg3) end
+
+---static class (Platform: engine)
+---@class ColorUtility
+ColorUtility = {}
+---@param arg1 string
+---@param arg2 Color
+---@return boolean
+function ColorUtility.TryParseHtmlString(arg1, arg2) end
+---@param arg1 string
+---@return Color|nil
+function ColorUtility.TryParseHtmlString(arg1) end
+---@param arg1 Color
+---@return string
+function ColorUtility.ToHtmlStringRGB(arg1) end
+---@param arg1 Color
+---@return string
+function ColorUtility.ToHtmlStringRGBA(arg1) end
+
+---constructible (Platform: engine)
+---@class Bounds
+---@field center Vector3
+---@field extents Vector3
+---@field size Vector3
+---@field min Vector3
+---@field max Vector3
+---@overload fun(): Bounds
+---@overload fun(arg1: Vector3, arg2: Vector3): Bounds
+Bounds = {}
+---@param arg1 Vector3
+---@param arg2 Vector3
+function Bounds:SetMinMax(arg1, arg2) end
+---@param arg1 Vector3
+---@return boolean
+function Bounds:Contains(arg1) end
+---@param arg1 Bounds
+---@return boolean
+function Bounds:Intersects(arg1) end
+---@param arg1 Ray
+---@return boolean
+function Bounds:IntersectRay(arg1) end
+---@param arg1 Vector3
+---@return Vector3
+function Bounds:ClosestPoint(arg1) end
+---@param arg1 Vector3
+---@return number
+function Bounds:SqrDistance(arg1) end
+---@param arg1 any
+function Bounds:Encapsulate(arg1) end
+---@param arg1 number
+function Bounds:Expand(arg1) end
+
+---constructible (Platform: engine)
+---@class Ray
+---@field origin Vector3
+---@field direction Vector3
+---@overload fun(): Ray
+---@overload fun(arg1: Vector3, arg2: Vector3): Ray
+Ray = {}
+---@param arg1 number
+---@return Vector3
+function Ray:GetPoint(arg1) end
+
+---constructible (Platform: engine)
+---@class Plane
+---@field normal Vector3
+---@field distance number
+---@field flipped Plane read-only
+---@overload fun(): Plane
+---@overload fun(arg1: Vector3, arg2: any): Plane
+---@overload fun(arg1: Vector3, arg2: Vector3, arg3: Vector3): Plane
+Plane = {}
+---@param arg1 Vector3
+---@return number
+function Plane:GetDistanceToPoint(arg1) end
+---@param arg1 Vector3
+---@return boolean
+function Plane:GetSide(arg1) end
+---@param arg1 Vector3
+---@return Vector3
+function Plane:ClosestPointOnPlane(arg1) end
+---@param arg1 Vector3
+---@param arg2 Vector3
+function Plane:SetNormalAndPosition(arg1, arg2) end
+---@param arg1 Ray
+---@param arg2 number
+---@return boolean
+---@return number
+function Plane:Raycast(arg1, arg2) end
 
 ---constructible (Platform: engine)
 ---@class Gradient
@@ -439,10 +800,343 @@ function PlayerPrefs.Save() end
 ---@field time number read-only
 ---@field unscaledDeltaTime number read-only
 ---@field unscaledTime number read-only
----@field timeScale number read-only
+---@field timeScale number
 ---@field frameCount integer read-only
 ---@field realtimeSinceStartup number read-only
 Time = {}
+
+---static class (Platform: engine)
+---@class ScreenOrientation
+---@field Portrait integer read-only
+---@field PortraitUpsideDown integer read-only
+---@field LandscapeLeft integer read-only
+---@field LandscapeRight integer read-only
+---@field AutoRotation integer read-only
+ScreenOrientation = {}
+
+---static class (Platform: engine)
+---@class Screen
+---@field width integer read-only
+---@field height integer read-only
+---@field dpi number read-only
+---@field safeArea Rect read-only
+---@field orientation integer read-only
+Screen = {}
+
+---static class (Platform: engine)
+---@class SystemInfo
+---@field deviceModel string read-only
+---@field deviceUniqueIdentifier string read-only
+---@field operatingSystem string read-only
+---@field systemMemorySize integer read-only
+---@field processorCount integer read-only
+---@field processorFrequency integer read-only
+---@field graphicsMemorySize integer read-only
+---@field graphicsDeviceName string read-only
+SystemInfo = {}
+
+---static class (Platform: engine)
+---@class RuntimePlatform
+---@field Android integer read-only
+---@field IPhonePlayer integer read-only
+---@field LinuxPlayer integer read-only
+---@field WindowsPlayer integer read-only
+---@field OSXPlayer integer read-only
+---@field LinuxEditor integer read-only
+---@field WindowsEditor integer read-only
+---@field OSXEditor integer read-only
+RuntimePlatform = {}
+
+---static class (Platform: engine)
+---@class NetworkReachability
+---@field NotReachable integer read-only
+---@field ReachableViaCarrierDataNetwork integer read-only
+---@field ReachableViaLocalAreaNetwork integer read-only
+NetworkReachability = {}
+
+---static class (Platform: engine)
+---@class Application
+---@field platform integer read-only
+---@field version string read-only
+---@field identifier string read-only
+---@field persistentDataPath string read-only
+---@field streamingAssetsPath string read-only
+---@field internetReachability integer read-only
+---@field isMobilePlatform boolean read-only
+---@field isEditor boolean read-only
+---@field targetFrameRate integer
+Application = {}
+---@param arg1 string
+function Application.OpenURL(arg1) end
+function Application.Quit() end
+
+---handle (Platform: engine)
+---@class Scene
+---@field name string read-only
+---@field isLoaded boolean read-only
+Scene = {}
+---@return boolean
+function Scene:IsValid() end
+
+---handle (Platform: engine)
+---@class AsyncOperation
+---@field isDone boolean read-only
+---@field progress number read-only
+AsyncOperation = {}
+
+---static class (Platform: engine)
+---@class SceneManager
+---@field sceneLoaded function|nil
+---@field sceneCountInBuildSettings integer read-only
+SceneManager = {}
+---@param arg1 string
+function SceneManager.LoadScene(arg1) end
+---@param arg1 string
+---@return AsyncOperation
+function SceneManager.LoadSceneAsync(arg1) end
+---@return Scene
+function SceneManager.GetActiveScene() end
+
+---static class (Platform: engine)
+---@class TouchPhase
+---@field Began integer read-only
+---@field Moved integer read-only
+---@field Stationary integer read-only
+---@field Ended integer read-only
+---@field Canceled integer read-only
+TouchPhase = {}
+
+---handle (Platform: engine)
+---@class Touch
+---@field fingerId integer read-only
+---@field position Vector2 read-only
+---@field deltaPosition Vector2 read-only
+---@field phase integer read-only
+Touch = {}
+
+---static class (Platform: engine)
+---@class Input
+---@field mousePosition Vector3 read-only
+---@field touchCount integer read-only
+Input = {}
+---@param arg1 integer
+---@return Touch
+function Input.GetTouch(arg1) end
+---@param arg1 integer
+---@return boolean
+function Input.GetMouseButton(arg1) end
+---@param arg1 integer
+---@return boolean
+function Input.GetMouseButtonDown(arg1) end
+---@param arg1 integer
+---@return boolean
+function Input.GetMouseButtonUp(arg1) end
+---@param arg1 string
+---@return boolean
+function Input.GetKey(arg1) end
+---@param arg1 string
+---@return boolean
+function Input.GetKeyDown(arg1) end
+---@param arg1 string
+---@return boolean
+function Input.GetKeyUp(arg1) end
+
+---static class (Platform: engine)
+---@class KeyCode
+---@field Escape string read-only
+---@field Space string read-only
+---@field Return string read-only
+---@field Backspace string read-only
+---@field Tab string read-only
+---@field Menu string read-only
+---@field UpArrow string read-only
+---@field DownArrow string read-only
+---@field LeftArrow string read-only
+---@field RightArrow string read-only
+KeyCode = {}
+
+---static class (Platform: engine)
+---@class Convert
+Convert = {}
+---@param arg1 any
+---@return integer
+function Convert.ToInt32(arg1) end
+---@param arg1 any
+---@return integer
+function Convert.ToInt64(arg1) end
+---@param arg1 any
+---@return number
+function Convert.ToDouble(arg1) end
+---@param arg1 any
+---@return number
+function Convert.ToSingle(arg1) end
+---@param arg1 any
+---@return boolean
+function Convert.ToBoolean(arg1) end
+---@param arg1 any
+---@return string
+function Convert.ToString(arg1) end
+
+---static class (Platform: engine)
+---@class String
+---@field Empty string read-only
+String = {}
+---@param arg1 string
+---@param ... any
+---@return string
+function String.Format(arg1, ...) end
+---@param arg1 string|nil
+---@return boolean
+function String.IsNullOrEmpty(arg1) end
+---@param arg1 string|nil
+---@return boolean
+function String.IsNullOrWhiteSpace(arg1) end
+
+---constructible (Platform: engine)
+---@class TimeSpan
+---@field Ticks integer read-only
+---@field Days integer read-only
+---@field Hours integer read-only
+---@field Minutes integer read-only
+---@field Seconds integer read-only
+---@field Milliseconds integer read-only
+---@field TotalDays number read-only
+---@field TotalHours number read-only
+---@field TotalMinutes number read-only
+---@field TotalSeconds number read-only
+---@field TotalMilliseconds number read-only
+---@field Zero TimeSpan read-only
+---@overload fun(): TimeSpan
+---@overload fun(arg1: integer): TimeSpan
+---@overload fun(arg1: integer, arg2: integer, arg3: integer): TimeSpan
+---@overload fun(arg1: integer, arg2: integer, arg3: integer, arg4: integer): TimeSpan
+---@operator add(TimeSpan): TimeSpan
+---@operator sub(TimeSpan): TimeSpan
+---@operator unm: TimeSpan
+---@operator lt(TimeSpan): boolean
+---@operator le(TimeSpan): boolean
+TimeSpan = {}
+---@param arg1 number
+---@return TimeSpan
+function TimeSpan.FromMilliseconds(arg1) end
+---@param arg1 number
+---@return TimeSpan
+function TimeSpan.FromSeconds(arg1) end
+---@param arg1 number
+---@return TimeSpan
+function TimeSpan.FromMinutes(arg1) end
+---@param arg1 number
+---@return TimeSpan
+function TimeSpan.FromHours(arg1) end
+---@param arg1 number
+---@return TimeSpan
+function TimeSpan.FromDays(arg1) end
+
+---constructible (Platform: engine)
+---@class DateTime
+---@field Now DateTime read-only
+---@field UtcNow DateTime read-only
+---@field Today DateTime read-only
+---@field MinValue DateTime read-only
+---@field MaxValue DateTime read-only
+---@field Ticks integer read-only
+---@field Year integer read-only
+---@field Month integer read-only
+---@field Day integer read-only
+---@field Hour integer read-only
+---@field Minute integer read-only
+---@field Second integer read-only
+---@field Millisecond integer read-only
+---@field DayOfWeek integer read-only
+---@field DayOfYear integer read-only
+---@field Date DateTime read-only
+---@overload fun(): DateTime
+---@overload fun(arg1: integer): DateTime
+---@overload fun(arg1: integer, arg2: integer, arg3: integer): DateTime
+---@overload fun(arg1: integer, arg2: integer, arg3: integer, arg4: integer, arg5: integer, arg6: integer): DateTime
+---@overload fun(arg1: integer, arg2: integer, arg3: integer, arg4: integer, arg5: integer, arg6: integer, arg7: integer): DateTime
+---@operator sub(DateTime): TimeSpan
+---@operator lt(DateTime): boolean
+---@operator le(DateTime): boolean
+DateTime = {}
+---@param arg1 integer
+---@return boolean
+function DateTime.IsLeapYear(arg1) end
+---@param arg1 integer
+---@param arg2 integer
+---@return integer
+function DateTime.DaysInMonth(arg1, arg2) end
+---@param arg1 TimeSpan
+---@return DateTime
+function DateTime:Add(arg1) end
+---@param arg1 integer
+---@return DateTime
+function DateTime:AddTicks(arg1) end
+---@param arg1 number
+---@return DateTime
+function DateTime:AddMilliseconds(arg1) end
+---@param arg1 number
+---@return DateTime
+function DateTime:AddSeconds(arg1) end
+---@param arg1 number
+---@return DateTime
+function DateTime:AddMinutes(arg1) end
+---@param arg1 number
+---@return DateTime
+function DateTime:AddHours(arg1) end
+---@param arg1 number
+---@return DateTime
+function DateTime:AddDays(arg1) end
+---@param arg1 integer
+---@return DateTime
+function DateTime:AddMonths(arg1) end
+---@param arg1 integer
+---@return DateTime
+function DateTime:AddYears(arg1) end
+---@param arg1 DateTime
+---@return TimeSpan
+function DateTime:Subtract(arg1) end
+---@return DateTime
+function DateTime:ToUniversalTime() end
+---@return DateTime
+function DateTime:ToLocalTime() end
+---@return string
+function DateTime:ToString() end
+---@param arg1 string
+---@return string
+function DateTime:ToString(arg1) end
+
+---handle (Platform: engine)
+---@class TimeZoneInfo
+---@field Local TimeZoneInfo read-only
+---@field Utc TimeZoneInfo read-only
+---@field Id string read-only
+---@field BaseUtcOffset TimeSpan read-only
+TimeZoneInfo = {}
+---@param arg1 DateTime
+---@return TimeSpan
+function TimeZoneInfo:GetUtcOffset(arg1) end
+
+---constructible (Platform: engine)
+---@class CultureInfo
+---@field CurrentCulture CultureInfo read-only
+---@field InvariantCulture CultureInfo read-only
+---@field Name string read-only
+---@field TwoLetterISOLanguageName string read-only
+---@overload fun(arg1: string): CultureInfo
+CultureInfo = {}
+---@return string
+function CultureInfo:ToString() end
+
+---constructible (Platform: engine)
+---@class RegionInfo
+---@field CurrentRegion RegionInfo read-only
+---@field Name string read-only
+---@field TwoLetterISORegionName string read-only
+---@overload fun(arg1: string): RegionInfo
+RegionInfo = {}
+---@return string
+function RegionInfo:ToString() end
 
 ---constructible (Platform: engine)
 ---@class PointerEventData
@@ -928,6 +1622,13 @@ TextAsset = {}
 function TextAsset:IsNull() end
 ---@return boolean
 function TextAsset:IsNotNull() end
+
+---static class (Platform: engine)
+---@class Resources
+Resources = {}
+---@param arg1 string
+---@return Object|nil
+function Resources.Load(arg1) end
 
 ---engine object (Platform: engine)
 ---@class Material : Object

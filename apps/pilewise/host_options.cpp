@@ -18,6 +18,8 @@ namespace pilewise_cli {
 namespace {
 
 constexpr std::string_view kSceneSuffix = ".scene.json";
+// The packaged app folder's assets that Resources.Load reaches.
+constexpr std::string_view kResourcesFolder = "Resources/";
 constexpr std::int64_t kFewestFrames = 3;
 
 // A terminal that takes the carriage return and erase-line a line redrawn in place needs.
@@ -175,6 +177,10 @@ ApplicationOptions HostOptions::ToApplicationOptions() const {
     const auto name = path.substr(slash == std::string_view::npos ? 0 : slash + 1);
     if (name == "ForwardRenderer.json") options.rendererAsset = std::string(file.bytes);
     if (name == "PipelineAsset.json") options.pipelineAsset = std::string(file.bytes);
+    if (path.starts_with(kResourcesFolder)) {
+      options.resources.emplace(std::string(path.substr(kResourcesFolder.size())),
+                                std::string(file.bytes));
+    }
     if (!name.ends_with(kSceneSuffix)) continue;
     options.scenes.emplace(std::string(name.substr(0, name.size() - kSceneSuffix.size())),
                            nlohmann::json::parse(file.bytes));

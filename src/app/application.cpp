@@ -27,6 +27,7 @@
 #include "platform/engine/layer_mask.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/player_prefs.hpp"
+#include "platform/engine/resources.hpp"
 #include "platform/lua/runtime.hpp"
 #include "platform/render/render_pipeline.hpp"
 #include "platform/render/render_pipeline_asset.hpp"
@@ -218,10 +219,14 @@ int Application::Run() {
   InstallHostServices(HostServices::Current());
   const SdkAnswers answers(engine, device::Phone::Current(), options_.sdkAnswers);
   for (const auto& [name, document] : options_.scenes) engine.sceneLibrary().Add(name, document);
+  engine::Resources::Clear();
+  for (const auto& [path, bytes] : options_.resources) engine::Resources::Add(path, bytes);
   engine.LoadScene("Game");
 
   if (options_.frames) {
-    for (int frame = 0; frame < *options_.frames && !stopRequested.load(); ++frame) {
+    // A quit (Application.Quit from a script) ends the run as it ends Engine::Run.
+    for (int frame = 0;
+         frame < *options_.frames && !stopRequested.load() && !engine.quitRequested(); ++frame) {
       const int rate = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60;
       const std::chrono::duration<double> length(1.0 / rate);
       const auto frameEnd = std::chrono::steady_clock::now() +

@@ -44,6 +44,8 @@ struct ApplicationOptions {
   std::optional<std::string> analyticsBase;
   // The packaged app folder's scene documents, by scene name.
   std::map<std::string, nlohmann::json> scenes;
+  // The files of the packaged app folder's Resources/, by their path there.
+  std::map<std::string, std::string> resources;
   // The packaged renderer asset (its features and their settings); none: no effects.
   std::optional<std::string> rendererAsset;
   // The packaged pipeline asset (shadow settings); none: the pipeline's defaults.

@@ -161,7 +161,15 @@ constexpr std::string_view kMarkdownIntro =
     "Engine objects (kinds `engine object` and `component`) are weak handles: `IsNull()` and\n"
     "`IsNotNull()` tell whether the object still exists, and every other member raises a script\n"
     "error once it is destroyed. Components have no script constructor: the engine owns them\n"
-    "and each belongs to a game object, so scripts make them with `GameObject:AddComponent`.\n";
+    "and each belongs to a game object, so scripts make them with `GameObject:AddComponent`.\n"
+    "\n"
+    "A number argument a member also hands back (an extra result after its own) is passed a\n"
+    "placeholder: `local h, s, v = Color.RGBToHSV(c, 0, 0, 0)`.\n"
+    "\n"
+    "Stand-ins: the headless host has no touch screen, keyboard or browser. `Input` is a\n"
+    "stand-in that reports the pointer events the engine routes (`EventSystem.Send`) and the\n"
+    "keys tools press; `Application.OpenURL` is a stand-in that only writes the address to the\n"
+    "log; `Screen` reports the device profile's screen, which never rotates.\n";
 
 }  // namespace
 

@@ -29,14 +29,20 @@
 #include "platform/engine/animation_curve.hpp"
 #include "platform/engine/animator.hpp"
 #include "platform/engine/behaviour.hpp"
+#include "platform/engine/bounds.hpp"
 #include "platform/engine/camera.hpp"
 #include "platform/engine/color.hpp"
+#include "platform/engine/color_utility.hpp"
 #include "platform/engine/component.hpp"
 #include "platform/engine/cubemap.hpp"
+#include "platform/engine/date_time.hpp"
+#include "platform/engine/device_info.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/engine/event_system.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/gradient.hpp"
 #include "platform/engine/image.hpp"
+#include "platform/engine/input.hpp"
 #include "platform/engine/layout_rebuilder.hpp"
 #include "platform/engine/light.hpp"
 #include "platform/engine/material.hpp"
@@ -49,6 +55,7 @@
 #include "platform/engine/rect_transform.hpp"
 #include "platform/engine/render_settings.hpp"
 #include "platform/engine/render_texture.hpp"
+#include "platform/engine/resources.hpp"
 #include "platform/engine/scroll_rect.hpp"
 #include "platform/engine/sequence.hpp"
 #include "platform/engine/skinned_mesh_renderer.hpp"
@@ -64,6 +71,8 @@
 #include "platform/engine/vector2.hpp"
 #include "platform/engine/vector3.hpp"
 #include "platform/engine/vector3_int.hpp"
+#include "platform/engine/vector4.hpp"
+#include "platform/lua/base_library_types.hpp"
 #include "platform/lua/platform_types_lua.hpp"
 #include "platform/lua/runtime_handle.hpp"
 #include "platform/render/rendering_data.hpp"
@@ -108,17 +117,42 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Vector3Int>(&lua::RegisterVector3Int, "Vector3Int"),
       Bind<engine::IntList>(&lua::RegisterIntList, "IntList"),
       Bind<engine::Vector3IntList>(&lua::RegisterVector3IntList, "Vector3IntList"),
-      Bind<engine::AnimationCurve>(&lua::RegisterAnimationCurve, "AnimationCurve"),
+      Bind<engine::AnimationCurve, engine::Keyframe>(&lua::RegisterAnimationCurve,
+                                                     "AnimationCurve Keyframe"),
       Bind<engine::Vector2>(&lua::RegisterVector2, "Vector2"),
       Bind<engine::Rect>(&lua::RegisterRect, "Rect"),
       Bind<engine::Vector3>(&lua::RegisterVector3, "Vector3"),
       Bind<std::vector<engine::Vector3>>(&lua::RegisterVector3List, "Vector3List"),
       Bind<engine::Color>(&lua::RegisterColor, "Color"),
+      Bind<engine::Vector4>(&lua::RegisterVector4, "Vector4"),
+      Bind<engine::Vector2Int>(&lua::RegisterVector2Int, "Vector2Int"),
+      Bind<engine::Color32>(&lua::RegisterColor32, "Color32"),
+      Bind<engine::ColorUtility>(&lua::RegisterColorUtility, "ColorUtility"),
+      Bind<engine::Bounds>(&lua::RegisterBounds, "Bounds"),
+      Bind<engine::Ray>(&lua::RegisterRay, "Ray"),
+      Bind<engine::Plane>(&lua::RegisterPlane, "Plane"),
       Bind<engine::Gradient>(&lua::RegisterGradient, "Gradient"),
       Bind<engine::Quaternion, engine::Space>(&lua::RegisterQuaternion, "Quaternion Space"),
       Bind<engine::Mathf>(&lua::RegisterMathf, "Mathf"),
       Bind<engine::PlayerPrefs>(&lua::RegisterPlayerPrefs, "PlayerPrefs"),
       Bind<engine::Time>(&lua::RegisterTime, "Time"),
+      Bind<engine::ScreenOrientation>(&lua::RegisterScreenOrientation, "ScreenOrientation"),
+      Bind<engine::Screen>(&lua::RegisterScreen, "Screen"),
+      Bind<engine::SystemInfo>(&lua::RegisterSystemInfo, "SystemInfo"),
+      Bind<engine::RuntimePlatform>(&lua::RegisterRuntimePlatform, "RuntimePlatform"),
+      Bind<engine::NetworkReachability>(&lua::RegisterNetworkReachability, "NetworkReachability"),
+      Bind<engine::Application>(&lua::RegisterApplication, "Application"),
+      Bind<lua::SceneManager, lua::SceneInfo, engine::AsyncOperation>(
+          &lua::RegisterSceneManager, "SceneManager Scene AsyncOperation"),
+      Bind<engine::Touch, engine::TouchPhase>(&lua::RegisterTouch, "Touch TouchPhase"),
+      Bind<engine::Input, lua::KeyCode>(&lua::RegisterInput, "Input KeyCode"),
+      Bind<lua::SystemConvert>(&lua::RegisterConvert, "System Convert"),
+      Bind<lua::SystemString>(&lua::RegisterString, "System String"),
+      Bind<engine::TimeSpan>(&lua::RegisterTimeSpan, "System TimeSpan"),
+      Bind<engine::DateTime>(&lua::RegisterDateTime, "System DateTime"),
+      Bind<lua::TimeZoneInfo>(&lua::RegisterTimeZoneInfo, "System TimeZoneInfo"),
+      Bind<lua::CultureInfo, lua::RegionInfo>(&lua::RegisterCultureInfo,
+                                              "System CultureInfo RegionInfo"),
       Bind<engine::PointerEventData>(&lua::RegisterPointerEventData, "PointerEventData"),
       Bind<engine::Object>(&lua::RegisterObject, "Object"),
       Bind<engine::Component>(&lua::RegisterComponent, "Component"),
@@ -139,6 +173,7 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::Sprite>(&lua::RegisterSprite, "Sprite"),
       Bind<engine::Image>(&lua::RegisterImage, "Image"),
       Bind<engine::TextAsset>(&lua::RegisterTextAsset, "TextAsset"),
+      Bind<engine::Resources>(&lua::RegisterResources, "Resources"),
       Bind<engine::Material>(&lua::RegisterMaterial, "Material"),
       Bind<engine::SkinnedMeshRenderer>(&lua::RegisterSkinnedMeshRenderer, "SkinnedMeshRenderer"),
       Bind<lua::LightTypeNames, lua::LightShadowsNames>(&lua::RegisterLightEnums,

@@ -152,6 +152,8 @@ bool Empty(const FloatImage& in, const FloatImage& out) {
   return in.width <= 0 || in.height <= 0 || out.width <= 0 || out.height <= 0;
 }
 
+}  // namespace
+
 // The seven taps of the separable Gaussian, summing to 1.
 constexpr std::array<float, 7> kGaussian{0.0205F, 0.0855F, 0.232F, 0.324F,
                                          0.232F,  0.0855F, 0.0205F};
@@ -182,8 +184,6 @@ std::vector<std::pair<int, float>> GaussianTaps(float spacing) {
   }
   return taps;
 }
-
-}  // namespace
 
 void KawaseDown(const FloatImage& in, FloatImage& out, float offset, engine::Color tint) {
   if (Empty(in, out)) return;

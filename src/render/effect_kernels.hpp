@@ -3,6 +3,9 @@
 #include "platform/engine/color.hpp"
 #include "render/float_image.hpp"
 
+#include <utility>
+#include <vector>
+
 namespace effects {
 
 // The effects' image kernels. Each fills `out` (sized by the caller) from `in`; sampling is
@@ -19,6 +22,8 @@ void KawaseUp(const FloatImage& in, FloatImage& out, float offset, engine::Color
 void BoxDownsample(const FloatImage& in, FloatImage& out, engine::Color tint);
 // A seven-tap Gaussian along one axis with taps `spacing` pixels apart (fractional spacing
 // reads between pixels). The output has the input's size.
+// Those taps at `spacing` pixels as whole-pixel offsets and weights (summing to 1).
+std::vector<std::pair<int, float>> GaussianTaps(float spacing);
 void GaussianVertical(const FloatImage& in, FloatImage& out, float spacing);
 void GaussianHorizontal(const FloatImage& in, FloatImage& out, float spacing);
 // Golden-angle bokeh: `taps` samples on a spiral of radius up to `radius` pixels of the output,

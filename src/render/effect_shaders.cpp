@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <variant>
+#include <vector>
 
 #include "platform/render/scriptable_render_context.hpp"
 #include "platform/render/shader.hpp"
 #include "platform/render/texture_sampling.hpp"
 #include "render/effect_kernels.hpp"
+#include "render/effect_kernels_bytes.hpp"
 
 namespace effects {
 namespace {
@@ -36,6 +39,12 @@ void Run(const PassInput& input, K&& kernel) {
   WriteImage(result, input.target);
 }
 
+// 8-bit source and target: the pass runs on their bytes.
+bool InBytes(const PassInput& input) {
+  return input.source != nullptr && !input.source->pixels().empty() &&
+         !input.target.pixels().empty();
+}
+
 // The source at the target's size, for passes that work at one size.
 const FloatImage& AtSize(const FloatImage& image, int width, int height) {
   if (image.width == width && image.height == height) return image;
@@ -43,6 +52,15 @@ const FloatImage& AtSize(const FloatImage& image, int width, int height) {
   resized.Resize(width, height);
   BoxDownsample(image, resized, engine::Color{1, 1, 1, 1});
   return resized;
+}
+
+Bytes AtSize(Bytes image, int width, int height) {
+  if (image.width == width && image.height == height) return image;
+  thread_local std::vector<std::uint8_t> resized;
+  resized.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  const MutableBytes to{resized.data(), width, height};
+  BoxDownsample(image, to, engine::Color{1, 1, 1, 1});
+  return to;
 }
 
 // A down-sample to the same size without a tint leaves every byte as it is: a byte read as a
@@ -60,6 +78,14 @@ engine::ShaderPass Kawase(bool down) {
   return [down](const PassInput& in) {
     const float offset = Finite(in.material.GetFloat("_Offset"), 0, 0, kMaxOffset);
     const engine::Color tint = FiniteColor(in.material.GetColor("_TintColor"));
+    if (InBytes(in)) {
+      if (down) {
+        KawaseDown(BytesOf(*in.source), BytesOf(in.target), offset, tint);
+      } else {
+        KawaseUp(BytesOf(*in.source), BytesOf(in.target), offset, tint);
+      }
+      return;
+    }
     Run(in, [&](const FloatImage& source, FloatImage& out) {
       if (down) {
         KawaseDown(source, out, offset, tint);
@@ -77,6 +103,18 @@ engine::ShaderPass Gaussian(int pass) {
     if (pass == 0 && PassesThrough(in, tint)) {
       const auto from = in.source->pixels();
       std::copy(from.begin(), from.end(), in.target.pixels().begin());
+      return;
+    }
+    if (InBytes(in)) {
+      const MutableBytes out = BytesOf(in.target);
+      const Bytes source = BytesOf(*in.source);
+      if (pass == 0) {
+        BoxDownsample(source, out, tint);
+      } else if (pass == 1) {
+        GaussianVertical(AtSize(source, out.width, out.height), out, spacing);
+      } else {
+        GaussianHorizontal(AtSize(source, out.width, out.height), out, spacing);
+      }
       return;
     }
     Run(in, [&](const FloatImage& source, FloatImage& out) {
@@ -110,6 +148,13 @@ void BloomCombinePass(const PassInput& in) {
   const auto bloomTexture = in.context.GetGlobalTexture("_Bloom");
   // Kept from frame to frame, as Run keeps its pictures.
   thread_local FloatImage bloom;
+  if (InBytes(in) && in.source->width() == in.target.width() &&
+      in.source->height() == in.target.height() &&
+      (!bloomTexture || !bloomTexture->pixels().empty())) {
+    BloomCombine(BytesOf(*in.source), bloomTexture ? BytesOf(*bloomTexture) : Bytes{},
+                 BytesOf(in.target), intensity);
+    return;
+  }
   if (bloomTexture) {
     ReadImage(*bloomTexture, bloom);
   } else {
@@ -164,6 +209,10 @@ void AddEffectShaders(engine::ShaderLibrary& library) {
       "Hidden/Bloom",
       {[](const PassInput& in) {
          const float threshold = Finite(in.material.GetFloat("_BloomThreshold"), 1, 0, 16);
+         if (InBytes(in)) {
+           BrightPass(BytesOf(*in.source), BytesOf(in.target), threshold);
+           return;
+         }
          Run(in, [&](const FloatImage& s, FloatImage& o) { BrightPass(s, o, threshold); });
        },
        Kawase(true), Kawase(false), &BloomCombinePass}));

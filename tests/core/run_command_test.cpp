@@ -100,6 +100,27 @@ TEST_F(RunCommand, SecondsRunsInRealTimeThenExitsCleanly) {
   EXPECT_THAT(both.output, HasSubstr("excludes"));
 }
 
+// A script that quits ends the run there, whatever number of frames was asked for; the exit
+// hook runs once.
+TEST_F(RunCommand, ApplicationQuitFromAScriptEndsTheRun) {
+  Write("Assets/LuaScripts/global/Global.lua.txt", R"(
+    local App = { frames = 0 }
+    function App._OnUpdate()
+      App.frames = App.frames + 1
+      if App.frames == 3 then Application.Quit() end
+      if App.frames == 4 then print("a frame after the quit") end
+    end
+    function App._OnApplicationExit() print("exit hook after " .. App.frames .. " frames") end
+    return App, {}, {})");
+  ASSERT_EQ(Pack().exitCode, 0);
+  const auto run = RunPilewise("run --content " + Packed() + " --frames 600 --data " + Data());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("exit hook after 3 frames"));
+  EXPECT_THAT(run.output, Not(HasSubstr("a frame after the quit")));
+  const auto first = run.output.find("exit hook after");
+  EXPECT_EQ(run.output.find("exit hook after", first + 1), std::string::npos) << run.output;
+}
+
 TEST_F(RunCommand, UnusableContentIsAClearErrorAndANonZeroExit) {
   const auto missing = RunPilewise("run --content " + Packed() + " --frames 3 --data " + Data());
   EXPECT_EQ(missing.exitCode, 1);

@@ -95,8 +95,17 @@ local function checkValue(class, target, name, writable)
   end
 end
 
+-- A class by its dotted name ("System.DateTime").
+local function find(class)
+  local found = _G
+  for part in string.gmatch(class, "[^.]+") do
+    found = type(found) == "table" and found[part] or nil
+  end
+  return found
+end
+
 local function walk(class, members)
-  local cls = _G[class]
+  local cls = find(class)
   if cls == nil then return fail(class, "(class)", "no such global") end
   for _, name in ipairs(split(members.S)) do
     local ok, value = read(cls, name)
@@ -139,6 +148,96 @@ table.sort(names)
 for _, class in ipairs(names) do walk(class, surface[class]) end
 for class, members in pairs(later) do
   if _G[class] ~= nil then walk(class, members) else print("not bound yet: " .. class) end
+end
+
+-- The platform's value types and statics, walked the same way.
+local platform = {
+  Vector4 = {S = "Dot Distance Scale Min Max Lerp", Sr = "zero one",
+    I = "ToVector3 ToVector2", Irw = "x y z w", Ir = "magnitude sqrMagnitude normalized",
+    make = function() return Vector4(1, 2, 3, 4) end},
+  Vector2Int = {S = "Distance Scale Min Max FloorToInt CeilToInt RoundToInt",
+    Sr = "zero one up down left right", I = "Clamp ToString ToVector2 ToVector3Int",
+    Irw = "x y", Ir = "magnitude sqrMagnitude", make = function() return Vector2Int(3, 4) end},
+  Vector3Int = {S = "Distance Scale Min Max FloorToInt CeilToInt RoundToInt",
+    Sr = "zero one up down left right forward back", I = "Clamp ToString ToVector3 ToVector2Int",
+    Irw = "x y z", Ir = "magnitude sqrMagnitude", make = function() return Vector3Int(1, 2, 3) end},
+  Color = {S = "Lerp LerpUnclamped HSVToRGB RGBToHSV",
+    Sr = "red green blue white black yellow cyan magenta gray grey clear",
+    Irw = "r g b a", Ir = "grayscale maxColorComponent", make = function() return Color(1, 0.5, 0) end},
+  Color32 = {S = "FromColor Lerp", I = "ToColor", Irw = "r g b a",
+    make = function() return Color32(1, 2, 3, 4) end},
+  ColorUtility = {S = "TryParseHtmlString ToHtmlStringRGB ToHtmlStringRGBA"},
+  Rect = {S = "MinMaxRect", Sr = "zero", I = "Contains Overlaps", Irw = "x y width height",
+    Ir = "xMin yMin xMax yMax min max position size center", make = function() return Rect(0, 0, 4, 2) end},
+  Bounds = {I = "SetMinMax Contains Intersects IntersectRay ClosestPoint SqrDistance Encapsulate Expand",
+    Irw = "center extents size min max", make = function() return Bounds(Vector3.zero, Vector3.one) end},
+  Ray = {I = "GetPoint", Irw = "origin direction", make = function() return Ray(Vector3.zero, Vector3.up) end},
+  Plane = {I = "GetDistanceToPoint GetSide ClosestPointOnPlane SetNormalAndPosition Raycast",
+    Irw = "normal distance", Ir = "flipped", make = function() return Plane(Vector3.up, 1) end},
+  Screen = {Sr = "width height dpi safeArea orientation"},
+  SystemInfo = {Sr = "deviceModel deviceUniqueIdentifier operatingSystem systemMemorySize processorCount processorFrequency graphicsMemorySize graphicsDeviceName"},
+  Application = {S = "OpenURL Quit",
+    Sr = "platform version identifier persistentDataPath streamingAssetsPath internetReachability isMobilePlatform isEditor",
+    Srw = "targetFrameRate"},
+  RuntimePlatform = {Sr = "Android IPhonePlayer LinuxPlayer WindowsPlayer OSXPlayer LinuxEditor WindowsEditor OSXEditor"},
+  NetworkReachability = {Sr = "NotReachable ReachableViaCarrierDataNetwork ReachableViaLocalAreaNetwork"},
+  ScreenOrientation = {Sr = "Portrait PortraitUpsideDown LandscapeLeft LandscapeRight AutoRotation"},
+  Time = {Sr = "deltaTime time unscaledDeltaTime unscaledTime frameCount realtimeSinceStartup", Srw = "timeScale"},
+  SceneManager = {S = "LoadScene LoadSceneAsync GetActiveScene", Sr = "sceneCountInBuildSettings",
+    Srw = "sceneLoaded"},
+  Input = {S = "GetTouch GetMouseButton GetMouseButtonDown GetMouseButtonUp GetKey GetKeyDown GetKeyUp",
+    Sr = "mousePosition touchCount"},
+  TouchPhase = {Sr = "Began Moved Stationary Ended Canceled"},
+  KeyCode = {Sr = "Escape Space Return Backspace Tab Menu UpArrow DownArrow LeftArrow RightArrow"},
+  Resources = {S = "Load"},
+  AsyncOperation = {},
+  Keyframe = {Irw = "time value inTangent outTangent", make = function() return Keyframe(0, 1) end},
+  AnimationCurve = {S = "Linear EaseInOut Constant", I = "AddKey Evaluate", Ir = "length keys",
+    make = function() return AnimationCurve(Keyframe(0, 0), Keyframe(1, 1)) end},
+  ["System.DateTime"] = {S = "IsLeapYear DaysInMonth", Sr = "Now UtcNow Today MinValue MaxValue",
+    I = "Add AddTicks AddMilliseconds AddSeconds AddMinutes AddHours AddDays AddMonths AddYears Subtract ToUniversalTime ToLocalTime ToString",
+    Ir = "Ticks Year Month Day Hour Minute Second Millisecond DayOfWeek DayOfYear Date",
+    make = function() return System.DateTime(2024, 2, 29) end},
+  ["System.TimeSpan"] = {S = "FromMilliseconds FromSeconds FromMinutes FromHours FromDays", Sr = "Zero",
+    Ir = "Ticks Days Hours Minutes Seconds Milliseconds TotalDays TotalHours TotalMinutes TotalSeconds TotalMilliseconds",
+    make = function() return System.TimeSpan(1, 2, 3) end},
+  ["System.TimeZoneInfo"] = {Sr = "Local Utc", I = "GetUtcOffset", Ir = "Id BaseUtcOffset",
+    make = function() return System.TimeZoneInfo.Utc end},
+  ["System.Convert"] = {S = "ToInt32 ToInt64 ToDouble ToSingle ToBoolean ToString"},
+  ["System.String"] = {S = "Format IsNullOrEmpty IsNullOrWhiteSpace", Sr = "Empty"},
+  ["System.Globalization.CultureInfo"] = {Sr = "CurrentCulture InvariantCulture",
+    I = "ToString", Ir = "Name TwoLetterISOLanguageName",
+    make = function() return System.Globalization.CultureInfo("de-DE") end},
+  ["System.Globalization.RegionInfo"] = {Sr = "CurrentRegion", I = "ToString",
+    Ir = "Name TwoLetterISORegionName", make = function() return System.Globalization.RegionInfo("AT") end},
+}
+local platformNames = {}
+for class in pairs(platform) do platformNames[#platformNames + 1] = class end
+table.sort(platformNames)
+for _, class in ipairs(platformNames) do walk(class, platform[class]) end
+
+-- A few values worked by hand, one per family.
+for _, case in ipairs({
+  {"Vector4", "(Vector4(1, 2, 3, 4) * 2).w", 8},
+  {"Vector2Int", "(Vector2Int(3, 4) * Vector2Int(2, 3)).y + Vector2Int(3, 4).magnitude", 17},
+  {"Vector3Int", "Vector3Int.Distance(Vector3Int.zero, Vector3Int(2, 3, 6))", 7},
+  {"Color", "(Color.white * Color(0.5, 0.25, 1)).g", 0.25},
+  {"ColorUtility", "ColorUtility.ToHtmlStringRGBA(Color(1, 0, 0.5, 1))", "FF0080FF"},
+  {"Rect", "Rect(1, 2, 4, 6).center.y", 5},
+  {"Bounds", "Bounds(Vector3.zero, Vector3(2, 4, 6)).max.z", 3},
+  {"Plane", "Plane(Vector3.up, Vector3(0, 2, 0)):GetDistanceToPoint(Vector3(0, 7, 0))", 5},
+  {"Ray", "Ray(Vector3.zero, Vector3(0, 0, 9)):GetPoint(2).z", 2},
+  {"AnimationCurve", "AnimationCurve.EaseInOut(0, 0, 1, 1):Evaluate(0.5)", 0.5},
+  {"Resources", "Resources.Load('no/such/asset') == nil", true},
+  {"System.DateTime", "System.DateTime(2024, 3, 1):AddDays(-1).Day", 29},
+  {"System.String", "System.String.Format('{0:D3}|{1,4}', 7, 'ab')", "007|  ab"},
+  {"System.Convert", "System.Convert.ToInt32('  12 ') + System.Convert.ToInt32(2.5)", 14},
+}) do
+  local class, expression, expected = case[1], case[2], case[3]
+  local ok, value = pcall(load("return " .. expression))
+  if not ok or value ~= expected then
+    fail(class, expression, "expected " .. tostring(expected) .. ", saw " .. tostring(value))
+  end
 end
 
 -- The two list types carry the generator's input and output.

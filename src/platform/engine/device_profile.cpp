@@ -108,7 +108,7 @@ struct Field {
   void (*read)(DeviceProfile&, std::string_view, const Json&);
 };
 
-constexpr std::array<Field, 19> kFields{{
+constexpr std::array<Field, 21> kFields{{
     {"platform", &ReadChoice<&DeviceProfile::platform, kPlatforms>},
     {"operatingSystem", &ReadText<&DeviceProfile::operatingSystem>},
     {"deviceModel", &ReadText<&DeviceProfile::deviceModel>},
@@ -125,6 +125,8 @@ constexpr std::array<Field, 19> kFields{{
     {"applicationIdentifier", &ReadText<&DeviceProfile::applicationIdentifier>},
     {"screenWidth", &ReadCount<&DeviceProfile::screenWidth>},
     {"screenHeight", &ReadCount<&DeviceProfile::screenHeight>},
+    {"screenDpi", &ReadCount<&DeviceProfile::screenDpi>},
+    {"graphicsDeviceName", &ReadText<&DeviceProfile::graphicsDeviceName>},
     {"isEditor", &ReadFlag<&DeviceProfile::isEditor>},
     {"persistentDataPath", &ReadText<&DeviceProfile::persistentDataPath>},
     {"streamingAssetsPath", &ReadText<&DeviceProfile::streamingAssetsPath>},

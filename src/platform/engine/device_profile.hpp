@@ -57,6 +57,8 @@ struct DeviceProfile {
   std::string applicationIdentifier = "com.pilewise.game";
   int screenWidth = 1080;
   int screenHeight = 2400;
+  int screenDpi = 429;
+  std::string graphicsDeviceName = "Mali-G78";
   bool isEditor = false;  // running inside the desktop editor
   std::string persistentDataPath = DefaultPersistentDataPath();
   std::string streamingAssetsPath;  // the packaged-content folder; empty until a caller sets one

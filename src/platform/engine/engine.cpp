@@ -6,12 +6,14 @@
 
 #include "platform/engine/document_reader.hpp"
 #include "platform/engine/guarded_call.hpp"
+#include "platform/engine/input.hpp"
 #include "platform/engine/log.hpp"
 
 namespace engine {
 namespace {
 Engine* current = nullptr;
-}
+int nextSceneLoadedListener = 0;
+}  // namespace
 
 Engine::Engine() : startedAt_(std::chrono::steady_clock::now()) {
   if (current != nullptr) throw std::logic_error("only one Engine may live at a time");
@@ -20,6 +22,7 @@ Engine::Engine() : startedAt_(std::chrono::steady_clock::now()) {
   scenes_.push_back(std::make_unique<Scene>(*this, "DontDestroyOnLoad"));
   survivorScene_ = scenes_.back().get();
   current = this;
+  Input::Reset();  // held pointers and keys belong to the frames of the engine before
 }
 
 Engine::~Engine() {
@@ -74,6 +77,7 @@ void Engine::LoadPendingScene() {
   if (!pendingScene_.has_value()) return;
   const std::string name = *std::exchange(pendingScene_, std::nullopt);
   AsyncOperation done = pendingLoad_;
+  bool loaded = false;
   detail::GuardedCall([&] {
     auto scene = std::make_unique<Scene>(*this, name);
     DocumentReader reader(world_, components_);
@@ -102,8 +106,23 @@ void Engine::LoadPendingScene() {
     for (const auto& built : roots) {
       if (built.root->IsAlive()) built.root->SetActive(built.active);
     }
+    loaded = true;
   });
+  if (loaded) {
+    // A copy: a listener may add or remove listeners.
+    const auto listeners = sceneLoadedListeners_;
+    for (const auto& entry : listeners) detail::GuardedCall([&] { entry.second(*activeScene_); });
+  }
   done.Complete();
+}
+
+int Engine::AddSceneLoadedListener(std::function<void(Scene&)> listener) {
+  sceneLoadedListeners_.emplace_back(nextSceneLoadedListener, std::move(listener));
+  return nextSceneLoadedListener++;
+}
+
+void Engine::RemoveSceneLoadedListener(int id) {
+  std::erase_if(sceneLoadedListeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
 void Engine::Step(double deltaTime) {

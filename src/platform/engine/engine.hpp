@@ -80,6 +80,11 @@ class Engine {
   // the current scene stays.
   AsyncOperation LoadScene(const std::string& name);
   Scene& activeScene() const noexcept { return *activeScene_; }
+  // Called after each load that made and activated its scene's objects, with that scene, in the
+  // order added. A failure escaping one is logged and ends that one only. Ids are unique in the
+  // process, so removing one this engine did not give out does nothing.
+  int AddSceneLoadedListener(std::function<void(Scene&)> listener);
+  void RemoveSceneLoadedListener(int id);
   // The pseudo-scene of the objects kept through scene loads.
   Scene& survivorScene() const noexcept { return *survivorScene_; }
 
@@ -138,6 +143,7 @@ class Engine {
   Scene* activeScene_ = nullptr;
   Scene* survivorScene_ = nullptr;
   std::optional<std::string> pendingScene_;
+  std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoadedListeners_;
   AsyncOperation pendingLoad_;
   int targetFrameRate_ = 60;
   int renderFrameInterval_ = 1;

@@ -1,4 +1,5 @@
 #include "platform/engine/event_system.hpp"
+#include "platform/engine/input.hpp"
 
 #include <vector>
 
@@ -42,6 +43,7 @@ GameObject* Execute(GameObject& target, const Call& call) {
 
 GameObject* EventSystem::Send(GameObject& target, PointerEventKind kind,
                               const PointerEventData& eventData) {
+  Input::OnPointerEvent(kind, eventData);
   switch (kind) {
     case PointerEventKind::Down:
       return Execute<IPointerDownHandler>(

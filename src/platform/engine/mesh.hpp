@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/engine/bounds.hpp"
 #include "platform/engine/color.hpp"
 #include "platform/engine/matrix4x4.hpp"
 #include "platform/engine/texture.hpp"
@@ -12,15 +13,6 @@
 #include "platform/engine/vector3.hpp"
 
 namespace engine {
-
-// An axis-aligned box: its centre and half its size on each axis.
-struct Bounds {
-  Vector3 center;
-  Vector3 extents;
-  Vector3 min() const noexcept { return center - extents; }
-  Vector3 max() const noexcept { return center + extents; }
-  friend bool operator==(const Bounds&, const Bounds&) = default;
-};
 
 struct Mesh;
 

@@ -21,6 +21,9 @@ class Time {
   static double unscaledDeltaTime();
   static double unscaledTime();
   static double timeScale();
+  // From 0 (time stands still) to 100; throws std::invalid_argument for anything else (not a
+  // number included). Does nothing when no engine lives.
+  static void set_timeScale(double value);
   static int frameCount();
   // Real seconds since the engine was made, whatever clock drives its frames.
   static double realtimeSinceStartup();

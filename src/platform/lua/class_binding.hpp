@@ -110,6 +110,16 @@ class ClassBinding {
     return *this;
   }
 
+  // An operator with a form for two instances (v * w, component by component) and one for an
+  // instance and a number on either side (v * 2, 2 * v).
+  template <auto ByValue, auto ByNumber>
+  ClassBinding& MixedOperator(const char* name) {
+    registry_.SetMetamethod(cls_, name, &detail::RunValueOrNumberOperator<ByValue, ByNumber>);
+    cls_.operators.emplace_back(name, &detail::DescribeFunction<decltype(ByValue), false>);
+    cls_.operators.emplace_back(name, &detail::DescribeFunction<decltype(ByNumber), false>);
+    return *this;
+  }
+
   template <class F>
   ClassBinding& StaticMethod(std::string_view name, F function) {
     auto f = detail::Normalize(function);

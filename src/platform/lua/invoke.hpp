@@ -319,4 +319,16 @@ int RunOperator(lua_State* L) {
   });
 }
 
+// Two forms of one operator: ByValue when both operands are instances, ByNumber when one is a
+// number (moved to the right).
+template <auto ByValue, auto ByNumber>
+int RunValueOrNumberOperator(lua_State* L) {
+  return Trampoline(L, "operator", 0, [&] {
+    if (lua_type(L, 1) == LUA_TNUMBER) lua_rotate(L, 1, 1);
+    if (lua_type(L, 2) == LUA_TNUMBER)
+      return StaticCall<decltype(ByNumber)>::Invoke(L, ByNumber, 1);
+    return StaticCall<decltype(ByValue)>::Invoke(L, ByValue, 1);
+  });
+}
+
 }  // namespace lua::detail

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace engine {
 class Tween;
@@ -9,6 +10,18 @@ class Tween;
 namespace lua {
 
 class Registry;
+
+// The scene manager's class, and a scene as scripts see it: a copy of what names it, since the
+// engine replaces its scenes on a load and a handle to one would outlive it.
+struct SceneManager {};
+struct SceneInfo {
+  std::string name;
+  bool isLoaded = false;
+  friend bool operator==(const SceneInfo&, const SceneInfo&) = default;
+};
+// Key codes are the key names Input takes, so Input.GetKey(KeyCode.Escape) and
+// Input.GetKey("escape") ask for the same key.
+struct KeyCode {};
 
 // The platform types scripts use directly: value and list types they construct themselves,
 // the engine's objects they are handed, and the runtime. A class is registered after its base
@@ -25,12 +38,32 @@ void RegisterVector3List(Registry& registry);
 // and == holds for rotations a hair apart.
 void RegisterQuaternion(Registry& registry);
 void RegisterColor(Registry& registry);
+void RegisterVector4(Registry& registry);
+void RegisterVector2Int(Registry& registry);
+void RegisterColor32(Registry& registry);
+// Colours from and to interface texts ("#RRGGBBAA", names).
+void RegisterColorUtility(Registry& registry);
+void RegisterBounds(Registry& registry);
+void RegisterRay(Registry& registry);
+void RegisterPlane(Registry& registry);
 void RegisterGradient(Registry& registry);
 // Static classes: the float helpers, and the settings store the host shares with scripts.
 void RegisterMathf(Registry& registry);
 void RegisterPlayerPrefs(Registry& registry);
 // The current engine's frame times, read-only.
 void RegisterTime(Registry& registry);
+// The frame-time statics above, and the device's: screen, system information, the
+// application and the enumerations their values come in; the scene manager; the input
+// stand-in (Input, KeyCode) with its touches.
+void RegisterScreenOrientation(Registry& registry);
+void RegisterScreen(Registry& registry);
+void RegisterSystemInfo(Registry& registry);
+void RegisterRuntimePlatform(Registry& registry);
+void RegisterNetworkReachability(Registry& registry);
+void RegisterApplication(Registry& registry);
+void RegisterSceneManager(Registry& registry);
+void RegisterTouch(Registry& registry);
+void RegisterInput(Registry& registry);
 // A copy of each pointer event, for the input hooks of scripts.
 void RegisterPointerEventData(Registry& registry);
 // Engine objects: handles read as absent (IsNull) once the object is destroyed.
@@ -55,6 +88,8 @@ void RegisterTexture2D(Registry& registry);
 void RegisterSprite(Registry& registry);
 void RegisterImage(Registry& registry);
 void RegisterTextAsset(Registry& registry);
+// The assets the application ships with: Resources.Load(path) gives a TextAsset or a Texture2D.
+void RegisterResources(Registry& registry);
 void RegisterMaterial(Registry& registry);
 void RegisterAnimator(Registry& registry);
 void RegisterText(Registry& registry);
@@ -72,6 +107,14 @@ void RegisterTouchScreenKeyboard(Registry& registry);
 void RegisterCamera(Registry& registry);
 void RegisterRenderTexture(Registry& registry);
 void RegisterCameraData(Registry& registry);
+// The base library's helpers under System: conversions, composite formatting, dates and
+// times, the time zone, culture and region.
+void RegisterConvert(Registry& registry);
+void RegisterString(Registry& registry);
+void RegisterTimeSpan(Registry& registry);
+void RegisterDateTime(Registry& registry);
+void RegisterTimeZoneInfo(Registry& registry);
+void RegisterCultureInfo(Registry& registry);
 // The runtime itself, as LuaEnv (Global, NewTable, DoString, Tick, FullGc).
 void RegisterLuaEnv(Registry& registry);
 

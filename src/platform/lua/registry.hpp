@@ -105,6 +105,7 @@ class Registry {
   // since the runtime began, which an eager binding would have let it replace).
   bool Taken(const char* name) const;
   void Run(std::size_t entry);
+  void RunNamesakes(std::size_t entry);
   // Undoes the run under way: its classes leave the registry (their Lua objects become
   // garbage, never published), and with retry its entries are pending again.
   void TakeBack(bool retry);

@@ -201,6 +201,7 @@ void Registry::Run(std::size_t entry) {
     run_->entries.push_back(entry);
     try {
       index_[entry].bind(*this);
+      RunNamesakes(entry);
     } catch (...) {
       if (!run_->failure) run_->failure = std::current_exception();
       throw;
@@ -210,12 +211,28 @@ void Registry::Run(std::size_t entry) {
   run_.emplace(BindingRun{classes_.size(), {entry}, nullptr});
   try {
     index_[entry].bind(*this);
+    RunNamesakes(entry);
     if (run_->failure) std::rethrow_exception(run_->failure);
   } catch (...) {
     TakeBack(Passing(run_->failure ? run_->failure : std::current_exception()));
     throw;
   }
   run_.reset();
+}
+
+// A global two binders publish is a namespace they share. Once one of them has made its table,
+// a lookup finds the table and never reaches the index again, so the others go with it.
+void Registry::RunNamesakes(std::size_t entry) {
+  std::string_view globals = index_[entry].globals;
+  while (!globals.empty()) {
+    const std::size_t space = globals.find(' ');
+    const std::string_view name = globals.substr(0, space);
+    for (std::size_t other = 0; other < index_.size(); ++other) {
+      if (isPending_[other] && Publishes(index_[other].globals, name)) Run(other);
+    }
+    if (space == std::string_view::npos) break;
+    globals.remove_prefix(space + 1);
+  }
 }
 
 void Registry::TakeBack(bool retry) {

@@ -4,7 +4,7 @@
 
 namespace lua {
 
-// Read-only: the frame loop owns the clock, and no host code scales time yet.
+// Read-only but for timeScale: the frame loop owns the clock.
 void RegisterTime(Registry& registry) {
   using engine::Time;
   ClassBinding<Time>(registry, "Time")
@@ -12,7 +12,7 @@ void RegisterTime(Registry& registry) {
       .StaticProperty("time", &Time::time)
       .StaticProperty("unscaledDeltaTime", &Time::unscaledDeltaTime)
       .StaticProperty("unscaledTime", &Time::unscaledTime)
-      .StaticProperty("timeScale", &Time::timeScale)
+      .StaticProperty("timeScale", &Time::timeScale, &Time::set_timeScale)
       .StaticProperty("frameCount", &Time::frameCount)
       .StaticProperty("realtimeSinceStartup", &Time::realtimeSinceStartup);
 }

@@ -268,6 +268,15 @@ TEST_F(LazyBindingTest, AClassLookedUpByItsShortNameAlsoFillsItsNamespace) {
   EXPECT_TRUE(Run("return Zemra.Net.Queue == Queue").at(0).AsBoolean());
 }
 
+// Once the namespace table exists, looking it up no longer asks the index: the classes that
+// share it are bound with the first of them, however that one was reached.
+TEST_F(LazyBindingTest, AClassReachedFirstBindsTheOthersOfItsNamespace) {
+  EXPECT_EQ(Run("return Queue.Length()").at(0).AsInteger(), 4);
+  EXPECT_EQ(Run("return Zemra.Net.Pool.Size()").at(0).AsInteger(), 3);
+  EXPECT_EQ(gRuns[4], 1);
+  EXPECT_EQ(gRuns[5], 1);
+}
+
 TEST_F(LazyBindingTest, ADerivedClassUsedFirstBindsItsBaseAndInheritsItsMembers) {
   const auto results = Run("local d = Derived() return d:BaseValue(), d:DerivedValue()");
   EXPECT_EQ(results.at(0).AsInteger(), 10);

@@ -142,6 +142,30 @@ TEST_F(PlatformTypesTest, AnimationCurveKeysEvaluateAndLinear) {
   EXPECT_EQ(results[5].AsInteger(), 2);
 }
 
+// Curves from keyframes in any order, their keys as copies, and the eased and flat helpers: an
+// eased curve has flat ends, so its value at a quarter is the Hermite h01 weight, 0.15625.
+TEST_F(PlatformTypesTest, AnimationCurvesFromKeyframes) {
+  const auto results = Run(R"(
+    local curve = AnimationCurve(Keyframe(1, 10), Keyframe(0, 0, 0, 0), Keyframe(1, 99))
+    local keys = curve.keys
+    keys[1].value = 50
+    local k = Keyframe(2, 4, 1, 3)
+    curve:AddKey(k)
+    return curve.length, curve.keys[1].value, curve.keys[2].value, curve.keys[3].outTangent,
+           AnimationCurve.EaseInOut(0, 0, 1, 1):Evaluate(0.25),
+           AnimationCurve.EaseInOut(0, 0, 1, 1):Evaluate(2),
+           AnimationCurve.Constant(0, 4, 7):Evaluate(3), #keys
+  )");
+  const std::vector<double> expected{3, 0, 10, 3, 0.15625, 1, 7, 2};
+  ASSERT_EQ(results.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(results[i].AsNumber(), expected[i], 1e-6) << "result " << i;
+  }
+  EXPECT_THAT(ErrorOf("AnimationCurve(Keyframe(0, 0), 5)"),
+              HasSubstr("takes Keyframes, not a number"));
+  EXPECT_THAT(ErrorOf("AnimationCurve(Keyframe(0/0, 0))"), HasSubstr("time"));
+}
+
 TEST_F(PlatformTypesTest, ScriptsReachTheirOwnRuntime) {
   const auto results = Run(R"(
     local env = Echo.Env()

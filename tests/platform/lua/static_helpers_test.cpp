@@ -84,14 +84,15 @@ TEST_F(StaticHelpersTest, PlayerPrefsIsTheHostsSettingsStore) {
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("coins"));
 }
 
-// With no engine running, the clock reads as before the first frame, and scripts cannot set it.
+// With no engine running, the clock reads as before the first frame, and scripts cannot set it
+// (timeScale, which they may set, is tested with an engine).
 TEST_F(StaticHelpersTest, TimeReadsTheFrameClockAndRefusesWrites) {
   const auto results = Run("return Time.frameCount, Time.deltaTime, Time.timeScale");
   ASSERT_EQ(results.size(), 3U);
   EXPECT_EQ(results[0].AsInteger(), 0);
   EXPECT_EQ(results[1].AsNumber(), 0);
   EXPECT_EQ(results[2].AsNumber(), 1);
-  for (const char* member : {"timeScale", "deltaTime", "frameCount"}) {
+  for (const char* member : {"time", "deltaTime", "frameCount"}) {
     EXPECT_THAT(ErrorOf(std::string("Time.") + member + " = 2"), HasSubstr("read-only")) << member;
   }
 }
