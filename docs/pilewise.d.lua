@@ -1665,7 +1665,7 @@ LightType = {}
 LightShadows = {}
 
 ---component (Platform: engine)
----Transforms here have no rotation, so a light says where it shines with direction. The first enabled directional light is the main light whose shadows the pipeline draws.
+---A light shines along its own direction (world space), not along its object's rotation. The first enabled directional light is the main light whose shadows the pipeline draws.
 ---@class Light : Behaviour
 ---@field type string
 ---@field shadows string

@@ -34,8 +34,9 @@ void RegisterLight(Registry& registry) {
   using engine::Light;
   ClassBinding<Light, engine::Behaviour>(registry, "Light")
       .Note(
-          "Transforms here have no rotation, so a light says where it shines with direction. The "
-          "first enabled directional light is the main light whose shadows the pipeline draws.")
+          "A light shines along its own direction (world space), not along its object's "
+          "rotation. The first enabled directional light is the main light whose shadows the "
+          "pipeline draws.")
       .Property(
           "type", [](const Light& light) { return EnumName(kLightTypes, light.type); },
           [](Light& light, const std::string& name) {
