@@ -27,6 +27,7 @@
 #include "platform/engine/device_profile.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/player_prefs.hpp"
+#include "platform/engine/settings_store.hpp"
 #include "platform/engine/wall_clock.hpp"
 #include "platform/lua/binding_index.hpp"
 #include "services/services_setup.hpp"
@@ -118,8 +119,9 @@ void PlainStart(benchmark::State& state, const PackedContent& content) {
       const std::string catalog{std::istreambuf_iterator<char>(file), {}};
       bench_support::PlainScriptHost host(content.Bundle(catalog, assets::kScriptBundlePrefix),
                                           content.Bundle(catalog, assets::kDataBundlePrefix));
-      // Today's load count in the settings store, saved as one commit, and the start's three
-      // loading rows built and queued for sending, as the host's start does.
+      // Today's load count in the settings store, saved as one commit that does not wait for
+      // the disk, and the start's three loading rows built and queued for sending, as the
+      // host's start does.
       const engine::LocalDateTime now = engine::WallClock::Local();
       std::array<char, 16> dayText{};
       std::snprintf(dayText.data(), dayText.size(), "%04d-%02d-%02d", now.year, now.month, now.day);
@@ -128,7 +130,7 @@ void PlainStart(benchmark::State& state, const PackedContent& content) {
       const int count = stored.starts_with(day) ? std::atoi(stored.c_str() + day.size() + 1) : 0;
       engine::PlayerPrefs::SetString(settings_keys::kLoadingTimes,
                                      day + " 00:00:00," + std::to_string(count + 1));
-      engine::PlayerPrefs::Save();
+      engine::PlayerPrefs::SaveUnsynced();
       std::vector<std::string> rows;
       for (int stage = 1; stage <= 3; ++stage) {
         nlohmann::ordered_json row = {{"table", "RecordLoading"},
@@ -299,20 +301,25 @@ BENCHMARK(BM_UpdatePass)
     ->ReportAggregatesOnly(true)
     ->UseRealTime();
 
-// The baseline: the same files fetched from the same server by hand with libcurl, as many at
-// once as the content system allows, into an emptied folder, each checked against the catalog.
-// What the pass does beyond that is the host's to pay for: the version request, the scenes, the
-// settings records (each save a synced SQLite commit), the catalog's synced store, and starting
-// the scripts.
+// The baseline: the same update by hand with libcurl against the same server, as many
+// transfers at once as the content system allows, into an emptied folder: the version request,
+// the catalog checked and stored with syncs, each bundle checked against it, the settings
+// records as synced commits, and the new scripts started (see PlainUpdateDownload). What the
+// pass does beyond that is the host's to pay for: loading its three scenes, the frames between
+// steps.
 void BM_PlainUpdateDownload(benchmark::State& state) {
   const auto& builds = Update();
   const int concurrent = assets::ContentSettings{}.maxConcurrentDownloads;
   for (auto _ : state) {
     state.PauseTiming();
     const auto folder = builds.FreshFolder("plain-data");
+    auto settings = std::make_unique<engine::SettingsStore>(folder / "settings.sqlite");
     state.ResumeTiming();
-    const std::string error =
-        bench_support::PlainUpdateDownload(builds.contentBase(), folder, concurrent);
+    const std::string error = bench_support::PlainUpdateDownload(
+        builds.serverBase(), builds.contentBase(), folder, concurrent, *settings);
+    state.PauseTiming();
+    settings.reset();
+    state.ResumeTiming();
     if (!error.empty()) {
       state.SkipWithError(error.c_str());
       break;
@@ -335,7 +342,7 @@ int main(int argc, char** argv) {
   bench_support::RunAll(argc, argv);
   bench_support::PrintRatio("startup.cold_start",
                             bench_support::Median("BM_ColdStartToFirstUpdate"),
-                            bench_support::Median("BM_PlainStart"), 1.5);
+                            bench_support::Median("BM_PlainStart"), 1.3);
   // The same with a global script that does nothing: the host's own share, the figure that
   // gates, as the demo's script time dilutes everything else.
   bench_support::PrintRatio("startup.cold_start_host_only",

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -57,7 +58,50 @@ Groups GroupsOf(const std::string& deviceId, bool logLevelGroup) {
   return same ? Groups{"U_A", "L_A"} : Groups{"U_B", "L_B"};
 }
 
-void PutRow(const std::string& json) { BQReporter::Put(json, AnalyticsEndpoint::Url(), nullptr); }
+using FormMaker = std::function<web::WWWForm()>;
+
+// A post costs the frame that makes it nothing but the row's values: the form is made and
+// encoded and the request made and sent by the next frame's pump, posts in the order they were
+// made, so that no start waits on a connection to the reporting host or on encoding.
+engine::Routine SendForm(std::string url, FormMaker makeForm, BQReporter::TextCallback onResponse,
+                         BQReporter::TextCallback onError, int timeout) {
+  co_await engine::NextFrame{};
+  auto request = std::make_shared<web::HttpRequest>(web::HttpMulti::Shared(), url, "POST");
+  request->SetHeader("Content-Type", std::string(web::WWWForm::kContentType));
+  const std::string body = makeForm().Encode();
+  request->SetBody(std::vector<std::uint8_t>(body.begin(), body.end()));
+  if (timeout > 0) request->SetTimeout(timeout);
+  request->Send();
+  // Nothing else need be pumping the shared client, so the wait moves the transfer on itself.
+  // The awaiter is a named local: g++ 12 destroys a temporary one twice when the routine is
+  // stopped while it waits.
+  const engine::Until answered{[request] {
+    if (!request->isDone()) web::HttpMulti::Shared().Perform();
+    return request->isDone();
+  }};
+  co_await answered;
+  const auto result = request->result();
+  if (result == web::HttpResult::ConnectionError || result == web::HttpResult::ProtocolError) {
+    if (onError) onError(request->error());
+  } else if (onResponse) {
+    onResponse(request->text());
+  }
+}
+
+void LogPutError(const std::string& error) { engine::Log::Info("PutBQError: " + error); }
+
+// The row's values are taken now; its text is written when it is sent.
+template <class Row>
+void PutRow(Row row) {
+  MonoCoroutine::Run(SendForm(
+      AnalyticsEndpoint::Url(),
+      [row = std::move(row)] {
+        web::WWWForm form;
+        form.AddField("row", row.ToJson());
+        return form;
+      },
+      nullptr, &LogPutError, 0));
+}
 
 }  // namespace
 
@@ -87,7 +131,7 @@ void BQReporter::PutBaseData(const std::string& conversionData) {
   row.af_ad_id = entity->af_ad_id;
   row.region = device.region;
   row.levelGroup = GetLevelGroup();
-  PutRow(row.ToJson());
+  PutRow(std::move(row));
 }
 
 void BQReporter::PutRecordLoading(int stage) {
@@ -105,7 +149,7 @@ void BQReporter::PutRecordLoading(int stage) {
   row.phoneModel = device.deviceModel;
   row.systemLanguage = device.systemLanguage;
   row.TaskGroup = PlayerPrefs::GetInt(settings_keys::kTaskGroupBq, 0);
-  PutRow(row.ToJson());
+  PutRow(std::move(row));
 }
 
 void BQReporter::PutTamselLog(const std::string& errorLog) {
@@ -115,7 +159,7 @@ void BQReporter::PutTamselLog(const std::string& errorLog) {
   row.appName = device.applicationIdentifier;
   row.errorLog = errorLog;
   row.version = device.applicationVersion;
-  PutRow(row.ToJson());
+  PutRow(std::move(row));
 }
 
 void BQReporter::Put(const std::string& json, const std::string& url, PutCallback callback) {
@@ -127,9 +171,7 @@ void BQReporter::Put(const std::string& json, const std::string& url, PutCallbac
       callback(true, json);
     };
   }
-  PostForm(
-      url, form, std::move(onResponse),
-      [](const std::string& error) { engine::Log::Info("PutBQError: " + error); }, 0);
+  PostForm(url, form, std::move(onResponse), &LogPutError, 0);
 }
 
 void BQReporter::PostForm(const std::string& pURL, const web::WWWForm& pForm,
@@ -141,30 +183,9 @@ void BQReporter::PostForm(const std::string& pURL, const web::WWWForm& pForm,
 engine::Routine BQReporter::PostFormTask(std::string pURL, web::WWWForm pForm,
                                          TextCallback pOnResponse, TextCallback pOnError,
                                          int pTimeout) {
-  // A post costs the frame that makes it nothing but the row: the form is encoded and the
-  // request made and sent by the next frame's pump, posts in the order they were made, so that
-  // no start waits on a connection to the reporting host.
-  co_await engine::NextFrame{};
-  auto request = std::make_shared<web::HttpRequest>(web::HttpMulti::Shared(), pURL, "POST");
-  request->SetHeader("Content-Type", std::string(web::WWWForm::kContentType));
-  const std::string body = pForm.Encode();
-  request->SetBody(std::vector<std::uint8_t>(body.begin(), body.end()));
-  if (pTimeout > 0) request->SetTimeout(pTimeout);
-  request->Send();
-  // Nothing else need be pumping the shared client, so the wait moves the transfer on itself.
-  // The awaiter is a named local: g++ 12 destroys a temporary one twice when the routine is
-  // stopped while it waits.
-  const engine::Until answered{[request] {
-    if (!request->isDone()) web::HttpMulti::Shared().Perform();
-    return request->isDone();
-  }};
-  co_await answered;
-  const auto result = request->result();
-  if (result == web::HttpResult::ConnectionError || result == web::HttpResult::ProtocolError) {
-    if (pOnError) pOnError(request->error());
-  } else if (pOnResponse) {
-    pOnResponse(request->text());
-  }
+  return SendForm(
+      std::move(pURL), [form = std::move(pForm)] { return form; }, std::move(pOnResponse),
+      std::move(pOnError), pTimeout);
 }
 
 std::string BQReporter::GetUserGroup() { return GroupsOf(DeviceId(), false).user; }
@@ -190,7 +211,9 @@ void BQReporter::SetLoadingTimes() {
   if (const auto next = loading_times::AfterOneLoad(stored, engine::WallClock::Local())) {
     PlayerPrefs::SetString(settings_keys::kLoadingTimes, *next);
   }
-  PlayerPrefs::Save();
+  // A count of loads is statistics: it may lose a load to a power cut, and the start does not
+  // wait on the disk for it.
+  PlayerPrefs::SaveUnsynced();
 }
 
 int BQReporter::GetLoadingTimes() {

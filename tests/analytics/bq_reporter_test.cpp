@@ -201,6 +201,17 @@ TEST_F(BQReporterTest, ALoadingRowCarriesTheStageTheCountAndTheStoredIds) {
   EXPECT_EQ(row, expected);
 }
 
+TEST_F(BQReporterTest, ALoadingRowHoldsTheValuesOfWhenItWasPutNotOfWhenItIsSent) {
+  PlayerPrefs::SetString(settings_keys::kLoadingTimes, "2026-03-05 07:00:00,4");
+  PlayerPrefs::SetString(settings_keys::kLastId, "100234");
+  BQReporter::PutRecordLoading(3);
+  PlayerPrefs::SetString(settings_keys::kLoadingTimes, "2026-03-05 07:00:00,5");
+  PlayerPrefs::SetString(settings_keys::kLastId, "999");
+  const Json row = Row(0);
+  EXPECT_EQ(row.at("loadingTimes"), 4);
+  EXPECT_EQ(row.at("gameid"), "100234");
+}
+
 TEST_F(BQReporterTest, ALoadingRowOnAFreshInstallationHasEmptyAndZeroValues) {
   BQReporter::PutRecordLoading(1);
   const Json row = Row(0);

@@ -22,6 +22,9 @@ namespace fs = std::filesystem;
 constexpr std::size_t kBlockBytes = std::size_t{128} * 1024;
 constexpr std::size_t kQueueBudgetBytes = std::size_t{8} * 1024 * 1024;
 constexpr std::size_t kWorkers = 2;
+// Curl's receive buffer for a bundle: larger than its default, so that a fast transfer reaches
+// the write callback in fewer, larger pieces.
+constexpr long kReceiveBytes = 512L * 1024;
 
 struct CurlGlobal {
   CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
@@ -221,6 +224,7 @@ void BundleDownloader::Start(const std::shared_ptr<Transfer>& transfer) {
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer.data());
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBytes);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 15L);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stallSeconds_));

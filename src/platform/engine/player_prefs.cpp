@@ -39,5 +39,6 @@ void PlayerPrefs::SetFloat(std::string_view key, float value) { Store().SetFloat
 void PlayerPrefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
 void PlayerPrefs::Save() { Store().Save(); }
+void PlayerPrefs::SaveUnsynced() { Store().SaveUnsynced(); }
 
 }  // namespace engine

@@ -39,6 +39,8 @@ class PlayerPrefs {
   static void DeleteAll();
   // Throws SettingsStoreError when the writes could not be committed (they stay pending).
   static void Save();
+  // See SettingsStore::SaveUnsynced.
+  static void SaveUnsynced();
 };
 
 }  // namespace engine

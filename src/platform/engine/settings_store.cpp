@@ -121,6 +121,8 @@ struct SettingsStore::Connection {
   Statement begin;
   Statement commit;
   Statement rollback;
+  Statement syncLater;  // set only when the file keeps a write-ahead log
+  Statement syncNow;
 
   // Opens the database and reads every row into `values`. Rows that this store could not have
   // written count as damage, like a broken page would.
@@ -146,6 +148,22 @@ std::unique_ptr<SettingsStore::Connection> SettingsStore::Connection::Open(
   sqlite3_busy_timeout(db, static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(
                                busyTimeout.count(), 0, std::numeric_limits<int>::max())));
 
+  // A foreign file fails here already. A file that another connection is reading in its old
+  // journal mode keeps that mode until a later opening finds it free.
+  const Statement journal = Prepare(db, "PRAGMA journal_mode=WAL");
+  bool writeAheadLog = false;
+  if (const int step = sqlite3_step(journal.get()); step == SQLITE_ROW) {
+    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(journal.get(), 0));
+    writeAheadLog = mode != nullptr && std::string_view(mode) == "wal";
+  } else if ((step & 0xFF) != SQLITE_BUSY && (step & 0xFF) != SQLITE_LOCKED) {
+    Fail(db, step, "journal");
+  }
+  sqlite3_reset(journal.get());
+  // With a write-ahead log, reads would not wait for another connection's transaction and could
+  // miss what it is about to commit: the whole reading goes inside one write transaction. (A
+  // rollback journal makes readers wait already.)
+  if (writeAheadLog) Run(db, Prepare(db, "BEGIN IMMEDIATE").get());
+
   const Statement check = Prepare(db, "PRAGMA quick_check");
   if (const int step = sqlite3_step(check.get()); step != SQLITE_ROW) Fail(db, step, "quick_check");
   const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
@@ -153,6 +171,7 @@ std::unique_ptr<SettingsStore::Connection> SettingsStore::Connection::Open(
     throw SqliteFailure(SQLITE_CORRUPT,
                         fmt::format("integrity check: {}", verdict != nullptr ? verdict : "?"));
   }
+  sqlite3_reset(check.get());
 
   Run(db, Prepare(db,
                   "CREATE TABLE IF NOT EXISTS settings ("
@@ -191,14 +210,23 @@ std::unique_ptr<SettingsStore::Connection> SettingsStore::Connection::Open(
     }
   }
   if (step != SQLITE_DONE) Fail(db, step, "reading the settings");
+  if (writeAheadLog) Run(db, Prepare(db, "COMMIT").get());
 
-  connection->upsert =
-      Prepare(db, "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)");
+  // An update in place where the key exists: a replace would delete and insert the row, and
+  // write the key's index page as well.
+  connection->upsert = Prepare(db,
+                               "INSERT INTO settings (key, kind, value) VALUES (?1, ?2, ?3) "
+                               "ON CONFLICT (key) DO UPDATE SET kind = ?2, value = ?3");
   connection->erase = Prepare(db, "DELETE FROM settings WHERE key = ?1");
   connection->clear = Prepare(db, "DELETE FROM settings");
   connection->begin = Prepare(db, "BEGIN IMMEDIATE");
   connection->commit = Prepare(db, "COMMIT");
   connection->rollback = Prepare(db, "ROLLBACK");
+  if (writeAheadLog) {
+    connection->syncLater = Prepare(db, "PRAGMA synchronous=NORMAL");
+    connection->syncNow = Prepare(db, "PRAGMA synchronous=FULL");
+    Run(db, connection->syncNow.get());
+  }
   values = std::move(loaded);
   return connection;
 }
@@ -302,10 +330,26 @@ void SettingsStore::DeleteAll() {
   clearAll_ = true;
 }
 
-void SettingsStore::Save() {
+void SettingsStore::Save() { Commit(true); }
+
+void SettingsStore::SaveUnsynced() { Commit(false); }
+
+void SettingsStore::Commit(bool synced) {
   if (!clearAll_ && dirty_.empty()) return;
+  // Without a write-ahead log every commit is synced: a rollback journal left unsynced could
+  // leave a damaged file after a power cut.
+  sqlite3_stmt* const syncLater = synced ? nullptr : db_->syncLater.get();
   sqlite3* handle = db_->db.get();
   try {
+    if (syncLater != nullptr) Run(handle, syncLater);
+    struct Restore {
+      sqlite3_stmt* syncNow;
+      ~Restore() {
+        if (syncNow == nullptr) return;
+        sqlite3_step(syncNow);
+        sqlite3_reset(syncNow);
+      }
+    } restore{syncLater != nullptr ? db_->syncNow.get() : nullptr};
     Run(handle, db_->begin.get());
     try {
       if (clearAll_) Run(handle, db_->clear.get());

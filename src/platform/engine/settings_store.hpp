@@ -27,6 +27,10 @@ class SettingsStoreError : public std::runtime_error {
 // Writes are held in memory (reads see them at once) until Save, which commits them all in one
 // transaction: a crash loses the unsaved writes and nothing that was saved before.
 //
+// The file keeps a write-ahead log, so that a save is one synced append rather than a journal
+// file made, synced and deleted; SQLite folds the log back into the file as it grows and when
+// the last connection closes. SaveUnsynced is for counters that a power cut may set back by one.
+//
 // Not thread-safe: use it from the main thread only.
 class SettingsStore {
  public:
@@ -64,6 +68,10 @@ class SettingsStore {
   // for another connection's transaction to end. On failure it throws
   // SettingsStoreError, the file keeps what it held, and the writes stay pending for a retry.
   void Save();
+  // Commits like Save but returns without waiting for the disk: a crash of the program loses
+  // nothing, a power cut before the next Save may lose this commit, and the file stays sound
+  // either way. Where the file could not take a write-ahead log it is Save.
+  void SaveUnsynced();
 
   // Empty for a store in memory.
   const std::filesystem::path& file() const noexcept { return file_; }
@@ -76,6 +84,7 @@ class SettingsStore {
   using Value = std::variant<std::string, std::int32_t, float>;
   struct Connection;
 
+  void Commit(bool synced);
   void Set(std::string_view key, Value value);
   const Value* Find(std::string_view key) const;
   template <class T>

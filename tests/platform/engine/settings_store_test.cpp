@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -205,6 +208,71 @@ TEST_F(SettingsStoreTest, AFailedSaveKeepsTheWritesForARetry) {
   SettingsStore reopened(file);
   EXPECT_EQ(reopened.GetInt("saved"), 1);
   EXPECT_EQ(reopened.GetInt("pending"), 2);
+}
+
+// A save that does not wait for the disk still outlives the program that made it: a child
+// process saves and ends without closing the store, as a crash would end it.
+TEST_F(SettingsStoreTest, AnUnsyncedSaveOutlivesAProgramThatEndsWithoutClosingTheStore) {
+  {
+    SettingsStore store(file);
+    store.SetInt("synced", 1);
+    store.Save();
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto* store = new SettingsStore(file);  // never closed
+    store->SetInt("unsynced", 2);
+    store->DeleteKey("synced");
+    store->SaveUnsynced();
+    std::_Exit(0);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  SettingsStore reopened(file);
+  EXPECT_EQ(reopened.GetInt("unsynced"), 2);
+  EXPECT_FALSE(reopened.HasKey("synced"));
+  EXPECT_FALSE(reopened.movedAsideTo().has_value());
+}
+
+TEST_F(SettingsStoreTest, AFailedUnsyncedSaveKeepsTheWritesAndLaterSavesWaitForTheDiskAgain) {
+  SettingsStore store(file, kShortWait);
+  store.SetInt("pending", 2);
+  {
+    ForeignLock lock(file);
+    EXPECT_THROW(store.SaveUnsynced(), SettingsStoreError);
+  }
+  store.SaveUnsynced();
+  store.SetInt("after", 3);
+  store.Save();
+  SettingsStore other(file);
+  EXPECT_EQ(other.GetInt("pending"), 2);
+  EXPECT_EQ(other.GetInt("after"), 3);
+}
+
+// A file of the old journal kind that another program is reading when the store opens it.
+TEST_F(SettingsStoreTest, AFileAnotherProgramIsReadingOpensInItsOldJournalMode) {
+  fs::create_directories(file.parent_path());
+  Sql(file,
+      "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
+      "INSERT INTO settings VALUES ('kept', 1, 4)");
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open(file.string().c_str(), &reader), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM settings", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  {
+    SettingsStore store(file, kShortWait);
+    EXPECT_EQ(store.GetInt("kept"), 4);
+    EXPECT_FALSE(store.movedAsideTo().has_value());
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    store.SetInt("later", 5);
+    store.SaveUnsynced();
+  }
+  sqlite3_close(reader);
+  const SettingsStore reopened(file);
+  EXPECT_EQ(reopened.GetInt("kept"), 4);
+  EXPECT_EQ(reopened.GetInt("later"), 5);
 }
 
 TEST_F(SettingsStoreTest, AStoreLockedByAnotherProgramIsAnErrorAndStaysInPlace) {
