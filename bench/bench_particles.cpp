@@ -117,9 +117,8 @@ void BM_PlainParticles(benchmark::State& state) {
   const int n = kSystems * kParticles;
   std::vector<float> px(n), py(n), vx(n), vy(n), age(n);
   std::vector<PlainTrail> trails(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    age[static_cast<std::size_t>(i)] = kLifetime * static_cast<float>(i % kParticles) / kParticles;
-  }
+  // Each particle's colour, for its quad and its trail (which takes the particle's colour).
+  std::vector<engine::Color32> tint(static_cast<std::size_t>(n));
   engine::Mesh mesh;
   engine::Mesh shown;
   const auto respawn = [&](std::size_t i) {
@@ -130,8 +129,13 @@ void BM_PlainParticles(benchmark::State& state) {
     age[i] = 0.0F;
     trails[i].count = 0;
   };
-  for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) respawn(i);
-  for (auto _ : state) {
+  // Staggered ages, as a system emitting steadily has them: the first lifetime out of step with
+  // the rest is left behind in the warm-up, as the layer's is.
+  for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+    respawn(i);
+    age[i] = kLifetime * static_cast<float>(i % kParticles) / kParticles;
+  }
+  const auto frame = [&] {
     mesh.Clear();
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
       age[i] += kDt;
@@ -162,9 +166,9 @@ void BM_PlainParticles(benchmark::State& state) {
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
       const float u = age[i] / kLifetime;
       const float half = 4.0F * (1.0F - 0.7F * u);
-      const engine::Color32 color = engine::ToColor32({1, 0.9F - 0.8F * u, 0.2F - 0.1F * u, 1 - u});
+      tint[i] = engine::ToColor32({1, 0.9F - 0.8F * u, 0.2F - 0.1F * u, 1 - u});
       engine::AddQuad(mesh, {px[i] - half, py[i] - half}, {px[i] + half, py[i] + half}, {0, 0},
-                      {1, 1}, color);
+                      {1, 1}, tint[i]);
     }
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
       const PlainTrail& t = trails[i];
@@ -185,7 +189,7 @@ void BM_PlainParticles(benchmark::State& state) {
           ax /= length;
           ay /= length;
         }
-        const engine::Color32 color{255, 200, 50, 255};
+        const engine::Color32 color = tint[i];
         mesh.vertices.push_back({x - ay, y + ax, 0});
         mesh.vertices.push_back({x + ay, y - ax, 0});
         const float v = static_cast<float>(k) / static_cast<float>(t.count);
@@ -202,6 +206,10 @@ void BM_PlainParticles(benchmark::State& state) {
       }
     }
     shown = mesh;
+  };
+  for (int i = 0; i < 180; ++i) frame();
+  for (auto _ : state) {
+    frame();
     benchmark::DoNotOptimize(shown.vertices.data());
   }
   state.counters["vertices"] = static_cast<double>(mesh.vertices.size());

@@ -380,15 +380,16 @@ void BM_Bloom(benchmark::State& state) {
 }
 BENCHMARK(BM_Bloom)->Repetitions(bench_support::kRepetitions)->ReportAggregatesOnly(true);
 
-// The same chain with OpenCV: the bright part above the threshold at half size, four pyrDown
-// levels, pyrUp back to the half size, and the sum with the picture at full size.
+// The same chain with OpenCV: the bright part above the threshold at half size, the same-size
+// first level down, three pyrDown levels, pyrUp back to the half size, the same-size last step
+// up, and the sum with a full-size copy of the picture.
 void BM_OpenCvBloom(benchmark::State& state) {
   auto peers = Peers();
   for (auto _ : state) {
     state.PauseTiming();
     peers.ResetPicture();
     state.ResumeTiming();
-    peers.Bloom();
+    peers.Bloom(BloomSettings{}.blurRadius);
     benchmark::DoNotOptimize(peers.result());
   }
 }

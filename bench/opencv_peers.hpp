@@ -20,9 +20,10 @@ class OpenCvPeers {
   void Gaussian();
   // The picture back as it was, before each bloom (which works in place).
   void ResetPicture();
-  // The bright part above 0.5 at half size, four pyrDown levels, pyrUp back to the half size,
-  // the sum with the picture at full size at intensity 0.5.
-  void Bloom();
+  // The bright part above 0.5 at half size, four levels (a same-size dual-filter pass down of
+  // the given offset, then three pyrDown), pyrUp back to the half size and a same-size
+  // dual-filter pass up, the sum with a full-size copy of the picture at intensity 0.5.
+  void Bloom(float offset);
   const std::uint8_t* result() const;
 
  private:

@@ -1148,11 +1148,26 @@ function RegionInfo:ToString() end
 PointerEventData = {}
 
 ---engine object (Platform: engine)
+---Object.Instantiate makes a loaded template, or another instance of the template a game object is the root of, as the template makes it: what changed on the object since is not carried over, and an object not made from a template cannot be instantiated. Object.Destroy(object, seconds) destroys after that much scaled time.
 ---@class Object
 ---@field name string
 Object = {}
 ---@return integer
 function Object:GetInstanceID() end
+---@param arg1 Object
+---@return GameObject
+function Object.Instantiate(arg1) end
+---@param arg1 Object
+---@param arg2 Transform|nil
+---@return GameObject
+function Object.Instantiate(arg1, arg2) end
+---@param arg1 Object|nil
+function Object.Destroy(arg1) end
+---@param arg1 Object|nil
+---@param arg2 number
+function Object.Destroy(arg1, arg2) end
+---@param arg1 GameObject
+function Object.DontDestroyOnLoad(arg1) end
 ---@return boolean
 function Object:IsNull() end
 ---@return boolean
@@ -1162,7 +1177,24 @@ function Object:IsNotNull() end
 ---@class Component : Object
 ---@field gameObject GameObject read-only
 ---@field transform Transform read-only
+---@field tag string read-only
 Component = {}
+---@param arg1 string
+---@return boolean
+function Component:CompareTag(arg1) end
+---@param arg1 string
+---@return Component|nil
+function Component:GetComponent(arg1) end
+---@param arg1 string
+---@return Component[]|nil
+function Component:GetComponents(arg1) end
+---@param arg1 string
+---@return Component|nil
+function Component:GetComponentInChildren(arg1) end
+---@param arg1 string
+---@param arg2 boolean
+---@return Component|nil
+function Component:GetComponentInChildren(arg1, arg2) end
 ---@return boolean
 function Component:IsNull() end
 ---@return boolean
@@ -1198,8 +1230,13 @@ function Behaviour:IsNotNull() end
 
 ---component (Platform: engine)
 ---@class Transform : Component
----@field parent Transform|nil read-only
+---@field parent Transform|nil
+---@field root Transform read-only
 ---@field childCount integer read-only
+---@field localPosition Vector3
+---@field position Vector3
+---@field localScale Vector3
+---@field lossyScale Vector3 read-only
 ---@field localRotation Quaternion
 ---@field rotation Quaternion
 ---@field localEulerAngles Vector3
@@ -1208,12 +1245,26 @@ function Behaviour:IsNotNull() end
 ---@field up Vector3 read-only
 ---@field right Vector3 read-only
 Transform = {}
+---@param arg1 Transform|nil
+function Transform:SetParent(arg1) end
+---@param arg1 Transform|nil
+---@param arg2 boolean
+function Transform:SetParent(arg1, arg2) end
 ---@param arg1 integer
 ---@return Transform
 function Transform:GetChild(arg1) end
 ---@param arg1 string
 ---@return Transform|nil
 function Transform:Find(arg1) end
+---@param arg1 Transform
+---@return boolean
+function Transform:IsChildOf(arg1) end
+---@return integer
+function Transform:GetSiblingIndex() end
+---@param arg1 integer
+function Transform:SetSiblingIndex(arg1) end
+function Transform:SetAsFirstSibling() end
+function Transform:SetAsLastSibling() end
 ---@param arg1 Vector3
 ---@param arg2 number
 ---@return Tween|nil
@@ -1478,29 +1529,61 @@ DOTween = {}
 function DOTween.Sequence() end
 
 ---engine object (Platform: engine)
+---Components are added and found by the type names scenes and templates use ("Image", "Transform"); the host's own component types cannot be added by scripts. GameObject(name, type, ...) makes a root of the active scene with those components.
 ---@class GameObject : Object
 ---@field activeSelf boolean read-only
 ---@field activeInHierarchy boolean read-only
+---@field layer integer
+---@field tag string
 ---@field transform Transform read-only
+---@overload fun(): GameObject
+---@overload fun(arg1: string, ...: any): GameObject
 GameObject = {}
+---@param arg1 string
+---@return GameObject|nil
+function GameObject.Find(arg1) end
 ---@param arg1 boolean
 function GameObject:SetActive(arg1) end
+---@param arg1 string
+---@return boolean
+function GameObject:CompareTag(arg1) end
 ---@param arg1 string
 ---@return Component|nil
 function GameObject:AddComponent(arg1) end
 ---@param arg1 string
 ---@return Component|nil
 function GameObject:GetComponent(arg1) end
+---@param arg1 string
+---@return Component[]|nil
+function GameObject:GetComponents(arg1) end
+---@param arg1 string
+---@return Component|nil
+function GameObject:GetComponentInChildren(arg1) end
+---@param arg1 string
+---@param arg2 boolean
+---@return Component|nil
+function GameObject:GetComponentInChildren(arg1, arg2) end
 ---@return boolean
 function GameObject:IsNull() end
 ---@return boolean
 function GameObject:IsNotNull() end
 
 ---engine object (Platform: engine)
+---Apply does nothing: pixels are drawn from as soon as they are set.
 ---@class Texture2D : Object
 ---@field width integer read-only
 ---@field height integer read-only
+---@overload fun(arg1: integer, arg2: integer): Texture2D
 Texture2D = {}
+---@param arg1 integer
+---@param arg2 integer
+---@return Color
+function Texture2D:GetPixel(arg1, arg2) end
+---@param arg1 integer
+---@param arg2 integer
+---@param arg3 Color
+function Texture2D:SetPixel(arg1, arg2, arg3) end
+function Texture2D:Apply() end
 ---@return boolean
 function Texture2D:IsNull() end
 ---@return boolean
@@ -1510,6 +1593,8 @@ function Texture2D:IsNotNull() end
 ---@class RenderTexture : Object
 ---@field width integer read-only
 ---@field height integer read-only
+---@overload fun(arg1: integer, arg2: integer): RenderTexture
+---@overload fun(arg1: integer, arg2: integer, arg3: integer): RenderTexture
 RenderTexture = {}
 ---@return boolean
 function RenderTexture:IsNull() end
@@ -1559,13 +1644,25 @@ function Cubemap:IsNull() end
 function Cubemap:IsNotNull() end
 
 ---component (Platform: engine)
+---A stand-in for projection: the render pipeline draws every camera straight onto a plane in target pixels, so ScreenToWorldPoint and WorldToScreenPoint keep x and y and turn z into the distance along +z from the camera; orthographic, orthographicSize and fieldOfView are kept for scenes and scripts but change nothing drawn. Camera.main is the first enabled camera whose object is tagged "MainCamera", else the first named "Main Camera".
 ---@class Camera : Behaviour
+---@field main Camera|nil read-only
 ---@field depth number
 ---@field cullingMask integer
 ---@field backgroundColor Color
+---@field orthographic boolean
+---@field orthographicSize number
+---@field fieldOfView number
+---@field targetTexture RenderTexture|nil
 ---@field pixelWidth integer read-only
 ---@field pixelHeight integer read-only
 Camera = {}
+---@param arg1 Vector3
+---@return Vector3
+function Camera:ScreenToWorldPoint(arg1) end
+---@param arg1 Vector3
+---@return Vector3
+function Camera:WorldToScreenPoint(arg1) end
 ---@return boolean
 function Camera:IsNull() end
 ---@return boolean
@@ -1586,33 +1683,158 @@ function Camera:IsNotNull() end
 ---@field shadowTarget RenderTexture|nil read-only
 CameraData = {}
 
+---component (Platform: engine)
+---renderMode is a name: "ScreenSpaceOverlay" or "ScreenSpaceCamera". worldCamera is the enabled camera whose object has the name the canvas keeps.
+---@class Canvas : Behaviour
+---@field renderMode string
+---@field sortingOrder integer
+---@field worldCamera Camera|nil
+---@field scaleFactor number
+---@field isRootCanvas boolean read-only
+Canvas = {}
+---@return boolean
+function Canvas:IsNull() end
+---@return boolean
+function Canvas:IsNotNull() end
+
+---component (Platform: engine)
+---@class CanvasScaler : Behaviour
+---@field referenceResolution Vector2
+---@field matchWidthOrHeight number
+CanvasScaler = {}
+---@return boolean
+function CanvasScaler:IsNull() end
+---@return boolean
+function CanvasScaler:IsNotNull() end
+
+---component (Platform: engine)
+---A root canvas takes the pointer unless it has raycasters and every one is switched off (enabled = false); a canvas without one takes it too.
+---@class GraphicRaycaster : Behaviour
+GraphicRaycaster = {}
+---@return boolean
+function GraphicRaycaster:IsNull() end
+---@return boolean
+function GraphicRaycaster:IsNotNull() end
+
+---component (Platform: engine)
+---@class CanvasGroup : Behaviour
+---@field alpha number
+---@field interactable boolean
+---@field blocksRaycasts boolean
+---@field ignoreParentGroups boolean
+CanvasGroup = {}
+---@return boolean
+function CanvasGroup:IsNull() end
+---@return boolean
+function CanvasGroup:IsNotNull() end
+
+---component (Platform: engine)
+---@class Graphic : Behaviour
+---@field color Color
+---@field raycastTarget boolean
+Graphic = {}
+function Graphic:SetAllDirty() end
+---@param arg1 number
+---@param arg2 number
+---@return Tween|nil
+function Graphic:DOFade(arg1, arg2) end
+---@param arg1 Color
+---@param arg2 number
+---@return Tween|nil
+function Graphic:DOColor(arg1, arg2) end
+---@return boolean
+function Graphic:IsNull() end
+---@return boolean
+function Graphic:IsNotNull() end
+
+---component (Platform: engine)
+---type is "Simple", "Sliced" or "Filled"; fillMethod "Horizontal", "Vertical" or "Radial360". SetNativeSize gives one canvas unit per sprite pixel.
+---@class Image : Graphic
+---@field sprite Sprite|nil
+---@field type string
+---@field fillMethod string
+---@field fillAmount number
+---@field fillOrigin integer
+---@field fillClockwise boolean
+---@field preserveAspect boolean
+Image = {}
+function Image:SetNativeSize() end
+---@return boolean
+function Image:IsNull() end
+---@return boolean
+function Image:IsNotNull() end
+
+---component (Platform: engine)
+---@class RawImage : Graphic
+---@field texture Texture2D|nil
+---@field uvRect Rect
+RawImage = {}
+---@return boolean
+function RawImage:IsNull() end
+---@return boolean
+function RawImage:IsNotNull() end
+
 ---engine object (Platform: engine)
 ---@class Sprite : Object
 ---@field texture Texture2D|nil read-only
 ---@field rect Rect read-only
 ---@field pivot Vector2 read-only
 Sprite = {}
+---@param arg1 Texture2D|nil
+---@param arg2 Rect
+---@param arg3 Vector2
+---@return Sprite|nil
+function Sprite.Create(arg1, arg2, arg3) end
 ---@return boolean
 function Sprite:IsNull() end
 ---@return boolean
 function Sprite:IsNotNull() end
 
+---engine object (Platform: content system)
+---@class SpriteAtlas : Object
+---@field spriteCount integer read-only
+---@field texture Texture2D|nil read-only
+SpriteAtlas = {}
+---@param arg1 string
+---@return Sprite|nil
+function SpriteAtlas:GetSprite(arg1) end
+---@return boolean
+function SpriteAtlas:IsNull() end
+---@return boolean
+function SpriteAtlas:IsNotNull() end
+
+---static class (Platform: engine)
+---@class ImageConversion
+ImageConversion = {}
+---@param arg1 Texture2D
+---@param arg2 string
+---@return boolean
+function ImageConversion.LoadImage(arg1, arg2) end
+---@param arg1 Texture2D
+---@return string
+function ImageConversion.EncodeToPNG(arg1) end
+
 ---component (Platform: engine)
----@class Image : Behaviour
----@field sprite Sprite|nil
-Image = {}
----@param arg1 number
----@param arg2 number
----@return Tween|nil
-function Image:DOFade(arg1, arg2) end
----@param arg1 Color
----@param arg2 number
----@return Tween|nil
-function Image:DOColor(arg1, arg2) end
+---Its mesh comes from the scene; the pipeline draws it in target pixels on its object's layer.
+---@class MeshRenderer : Component
+---@field texture Texture2D|nil
+MeshRenderer = {}
 ---@return boolean
-function Image:IsNull() end
+function MeshRenderer:IsNull() end
 ---@return boolean
-function Image:IsNotNull() end
+function MeshRenderer:IsNotNull() end
+
+---component (Platform: engine)
+---The pipeline draws its mesh unskinned, placed by its own object as a mesh renderer's; the bones are kept, not bent by. bones is a copy (destroyed bones read as nil).
+---@class SkinnedMeshRenderer : MeshRenderer
+---@field bones Transform[]|nil read-only
+---@field rootBone Transform|nil
+---@field updateWhenOffscreen boolean
+SkinnedMeshRenderer = {}
+---@return boolean
+function SkinnedMeshRenderer:IsNull() end
+---@return boolean
+function SkinnedMeshRenderer:IsNotNull() end
 
 ---engine object (Platform: engine)
 ---@class TextAsset : Object
@@ -1637,18 +1859,6 @@ Material = {}
 function Material:IsNull() end
 ---@return boolean
 function Material:IsNotNull() end
-
----component (Platform: engine)
----The pipeline draws its mesh unskinned, placed by its own object as a mesh renderer's; the bones are kept, not bent by. bones is a copy (destroyed bones read as nil).
----@class SkinnedMeshRenderer : Component
----@field bones Transform[]|nil read-only
----@field rootBone Transform|nil
----@field updateWhenOffscreen boolean
-SkinnedMeshRenderer = {}
----@return boolean
-function SkinnedMeshRenderer:IsNull() end
----@return boolean
-function SkinnedMeshRenderer:IsNotNull() end
 
 ---static class (Platform: engine)
 ---@class LightType
@@ -1690,7 +1900,9 @@ function Light:IsNotNull() end
 RenderSettings = {}
 
 ---component (Platform: engine)
+---A stand-in for the state machine: Play starts a clip by name and its events fire as it plays; bool, float and integer parameters and triggers (IsTriggerSet, the host's own) are kept for scripts to read back, but no transition reads them, so a trigger stays set until ResetTrigger.
 ---@class Animator : Behaviour
+---@field speed number
 ---@field runtimeAnimatorController RuntimeAnimatorController|nil read-only
 Animator = {}
 ---@param arg1 string
@@ -1699,6 +1911,25 @@ function Animator:SetBool(arg1, arg2) end
 ---@param arg1 string
 ---@return boolean
 function Animator:GetBool(arg1) end
+---@param arg1 string
+---@param arg2 number
+function Animator:SetFloat(arg1, arg2) end
+---@param arg1 string
+---@return number
+function Animator:GetFloat(arg1) end
+---@param arg1 string
+---@param arg2 integer
+function Animator:SetInteger(arg1, arg2) end
+---@param arg1 string
+---@return integer
+function Animator:GetInteger(arg1) end
+---@param arg1 string
+function Animator:SetTrigger(arg1) end
+---@param arg1 string
+function Animator:ResetTrigger(arg1) end
+---@param arg1 string
+---@return boolean
+function Animator:IsTriggerSet(arg1) end
 ---@param arg1 string
 ---@return boolean
 function Animator:Play(arg1) end
@@ -1799,20 +2030,42 @@ function PlayableDirector:IsNull() end
 function PlayableDirector:IsNotNull() end
 
 ---component (Platform: engine)
----@class Text : Behaviour
+---@class ParticleSystem : Behaviour
+---@field isPlaying boolean read-only
+---@field isPaused boolean read-only
+---@field isStopped boolean read-only
+---@field particleCount integer read-only
+---@field time number read-only
+ParticleSystem = {}
+function ParticleSystem:Play() end
+function ParticleSystem:Pause() end
+function ParticleSystem:Stop() end
+---@param arg1 boolean
+function ParticleSystem:Stop(arg1) end
+function ParticleSystem:Clear() end
+---@param arg1 number
+function ParticleSystem:Simulate(arg1) end
+---@param arg1 number
+---@param arg2 boolean
+function ParticleSystem:Simulate(arg1, arg2) end
+---@return boolean
+function ParticleSystem:IsAlive() end
+---@return boolean
+function ParticleSystem:IsNull() end
+---@return boolean
+function ParticleSystem:IsNotNull() end
+
+---component (Platform: engine)
+---alignment is a name, "UpperLeft" to "LowerRight"; every font name draws with the interface font.
+---@class Text : Graphic
 ---@field text string
 ---@field font string
+---@field fontSize integer
+---@field lineSpacing number
+---@field alignment string
 ---@field preferredWidth number read-only
 ---@field preferredHeight number read-only
 Text = {}
----@param arg1 number
----@param arg2 number
----@return Tween|nil
-function Text:DOFade(arg1, arg2) end
----@param arg1 Color
----@param arg2 number
----@return Tween|nil
-function Text:DOColor(arg1, arg2) end
 ---@return boolean
 function Text:IsNull() end
 ---@return boolean
@@ -1854,6 +2107,63 @@ EventSystem = {}
 ---@param arg3 PointerEventData
 ---@return GameObject|nil
 function EventSystem.Send(arg1, arg2, arg3) end
+
+---static class (Platform: engine)
+---@class EventTriggerType
+---@field PointerDown string read-only
+---@field PointerUp string read-only
+---@field PointerClick string read-only
+---@field BeginDrag string read-only
+---@field Drag string read-only
+---@field EndDrag string read-only
+EventTriggerType = {}
+
+---handle (Platform: engine)
+---@class TriggerEvent
+---@field listenerCount integer read-only
+TriggerEvent = {}
+---@param arg1 (fun(arg1: PointerEventData))|nil
+function TriggerEvent:AddListener(arg1) end
+function TriggerEvent:RemoveAllListeners() end
+
+---constructible (Platform: engine)
+---@class EventTriggerEntry
+---@field eventID string
+---@field callback TriggerEvent|nil read-only
+---@overload fun(): EventTriggerEntry
+EventTriggerEntry = {}
+
+---constructible (Platform: engine)
+---@class EventTriggerEntryList
+---@field Count integer read-only
+---@overload fun(): EventTriggerEntryList
+EventTriggerEntryList = {}
+---@param arg1 EventTriggerEntry|nil
+function EventTriggerEntryList:Add(arg1) end
+---@param arg1 integer
+---@param arg2 EventTriggerEntry|nil
+function EventTriggerEntryList:Insert(arg1, arg2) end
+---@param arg1 integer
+function EventTriggerEntryList:RemoveAt(arg1) end
+function EventTriggerEntryList:Clear() end
+---@param arg1 integer
+---@return EventTriggerEntry|nil
+function EventTriggerEntryList:Get(arg1) end
+---@param arg1 integer
+---@param arg2 EventTriggerEntry|nil
+function EventTriggerEntryList:Set(arg1, arg2) end
+---@return EventTriggerEntry[]|nil
+function EventTriggerEntryList:ToTable() end
+
+---component (Platform: engine)
+---Answers PointerDown, PointerUp, PointerClick (a press and a release with no drag between), BeginDrag, Drag and EndDrag, the events the event system routes. An entry is an EventTriggerEntry (EventTrigger.Entry on a device).
+---@class EventTrigger : Behaviour
+---@field triggers EventTriggerEntryList|nil
+EventTrigger = {}
+---@return boolean
+function EventTrigger:IsNull() end
+---@return boolean
+function EventTrigger:IsNotNull() end
 
 ---static class (Platform: engine)
 ---@class TouchScreenKeyboardType

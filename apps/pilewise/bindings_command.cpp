@@ -32,8 +32,9 @@ void AddBindingsCommand(CLI::App& app, CommandAction& chosen) {
       "and result types, owning area), --lua-annotations Lua language-server annotations\n"
       "(---@class, ---@field, ---@param, ---@return). The committed docs/bindings.md and\n"
       "docs/pilewise.d.lua are these files; a test fails when they fall behind.\n"
-      "--run-script runs a Lua file against the surface alone (no host, no files), as the\n"
-      "script suites in tests/scripts/ do; a script error exits with 1 and its traceback.");
+      "--run-script runs a Lua file against the surface alone (no host, no files; an empty\n"
+      "scene to make game objects in), as the script suites in tests/scripts/ do; a script\n"
+      "error exits with 1 and its traceback.");
   command->add_option("--md", options->markdown, "Markdown reference to write")
       ->check(WritableFile());
   command

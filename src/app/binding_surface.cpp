@@ -26,11 +26,13 @@
 #include "platform/assets/assets_lua.hpp"
 #include "platform/assets/load_handle.hpp"
 #include "platform/assets/resource_location.hpp"
+#include "platform/assets/sprite_atlas.hpp"
 #include "platform/engine/animation_curve.hpp"
 #include "platform/engine/animator.hpp"
 #include "platform/engine/behaviour.hpp"
 #include "platform/engine/bounds.hpp"
 #include "platform/engine/camera.hpp"
+#include "platform/engine/canvas.hpp"
 #include "platform/engine/color.hpp"
 #include "platform/engine/color_utility.hpp"
 #include "platform/engine/component.hpp"
@@ -39,19 +41,24 @@
 #include "platform/engine/device_info.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/event_system.hpp"
+#include "platform/engine/event_trigger.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/gradient.hpp"
+#include "platform/engine/graphic.hpp"
 #include "platform/engine/image.hpp"
 #include "platform/engine/input.hpp"
 #include "platform/engine/layout_rebuilder.hpp"
 #include "platform/engine/light.hpp"
 #include "platform/engine/material.hpp"
 #include "platform/engine/mathf.hpp"
+#include "platform/engine/mesh_renderer.hpp"
 #include "platform/engine/object.hpp"
+#include "platform/engine/particle_system.hpp"
 #include "platform/engine/playable_director.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/engine/pointer_event_data.hpp"
 #include "platform/engine/quaternion.hpp"
+#include "platform/engine/raw_image.hpp"
 #include "platform/engine/rect_transform.hpp"
 #include "platform/engine/render_settings.hpp"
 #include "platform/engine/render_texture.hpp"
@@ -170,12 +177,21 @@ std::span<const lua::Binding> BindingSurface() {
           &lua::RegisterCubemap, "CubemapFace TextureFormat Cubemap"),
       Bind<engine::Camera>(&lua::RegisterCamera, "Camera"),
       Bind<engine::CameraData>(&lua::RegisterCameraData, "CameraData"),
-      Bind<engine::Sprite>(&lua::RegisterSprite, "Sprite"),
+      Bind<engine::Canvas>(&lua::RegisterCanvas, "Canvas"),
+      Bind<engine::CanvasScaler>(&lua::RegisterCanvasScaler, "CanvasScaler"),
+      Bind<engine::GraphicRaycaster>(&lua::RegisterGraphicRaycaster, "GraphicRaycaster"),
+      Bind<engine::CanvasGroup>(&lua::RegisterCanvasGroup, "CanvasGroup"),
+      Bind<engine::Graphic>(&lua::RegisterGraphic, "Graphic"),
       Bind<engine::Image>(&lua::RegisterImage, "Image"),
+      Bind<engine::RawImage>(&lua::RegisterRawImage, "RawImage"),
+      Bind<engine::Sprite>(&lua::RegisterSprite, "Sprite"),
+      Bind<assets::SpriteAtlas>(&assets::RegisterSpriteAtlas, "SpriteAtlas"),
+      Bind<lua::ImageConversion>(&lua::RegisterImageConversion, "ImageConversion"),
+      Bind<engine::MeshRenderer>(&lua::RegisterMeshRenderer, "MeshRenderer"),
+      Bind<engine::SkinnedMeshRenderer>(&lua::RegisterSkinnedMeshRenderer, "SkinnedMeshRenderer"),
       Bind<engine::TextAsset>(&lua::RegisterTextAsset, "TextAsset"),
       Bind<engine::Resources>(&lua::RegisterResources, "Resources"),
       Bind<engine::Material>(&lua::RegisterMaterial, "Material"),
-      Bind<engine::SkinnedMeshRenderer>(&lua::RegisterSkinnedMeshRenderer, "SkinnedMeshRenderer"),
       Bind<lua::LightTypeNames, lua::LightShadowsNames>(&lua::RegisterLightEnums,
                                                         "LightType LightShadows"),
       Bind<engine::Light>(&lua::RegisterLight, "Light"),
@@ -187,10 +203,15 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<lua::PlayStateNames, lua::DirectorWrapModeNames, engine::PlayableAsset,
            engine::PlayableDirector>(&lua::RegisterPlayableDirector,
                                      "PlayState DirectorWrapMode PlayableAsset PlayableDirector"),
+      Bind<engine::ParticleSystem>(&lua::RegisterParticleSystem, "ParticleSystem"),
       Bind<engine::Text>(&lua::RegisterText, "Text"),
       Bind<engine::ScrollRect>(&lua::RegisterScrollRect, "ScrollRect"),
       Bind<engine::LayoutRebuilder>(&lua::RegisterLayoutRebuilder, "LayoutRebuilder"),
       Bind<engine::EventSystem>(&lua::RegisterEventSystem, "EventSystem"),
+      Bind<lua::EventTriggerTypeNames, engine::EventTrigger::TriggerEvent,
+           engine::EventTrigger::Entry, engine::EventTrigger::EntryList, engine::EventTrigger>(
+          &lua::RegisterEventTrigger,
+          "EventTriggerType TriggerEvent EventTriggerEntry EventTriggerEntryList EventTrigger"),
       Bind<engine::TouchScreenKeyboardType, engine::TouchScreenKeyboard>(
           &lua::RegisterTouchScreenKeyboard, "TouchScreenKeyboardType TouchScreenKeyboard"),
       Bind<assets::AssetBundle>(&assets::RegisterAssetBundle, "AssetBundle"),

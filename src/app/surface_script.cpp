@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/binding_surface.hpp"
+#include "app/core_components.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/lua/runtime.hpp"
 #include "platform/lua/runtime_options.hpp"
@@ -24,5 +26,9 @@ void RunOnBindingSurface(const std::filesystem::path& file) {
     EchoToStderr& operator=(const EchoToStderr&) = delete;
   } echo;
   lua::Runtime runtime(lua::RuntimeOptions{}, BindingSurface());
+  // Made after the runtime so that it goes first: the objects' last hooks may still call the
+  // script functions they were handed.
+  engine::Engine engine;
+  RegisterCoreComponents(engine.components());
   runtime.DoString(text.str(), "@" + file.filename().string());
 }

@@ -14,6 +14,7 @@
 
 namespace engine {
 class GameObject;
+class ObjectTemplate;
 class Sprite;
 class TextAsset;
 class Texture2D;
@@ -21,7 +22,7 @@ class Transform;
 }  // namespace engine
 
 namespace assets {
-class ObjectTemplate;
+using engine::ObjectTemplate;
 class SpriteAtlas;
 }  // namespace assets
 

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/engine/canvas.hpp"
 #include "platform/engine/canvas_renderer.hpp"
@@ -34,6 +36,43 @@ Vector3 Clamped(Vector3 v) {
   const auto axis = [](float x) { return std::isfinite(x) ? std::max(x, kMinScale) : kMinScale; };
   return {axis(v.x), axis(v.y), axis(v.z)};
 }
+
+// Parts baked straight onto the layer's mesh, grouped as the mesh helper groups the parts pushed
+// to it: a run of parts with one material key is one sub-mesh, empty parts left out, and a single
+// group of several parts is one sub-mesh of everything. Gives what pushing the parts and
+// combining them would, without a mesh of their own in between.
+class AppendedGroups {
+ public:
+  AppendedGroups(engine::Mesh& mesh, std::vector<bool>& entries) : mesh_(mesh), entries_(entries) {}
+
+  void Add(int index, std::uint64_t key, std::uint32_t firstIndex, std::uint32_t vertices,
+           std::uint32_t indices) {
+    if (vertices == 0) return;
+    if (groups_ > 0 && key == key_) {
+      mesh_.subMeshes.back().indexCount += indices;
+      if (groups_ == 1) ++partsInFirst_;
+      return;
+    }
+    mesh_.subMeshes.push_back({firstIndex, indices});
+    key_ = key;
+    if (++groups_ == 1) partsInFirst_ = 1;
+    entries_[static_cast<std::size_t>(index)] = true;
+  }
+
+  void Finish() {
+    if (groups_ == 1 && partsInFirst_ > 1) mesh_.subMeshes.clear();
+    mesh_.RecalculateBounds();
+  }
+
+ private:
+  engine::Mesh& mesh_;
+  std::vector<bool>& entries_;
+  std::uint64_t key_ = 0;
+  int groups_ = 0;
+  int partsInFirst_ = 0;
+};
+
+const Matrix4x4* Placing(const Matrix4x4& m) { return m.isIdentity() ? nullptr : &m; }
 
 engine::Canvas* RootCanvas(const engine::Component& component) {
   engine::Canvas* root = nullptr;
@@ -341,6 +380,17 @@ void KarvoParticleSortLayer::Bake() {
   const bool faded = canvasRenderer().GetInheritedAlpha() < 1e-4F;
 
   auto& allMesh = Helper::allMesh();
+  // Baking straight onto the layer's mesh gives what baking parts and merging them would, except
+  // where the merge would refuse a total past the most a mesh may hold: then the parts are made.
+  std::size_t most = 0;
+  for (const auto& handle : m_Particles) {
+    const engine::ParticleSystem* system = handle.Get();
+    if (system == nullptr || !system->IsAlive()) continue;
+    const auto* psr = system->gameObject().GetComponent<engine::ParticleSystemRenderer>();
+    if (psr != nullptr) most += psr->MostBakedVertices();
+  }
+  const bool direct = most <= engine::Mesh::kMaxVertices;
+  AppendedGroups appended(*bakedMesh_, allMesh);
   for (std::size_t i = 0; i < m_Particles.size(); ++i) {
     allMesh.push_back(false);
     allMesh.push_back(false);
@@ -401,8 +451,23 @@ void KarvoParticleSortLayer::Bake() {
         !(psr->renderMode == engine::ParticleSystemRenderMode::Mesh && psr->mesh == nullptr);
     const std::uint64_t particleKey = MaterialKey(*system, false);
     const std::uint64_t trailKey = MaterialKey(*system, true);
-    engine::Mesh* particleMesh = bakeable && particleKey != 0 ? MeshPool::Rent() : nullptr;
-    engine::Mesh* trailMesh = system->trails.enabled && trailKey != 0 ? MeshPool::Rent() : nullptr;
+    const bool particlesWanted = bakeable && particleKey != 0;
+    const bool trailsWanted = system->trails.enabled && trailKey != 0;
+    if (direct) {
+      const Matrix4x4 trailMatrix =
+          system->worldSpaceTrails()
+              ? m * Matrix4x4::Translate(system->transform().position() * -1.0F)
+              : m;
+      const auto first = static_cast<std::uint32_t>(bakedMesh_->triangles.size());
+      const auto added = psr->BakeMeshesInto(*bakedMesh_, {particlesWanted, Placing(m)},
+                                             {trailsWanted, Placing(trailMatrix)}, true);
+      appended.Add(index, particleKey, first, added.particleVertices, added.particleIndices);
+      appended.Add(index + 1, trailKey, first + added.particleIndices, added.trailVertices,
+                   added.trailIndices);
+      continue;
+    }
+    engine::Mesh* particleMesh = particlesWanted ? MeshPool::Rent() : nullptr;
+    engine::Mesh* trailMesh = trailsWanted ? MeshPool::Rent() : nullptr;
     // One walk over the particles bakes both, each particle's colour worked out once.
     const auto baked = psr->BakeMeshes(particleMesh, trailMesh, true);
     if (particleMesh != nullptr) Helper::Push(index, particleKey, particleMesh, m);
@@ -418,7 +483,11 @@ void KarvoParticleSortLayer::Bake() {
     }
   }
   set_activeMeshIndices(allMesh);
-  Helper::CombineMesh(*bakedMesh_);
+  if (direct) {
+    appended.Finish();
+  } else {
+    Helper::CombineMesh(*bakedMesh_);
+  }
   Helper::Clear();
 }
 

@@ -13,8 +13,15 @@ local function split(text)
   return words
 end
 
+-- A component of the type on a new game object, as scripts make them.
+local function added(type)
+  return function() return GameObject(type .. " probe"):AddComponent(type) end
+end
+
 -- Each class: S static methods, I instance methods, and value members by form and access
--- (Srw, Sr, Irw, Ir). Component classes are made only by AddComponent.
+-- (Srw, Sr, Irw, Ir; Iw for callbacks a script assigns, which the host cannot hand back as a
+-- script function). Component classes are made only by AddComponent; those content may add
+-- (make) have their instance members walked on one.
 local surface = {
   XLuaManager = {component = true,
     S = "ClearAllRes ClearAllResNoRegame CustomLoader LoadLua LoadJson ClearLuaResource LoadImage ClearDLC",
@@ -35,13 +42,15 @@ local surface = {
   AddressablesLoader = {
     S = "ClearRunningTimeAssets ReleaseAssetByPath ReleaseAtlas ReleasePrefab Init ClearAsset LoadAsset InstantiateAsync CheckForCatalogUpdates DLC_CheckResNeedDownload IsNeedDownload DLC_DownloadResAssetBundle",
     Srw = "pathToAsset atlasPathList prefabPathList assetList handlesCallback handles handles2 S_DownloadHandlerList"},
-  LuaBehaviour = {component = true, I = "GetMetatable SetResPath Initialize Dismiss", Irw = "scriptPath variables"},
+  LuaBehaviour = {component = true, I = "GetMetatable SetResPath Initialize Dismiss", Irw = "scriptPath variables",
+    make = added("LuaBehaviour")},
   LuaWindow = {component = true, I = "GetMetatable SetResPath Dismiss",
-    Irw = "mAnimator openAnimator closeAnimator scriptPath variables"},
-  LuaBindingCycle = {component = true, I = "OnDestroy", Irw = "OnRemove"},
+    Irw = "mAnimator openAnimator closeAnimator scriptPath variables", make = added("LuaWindow")},
+  LuaBindingCycle = {component = true, I = "OnDestroy", Iw = "OnRemove", make = added("LuaBindingCycle")},
   UIDragHelper = {component = true,
-    I = "Start RegisterLua UnregisterLua OnBeginDrag OnEndDrag OnDrag OnDestroy", Irw = "luaBehaviour luaWindow"},
-  AniEvent = {component = true, I = "RegisterFunction AniFunc"},
+    I = "Start RegisterLua UnregisterLua OnBeginDrag OnEndDrag OnDrag OnDestroy", Irw = "luaBehaviour luaWindow",
+    make = added("UIDragHelper")},
+  AniEvent = {component = true, I = "RegisterFunction AniFunc", make = added("AniEvent")},
   SocketClient = {S = "AddHandler AddReqHandler RemoveThisHandlers OnClose OffClose OnOpen OffOpen DisConnect Connect SendMsg ReadMsg"},
   SocketForLua = {S = "Connect GetState GetMsg Send SocketClose"},
   HttpPool = {I = "Send SendForOnApplicationFocus Update OnApplicationQuit",
@@ -63,7 +72,8 @@ local surface = {
     Srw = "First", Irw = "afCallback"},
   SDKConfig = {Srw = "AppLovinSdkKey GADApplicationIdentifier AppKey APPSFLYER appsflyerDevkey appsId FacebookAppId TD_APPId TD_ServerUrl SettingsID_Android RulesetID_Android SettingsID_Ios RulesetID_Ios"},
   AppFlyerBehaviour = {component = true,
-    I = "Initialize onAppOpenAttribution onAppOpenAttributionFailure onConversionDataFail onConversionDataSuccess"},
+    I = "Initialize onAppOpenAttribution onAppOpenAttributionFailure onConversionDataFail onConversionDataSuccess",
+    make = added("AppFlyerBehaviour")},
   RandomManager = {S = "CreateRandom"},
 }
 
@@ -73,9 +83,12 @@ local later = {
   DoTweenHelper = {S = "TweenSlider TweenImageColor TweenTextColor"},
   PageScroll = {component = true,
     I = "SetAction SetMaxIndex OnDrag OnBeginDrag OnEndDrag GetCurIndex LeftMoveOnePage RightMoveOnePage JumpToPage",
-    Irw = "scrollRect VerticalSensitivity Speed SingleItemWidth content DragMinValue PageNum OnPageChanged"},
-  Toast = {component = true, I = "ShowMessage", Irw = "messageText backgroundTransform animator"},
-  MeshConbine = {component = true, I = "Merge StartAnim ShowMerges HideMerges InitCollections"},
+    Irw = "scrollRect VerticalSensitivity Speed SingleItemWidth content DragMinValue PageNum", Iw = "OnPageChanged",
+    make = added("PageScroll")},
+  Toast = {component = true, I = "ShowMessage", Irw = "messageText backgroundTransform animator",
+    make = added("Toast")},
+  MeshConbine = {component = true, I = "Merge StartAnim ShowMerges HideMerges InitCollections",
+    make = added("MeshConbine")},
 }
 
 local function read(target, name)
@@ -116,7 +129,7 @@ local function walk(class, members)
   for _, name in ipairs(split(members.Srw)) do checkValue(class, cls, name, true) end
   for _, name in ipairs(split(members.Sr)) do checkValue(class, cls, name, false) end
   -- Instance members belong to instances, not to the class.
-  for _, key in ipairs({"I", "Irw", "Ir"}) do
+  for _, key in ipairs({"I", "Irw", "Ir", "Iw"}) do
     for _, name in ipairs(split(members[key])) do
       local ok, value = read(cls, name)
       if ok and value ~= nil then fail(class, name, "instance member found on the class as " .. type(value)) end
@@ -139,6 +152,10 @@ local function walk(class, members)
     end
     for _, name in ipairs(split(members.Irw)) do checkValue(class, object, name, true) end
     for _, name in ipairs(split(members.Ir)) do checkValue(class, object, name, false) end
+    for _, name in ipairs(split(members.Iw)) do
+      local wrote, err = pcall(function() object[name] = function() end end)
+      if not wrote then fail(class, name, "assigning a function failed: " .. tostring(err)) end
+    end
   end
 end
 

@@ -734,7 +734,7 @@ Handle<engine::WeakRef<engine::GameObject>> ContentSystemImpl::InstantiateAsync(
     }
     const auto asset = std::dynamic_pointer_cast<ObjectTemplate>(templateLoad.Result());
     try {
-      auto& made = engine_.Instantiate(asset->document(), parentRef.Get());
+      auto& made = engine_.Instantiate(*asset, parentRef.Get());
       *instance = &made;
       instances_.push_back({&made, state});
       Succeed(state, engine::WeakRef<engine::GameObject>(&made));

@@ -17,6 +17,22 @@ bool Animator::GetBool(const std::string& name) const {
   return found != parameters_.end() && found->second;
 }
 
+float Animator::GetFloat(const std::string& name) const {
+  const auto found = floats_.find(name);
+  return found != floats_.end() ? found->second : 0.0F;
+}
+
+int Animator::GetInteger(const std::string& name) const {
+  const auto found = integers_.find(name);
+  return found != integers_.end() ? found->second : 0;
+}
+
+void Animator::ResetTrigger(const std::string& name) {
+  if (const auto found = triggers_.find(name); found != triggers_.end()) triggers_.erase(found);
+}
+
+bool Animator::IsTriggerSet(const std::string& name) const { return triggers_.contains(name); }
+
 bool Animator::Play(const std::string& clipName) {
   if (!runtimeAnimatorController) return false;
   const auto& clips = runtimeAnimatorController->animationClips;
@@ -57,11 +73,14 @@ void Animator::FireEvent(const AnimationEvent& event) {
 void Animator::Update() {
   const AnimationClip* clip = playing();
   if (clip == nullptr) return;
+  // 0, a negative speed or not a number holds the clip where it is.
+  const double scaled = Time::deltaTime() * speed;
+  const double step = scaled > 0 ? scaled : 0;
   // Copied: a receiver may play another clip or destroy this animator.
   std::vector<AnimationEvent> due;
   double place = 0;
   if (clip->isLooping() && clip->length > 0) {
-    playbackTime_ += Time::deltaTime();
+    playbackTime_ += step;
     const double cycle = std::floor(playbackTime_ / clip->length);
     if (cycle > loopCycle_) {
       // The rest of the cycle that ended; a frame that spans several cycles fires each event
@@ -73,7 +92,7 @@ void Animator::Update() {
     }
     place = playbackTime_ - cycle * clip->length;
   } else {
-    playbackTime_ = std::min(playbackTime_ + Time::deltaTime(), clip->length);
+    playbackTime_ = std::min(playbackTime_ + step, clip->length);
     place = playbackTime_;
   }
   for (; nextEvent_ < clip->events.size() && clip->events[nextEvent_].time <= place; ++nextEvent_) {

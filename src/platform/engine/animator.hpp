@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,20 @@ class Animator : public Behaviour {
   void SetBool(const std::string& name, bool value) { parameters_[name] = value; }
   // False for a parameter never set.
   bool GetBool(const std::string& name) const;
+  // Number parameters, 0 when never set. The animator keeps them for whoever reads them: its
+  // clips do not blend by them.
+  void SetFloat(const std::string& name, float value) { floats_[name] = value; }
+  float GetFloat(const std::string& name) const;
+  void SetInteger(const std::string& name, int value) { integers_[name] = value; }
+  int GetInteger(const std::string& name) const;
+  // A trigger stays set until reset: there is no state machine here to consume it.
+  void SetTrigger(const std::string& name) { triggers_.insert(name); }
+  void ResetTrigger(const std::string& name);
+  bool IsTriggerSet(const std::string& name) const;
+
+  // Multiplies the frame's time as the clip advances; 0, a negative speed or not a number holds
+  // the clip where it is.
+  float speed = 1.0F;
 
   // Starts the named clip of the controller from its beginning; false when there is none.
   bool Play(const std::string& clipName);
@@ -101,6 +116,9 @@ class Animator : public Behaviour {
 
  private:
   std::map<std::string, bool, std::less<>> parameters_;
+  std::map<std::string, float, std::less<>> floats_;
+  std::map<std::string, int, std::less<>> integers_;
+  std::set<std::string, std::less<>> triggers_;
   std::string playing_;
   double playbackTime_ = 0;
   std::size_t nextEvent_ = 0;

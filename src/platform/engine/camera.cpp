@@ -26,9 +26,20 @@ int Camera::pixelHeight() const {
   return targetTexture ? targetTexture->height() : Device::Current().screenHeight;
 }
 
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+  return {screen.x, screen.y, transform().position().z + screen.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+  return {world.x, world.y, world.z - transform().position().z};
+}
+
 const std::vector<Camera*>& Camera::allCameras() noexcept { return Enabled(); }
 
 Camera* Camera::main() noexcept {
+  for (Camera* camera : Enabled()) {
+    if (camera->gameObject().CompareTag("MainCamera")) return camera;
+  }
   for (Camera* camera : Enabled()) {
     if (camera->gameObject().name() == "Main Camera") return camera;
   }

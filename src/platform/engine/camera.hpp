@@ -7,6 +7,7 @@
 #include "platform/engine/behaviour.hpp"
 #include "platform/engine/color.hpp"
 #include "platform/engine/render_texture.hpp"
+#include "platform/engine/vector3.hpp"
 
 namespace engine {
 
@@ -26,15 +27,28 @@ class Camera : public Behaviour {
   // Lower depths draw first.
   float depth = 0;
   std::shared_ptr<RenderTexture> targetTexture;
+  // Projection settings as scenes and scripts give them. The render pipeline draws every
+  // camera straight onto a plane in target pixels, so none of them changes what is drawn.
+  bool orthographic = false;
+  float orthographicSize = 5;
+  float fieldOfView = 60;
 
   // The target texture's size, else the device profile's screen.
   int pixelWidth() const;
   int pixelHeight() const;
 
+  // Between screen points (target pixels from the lower-left corner, z the distance in front of
+  // the camera) and world points, as the pipeline draws: x and y are the same in both (the
+  // interface's world units are screen pixels), and the camera looks along +z from its
+  // position.
+  Vector3 ScreenToWorldPoint(Vector3 screen) const;
+  Vector3 WorldToScreenPoint(Vector3 world) const;
+
   // Enabled cameras on active objects, in the order they were enabled.
   static const std::vector<Camera*>& allCameras() noexcept;
-  // The first of them whose object is named "Main Camera" (objects carry no tags here, so the
-  // main camera is known by the name a new scene gives it), or null.
+  // The first of them whose object is tagged "MainCamera"; failing that the first whose object
+  // is named "Main Camera" (the name a new scene gives it, for scenes that carry no tags); else
+  // null.
   static Camera* main() noexcept;
 
   void OnEnable() override;

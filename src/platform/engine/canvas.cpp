@@ -46,4 +46,11 @@ bool CanvasGroup::GroupsAllowInteraction(const Component& element) {
   return true;
 }
 
+bool GraphicRaycaster::CanvasTakesPointer(const Canvas& canvas) {
+  const auto raycasters = canvas.GetComponents<GraphicRaycaster>();
+  return raycasters.empty() ||
+         std::any_of(raycasters.begin(), raycasters.end(),
+                     [](const GraphicRaycaster* raycaster) { return raycaster->enabled(); });
+}
+
 }  // namespace engine

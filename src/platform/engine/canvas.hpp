@@ -43,6 +43,15 @@ class CanvasScaler : public Behaviour {
   float ScaleFactorFor(Vector2Int screenSize) const;
 };
 
+// Lets the pointer hit the graphics of the root canvas on its object. A root canvas without
+// one takes the pointer too (the host's scenes and templates do not all carry one); switching
+// it off stops every hit on its canvas, as scripts do while a window animates.
+class GraphicRaycaster : public Behaviour {
+ public:
+  // False when the canvas has a raycaster and none of them is enabled.
+  static bool CanvasTakesPointer(const Canvas& canvas);
+};
+
 // Applies to everything below its object: the alpha multiplies theirs (groups above multiply in
 // too), and with blocksRaycasts off none of them is hit by the pointer.
 class CanvasGroup : public Behaviour {

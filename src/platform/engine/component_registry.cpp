@@ -71,6 +71,11 @@ Component* ComponentRegistry::Get(const GameObject& object, std::string_view typ
   return Find(typeName).getter(object);
 }
 
+std::vector<Component*> ComponentRegistry::GetAll(const GameObject& object,
+                                                  std::string_view typeName) const {
+  return Find(typeName).allGetter(object);
+}
+
 GameObject* DocumentContext::Find(std::string_view path) const {
   if (path.empty()) return &root_;
   Transform* found = root_.transform().Find(path);
@@ -145,8 +150,11 @@ std::vector<std::string> ComponentRegistry::FieldNames(std::string_view typeName
 }
 
 void ComponentRegistry::AddType(const std::string& typeName, Factory factory, Getter getter,
-                                bool hostOnly) {
-  if (!types_.emplace(typeName, Type{std::move(factory), std::move(getter), {}, hostOnly}).second)
+                                AllGetter allGetter, bool hostOnly) {
+  if (!types_
+           .emplace(typeName,
+                    Type{std::move(factory), std::move(getter), std::move(allGetter), {}, hostOnly})
+           .second)
     throw std::logic_error("component type '" + typeName + "' is registered twice");
 }
 

@@ -109,11 +109,17 @@ class ComponentRegistry {
       // Every object has its one transform already: an entry for it gives that one its fields.
       AddType(
           typeName, [](GameObject& object) -> Component& { return object.transform(); },
-          [](const GameObject& object) -> Component* { return &object.transform(); }, hostOnly);
+          [](const GameObject& object) -> Component* { return &object.transform(); },
+          [](const GameObject& object) { return std::vector<Component*>{&object.transform()}; },
+          hostOnly);
     } else {
       AddType(
           typeName, [](GameObject& object) -> Component& { return object.AddComponent<T>(); },
           [](const GameObject& object) -> Component* { return object.GetComponent<T>(); },
+          [](const GameObject& object) {
+            const std::vector<T*> found = object.GetComponents<T>();
+            return std::vector<Component*>(found.begin(), found.end());
+          },
           hostOnly);
     }
     return TypeEntry<T>(*this, std::move(typeName));
@@ -130,6 +136,8 @@ class ComponentRegistry {
   // The object's first live component of the named type (or of a type derived from it), or
   // null; throws DocumentError for an unknown type.
   Component* Get(const GameObject& object, std::string_view typeName) const;
+  // Every such component of the object, in the order they were added.
+  std::vector<Component*> GetAll(const GameObject& object, std::string_view typeName) const;
   // Throws DocumentError for an unknown field or a value its setter refuses.
   void SetField(Component& component, std::string_view typeName, std::string_view field,
                 const nlohmann::json& value, const DocumentContext& document) const;
@@ -143,14 +151,17 @@ class ComponentRegistry {
  private:
   using Factory = std::function<Component&(GameObject&)>;
   using Getter = std::function<Component*(const GameObject&)>;
+  using AllGetter = std::function<std::vector<Component*>(const GameObject&)>;
   struct Type {
     Factory factory;
     Getter getter;
+    AllGetter allGetter;
     std::map<std::string, FieldSetter, std::less<>> fields;
     bool hostOnly = false;
   };
   [[noreturn]] static void MissingComponent(const GameObject& target);
-  void AddType(const std::string& typeName, Factory factory, Getter getter, bool hostOnly);
+  void AddType(const std::string& typeName, Factory factory, Getter getter, AllGetter allGetter,
+               bool hostOnly);
   void AddField(const std::string& typeName, std::string field, FieldSetter setter);
   const Type& Find(std::string_view typeName) const;
 

@@ -29,13 +29,15 @@ DocumentError Placed(const std::string& path, const DocumentError& error) {
 // What is wrong with a node's own members; empty when nothing is.
 std::string MemberProblem(const json& node) {
   if (!node.is_object()) return "an object node must be a JSON object";
-  constexpr std::array<std::string_view, 4> known{"name", "active", "components", "children"};
+  constexpr std::array<std::string_view, 5> known{"name", "active", "tag", "components",
+                                                  "children"};
   for (const auto& [key, value] : node.items()) {
     if (std::find(known.begin(), known.end(), key) == known.end()) {
       return "unknown member \"" + key + "\"";
     }
   }
   if (node.contains("name") && !node["name"].is_string()) return "'name' must be a string";
+  if (node.contains("tag") && !node["tag"].is_string()) return "'tag' must be a string";
   if (node.contains("active") && !node["active"].is_boolean()) {
     return "'active' must be true or false";
   }
@@ -105,6 +107,9 @@ void DocumentReader::Report(const DocumentError& problem) {
 }
 
 void DocumentReader::ReadInto(GameObject& object, const json& node, int depth) {
+  if (const auto tag = node.find("tag"); tag != node.end() && tag->is_string()) {
+    object.set_tag(tag->get<std::string>());
+  }
   if (node.contains("components")) {
     for (const json& entry : node["components"]) {
       if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {

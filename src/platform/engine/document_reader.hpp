@@ -17,11 +17,12 @@ class World;
 
 // Reads the one document format of scenes and object templates:
 //
-//   { "name": "Root", "active": true,
+//   { "name": "Root", "active": true, "tag": "MainCamera",
 //     "components": [ { "type": "TypeName", "fields": { ... } } ],
 //     "children": [ <object>, ... ] }
 //
-// Every member is optional ("name" defaults to "GameObject", "active" to true). A scene document
+// Every member is optional ("name" defaults to "GameObject", "active" to true, "tag" to
+// "Untagged"). A scene document
 // is a node whose children are the scene's root objects and which has no components. Unknown
 // members, types and fields are errors (DocumentError naming the object path), and so is a tree
 // nested deeper than kMaxDepth objects: templates come from downloaded bundles, and the reader

@@ -40,6 +40,36 @@ void Engine::Destroy(Object* object) {
   if (object != nullptr) world_.Destroy(*object);
 }
 
+void Engine::Destroy(Object* object, double delaySeconds) {
+  if (object == nullptr || !object->IsAlive()) return;
+  if (!(delaySeconds > 0)) return Destroy(object);
+  if (dynamic_cast<const Transform*>(object) != nullptr) {
+    throw std::logic_error("a Transform is destroyed only with its game object");
+  }
+  const double due = time_.time + delaySeconds;
+  auto [entry, added] =
+      delayedDestroys_.try_emplace(object->anchor().get(), WeakRef<Object>(object), due);
+  if (!added && due < entry->second.second) entry->second.second = due;
+}
+
+void Engine::DestroyDue() {
+  if (delayedDestroys_.empty()) return;
+  std::vector<Object*> due;
+  for (auto entry = delayedDestroys_.begin(); entry != delayedDestroys_.end();) {
+    Object* object = entry->second.first.Get();
+    if (object == nullptr || entry->second.second <= time_.time) {
+      if (object != nullptr) due.push_back(object);
+      entry = delayedDestroys_.erase(entry);
+    } else {
+      ++entry;
+    }
+  }
+  // An object below another one due this frame reads as destroyed once its parent went.
+  for (Object* object : due) {
+    if (object->IsAlive()) world_.Destroy(*object);
+  }
+}
+
 void Engine::DestroyImmediate(Object* object) {
   if (object != nullptr) world_.DestroyImmediate(*object);
 }
@@ -57,11 +87,32 @@ GameObject* Engine::Find(std::string_view name) const {
 }
 
 GameObject& Engine::Instantiate(const nlohmann::json& document, Transform* parent) {
+  return Make(document, nullptr, parent);
+}
+
+GameObject& Engine::Instantiate(const ObjectTemplate& source, Transform* parent) {
+  return Make(source.document(), source.sharedDocument(), parent);
+}
+
+GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
+  if (!original.IsAlive()) throw std::logic_error("Instantiate of a destroyed object");
+  const auto& document = original.templateDocument();
+  if (document == nullptr) {
+    throw std::invalid_argument("'" + original.name() +
+                                "' is not the root of a template's instance, so there is no "
+                                "template to make another from");
+  }
+  return Make(*document, document, parent);
+}
+
+GameObject& Engine::Make(const nlohmann::json& document, std::shared_ptr<const nlohmann::json> keep,
+                         Transform* parent) {
   if (parent != nullptr && !parent->IsAlive())
     throw std::logic_error("Instantiate under a destroyed parent");
   Scene& scene = parent != nullptr ? parent->gameObject().scene() : *activeScene_;
   const auto built = DocumentReader(world_, components_, ComponentRegistry::Origin::Content)
                          .Read(document, parent, scene);
+  built.root->templateDocument_ = std::move(keep);
   built.root->SetActive(built.active);
   return *built.root;
 }
@@ -141,6 +192,7 @@ void Engine::Step(double deltaTime) {
   routines_.ResumeDue(detail::RoutinePhase::Normal);
   tweens_.Update(time_.deltaTime, time_.unscaledDeltaTime);
   world_.RunLateUpdates();
+  DestroyDue();
   world_.FlushDestroyed();
 
   const int interval = renderFrameInterval_ < 1 ? 1 : renderFrameInterval_;

@@ -8,12 +8,15 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/async_operation.hpp"
 #include "platform/engine/canvas_update_registry.hpp"
 #include "platform/engine/component_registry.hpp"
 #include "platform/engine/interface_asset_source.hpp"
+#include "platform/engine/object_template.hpp"
 #include "platform/engine/routine_scheduler.hpp"
 #include "platform/engine/scene.hpp"
 #include "platform/engine/scene_library.hpp"
@@ -49,6 +52,10 @@ class Engine {
   GameObject& CreateGameObject(std::string name = "GameObject");
   // Null does nothing. See World::Destroy: destroyed at once, torn down at the end of the frame.
   void Destroy(Object* object);
+  // Destroys the object once `delaySeconds` of scaled time have passed, after that frame's
+  // LateUpdate (at once for a delay of 0 or less). Asking again for one object keeps the
+  // earlier time. Throws std::logic_error for a Transform, which goes only with its object.
+  void Destroy(Object* object, double delaySeconds);
   void DestroyImmediate(Object* object);
   // Keeps the hierarchy that holds `object` through scene loads.
   void DontDestroyOnLoad(GameObject& object);
@@ -73,6 +80,13 @@ class Engine {
   // null) and activates them as the document says. Throws DocumentError for a bad document,
   // also for one that carries a component only the host may add (templates are content).
   GameObject& Instantiate(const nlohmann::json& document, Transform* parent = nullptr);
+  // The same from a loaded template; the instance's root keeps the template's document, so
+  // that Instantiate(root) makes another one.
+  GameObject& Instantiate(const ObjectTemplate& source, Transform* parent = nullptr);
+  // Another instance of the template `original` was made from, as the template makes it (what
+  // changed on `original` since is not carried over). Throws std::invalid_argument for an
+  // object that is not the root of a template's instance.
+  GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
   // Replaces the active scene with the named one at the start of the next frame: every object
   // not kept by DontDestroyOnLoad is torn down, then the new scene's objects are made and
   // activated. The returned operation completes when that is done. Throws std::out_of_range for
@@ -127,6 +141,10 @@ class Engine {
 
  private:
   void LoadPendingScene();
+  void DestroyDue();
+  // keep: the document again, as the root keeps it (null keeps nothing).
+  GameObject& Make(const nlohmann::json& document, std::shared_ptr<const nlohmann::json> keep,
+                   Transform* parent);
 
   std::chrono::steady_clock::time_point startedAt_;
   FrameTime time_;
@@ -140,6 +158,9 @@ class Engine {
   InterfaceAssetSource* interfaceAssets_ = nullptr;
   SceneLibrary sceneLibrary_;
   std::vector<std::unique_ptr<Scene>> scenes_;
+  // Objects to destroy later, by anchor (one entry per object): when, in scaled time.
+  std::unordered_map<const detail::ObjectAnchor*, std::pair<WeakRef<Object>, double>>
+      delayedDestroys_;
   Scene* activeScene_ = nullptr;
   Scene* survivorScene_ = nullptr;
   std::optional<std::string> pendingScene_;

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/engine/canvas.hpp"
 #include "platform/engine/canvas_walk.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/guarded_call.hpp"
@@ -67,6 +68,7 @@ std::vector<GameObject*> EventSystem::RaycastAll(Engine& engine, Vector2Int scre
   std::vector<GameObject*> hits;
   const auto canvases = WalkCanvases(engine, screenSize);
   for (auto canvas = canvases.rbegin(); canvas != canvases.rend(); ++canvas) {
+    if (!GraphicRaycaster::CanvasTakesPointer(*canvas->canvas)) continue;
     for (auto placed = canvas->graphics.rbegin(); placed != canvas->graphics.rend(); ++placed) {
       if (placed->role == PlacedGraphic::Role::MaskEnd || !placed->graphic->raycastTarget ||
           !placed->blocksRaycasts || !placed->Covers(position)) {

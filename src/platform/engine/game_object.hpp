@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -36,6 +38,17 @@ class GameObject final : public Object {
   // Throws std::out_of_range outside 0 ... 31.
   void set_layer(int value);
 
+  // A label scripts sort objects by; "Untagged" unless set.
+  const std::string& tag() const noexcept { return tag_; }
+  void set_tag(std::string value) { tag_ = std::move(value); }
+  bool CompareTag(std::string_view value) const noexcept { return tag_ == value; }
+
+  // The template document this object was made from, when it is the root of an instance of
+  // one (Engine::Instantiate with an ObjectTemplate); null otherwise.
+  const std::shared_ptr<const nlohmann::json>& templateDocument() const noexcept {
+    return templateDocument_;
+  }
+
   // Adds a T; on an active object its Awake and OnEnable run before this returns.
   // Throws std::logic_error on a destroyed object.
   template <class T>
@@ -53,6 +66,7 @@ class GameObject final : public Object {
 
  private:
   friend class World;
+  friend class Engine;
   GameObject(Engine& engine, std::string name, Scene& scene, bool active);
   Component& Attach(std::unique_ptr<Component> component, Behaviour* behaviour, unsigned hooks);
   void MarkForDestroy() noexcept { MarkDestroyed(); }
@@ -64,6 +78,8 @@ class GameObject final : public Object {
   std::size_t storeIndex_ = 0;  // place in World's object list
   bool activeSelf_;
   int layer_ = 0;
+  std::string tag_ = "Untagged";
+  std::shared_ptr<const nlohmann::json> templateDocument_;
   bool tearingDown_ = false;
 };
 

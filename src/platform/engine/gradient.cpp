@@ -5,27 +5,6 @@
 #include <stdexcept>
 
 namespace engine {
-namespace {
-
-// The blend weight of `time` between the keys around it, and their indices.
-template <class Key>
-void Around(const std::vector<Key>& keys, float time, std::size_t& low, std::size_t& high,
-            float& weight) {
-  high = 0;
-  while (high < keys.size() && keys[high].time < time) ++high;
-  if (high == 0 || high == keys.size()) {
-    low = high = std::min(high, keys.size() - 1);
-    weight = 0;
-    return;
-  }
-  low = high - 1;
-  const float span = keys[high].time - keys[low].time;
-  weight = span > 0 ? (time - keys[low].time) / span : 1;
-}
-
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-
-}  // namespace
 
 void Gradient::SetKeys(std::vector<ColorKey> colorKeys, std::vector<AlphaKey> alphaKeys) {
   if (colorKeys.size() > kMaxKeys || alphaKeys.size() > kMaxKeys) {
@@ -37,26 +16,6 @@ void Gradient::SetKeys(std::vector<ColorKey> colorKeys, std::vector<AlphaKey> al
                    [](const AlphaKey& a, const AlphaKey& b) { return a.time < b.time; });
   colorKeys_ = std::move(colorKeys);
   alphaKeys_ = std::move(alphaKeys);
-}
-
-Color Gradient::Evaluate(float time) const {
-  Color result{1, 1, 1, 1};
-  std::size_t low = 0;
-  std::size_t high = 0;
-  float weight = 0;
-  if (!colorKeys_.empty()) {
-    Around(colorKeys_, time, low, high, weight);
-    const Color& a = colorKeys_[low].color;
-    const Color& b = colorKeys_[high].color;
-    result.r = Lerp(a.r, b.r, weight);
-    result.g = Lerp(a.g, b.g, weight);
-    result.b = Lerp(a.b, b.b, weight);
-  }
-  if (!alphaKeys_.empty()) {
-    Around(alphaKeys_, time, low, high, weight);
-    result.a = Lerp(alphaKeys_[low].alpha, alphaKeys_[high].alpha, weight);
-  }
-  return result;
 }
 
 void from_json(const nlohmann::json& json, Color& value) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <nlohmann/json_fwd.hpp>
 #include <vector>
 
@@ -27,9 +29,45 @@ class Gradient {
 
   const std::vector<ColorKey>& colorKeys() const noexcept { return colorKeys_; }
   const std::vector<AlphaKey>& alphaKeys() const noexcept { return alphaKeys_; }
-  Color Evaluate(float time) const;
+  // Inline, as the colour of every particle of a frame is worked out with it.
+  Color Evaluate(float time) const {
+    Color result{1, 1, 1, 1};
+    std::size_t low = 0;
+    std::size_t high = 0;
+    float weight = 0;
+    if (!colorKeys_.empty()) {
+      Around(colorKeys_, time, low, high, weight);
+      const Color& a = colorKeys_[low].color;
+      const Color& b = colorKeys_[high].color;
+      result.r = Lerp(a.r, b.r, weight);
+      result.g = Lerp(a.g, b.g, weight);
+      result.b = Lerp(a.b, b.b, weight);
+    }
+    if (!alphaKeys_.empty()) {
+      Around(alphaKeys_, time, low, high, weight);
+      result.a = Lerp(alphaKeys_[low].alpha, alphaKeys_[high].alpha, weight);
+    }
+    return result;
+  }
 
  private:
+  // The blend weight of `time` between the keys around it, and their indices.
+  template <class Key>
+  static void Around(const std::vector<Key>& keys, float time, std::size_t& low, std::size_t& high,
+                     float& weight) {
+    high = 0;
+    while (high < keys.size() && keys[high].time < time) ++high;
+    if (high == 0 || high == keys.size()) {
+      low = high = std::min(high, keys.size() - 1);
+      weight = 0;
+      return;
+    }
+    low = high - 1;
+    const float span = keys[high].time - keys[low].time;
+    weight = span > 0 ? (time - keys[low].time) / span : 1;
+  }
+  static float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+
   std::vector<ColorKey> colorKeys_;
   std::vector<AlphaKey> alphaKeys_;
 };

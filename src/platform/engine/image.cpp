@@ -7,6 +7,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/engine/game_object.hpp"
+#include "platform/engine/rect_transform.hpp"
+
 namespace engine {
 namespace {
 
@@ -213,6 +216,14 @@ void Image::OnPopulateMesh(Mesh& mesh, const GraphicGeometry& geometry) {
   }
   AddQuad(mesh, {rect.x, rect.y}, {rect.x + rect.width, rect.y + rect.height}, uv.min, uv.max,
           tint);
+}
+
+void Image::SetNativeSize() {
+  auto* placement = GetComponent<RectTransform>();
+  if (sprite_ == nullptr || placement == nullptr) return;
+  placement->anchorMax = placement->anchorMin;
+  placement->sizeDelta = {sprite_->rect().width, sprite_->rect().height};
+  SetAllDirty();
 }
 
 }  // namespace engine

@@ -40,6 +40,10 @@ class Image : public MaskableGraphic {
   bool preserveAspect() const noexcept { return preserveAspect_; }
   void set_preserveAspect(bool value);
 
+  // Sizes the element to its sprite's rectangle, one canvas unit per sprite pixel, with its
+  // anchors drawn together at the lower one; nothing without a sprite or a RectTransform.
+  void SetNativeSize();
+
   // The sprite's texture. Once its bundle released it the image draws nothing (not its plain
   // colour, which would flash a block where a picture was).
   std::shared_ptr<const Texture2D> mainTexture() const override;

@@ -14,6 +14,7 @@
 #include "platform/engine/canvas_renderer.hpp"
 #include "platform/engine/component_registry.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/engine/event_trigger.hpp"
 #include "platform/engine/graphic.hpp"
 #include "platform/engine/grid_layout_fields.hpp"
 #include "platform/engine/image.hpp"
@@ -160,6 +161,7 @@ void RegisterLayout(ComponentRegistry& registry) {
       .Field("referenceResolution",
              [](CanvasScaler& scaler, const json& v) { scaler.referenceResolution = ToVector2(v); })
       .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+  registry.Register<GraphicRaycaster>("GraphicRaycaster");
   registry.Register<CanvasGroup>("CanvasGroup")
       .Field("alpha", &CanvasGroup::alpha)
       .Field("interactable", &CanvasGroup::interactable)
@@ -274,6 +276,7 @@ void RegisterInterfaceComponents(ComponentRegistry& registry) {
   registry.Register<Slider>("Slider").Field(
       "value", [](Slider& slider, const json& value) { slider.set_value(value.get<float>()); });
   registry.Register<Button>("Button").Field("interactable", &Button::interactable);
+  registry.Register<EventTrigger>("EventTrigger");
   registry.Register<Animator>("Animator")
       .Field("controller",
              [](Animator& animator, const json& value) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/engine/animation_curve.hpp"
@@ -43,8 +45,31 @@ struct MinMaxCurve {
   AnimationCurve curveMin;
   AnimationCurve curveMax;
 
-  // NaN reads as 0 and infinities as ±1e9, so one bad key cannot spread NaN through a system.
-  float Evaluate(float time, float lerp = 0.0F) const;
+  // NaN reads as 0 and infinities as ±1e9, so one bad key cannot spread NaN through a system
+  // (and a limit further on still sees "too big" and clamps it with its log line). Inline, as
+  // every step of every particle asks.
+  float Evaluate(float time, float lerp = 0.0F) const {
+    switch (mode) {
+      case Mode::Constant:
+        return Finite(constant);
+      case Mode::TwoConstants:
+        return Finite(Mix(constantMin, constantMax, lerp));
+      case Mode::Curve:
+        return Finite(curve.Evaluate(time) * curveMultiplier);
+      case Mode::TwoCurves:
+        return Finite(Mix(curveMin.Evaluate(time), curveMax.Evaluate(time), lerp) *
+                      curveMultiplier);
+    }
+    return 0.0F;
+  }
+  // Whether Evaluate reads `lerp`: a caller may skip drawing one otherwise.
+  bool between() const noexcept { return mode == Mode::TwoConstants || mode == Mode::TwoCurves; }
+
+ private:
+  static float Finite(float value) {
+    return std::isnan(value) ? 0.0F : std::clamp(value, -1.0e9F, 1.0e9F);
+  }
+  static float Mix(float a, float b, float t) { return a + (b - a) * t; }
 };
 
 struct MinMaxGradient {
@@ -63,9 +88,29 @@ struct MinMaxGradient {
   Gradient gradientMax;
 
   Color Evaluate(float time, float lerp = 0.0F) const;
+  // Whether Evaluate reads `lerp`.
+  bool between() const noexcept { return mode == Mode::TwoColors || mode == Mode::TwoGradients; }
 };
 
-Color Lerp(const Color& a, const Color& b, float t) noexcept;
+inline Color Lerp(const Color& a, const Color& b, float t) noexcept {
+  const auto mix = [t](float x, float y) { return x + (y - x) * t; };
+  return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
+}
+
+// Inline, as the colour of every particle of a frame is worked out with it.
+inline Color MinMaxGradient::Evaluate(float time, float lerp) const {
+  switch (mode) {
+    case Mode::Color:
+      return color;
+    case Mode::TwoColors:
+      return Lerp(colorMin, colorMax, lerp);
+    case Mode::Gradient:
+      return gradient.Evaluate(time);
+    case Mode::TwoGradients:
+      return Lerp(gradientMin.Evaluate(time), gradientMax.Evaluate(time), lerp);
+  }
+  return color;
+}
 inline Color operator*(const Color& a, const Color& b) noexcept {
   return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }

@@ -32,7 +32,7 @@ enum Channel : std::uint32_t {
   kShapeC,
   kTrail,
   kGravityLerp,
-  kCurves,
+  kCurves = ParticleSystem::kCurvesChannel,
   kBurstChance,
   kBurstCount,
   kDelay,
@@ -354,8 +354,12 @@ void ParticleSystem::StepParticle(Particle& p, ParticleTrail& trail, float dt) c
   if (dt <= 0.0F || p.remainingLifetime <= 0.0F) return;
   const float step = std::min(dt, p.remainingLifetime);
   const float midAge = (p.age() + step * 0.5F) / p.startLifetime;
+  // Random places between two ends are drawn only where there are two ends: every step of
+  // every particle asks.
+  const MinMaxCurve& modifier = main.gravityModifier;
   const float gravity =
-      -kGravity * main.gravityModifier.Evaluate(0.0F, ParticleRandom(p.randomSeed, kGravityLerp));
+      -kGravity * modifier.Evaluate(
+                      0.0F, modifier.between() ? ParticleRandom(p.randomSeed, kGravityLerp) : 0.0F);
   const Vector3 g{0, gravity, 0};
   Vector3 moved = p.velocity * step + g * (0.5F * step * step);
   if (velocityOverLifetime.enabled) {
@@ -377,9 +381,12 @@ void ParticleSystem::StepParticle(Particle& p, ParticleTrail& trail, float dt) c
 
   if (!trail.active) return;
   const float age = p.age();
-  const float keep = std::max(0.0F, trails.lifetime.Evaluate(
-                                        p.normalizedAge(), ParticleRandom(p.randomSeed, kTrail))) *
-                     p.startLifetime;
+  const MinMaxCurve& lasting = trails.lifetime;
+  const float keep =
+      std::max(0.0F,
+               lasting.Evaluate(p.normalizedAge(),
+                                lasting.between() ? ParticleRandom(p.randomSeed, kTrail) : 0.0F)) *
+      p.startLifetime;
   while (trail.count > 0 && age - trail.ages[trail.first] > keep) {
     trail.first = static_cast<std::uint8_t>((trail.first + 1) % ParticleTrail::kMaxPoints);
     --trail.count;
@@ -435,27 +442,12 @@ Matrix4x4 ParticleSystem::SimulationToWorld() const {
 float ParticleSystem::CurrentSize(const Particle& particle) const {
   float size = particle.startSize;
   if (sizeOverLifetime.enabled) {
-    const auto mode = sizeOverLifetime.size.mode;
     // The particle's own place between two ends, only where there are two.
-    const bool between =
-        mode == MinMaxCurve::Mode::TwoConstants || mode == MinMaxCurve::Mode::TwoCurves;
-    size *= sizeOverLifetime.size.Evaluate(
-        particle.normalizedAge(), between ? ParticleRandom(particle.randomSeed, kCurves) : 0.0F);
+    const MinMaxCurve& over = sizeOverLifetime.size;
+    size *= over.Evaluate(particle.normalizedAge(),
+                          over.between() ? ParticleRandom(particle.randomSeed, kCurves) : 0.0F);
   }
   return std::max(0.0F, size);
-}
-
-Color ParticleSystem::CurrentColor(const Particle& particle) const {
-  Color color = particle.startColor;
-  if (colorOverLifetime.enabled) {
-    const auto mode = colorOverLifetime.color.mode;
-    const bool between =
-        mode == MinMaxGradient::Mode::TwoColors || mode == MinMaxGradient::Mode::TwoGradients;
-    color = color * colorOverLifetime.color.Evaluate(
-                        particle.normalizedAge(),
-                        between ? ParticleRandom(particle.randomSeed, kCurves) : 0.0F);
-  }
-  return color;
 }
 
 }  // namespace engine

@@ -226,6 +226,9 @@ class ParticleSystem : public Behaviour {
   // Size and colour now, with the over-lifetime modules applied.
   float CurrentSize(const Particle& particle) const;
   Color CurrentColor(const Particle& particle) const;
+  // The channel of ParticleRandom that places a particle between the two ends of its
+  // over-lifetime curves and gradients.
+  static constexpr std::uint32_t kCurvesChannel = 11;
   // A value in [0, 1] fixed for the particle and the purpose.
   static float ParticleRandom(std::uint32_t particleSeed, std::uint32_t channel) noexcept;
 
@@ -261,5 +264,19 @@ class ParticleSystem : public Behaviour {
   bool worldTrails_ = false;
   Matrix4x4 trailToWorld_ = Matrix4x4::Identity();
 };
+
+// Inline: a colour goes back through the stack from a call, which stalls the reads that follow.
+inline Color ParticleSystem::CurrentColor(const Particle& particle) const {
+  Color color = particle.startColor;
+  if (colorOverLifetime.enabled) {
+    // The particle's own place between two ends, only where there are two.
+    const MinMaxGradient& over = colorOverLifetime.color;
+    color =
+        color *
+        over.Evaluate(particle.normalizedAge(),
+                      over.between() ? ParticleRandom(particle.randomSeed, kCurvesChannel) : 0.0F);
+  }
+  return color;
+}
 
 }  // namespace engine

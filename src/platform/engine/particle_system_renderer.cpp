@@ -60,24 +60,31 @@ UvRect FrameOf(const ParticleSystem& system, const Particle& p) {
 
 // Writes a mesh whose lists were sized up front for exactly what goes in: plain stores, where
 // growing each list by one would test its room and, for the byte-sized colours that may alias
-// anything, reload every list's end after each store.
+// anything, reload every list's end after each store. A writer with a matrix puts each position
+// through it on the way in, as merging the baked mesh with that matrix would.
 struct MeshWriter {
   Vector3* vertex = nullptr;
   Vector2* uv = nullptr;
   Color32* color = nullptr;
   std::uint32_t* index = nullptr;
   std::uint32_t next = 0;  // number of the next vertex
+  const Matrix4x4* into = nullptr;
 
-  static MeshWriter Sized(Mesh& mesh, std::size_t vertices, std::size_t indices) {
-    mesh.vertices.resize(vertices);
-    mesh.uv.resize(vertices);
-    mesh.colors.resize(vertices);
-    mesh.triangles.resize(indices);
-    return {mesh.vertices.data(), mesh.uv.data(), mesh.colors.data(), mesh.triangles.data(), 0};
+  // Grows `mesh` by the given counts; the writer starts at `vertex`/`index` of it.
+  static void Grow(Mesh& mesh, std::size_t vertices, std::size_t indices) {
+    mesh.vertices.resize(mesh.vertices.size() + vertices);
+    mesh.uv.resize(mesh.uv.size() + vertices);
+    mesh.colors.resize(mesh.colors.size() + vertices);
+    mesh.triangles.resize(mesh.triangles.size() + indices);
+  }
+  static MeshWriter At(Mesh& mesh, std::size_t vertex, std::size_t index, const Matrix4x4* into) {
+    return {mesh.vertices.data() + vertex,      mesh.uv.data() + vertex,
+            mesh.colors.data() + vertex,        mesh.triangles.data() + index,
+            static_cast<std::uint32_t>(vertex), into};
   }
 
   void Vertex(Vector3 at, Vector2 texture, Color32 tint) {
-    *vertex++ = at;
+    *vertex++ = into != nullptr ? into->MultiplyPoint3x4(at) : at;
     *uv++ = texture;
     *color++ = tint;
     ++next;
@@ -121,6 +128,15 @@ std::shared_ptr<const Material> ParticleSystemRenderer::GetMaterial(int index) c
   return nullptr;
 }
 
+std::size_t ParticleSystemRenderer::MostBakedVertices() const {
+  const auto* system = gameObject().GetComponent<ParticleSystem>();
+  if (system == nullptr) return 0;
+  const std::size_t perParticle = renderMode == ParticleSystemRenderMode::Mesh && mesh != nullptr
+                                      ? std::min(mesh->vertices.size(), kMaxParticleMeshVertices)
+                                      : 4;
+  return system->particles().size() * (perParticle + (ParticleTrail::kMaxPoints + 1) * 2);
+}
+
 bool ParticleSystemRenderer::BakeMesh(engine::Mesh& out, bool useTransform) {
   return BakeMeshes(&out, nullptr, useTransform).particles;
 }
@@ -146,6 +162,23 @@ ParticleSystemRenderer::Baked ParticleSystemRenderer::BakeMeshes(engine::Mesh* p
                                                                  bool useTransform) {
   if (particlesOut != nullptr) particlesOut->Clear();
   if (trailsOut != nullptr) trailsOut->Clear();
+  return Bake(particlesOut, trailsOut, {}, useTransform, nullptr);
+}
+
+ParticleSystemRenderer::Appended ParticleSystemRenderer::BakeMeshesInto(engine::Mesh& target,
+                                                                        const Into& particles,
+                                                                        const Into& trails,
+                                                                        bool useTransform) {
+  Appended added;
+  Bake(particles.wanted ? &target : nullptr, trails.wanted ? &target : nullptr,
+       {particles.matrix, trails.matrix}, useTransform, &added);
+  return added;
+}
+
+ParticleSystemRenderer::Baked ParticleSystemRenderer::Bake(engine::Mesh* particlesOut,
+                                                           engine::Mesh* trailsOut,
+                                                           std::array<const Matrix4x4*, 2> into,
+                                                           bool useTransform, Appended* added) {
   const auto* system = gameObject().GetComponent<ParticleSystem>();
   if (system == nullptr) return {};
   const auto particles = system->particles();
@@ -175,21 +208,39 @@ ParticleSystemRenderer::Baked ParticleSystemRenderer::BakeMeshes(engine::Mesh* p
   const float sizeScale = useTransform && local ? SizeScale(place) : 1.0F;
   // Every particle gives a quad (or mesh), every trail of n points 2n vertices and n - 1
   // segments of two triangles: the lists are sized for exactly that once.
-  MeshWriter quad;
-  if (quads != nullptr) {
-    quad = MeshWriter::Sized(*quads, particles.size() * perParticle,
-                             particles.size() * indicesPerParticle);
-  }
-  MeshWriter strip;
+  const std::size_t quadVertices = quads != nullptr ? particles.size() * perParticle : 0;
+  const std::size_t quadIndices = quads != nullptr ? particles.size() * indicesPerParticle : 0;
+  std::size_t points = 0;
+  std::size_t segments = 0;
   if (strips != nullptr) {
-    std::size_t points = 0;
-    std::size_t segments = 0;
     for (const ParticleTrail& trail : trailStates) {
       if (!trail.active || trail.count == 0) continue;
       points += trail.count + 1U;
       segments += trail.count;
     }
-    strip = MeshWriter::Sized(*strips, points * 2, segments * 6);
+  }
+  // Appending, both go into the one target, the trails' after the particles'; otherwise each
+  // into its own cleared mesh.
+  MeshWriter quad;
+  MeshWriter strip;
+  if (added != nullptr) {
+    Mesh& target = quads != nullptr ? *quads : *strips;
+    const std::size_t vertex = target.vertices.size();
+    const std::size_t index = target.triangles.size();
+    MeshWriter::Grow(target, quadVertices + points * 2, quadIndices + segments * 6);
+    quad = MeshWriter::At(target, vertex, index, into[0]);
+    strip = MeshWriter::At(target, vertex + quadVertices, index + quadIndices, into[1]);
+    *added = {static_cast<std::uint32_t>(quadVertices), static_cast<std::uint32_t>(quadIndices),
+              static_cast<std::uint32_t>(points * 2), static_cast<std::uint32_t>(segments * 6)};
+  } else {
+    if (quads != nullptr) {
+      MeshWriter::Grow(*quads, quadVertices, quadIndices);
+      quad = MeshWriter::At(*quads, 0, 0, nullptr);
+    }
+    if (strips != nullptr) {
+      MeshWriter::Grow(*strips, points * 2, segments * 6);
+      strip = MeshWriter::At(*strips, 0, 0, nullptr);
+    }
   }
 
   const auto& module = system->trails;
@@ -198,19 +249,30 @@ ParticleSystemRenderer::Baked ParticleSystemRenderer::BakeMeshes(engine::Mesh* p
                              module.widthOverTrail.mode == MinMaxCurve::Mode::TwoConstants;
   const bool constantColor = module.colorOverTrail.mode == MinMaxGradient::Mode::Color ||
                              module.colorOverTrail.mode == MinMaxGradient::Mode::TwoColors;
+  const bool trailBetween = module.widthOverTrail.between() || module.colorOverTrail.between();
   // World-space trails of a local system: laid in world space, so baked in world coordinates.
   const bool worldTrails = system->worldSpaceTrails();
   const Matrix4x4 headToWorld = worldTrails ? system->SimulationToWorld() : Matrix4x4::Identity();
+  // Colours and sizes first, in a loop of their own: each particle's curve and gradient lookups
+  // are a chain of divisions that, between the long writes of the walk below, would run one at
+  // a time; here those of many particles overlap.
+  const bool tinted = quads != nullptr || module.inheritParticleColor;
+  looks_.resize(particles.size());
+  if (tinted) {
+    for (std::size_t i = 0; i < particles.size(); ++i) {
+      looks_[i] = {system->CurrentColor(particles[i]),
+                   quads != nullptr ? system->CurrentSize(particles[i]) : 0.0F};
+    }
+  }
   for (std::size_t i = 0; i < particles.size(); ++i) {
     const Particle& p = particles[i];
     const ParticleTrail& trail = trailStates[i];
     const bool trailed = strips != nullptr && trail.active && trail.count > 0;
     if (quads == nullptr && !trailed) continue;
-    const bool tinted = quads != nullptr || module.inheritParticleColor;
-    const Color color = tinted ? system->CurrentColor(p) : Color{1, 1, 1, 1};
+    const Color color = tinted ? looks_[i].color : Color{1, 1, 1, 1};
     const Vector3 center = placed ? place.MultiplyPoint3x4(p.position) : p.position;
     if (quads != nullptr) {
-      const float half = system->CurrentSize(p) * 0.5F * sizeScale;
+      const float half = looks_[i].size * 0.5F * sizeScale;
       const Color32 color32 = ToColor32(color);
       const UvRect uv = FrameOf(*system, p);
       const float angle = -p.rotation * kDegrees;
@@ -251,7 +313,7 @@ ParticleSystemRenderer::Baked ParticleSystemRenderer::BakeMeshes(engine::Mesh* p
     if (!trailed) continue;
 
     const Color tint = module.inheritParticleColor ? color : Color{1, 1, 1, 1};
-    const float lerp = ParticleSystem::ParticleRandom(p.randomSeed, 91U);
+    const float lerp = trailBetween ? ParticleSystem::ParticleRandom(p.randomSeed, 91U) : 0.0F;
     const float fixedHalf = module.widthOverTrail.Evaluate(0.0F, lerp) * 0.5F;
     const Color32 fixedColor = ToColor32(module.colorOverTrail.Evaluate(0.0F, lerp) * tint);
     // Points from the head (the particle) back to the tail, each placed once as the walk
@@ -292,7 +354,7 @@ ParticleSystemRenderer::Baked ParticleSystemRenderer::BakeMeshes(engine::Mesh* p
       for (const std::uint32_t d : {0U, 1U, 3U, 3U, 2U, 0U}) *strip.index++ = a + d;
     }
   }
-  baked.trails = strips != nullptr && !strips->vertices.empty();
+  baked.trails = strips != nullptr && points > 0;
   return baked;
 }
 

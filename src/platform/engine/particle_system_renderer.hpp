@@ -1,7 +1,11 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "platform/engine/color.hpp"
 #include "platform/engine/component.hpp"
 #include "platform/engine/material.hpp"
 #include "platform/engine/mesh.hpp"
@@ -65,11 +69,44 @@ class ParticleSystemRenderer : public Component {
   // quad and its trail; either output may be null (not baked, answered false).
   Baked BakeMeshes(engine::Mesh* particles, engine::Mesh* trails, bool useTransform = true);
 
+  // One kind of geometry for BakeMeshesInto: whether to bake it, and the matrix its positions go
+  // through (none: as baked).
+  struct Into {
+    bool wanted = false;
+    const Matrix4x4* matrix = nullptr;
+  };
+  // What BakeMeshesInto added, of each kind.
+  struct Appended {
+    std::uint32_t particleVertices = 0;
+    std::uint32_t particleIndices = 0;
+    std::uint32_t trailVertices = 0;
+    std::uint32_t trailIndices = 0;
+  };
+  // Both bakes appended to `target` in the one walk, the particles' geometry first, then the
+  // trails', indices numbered from the vertices already there: what BakeMeshes into meshes of
+  // their own merged onto `target` by Mesh::CombineMeshes with these matrices would add, without
+  // the second copy. A kind BakeMeshes would refuse adds nothing. The target's bounds are left
+  // for the caller to work out once it is complete.
+  Appended BakeMeshesInto(engine::Mesh& target, const Into& particles, const Into& trails,
+                          bool useTransform = true);
+  // The most vertices BakeMeshesInto could add for the particles there are now.
+  std::size_t MostBakedVertices() const;
+
  private:
+  // BakeMeshes with the outputs already cleared, or, given `added`, BakeMeshesInto.
+  Baked Bake(engine::Mesh* particlesOut, engine::Mesh* trailsOut,
+             std::array<const Matrix4x4*, 2> into, bool useTransform, Appended* added);
   // Whether `mesh` may be drawn per particle; says once when it may not.
   bool UsableParticleMesh();
 
   bool warnedMesh_ = false;
+  // Each particle's colour and size for the bake under way; kept so a steady bake does not
+  // allocate.
+  struct Look {
+    Color color;
+    float size = 0.0F;
+  };
+  std::vector<Look> looks_;
 };
 
 }  // namespace engine

@@ -69,7 +69,15 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
                camera.cullingMask = static_cast<std::int32_t>(static_cast<std::uint32_t>(mask));
              })
       .Field("depth",
-             [](Camera& camera, const nlohmann::json& value) { camera.depth = Finite(value); });
+             [](Camera& camera, const nlohmann::json& value) { camera.depth = Finite(value); })
+      .Field("orthographic", &Camera::orthographic)
+      .Field("orthographicSize",
+             [](Camera& camera, const nlohmann::json& value) {
+               camera.orthographicSize = Finite(value);
+             })
+      .Field("fieldOfView", [](Camera& camera, const nlohmann::json& value) {
+        camera.fieldOfView = Finite(value);
+      });
   registry.Register<Light>("Light")
       .Field("type",
              [](Light& light, const nlohmann::json& value) {

@@ -1,6 +1,7 @@
 #include "platform/engine/texture.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <memory>
 #include <stdexcept>
@@ -25,6 +26,21 @@
 
 namespace engine {
 namespace {
+
+std::atomic<std::int64_t> livePixels{0};
+
+// Takes `more` pixels (or gives back, when negative) under the budget; false when it is full.
+bool Reserve(std::int64_t more) {
+  std::int64_t before = livePixels.load();
+  do {
+    if (more > 0 && before + more > Texture2D::kMaxTotalPixels) return false;
+  } while (!livePixels.compare_exchange_weak(before, before + more));
+  return true;
+}
+
+std::int64_t PixelCount(int width, int height) {
+  return static_cast<std::int64_t>(width) * static_cast<std::int64_t>(height);
+}
 
 bool SizeAllowed(std::int64_t width, std::int64_t height) {
   return width >= 0 && height >= 0 && width <= Texture2D::kMaxSide &&
@@ -54,10 +70,19 @@ Texture2D::Texture2D(int width, int height) {
     throw std::invalid_argument("texture size " + std::to_string(width) + "x" +
                                 std::to_string(height) + " is not allowed");
   }
+  if (!Reserve(PixelCount(width, height))) {
+    throw std::length_error("texture size " + std::to_string(width) + "x" + std::to_string(height) +
+                            " would take the live textures past " +
+                            std::to_string(kMaxTotalPixels * 4 >> 20) + " MiB");
+  }
   width_ = width;
   height_ = height;
   pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
 }
+
+Texture2D::~Texture2D() { Reserve(-PixelCount(width_, height_)); }
+
+std::int64_t Texture2D::TotalPixels() noexcept { return livePixels.load(); }
 
 std::size_t Texture2D::IndexOf(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) {
@@ -90,12 +115,25 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
       !SizeAllowed(width, height)) {
     return false;
   }
+  // The new pixels and the old ones live together for a moment; the old go back at the end.
+  const std::int64_t claimed = PixelCount(width, height);
+  if (!Reserve(claimed)) return false;
   std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> decoded(
       stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4), &stbi_image_free);
-  if (decoded == nullptr || !SizeAllowed(width, height)) return false;
+  if (decoded == nullptr || !SizeAllowed(width, height) || PixelCount(width, height) != claimed) {
+    Reserve(-claimed);
+    return false;
+  }
 
-  std::vector<Color32> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  std::vector<Color32> pixels;
+  try {
+    pixels.resize(static_cast<std::size_t>(claimed));
+  } catch (...) {
+    Reserve(-claimed);
+    throw;
+  }
   CopyFlipped(decoded.get(), reinterpret_cast<std::uint8_t*>(pixels.data()), width, height);
+  Reserve(-PixelCount(width_, height_));
   width_ = width;
   height_ = height;
   pixels_ = std::move(pixels);
@@ -118,6 +156,7 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
 
 void Texture2D::Release() {
   MarkDestroyed();
+  Reserve(-PixelCount(width_, height_));
   width_ = 0;
   height_ = 0;
   pixels_ = {};

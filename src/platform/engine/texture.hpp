@@ -26,8 +26,17 @@ class Texture2D : public Object {
   static constexpr int kMaxSide = 16384;
   static constexpr std::int64_t kMaxPixels = 8192LL * 8192LL;
 
-  // A transparent black texture; throws std::invalid_argument for a negative or oversized size.
+  // What every live texture holds together: scripts make textures and decode images by their
+  // own numbers, and one Lua memory limit does not see pixels.
+  static constexpr std::int64_t kMaxTotalPixels = 256LL * 1024 * 1024;  // 1 GiB of RGBA8
+
+  // A transparent black texture; throws std::invalid_argument for a negative or oversized size,
+  // std::length_error when it would take the live textures past kMaxTotalPixels.
   Texture2D(int width, int height);
+  ~Texture2D() override;
+
+  // The pixels every live texture holds together.
+  static std::int64_t TotalPixels() noexcept;
 
   int width() const noexcept { return width_; }
   int height() const noexcept { return height_; }
@@ -41,8 +50,8 @@ class Texture2D : public Object {
   void SetPixel(int x, int y, Color32 color);
 
   // Decodes a PNG or JPEG image; the texture takes the image's own size. On any failure
-  // (other format, corrupt or oversized data, a released texture) returns false and leaves the
-  // texture as it was.
+  // (other format, corrupt or oversized data, a released texture, no room left under
+  // kMaxTotalPixels) returns false and leaves the texture as it was.
   bool LoadImage(std::span<const std::uint8_t> bytes);
 
   // The texture as a PNG file; empty for a texture with no pixels or a released one.

@@ -51,6 +51,24 @@ int Transform::GetSiblingIndex() const noexcept {
   return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 
+void Transform::SetSiblingIndex(int index) noexcept {
+  if (parent_ == nullptr) return;
+  auto& siblings = parent_->children_;
+  const auto last = static_cast<int>(siblings.size()) - 1;
+  const int to = std::clamp(index, 0, last);
+  const int from = GetSiblingIndex();
+  const auto at = [&](int i) { return siblings.begin() + i; };
+  if (from < to) {
+    std::rotate(at(from), at(from + 1), at(to + 1));
+  } else if (to < from) {
+    std::rotate(at(to), at(from), at(from + 1));
+  }
+}
+
+void Transform::SetAsLastSibling() noexcept {
+  if (parent_ != nullptr) SetSiblingIndex(static_cast<int>(parent_->children_.size()) - 1);
+}
+
 Transform* Transform::Find(std::string_view path) {
   Transform* current = this;
   while (!path.empty()) {

@@ -33,6 +33,12 @@ class Transform final : public Component {
   Transform& GetChild(std::size_t index) const;
   const std::vector<Transform*>& children() const noexcept { return children_; }
   int GetSiblingIndex() const noexcept;
+  // Moves this transform to `index` among its parent's children, clamped to the first and the
+  // last place (later siblings draw over earlier ones). Roots keep no order here: on a root it
+  // does nothing.
+  void SetSiblingIndex(int index) noexcept;
+  void SetAsFirstSibling() noexcept { SetSiblingIndex(0); }
+  void SetAsLastSibling() noexcept;
   // A descendant by a path of child names separated by '/', or null.
   Transform* Find(std::string_view path);
   // True when `other` is this transform or one of its ancestors.

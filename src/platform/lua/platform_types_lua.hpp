@@ -22,6 +22,10 @@ struct SceneInfo {
 // Key codes are the key names Input takes, so Input.GetKey(KeyCode.Escape) and
 // Input.GetKey("escape") ask for the same key.
 struct KeyCode {};
+// Static classes with no C++ class of their own: image decoding and encoding, and the names of
+// the pointer events an event trigger answers.
+struct ImageConversion {};
+struct EventTriggerTypeNames {};
 
 // The platform types scripts use directly: value and list types they construct themselves,
 // the engine's objects they are handed, and the runtime. A class is registered after its base
@@ -83,15 +87,29 @@ std::shared_ptr<engine::Tween> TweenHandle(engine::Tween& tween);
 // Sequences of tweens on one timeline, and DOTween.Sequence() that makes them.
 void RegisterSequence(Registry& registry);
 void RegisterDOTween(Registry& registry);
+// Game objects made, found, instantiated and destroyed by scripts; components by the type names
+// documents use.
 void RegisterGameObject(Registry& registry);
 void RegisterTexture2D(Registry& registry);
+void RegisterImageConversion(Registry& registry);
 void RegisterSprite(Registry& registry);
+// Canvases (render mode by name: "ScreenSpaceOverlay", "ScreenSpaceCamera"), their scalers,
+// raycasters and groups.
+void RegisterCanvas(Registry& registry);
+void RegisterCanvasScaler(Registry& registry);
+void RegisterGraphicRaycaster(Registry& registry);
+void RegisterCanvasGroup(Registry& registry);
+// Graphics (colour, raycastTarget), the base of Image, RawImage and Text; enums by name.
+void RegisterGraphic(Registry& registry);
 void RegisterImage(Registry& registry);
+void RegisterRawImage(Registry& registry);
 void RegisterTextAsset(Registry& registry);
 // The assets the application ships with: Resources.Load(path) gives a TextAsset or a Texture2D.
 void RegisterResources(Registry& registry);
 void RegisterMaterial(Registry& registry);
 void RegisterAnimator(Registry& registry);
+void RegisterParticleSystem(Registry& registry);
+void RegisterMeshRenderer(Registry& registry);
 void RegisterText(Registry& registry);
 void RegisterScrollRect(Registry& registry);
 // LayoutRebuilder.ForceRebuildLayoutImmediate and MarkLayoutForRebuild.
@@ -99,6 +117,9 @@ void RegisterLayoutRebuilder(Registry& registry);
 // Pointer events sent to an element by name ("PointerDown", "PointerUp", "BeginDrag",
 // "Drag", "EndDrag"), routed as the event system routes a touch.
 void RegisterEventSystem(Registry& registry);
+// EventTrigger with its entries (EventTriggerEntry, in an EventTriggerEntryList), their
+// TriggerEvent callbacks and the EventTriggerType names.
+void RegisterEventTrigger(Registry& registry);
 // TouchScreenKeyboardType and TouchScreenKeyboard.
 void RegisterTouchScreenKeyboard(Registry& registry);
 // Cameras (depth, cullingMask, backgroundColor, pixel size), render textures (size) and the

@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "platform/engine/mesh_renderer.hpp"
 #include "platform/engine/skinned_mesh_renderer.hpp"
 #include "platform/engine/transform.hpp"
 #include "platform/lua/class_binding.hpp"
@@ -9,7 +10,7 @@ namespace lua {
 
 void RegisterSkinnedMeshRenderer(Registry& registry) {
   using engine::SkinnedMeshRenderer;
-  ClassBinding<SkinnedMeshRenderer, engine::Component>(registry, "SkinnedMeshRenderer")
+  ClassBinding<SkinnedMeshRenderer, engine::MeshRenderer>(registry, "SkinnedMeshRenderer")
       .Note(
           "The pipeline draws its mesh unskinned, placed by its own object as a mesh renderer's; "
           "the bones are kept, not bent by. bones is a copy (destroyed bones read as nil).")

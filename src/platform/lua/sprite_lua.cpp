@@ -1,3 +1,5 @@
+#include <memory>
+
 #include "platform/engine/sprite.hpp"
 #include "platform/lua/class_binding.hpp"
 #include "platform/lua/platform_types_lua.hpp"
@@ -9,6 +11,12 @@ namespace lua {
 void RegisterSprite(Registry& registry) {
   using engine::Sprite;
   ClassBinding<Sprite, engine::Object>(registry, "Sprite")
+      // Sprite.Create(texture, rect, pivot): rect in texture pixels, pivot relative to it.
+      .StaticMethod(
+          "Create",
+          [](std::shared_ptr<engine::Texture2D> texture, engine::Rect rect, engine::Vector2 pivot) {
+            return Sprite::Create(std::move(texture), rect, pivot);
+          })
       .Property("texture", &Sprite::texture)
       .Property("rect", [](const Sprite& sprite) { return sprite.rect(); })
       .Property("pivot", [](const Sprite& sprite) { return sprite.pivot(); });

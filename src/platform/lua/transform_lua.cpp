@@ -82,7 +82,12 @@ engine::RotateMode ModeNamed(const std::string& name) {
 void RegisterTransform(Registry& registry) {
   using engine::Transform;
   ClassBinding<Transform, engine::Component>(registry, "Transform")
-      .Property("parent", &Transform::parent)
+      // Assigning the parent keeps the world position, as SetParent(p) does.
+      .Property("parent", &Transform::parent,
+                [](Transform& t, Transform* parent) { t.SetParent(parent, true); })
+      .Method("SetParent", [](Transform& t, Transform* parent) { t.SetParent(parent, true); })
+      .Method("SetParent", &Transform::SetParent)
+      .Property("root", [](Transform& t) -> Transform& { return t.root(); })
       .Property("childCount", [](const Transform& t) { return static_cast<int>(t.childCount()); })
       .Method("GetChild",
               [](const Transform& t, int index) -> Transform& {
@@ -94,9 +99,19 @@ void RegisterTransform(Registry& registry) {
                 return t.GetChild(static_cast<std::size_t>(index));
               })
       .Method("Find", &Transform::Find)
+      .Method("IsChildOf", &Transform::IsChildOf)
+      .Method("GetSiblingIndex", &Transform::GetSiblingIndex)
+      .Method("SetSiblingIndex", &Transform::SetSiblingIndex)
+      .Method("SetAsFirstSibling", &Transform::SetAsFirstSibling)
+      .Method("SetAsLastSibling", &Transform::SetAsLastSibling)
+      // Vectors go out as copies: a script moves an object by assigning a new one.
+      .Property("localPosition", &Transform::localPosition, &Transform::set_localPosition)
+      .Property("position", &Transform::position, &Transform::set_position)
+      .Property("localScale", &Transform::localScale, &Transform::set_localScale)
+      .Property("lossyScale", &Transform::lossyScale)
       // The tween shortcuts scripts use; each returns the tween, tied to this transform.
       .Method("DOLocalMove",
-              [](Transform& t, engine::Vector3 to, double duration) {
+              [](Transform& t, Vector3 to, double duration) {
                 return TweenHandle(t.engine().tweens().LocalMove(t, to, duration));
               })
       .Method("DOLocalMoveX",
@@ -104,7 +119,7 @@ void RegisterTransform(Registry& registry) {
                 return TweenHandle(t.engine().tweens().LocalMoveX(t, to, duration));
               })
       .Method("DOMove",
-              [](Transform& t, engine::Vector3 to, double duration) {
+              [](Transform& t, Vector3 to, double duration) {
                 return TweenHandle(t.engine().tweens().Move(t, to, duration));
               })
       .Method("DOScale",

@@ -1,9 +1,9 @@
 #include "platform/render/texture_sampling.hpp"
 
+#include "platform/render/byte_stretch.hpp"
+
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <vector>
 
 namespace engine {
 namespace {
@@ -18,63 +18,6 @@ std::uint8_t ToByte(float value) {
 }
 
 float Unit(std::uint8_t value) noexcept { return static_cast<float>(value) / 255.0F; }
-
-// Where a bilinear read at the centre of output pixel i lands along an axis of `size` source
-// pixels: the two pixels it blends (edge pixels repeated) and the share of the second, as
-// SampleTexture finds them.
-struct Axis {
-  std::size_t first = 0;
-  std::size_t second = 0;
-  float share = 0;
-};
-
-std::vector<Axis> AxisTaps(int outSize, int size) {
-  std::vector<Axis> taps(static_cast<std::size_t>(outSize));
-  for (int i = 0; i < outSize; ++i) {
-    const float coordinate = (static_cast<float>(i) + 0.5F) / static_cast<float>(outSize);
-    const float t = std::clamp(coordinate, -1.0F, 2.0F) * static_cast<float>(size) - 0.5F;
-    const float whole = std::floor(t);
-    const int index = static_cast<int>(whole);
-    taps[static_cast<std::size_t>(i)] = {
-        static_cast<std::size_t>(std::clamp(index, 0, size - 1)),
-        static_cast<std::size_t>(std::clamp(index + 1, 0, size - 1)), t - whole};
-  }
-  return taps;
-}
-
-// The bilinear stretch between two 8-bit textures, with the same arithmetic as sampling texel
-// by texel but the taps found once per row and column.
-void StretchBytes(const RenderTexture& source, RenderTexture& target) {
-  std::array<float, 256> unit{};
-  for (std::size_t i = 0; i < unit.size(); ++i) unit[i] = Unit(static_cast<std::uint8_t>(i));
-  const auto columns = AxisTaps(target.width(), source.width());
-  const auto rows = AxisTaps(target.height(), source.height());
-  const auto from = source.pixels();
-  const auto to = target.pixels();
-  const auto sourceWidth = static_cast<std::size_t>(source.width());
-  const auto targetWidth = static_cast<std::size_t>(target.width());
-  for (std::size_t y = 0; y < rows.size(); ++y) {
-    const Color32* low = from.data() + rows[y].first * sourceWidth;
-    const Color32* high = from.data() + rows[y].second * sourceWidth;
-    const float fy = rows[y].share;
-    Color32* out = to.data() + y * targetWidth;
-    for (std::size_t x = 0; x < columns.size(); ++x) {
-      const Axis& column = columns[x];
-      const Color32 a = low[column.first];
-      const Color32 b = low[column.second];
-      const Color32 c = high[column.first];
-      const Color32 d = high[column.second];
-      const float fx = column.share;
-      const auto mix = [&unit, fx, fy](std::uint8_t p, std::uint8_t q, std::uint8_t r,
-                                       std::uint8_t t) {
-        const float bottom = unit[p] + (unit[q] - unit[p]) * fx;
-        return ToByte(bottom + (unit[r] + (unit[t] - unit[r]) * fx - bottom) * fy);
-      };
-      out[x] = {mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b),
-                mix(a.a, b.a, c.a, d.a)};
-    }
-  }
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -84,6 +85,25 @@ TEST_F(InterfaceEventsTest, APlayedClipFiresEachEventOnceWhenItsTimeIsPassed) {
   Frames(3, 0.3);
   EXPECT_THAT(Take(), ElementsAre("Hit late"));
   EXPECT_DOUBLE_EQ(animator.playbackTime(), 1.0);
+}
+
+// The speed multiplies the frame's time; a speed that is not above 0 holds the clip.
+TEST_F(InterfaceEventsTest, TheSpeedScalesPlaybackAndHoldsItWhenNotAboveZero) {
+  struct Case {
+    float speed;
+    double after;  // playback time after two frames of 0.2 s
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const Case c : {Case{1, 0.4}, Case{2, 0.8}, Case{0.5F, 0.2}, Case{4, 1.0}, Case{0, 0},
+                       Case{-1, 0}, Case{nan, 0}}) {
+    auto& animator = engine.CreateGameObject("Coin").AddComponent<engine::Animator>();
+    animator.runtimeAnimatorController = std::make_shared<engine::RuntimeAnimatorController>(
+        Controller().get<engine::RuntimeAnimatorController>());
+    animator.speed = c.speed;
+    ASSERT_TRUE(animator.Play("Spin"));
+    Frames(2, 0.2);
+    EXPECT_NEAR(animator.playbackTime(), c.after, 1e-6) << "speed " << c.speed;
+  }
 }
 
 TEST_F(InterfaceEventsTest, BooleanParametersReadFalseUntilSet) {

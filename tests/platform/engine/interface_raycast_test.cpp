@@ -57,6 +57,20 @@ TEST_F(InterfaceRaycastTest, WhatDrawsLaterIsHitFirst) {
   EXPECT_THAT(HitsAt(160, 60), IsEmpty());
 }
 
+TEST_F(InterfaceRaycastTest, ASwitchedOffRaycasterStopsEveryHitOnItsCanvas) {
+  auto& front =
+      Make(Node("Front", {Plain("Canvas", {{"sortingOrder", 1}}), Plain("GraphicRaycaster")},
+                {Square("Dialog", 0, 0, 50)}));
+  Make(Node("Back", {Plain("Canvas")}, {Square("Board", 0, 0, 50)}));
+  EXPECT_THAT(HitsAt(10, 10), ElementsAre("Dialog", "Board"));
+  auto* raycaster = front.GetComponent<engine::GraphicRaycaster>();
+  ASSERT_NE(raycaster, nullptr);
+  raycaster->set_enabled(false);
+  EXPECT_THAT(HitsAt(10, 10), ElementsAre("Board"));  // the canvas without one still takes it
+  front.AddComponent<engine::GraphicRaycaster>();
+  EXPECT_THAT(HitsAt(10, 10), ElementsAre("Dialog", "Board"));
+}
+
 json Turned(float x, float y, float z) {
   return Plain("Transform", {{"localEulerAngles", {x, y, z}}});
 }

@@ -188,4 +188,48 @@ TEST(EngineLife, OnlyOneEngineAtATimeAndItsEndDestroysEverything) {
             (std::vector<std::string>{"A.Awake", "A.OnEnable", "A.OnDisable", "A.OnDestroy"}));
 }
 
+// Seconds of scaled time, each asked once: a later ask never postpones an earlier one, and a
+// slowed clock slows the wait.
+TEST_F(EngineTest, DelayedDestroyWaitsForItsScaledTime) {
+  auto& early = engine.CreateGameObject("Early");
+  auto& late = engine.CreateGameObject("Late");
+  auto& child = engine.CreateGameObject("Child");
+  child.transform().SetParent(&late.transform());
+  engine.Destroy(&early, 0.5);
+  engine.Destroy(&early, 5);  // keeps 0.5
+  engine.Destroy(&late, 1.5);
+  engine.Destroy(&child, 1.0);
+  // Watched through weak references: a destroyed object is freed at the end of its frame.
+  const engine::WeakRef<engine::GameObject> earlyRef(&early), lateRef(&late), childRef(&child);
+
+  Frames(1);  // 0.25
+  EXPECT_TRUE(earlyRef);
+  Frames(1);  // 0.5
+  EXPECT_FALSE(earlyRef);
+  EXPECT_TRUE(lateRef);
+  engine.set_timeScale(0.5);
+  Frames(2);  // 0.75
+  EXPECT_TRUE(childRef);
+  Frames(1);  // 0.875
+  Frames(1);  // 1.0
+  EXPECT_FALSE(childRef);
+  EXPECT_TRUE(lateRef);
+  Frames(4);  // 1.5
+  EXPECT_FALSE(lateRef);
+}
+
+TEST_F(EngineTest, DelayedDestroyOfNothingOrATransform) {
+  auto& object = engine.CreateGameObject("Object");
+  engine.Destroy(nullptr, 1);
+  EXPECT_THROW(engine.Destroy(&object.transform(), 1), std::logic_error);
+  engine.Destroy(&object, 0);
+  EXPECT_FALSE(object.IsAlive());
+  // An object destroyed before its time leaves nothing behind for the frame to trip on.
+  auto& gone = engine.CreateGameObject("Gone");
+  engine.Destroy(&gone, 1);
+  engine.DestroyImmediate(&gone);
+  Frames(8);
+  EXPECT_EQ(engine.world().objectCount(), 0U);
+}
+
 }  // namespace

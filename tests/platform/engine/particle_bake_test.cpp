@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine_fixture.hpp"
 #include "platform/engine/game_object.hpp"
+#include "platform/engine/graphic.hpp"
 #include "platform/engine/particle_system.hpp"
 #include "platform/engine/particle_system_renderer.hpp"
 
@@ -129,3 +132,87 @@ TEST_P(TrailSpace, MovingTheSystemLeavesWorldSpaceTrailsBehind) {
   EXPECT_NEAR(trail.bounds.min().x, GetParam().low, 1e-4);
   EXPECT_NEAR(trail.bounds.max().x, GetParam().high, 1e-4);
 }
+
+namespace {
+
+struct IntoCase {
+  const char* name;
+  engine::ParticleSystemRenderMode mode;
+  bool trails;
+  engine::Matrix4x4 particles;
+  engine::Matrix4x4 trailMatrix;
+};
+
+class BakeInto : public ParticleBake, public ::testing::WithParamInterface<IntoCase> {};
+
+const engine::Matrix4x4 kMoved =
+    engine::Matrix4x4::Translate({3.5F, -2.25F, 1}) * engine::Matrix4x4::Scale({0.5F, 2, 1});
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BakeInto,
+    ::testing::Values(IntoCase{"AsBaked", engine::ParticleSystemRenderMode::Billboard, true,
+                               engine::Matrix4x4::Identity(), engine::Matrix4x4::Identity()},
+                      IntoCase{"EachThroughItsMatrix", engine::ParticleSystemRenderMode::Billboard,
+                               true, kMoved, engine::Matrix4x4::Translate({-7, 1, 0})},
+                      IntoCase{"StretchedWithoutTrails", engine::ParticleSystemRenderMode::Stretch,
+                               false, kMoved, kMoved},
+                      IntoCase{"OnlyTrails", engine::ParticleSystemRenderMode::None, true,
+                               engine::Matrix4x4::Identity(), kMoved}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+// Baking onto a mesh that already holds something adds exactly what baking into meshes of
+// their own and merging those onto it with the same matrices would: the same floats, the same
+// index numbers, in the same order.
+TEST_P(BakeInto, AddsWhatBakingAndMergingWould) {
+  const IntoCase& c = GetParam();
+  renderer->renderMode = c.mode;
+  system->main.startSpeed = 30.0F;
+  system->main.gravityModifier = 2.0F;
+  system->emission.bursts = {{0.0F, 12.0F, 1, 0.01F, 1.0F}};
+  system->shape.enabled = true;
+  system->shape.shapeType = engine::ParticleSystemShapeType::Cone;
+  system->colorOverLifetime.enabled = true;
+  system->colorOverLifetime.color.mode = engine::MinMaxGradient::Mode::Gradient;
+  system->colorOverLifetime.color.gradient.SetKeys({{{1, 0.5F, 0.2F, 1}, 0}, {{0, 1, 1, 1}, 1}},
+                                                   {{1, 0}, {0.2F, 1}});
+  system->trails.enabled = c.trails;
+  system->trails.minVertexDistance = 0.5F;
+  system->trails.widthOverTrail =
+      engine::MinMaxCurve::Of(engine::AnimationCurve::Linear(0, 2, 1, 0));
+  object.transform().set_localScale({1.5F, 1.5F, 1});
+  system->Play();
+  for (int i = 0; i < 12; ++i) system->Simulate(1.0F / 30.0F, false);
+
+  engine::Mesh before;
+  engine::AddQuad(before, {0, 0}, {1, 1}, {0, 0}, {1, 1}, engine::Color32{9, 8, 7, 6});
+  engine::Mesh quads;
+  engine::Mesh strips;
+  const auto baked = renderer->BakeMeshes(&quads, &strips, true);
+  ASSERT_EQ(baked.trails, c.trails);
+  const std::vector<engine::CombineInstance> inputs{{&before, 0, engine::Matrix4x4::Identity()},
+                                                    {&quads, 0, c.particles},
+                                                    {&strips, 0, c.trailMatrix}};
+  engine::Mesh merged;
+  ASSERT_TRUE(merged.CombineMeshes(inputs, true, true));
+
+  engine::Mesh target = before;
+  const auto place = [](const engine::Matrix4x4& m) { return m.isIdentity() ? nullptr : &m; };
+  const auto added = renderer->BakeMeshesInto(target, {true, place(c.particles)},
+                                              {true, place(c.trailMatrix)}, true);
+  EXPECT_EQ(added.particleVertices, quads.vertices.size());
+  EXPECT_EQ(added.trailVertices, strips.vertices.size());
+  EXPECT_EQ(added.particleIndices + added.trailIndices + before.triangles.size(),
+            merged.triangles.size());
+  EXPECT_GT(target.vertices.size(), before.vertices.size());
+  EXPECT_EQ(target.vertices, merged.vertices);
+  EXPECT_EQ(target.uv, merged.uv);
+  EXPECT_EQ(target.triangles, merged.triangles);
+  ASSERT_EQ(target.colors.size(), merged.colors.size());
+  for (std::size_t i = 0; i < target.colors.size(); ++i) {
+    const engine::Color32 a = target.colors[i];
+    const engine::Color32 b = merged.colors[i];
+    ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) << "vertex " << i;
+  }
+}
+
+}  // namespace

@@ -105,15 +105,19 @@ TEST(RenderComponents, RefusesLightFieldsItCannotUse) {
   }
 }
 
-TEST(RenderComponents, TheMainCameraIsTheEnabledOneNamedMainCamera) {
+TEST(RenderComponents, TheMainCameraIsTheEnabledOneTaggedOrNamedMainCamera) {
   engine::Engine engine;
   auto& other = engine.CreateGameObject("Other").AddComponent<engine::Camera>();
   EXPECT_EQ(engine::Camera::main(), nullptr);
   auto& main = engine.CreateGameObject("Main Camera").AddComponent<engine::Camera>();
   EXPECT_EQ(engine::Camera::main(), &main);
+  // A tag says it first, wherever the tagged camera is in the list.
+  other.gameObject().set_tag("MainCamera");
+  EXPECT_EQ(engine::Camera::main(), &other);
+  other.set_enabled(false);
+  EXPECT_EQ(engine::Camera::main(), &main);
   main.set_enabled(false);
   EXPECT_EQ(engine::Camera::main(), nullptr);
-  (void)other;
 }
 
 }  // namespace

@@ -256,4 +256,39 @@ TEST_F(SceneTest, LoadingTheCurrentSceneAgainMakesItAfresh) {
   EXPECT_EQ(engine.world().objectCount(), 1U);
 }
 
+// An instance's root makes another instance as its template makes it; no other object can.
+TEST_F(SceneTest, AnInstanceOfATemplateMakesAnotherOfTheSameTemplate) {
+  const engine::ObjectTemplate source(
+      json{{"name", "Card"},
+           {"tag", "Tile"},
+           {"components", {{{"type", "Mover"}, {"fields", {{"speed", 3}}}}}},
+           {"children", {{{"name", "Face"}}}}});
+  engine::GameObject& first = engine.Instantiate(source);
+  first.GetComponent<Mover>()->speed = 9;
+  first.set_name("Renamed");
+  engine::GameObject& parent = engine.CreateGameObject("Row");
+  engine::GameObject& second = engine.Instantiate(first, &parent.transform());
+
+  EXPECT_NE(&second, &first);
+  EXPECT_EQ(second.name(), "Card");
+  EXPECT_EQ(second.tag(), "Tile");
+  EXPECT_TRUE(second.CompareTag("Tile"));
+  EXPECT_FLOAT_EQ(second.GetComponent<Mover>()->speed, 3);
+  EXPECT_EQ(second.transform().parent(), &parent.transform());
+  EXPECT_NE(second.transform().Find("Face"), nullptr);
+  EXPECT_EQ(second.templateDocument(), source.sharedDocument());
+
+  engine::GameObject& face = second.transform().Find("Face")->gameObject();
+  EXPECT_THROW(engine.Instantiate(face), std::invalid_argument);
+  EXPECT_THROW(engine.Instantiate(parent), std::invalid_argument);
+  engine.Destroy(&first);
+  EXPECT_THROW(engine.Instantiate(first), std::logic_error);
+  EXPECT_EQ(engine.Instantiate(json{{"name", "Plain"}}).templateDocument(), nullptr);
+}
+
+TEST_F(SceneTest, ATagMustBeAString) {
+  EXPECT_THROW(engine.Instantiate(json{{"name", "Bad"}, {"tag", 3}}), engine::DocumentError);
+  EXPECT_EQ(engine.Instantiate(json{{"name", "Plain"}}).tag(), "Untagged");
+}
+
 }  // namespace

@@ -221,6 +221,24 @@ TEST(TextureTest, ReleasedTextureHoldsNothing) {
   EXPECT_FALSE(texture.LoadImage(WritePng()));
 }
 
+// The budget of all live textures is only as good as this count: every way pixels come and go.
+TEST(TextureTest, LiveTexturesCountTheirPixels) {
+  const std::int64_t base = Texture2D::TotalPixels();
+  {
+    Texture2D a(10, 10);
+    EXPECT_EQ(Texture2D::TotalPixels(), base + 100);
+    ASSERT_TRUE(a.LoadImage(WritePng()));
+    EXPECT_EQ(Texture2D::TotalPixels(), base + 6);
+    EXPECT_FALSE(a.LoadImage(Bytes{0x89, 'P', 'N', 'G'}));
+    EXPECT_EQ(Texture2D::TotalPixels(), base + 6);
+    Texture2D b(4, 4);
+    EXPECT_EQ(Texture2D::TotalPixels(), base + 22);
+    b.Release();
+    EXPECT_EQ(Texture2D::TotalPixels(), base + 6);
+  }
+  EXPECT_EQ(Texture2D::TotalPixels(), base);
+}
+
 TEST(TextureTest, SizeAndPixelBoundsAreChecked) {
   EXPECT_THROW(Texture2D(-1, 4), std::invalid_argument);
   EXPECT_THROW(Texture2D(Texture2D::kMaxSide + 1, 1), std::invalid_argument);

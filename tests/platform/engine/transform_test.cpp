@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include "engine_fixture.hpp"
 
@@ -35,6 +36,46 @@ TEST_F(EngineTest, WorldPlacementFollowsParentsAndCanBeKeptWhenReparenting) {
   EXPECT_EQ(&grandchild.root(), &parent);
   EXPECT_EQ(parent.childCount(), 1U);
   EXPECT_EQ(grandchild.GetSiblingIndex(), 0);
+}
+
+std::string Order(const engine::Transform& parent) {
+  std::string names;
+  for (const engine::Transform* child : parent.children()) names += child->gameObject().name();
+  return names;
+}
+
+TEST_F(EngineTest, SiblingIndexMovesAChildAmongItsSiblings) {
+  struct Case {
+    const char* child;
+    int index;  // -1: first, 99: past the end, as scripts may ask
+    const char* order;
+  };
+  const Case cases[] = {
+      {"a", 2, "bcad"},  {"d", 0, "dabc"},  {"c", 1, "acbd"},
+      {"b", -1, "bacd"}, {"a", 99, "bcda"}, {"c", 2, "abcd"},
+  };
+  for (const Case& c : cases) {
+    auto& row = engine.CreateGameObject("row");
+    for (const char* name : {"a", "b", "c", "d"}) {
+      engine.CreateGameObject(name).transform().SetParent(&row.transform());
+    }
+    row.transform().Find(c.child)->SetSiblingIndex(c.index);
+    EXPECT_EQ(Order(row.transform()), c.order) << c.child << " to " << c.index;
+  }
+  auto& root = engine.CreateGameObject("root");
+  root.transform().SetSiblingIndex(3);  // roots keep no order: nothing happens
+  EXPECT_EQ(root.transform().GetSiblingIndex(), 0);
+}
+
+TEST_F(EngineTest, FirstAndLastSibling) {
+  auto& row = engine.CreateGameObject("row");
+  for (const char* name : {"a", "b", "c"}) {
+    engine.CreateGameObject(name).transform().SetParent(&row.transform());
+  }
+  row.transform().Find("a")->SetAsLastSibling();
+  EXPECT_EQ(Order(row.transform()), "bca");
+  row.transform().Find("a")->SetAsFirstSibling();
+  EXPECT_EQ(Order(row.transform()), "abc");
 }
 
 }  // namespace

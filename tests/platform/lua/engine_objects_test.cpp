@@ -3,12 +3,14 @@
 
 #include <array>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "lua_fixture.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/image.hpp"
+#include "platform/engine/object_template.hpp"
 #include "platform/engine/sprite.hpp"
 #include "platform/engine/texture.hpp"
 #include "platform/lua/class_binding.hpp"
@@ -23,11 +25,11 @@ using lua_testing::LuaFixture;
 // A behaviour no script binding names: scripts see it as a Behaviour.
 class Spinner : public engine::Behaviour {};
 
-constexpr std::array<lua::Runtime::Binder, 10> kBinders{
+constexpr std::array<lua::Runtime::Binder, 11> kBinders{
     &lua::RegisterVector2,    &lua::RegisterRect,      &lua::RegisterObject,
     &lua::RegisterComponent,  &lua::RegisterBehaviour, &lua::RegisterTransform,
     &lua::RegisterGameObject, &lua::RegisterTexture2D, &lua::RegisterSprite,
-    &lua::RegisterImage};
+    &lua::RegisterGraphic,    &lua::RegisterImage};
 
 // A small scene: Root with children A (holding an Image and a Spinner) and B, B with child C.
 class EngineObjectsTest : public LuaFixture {
@@ -153,6 +155,43 @@ TEST_F(EngineObjectsTest, AReleasedTextureReadsAsAbsentThroughItsSprite) {
   EXPECT_TRUE(results.at(0).AsBoolean()) << "tex:IsNull()";
   EXPECT_TRUE(results.at(1).AsBoolean()) << "image.sprite.texture:IsNull()";
   EXPECT_THAT(ErrorOf("return tex.width"), HasSubstr("on a destroyed Texture2D"));
+}
+
+// A loaded template reaches scripts as an Object (the loader hands out its assets so): scripts
+// make instances of it, and of those instances, under a parent of their choice.
+TEST_F(EngineObjectsTest, ScriptsInstantiateTemplatesAndTheirInstances) {
+  const engine::ObjectTemplate card(
+      nlohmann::json{{"name", "Card"}, {"tag", "Tile"}, {"children", {{{"name", "Face"}}}}});
+  runtime_.Globals().Set(
+      "card", lua::ObjectValue(runtime_.state(), static_cast<const engine::Object*>(&card)));
+  const auto results = Run(R"(
+    local first = Object.Instantiate(card)
+    first.name = "First"
+    local second = Object.Instantiate(first, root.transform)
+    return first.transform.parent == nil, second.name, second.tag,
+           second.transform.parent == root.transform, second.transform:Find("Face") ~= nil
+  )");
+  ASSERT_EQ(results.size(), 5U);
+  EXPECT_TRUE(results[0].AsBoolean()) << "first.transform.parent == nil";
+  EXPECT_EQ(results[1].AsString(), "Card");
+  EXPECT_EQ(results[2].AsString(), "Tile");
+  EXPECT_TRUE(results[3].AsBoolean()) << "second.transform.parent == root.transform";
+  EXPECT_TRUE(results[4].AsBoolean()) << "second.transform:Find(\"Face\") ~= nil";
+  EXPECT_THAT(ErrorOf("Object.Instantiate(image)"),
+              HasSubstr("a loaded template or a game object"));
+  EXPECT_THAT(ErrorOf("Object.Instantiate(root.transform:Find('A').gameObject)"),
+              HasSubstr("not the root of a template's instance"));
+}
+
+TEST_F(EngineObjectsTest, ADelayedDestroyFromAScriptWaitsForItsTime) {
+  const engine::WeakRef<engine::GameObject> b(b_), c(c_);  // freed once torn down
+  Run("Object.Destroy(root.transform:Find('B').gameObject, 0.5)");
+  engine_.Step(0.25);
+  EXPECT_TRUE(b);
+  engine_.Step(0.25);
+  EXPECT_FALSE(b);
+  EXPECT_FALSE(c);
+  EXPECT_TRUE(Run("return root.transform.childCount == 1").at(0).AsBoolean());
 }
 
 }  // namespace

@@ -21,25 +21,18 @@ namespace {
 
 using lua_testing::LuaFixture;
 
-constexpr std::array<lua::Runtime::Binder, 19> kBinders{&lua::RegisterVector3,
-                                                        &lua::RegisterColor,
-                                                        &lua::RegisterObject,
-                                                        &lua::RegisterComponent,
-                                                        &lua::RegisterBehaviour,
-                                                        &lua::RegisterTransform,
-                                                        &lua::RegisterGameObject,
-                                                        &lua::RegisterMaterial,
-                                                        &lua::RegisterCubemap,
-                                                        &lua::RegisterSkinnedMeshRenderer,
-                                                        &lua::RegisterLightEnums,
-                                                        &lua::RegisterLight,
-                                                        &lua::RegisterRenderSettings,
-                                                        &lua::RegisterAnimator,
-                                                        &lua::RegisterAnimationClip,
-                                                        &lua::RegisterAnimatorStateInfo,
-                                                        &lua::RegisterPlayableDirector,
-                                                        &lua::RegisterVector2,
-                                                        &lua::RegisterRect};
+constexpr std::array<lua::Runtime::Binder, 21> kBinders{
+    &lua::RegisterVector2,         &lua::RegisterRect,
+    &lua::RegisterVector3,         &lua::RegisterColor,
+    &lua::RegisterObject,          &lua::RegisterComponent,
+    &lua::RegisterBehaviour,       &lua::RegisterTransform,
+    &lua::RegisterGameObject,      &lua::RegisterTexture2D,
+    &lua::RegisterCubemap,         &lua::RegisterMaterial,
+    &lua::RegisterMeshRenderer,    &lua::RegisterSkinnedMeshRenderer,
+    &lua::RegisterLightEnums,      &lua::RegisterLight,
+    &lua::RegisterRenderSettings,  &lua::RegisterAnimator,
+    &lua::RegisterAnimationClip,   &lua::RegisterAnimatorStateInfo,
+    &lua::RegisterPlayableDirector};
 
 // A script's setup, frames of 0.25 s, then a check whose result text is compared.
 struct Case {
