@@ -1,7 +1,7 @@
 -- Cubemaps, render settings, timelines and the enum names of lights, cubemaps and directors as
 -- scripts use them, through the real program. Each case returns what it saw and what was
--- expected; every mismatch is reported by name. Components on game objects are walked by the
--- C++ suite that drives frames.
+-- expected; every mismatch is reported by name. No frame runs here: the C++ suite of these
+-- types drives frames.
 
 local function says(f, text)
   local ok, err = pcall(f)
@@ -52,6 +52,37 @@ local cases = {
             Animator.StringToHash("Idle") ~= Animator.StringToHash("Base Layer.Idle"),
             math.type(Animator.StringToHash(""))},
       {true, true, "integer"}
+  end},
+  {"a light made on a game object keeps what the script sets, within range", function()
+    local light = GameObject("Sun", "Light"):GetComponent("Light")
+    light.type = LightType.Spot
+    light.shadowStrength = -1
+    light.intensity = 3
+    return {light.type, light.shadowStrength, light.intensity,
+            says(function() light.shadows = "Blurry" end, "unknown shadow mode")},
+      {"Spot", 0, 3, true}
+  end},
+  {"a director without frames: played and stopped are heard, stop goes back to initialTime",
+   function()
+    local director = GameObject("Cutscene", "PlayableDirector"):GetComponent("PlayableDirector")
+    local heard = {}
+    director.playableAsset = PlayableAsset("intro", 2)
+    director.initialTime = 0.5
+    director.played = function(d) heard[#heard + 1] = "played " .. d.state end
+    director.stopped = function(d) heard[#heard + 1] = "stopped " .. d.time end
+    director:Play()
+    director.time = 1.5
+    director:Stop()
+    return {table.concat(heard, ", "), director.time, director.duration,
+            says(function() director.time = math.huge end, "finite")},
+      {"played Playing, stopped 0.5", 0.5, 2, true}
+  end},
+  {"a skinned mesh renderer is a mesh renderer with bones", function()
+    local o = GameObject("Hero", "SkinnedMeshRenderer")
+    local skin = o:GetComponent("SkinnedMeshRenderer")
+    skin.rootBone = o.transform
+    return {#skin.bones, skin.rootBone == o.transform, o:GetComponent("MeshRenderer") == skin},
+      {0, true, true}
   end},
   {"components refuse construction from scripts", function()
     return {says(function() return Light() end, "AddComponent"),
