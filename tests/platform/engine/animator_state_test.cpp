@@ -47,13 +47,16 @@ TEST_F(AnimatorStateTest, NormalizedTimeCountsCyclesOfALoopAndStopsAtOneOtherwis
     int frames;
     double normalizedTime;
     bool loop;
+    float speed = 1;
   };
   const Case cases[] = {
-      {"Run", 3, 0.75, true},   {"Run", 10, 2.5, true},   {"Wave", 3, 0.375, false},
-      {"Wave", 12, 1.0, false}, {"Blink", 1, 1.0, false},
+      {"Run", 3, 0.75, true},   {"Run", 10, 2.5, true},    {"Run", 3, 1.5, true, 2},
+      {"Run", 3, 0.0, true, 0}, {"Wave", 3, 0.375, false}, {"Wave", 12, 1.0, false},
+      {"Blink", 1, 1.0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.clip) + " " + std::to_string(c.frames));
+    animator_->speed = c.speed;
     ASSERT_TRUE(animator_->Play(c.clip));
     Frames(c.frames);
     const engine::AnimatorStateInfo info = animator_->GetCurrentAnimatorStateInfo(0);
