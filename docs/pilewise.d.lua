@@ -1601,6 +1601,48 @@ function RenderTexture:IsNull() end
 ---@return boolean
 function RenderTexture:IsNotNull() end
 
+---static class (Platform: engine)
+---@class CubemapFace
+---@field PositiveX string read-only
+---@field NegativeX string read-only
+---@field PositiveY string read-only
+---@field NegativeY string read-only
+---@field PositiveZ string read-only
+---@field NegativeZ string read-only
+CubemapFace = {}
+
+---static class (Platform: engine)
+---@class TextureFormat
+---@field RGBA32 string read-only
+---@field RGB24 string read-only
+---@field Alpha8 string read-only
+TextureFormat = {}
+
+---engine object (Platform: engine)
+---Six square faces kept in memory, 8 bits a channel; no mipmaps (the third constructor argument is accepted and ignored). Live cubemaps hold at most 256 MiB of pixels together.
+---@class Cubemap : Object
+---@field width integer read-only
+---@field height integer read-only
+---@field format string read-only
+---@overload fun(arg1: integer, arg2: string): Cubemap
+---@overload fun(arg1: integer, arg2: string, arg3: boolean): Cubemap
+Cubemap = {}
+---@param arg1 string
+---@param arg2 integer
+---@param arg3 integer
+---@return Color
+function Cubemap:GetPixel(arg1, arg2, arg3) end
+---@param arg1 string
+---@param arg2 integer
+---@param arg3 integer
+---@param arg4 Color
+function Cubemap:SetPixel(arg1, arg2, arg3, arg4) end
+function Cubemap:Apply() end
+---@return boolean
+function Cubemap:IsNull() end
+---@return boolean
+function Cubemap:IsNotNull() end
+
 ---component (Platform: engine)
 ---A stand-in for projection: the render pipeline draws every camera straight onto a plane in target pixels, so ScreenToWorldPoint and WorldToScreenPoint keep x and y and turn z into the distance along +z from the camera; orthographic, orthographicSize and fieldOfView are kept for scenes and scripts but change nothing drawn. Camera.main is the first enabled camera whose object is tagged "MainCamera", else the first named "Main Camera".
 ---@class Camera : Behaviour
@@ -1782,6 +1824,18 @@ function MeshRenderer:IsNull() end
 ---@return boolean
 function MeshRenderer:IsNotNull() end
 
+---component (Platform: engine)
+---The pipeline draws its mesh unskinned, placed by its own object as a mesh renderer's; the bones are kept, not bent by. bones is a copy (destroyed bones read as nil).
+---@class SkinnedMeshRenderer : MeshRenderer
+---@field bones Transform[]|nil read-only
+---@field rootBone Transform|nil
+---@field updateWhenOffscreen boolean
+SkinnedMeshRenderer = {}
+---@return boolean
+function SkinnedMeshRenderer:IsNull() end
+---@return boolean
+function SkinnedMeshRenderer:IsNotNull() end
+
 ---engine object (Platform: engine)
 ---@class TextAsset : Object
 ---@field text string read-only
@@ -1806,10 +1860,50 @@ function Material:IsNull() end
 ---@return boolean
 function Material:IsNotNull() end
 
+---static class (Platform: engine)
+---@class LightType
+---@field Spot string read-only
+---@field Directional string read-only
+---@field Point string read-only
+LightType = {}
+
+---static class (Platform: engine)
+---@class LightShadows
+---@field None string read-only
+---@field Hard string read-only
+---@field Soft string read-only
+LightShadows = {}
+
+---component (Platform: engine)
+---A light shines along its own direction (world space), not along its object's rotation. The first enabled directional light is the main light whose shadows the pipeline draws.
+---@class Light : Behaviour
+---@field type string
+---@field shadows string
+---@field shadowStrength number
+---@field color Color
+---@field intensity number
+---@field direction Vector3
+Light = {}
+---@return boolean
+function Light:IsNull() end
+---@return boolean
+function Light:IsNotNull() end
+
+---static class (Platform: engine)
+---The pipeline's passes draw unlit: ambient light, fog and the skybox are kept for scripts and materials to read, not shaded by. fogDensity is kept within 0 ... 1.
+---@class RenderSettings
+---@field ambientLight Color
+---@field fog boolean
+---@field fogColor Color
+---@field fogDensity number
+---@field skybox Material|nil
+RenderSettings = {}
+
 ---component (Platform: engine)
 ---A stand-in for the state machine: Play starts a clip by name and its events fire as it plays; bool, float and integer parameters and triggers (IsTriggerSet, the host's own) are kept for scripts to read back, but no transition reads them, so a trigger stays set until ResetTrigger.
 ---@class Animator : Behaviour
 ---@field speed number
+---@field runtimeAnimatorController RuntimeAnimatorController|nil read-only
 Animator = {}
 ---@param arg1 string
 ---@param arg2 boolean
@@ -1839,10 +1933,101 @@ function Animator:IsTriggerSet(arg1) end
 ---@param arg1 string
 ---@return boolean
 function Animator:Play(arg1) end
+---@param arg1 integer
+---@return AnimatorStateInfo
+function Animator:GetCurrentAnimatorStateInfo(arg1) end
+---@param arg1 string
+---@return integer
+function Animator.StringToHash(arg1) end
 ---@return boolean
 function Animator:IsNull() end
 ---@return boolean
 function Animator:IsNotNull() end
+
+---handle (Platform: engine)
+---@class AnimationEvent
+---@field time number read-only
+---@field functionName string read-only
+---@field stringParameter string read-only
+AnimationEvent = {}
+
+---handle (Platform: engine)
+---A copy of a clip of the animator's controller: its values are read, not written.
+---@class AnimationClip
+---@field name string read-only
+---@field length number read-only
+---@field frameRate number read-only
+---@field wrapMode string read-only
+---@field isLooping boolean read-only
+---@field events AnimationEvent[] read-only
+AnimationClip = {}
+
+---handle (Platform: engine)
+---@class RuntimeAnimatorController
+---@field animationClips AnimationClip[] read-only
+RuntimeAnimatorController = {}
+
+---handle (Platform: engine)
+---Taken when Animator:GetCurrentAnimatorStateInfo(layer) is called; only layer 0 plays clips (another layer, or no clip playing, gives a state of no name). normalizedTime counts cycles: its fraction is the place in the clip. Hashes are Animator.StringToHash of the name and of "Base Layer." .. name; speed is the state's own, 1 (states here have none of their own).
+---@class AnimatorStateInfo
+---@field fullPathHash integer read-only
+---@field shortNameHash integer read-only
+---@field tagHash integer read-only
+---@field normalizedTime number read-only
+---@field length number read-only
+---@field speed number read-only
+---@field loop boolean read-only
+AnimatorStateInfo = {}
+---@param arg1 string
+---@return boolean
+function AnimatorStateInfo:IsName(arg1) end
+---@param arg1 string
+---@return boolean
+function AnimatorStateInfo:IsTag(arg1) end
+
+---static class (Platform: engine)
+---@class PlayState
+---@field Paused string read-only
+---@field Playing string read-only
+PlayState = {}
+
+---static class (Platform: engine)
+---@class DirectorWrapMode
+---@field Hold string read-only
+---@field Loop string read-only
+---@field None string read-only
+DirectorWrapMode = {}
+
+---constructible (Platform: engine)
+---@class PlayableAsset
+---@field name string read-only
+---@field duration number read-only
+---@overload fun(arg1: string, arg2: number): PlayableAsset
+PlayableAsset = {}
+
+---component (Platform: engine)
+---A stand-in for a timeline director: the timeline is a name and a duration, its tracks are not played. Time moves on with each frame while playing; at the end None stops (back to initialTime), Hold stays on the last moment, Loop starts over. played, paused and stopped each hold one function, called with the director.
+---@class PlayableDirector : Behaviour
+---@field playableAsset PlayableAsset|nil
+---@field duration number read-only
+---@field time number
+---@field initialTime number
+---@field playOnAwake boolean
+---@field state string read-only
+---@field extrapolationMode string
+---@field played function|nil
+---@field paused function|nil
+---@field stopped function|nil
+PlayableDirector = {}
+function PlayableDirector:Play() end
+function PlayableDirector:Pause() end
+function PlayableDirector:Resume() end
+function PlayableDirector:Stop() end
+function PlayableDirector:Evaluate() end
+---@return boolean
+function PlayableDirector:IsNull() end
+---@return boolean
+function PlayableDirector:IsNotNull() end
 
 ---component (Platform: engine)
 ---@class ParticleSystem : Behaviour

@@ -36,6 +36,7 @@
 #include "platform/engine/color.hpp"
 #include "platform/engine/color_utility.hpp"
 #include "platform/engine/component.hpp"
+#include "platform/engine/cubemap.hpp"
 #include "platform/engine/date_time.hpp"
 #include "platform/engine/device_info.hpp"
 #include "platform/engine/engine.hpp"
@@ -47,20 +48,24 @@
 #include "platform/engine/image.hpp"
 #include "platform/engine/input.hpp"
 #include "platform/engine/layout_rebuilder.hpp"
+#include "platform/engine/light.hpp"
 #include "platform/engine/material.hpp"
 #include "platform/engine/mathf.hpp"
 #include "platform/engine/mesh_renderer.hpp"
 #include "platform/engine/object.hpp"
 #include "platform/engine/particle_system.hpp"
+#include "platform/engine/playable_director.hpp"
 #include "platform/engine/player_prefs.hpp"
 #include "platform/engine/pointer_event_data.hpp"
 #include "platform/engine/quaternion.hpp"
 #include "platform/engine/raw_image.hpp"
 #include "platform/engine/rect_transform.hpp"
+#include "platform/engine/render_settings.hpp"
 #include "platform/engine/render_texture.hpp"
 #include "platform/engine/resources.hpp"
 #include "platform/engine/scroll_rect.hpp"
 #include "platform/engine/sequence.hpp"
+#include "platform/engine/skinned_mesh_renderer.hpp"
 #include "platform/engine/sprite.hpp"
 #include "platform/engine/text.hpp"
 #include "platform/engine/text_asset.hpp"
@@ -168,6 +173,8 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<engine::GameObject>(&lua::RegisterGameObject, "GameObject"),
       Bind<engine::Texture2D>(&lua::RegisterTexture2D, "Texture2D"),
       Bind<engine::RenderTexture>(&lua::RegisterRenderTexture, "RenderTexture"),
+      Bind<lua::CubemapFaceNames, lua::TextureFormatNames, engine::Cubemap>(
+          &lua::RegisterCubemap, "CubemapFace TextureFormat Cubemap"),
       Bind<engine::Camera>(&lua::RegisterCamera, "Camera"),
       Bind<engine::CameraData>(&lua::RegisterCameraData, "CameraData"),
       Bind<engine::Canvas>(&lua::RegisterCanvas, "Canvas"),
@@ -181,10 +188,21 @@ std::span<const lua::Binding> BindingSurface() {
       Bind<assets::SpriteAtlas>(&assets::RegisterSpriteAtlas, "SpriteAtlas"),
       Bind<lua::ImageConversion>(&lua::RegisterImageConversion, "ImageConversion"),
       Bind<engine::MeshRenderer>(&lua::RegisterMeshRenderer, "MeshRenderer"),
+      Bind<engine::SkinnedMeshRenderer>(&lua::RegisterSkinnedMeshRenderer, "SkinnedMeshRenderer"),
       Bind<engine::TextAsset>(&lua::RegisterTextAsset, "TextAsset"),
       Bind<engine::Resources>(&lua::RegisterResources, "Resources"),
       Bind<engine::Material>(&lua::RegisterMaterial, "Material"),
+      Bind<lua::LightTypeNames, lua::LightShadowsNames>(&lua::RegisterLightEnums,
+                                                        "LightType LightShadows"),
+      Bind<engine::Light>(&lua::RegisterLight, "Light"),
+      Bind<engine::RenderSettings>(&lua::RegisterRenderSettings, "RenderSettings"),
       Bind<engine::Animator>(&lua::RegisterAnimator, "Animator"),
+      Bind<engine::AnimationEvent, engine::AnimationClip, engine::RuntimeAnimatorController>(
+          &lua::RegisterAnimationClip, "AnimationEvent AnimationClip RuntimeAnimatorController"),
+      Bind<engine::AnimatorStateInfo>(&lua::RegisterAnimatorStateInfo, "AnimatorStateInfo"),
+      Bind<lua::PlayStateNames, lua::DirectorWrapModeNames, engine::PlayableAsset,
+           engine::PlayableDirector>(&lua::RegisterPlayableDirector,
+                                     "PlayState DirectorWrapMode PlayableAsset PlayableDirector"),
       Bind<engine::ParticleSystem>(&lua::RegisterParticleSystem, "ParticleSystem"),
       Bind<engine::Text>(&lua::RegisterText, "Text"),
       Bind<engine::ScrollRect>(&lua::RegisterScrollRect, "ScrollRect"),

@@ -5,6 +5,7 @@
 #include "platform/engine/interface_components.hpp"
 #include "platform/engine/particle_components.hpp"
 #include "platform/engine/render_components.hpp"
+#include "platform/engine/timeline_components.hpp"
 #include "render/effect_components.hpp"
 #include "scriptbound/scriptbound_components.hpp"
 #include "services/services_setup.hpp"
@@ -16,6 +17,7 @@
 void RegisterCoreComponents(engine::ComponentRegistry& registry) {
   engine::RegisterInterfaceComponents(registry);
   engine::RegisterRenderComponents(registry);
+  engine::RegisterTimelineComponents(registry);
   effects::RegisterEffectComponents(registry);
   engine::RegisterParticleComponents(registry);
   RegisterUIParticleComponents(registry);

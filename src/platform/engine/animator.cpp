@@ -1,6 +1,7 @@
 #include "platform/engine/animator.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -42,6 +43,7 @@ bool Animator::Play(const std::string& clipName) {
   playing_ = clipName;
   playbackTime_ = 0;
   nextEvent_ = 0;
+  loopCycle_ = 0;
   return true;
 }
 
@@ -71,12 +73,29 @@ void Animator::FireEvent(const AnimationEvent& event) {
 void Animator::Update() {
   const AnimationClip* clip = playing();
   if (clip == nullptr) return;
-  const double step = Time::deltaTime() * speed;
-  if (step > 0) playbackTime_ = std::min(playbackTime_ + step, clip->length);
+  // 0, a negative speed or not a number holds the clip where it is.
+  const double scaled = Time::deltaTime() * speed;
+  const double step = scaled > 0 ? scaled : 0;
   // Copied: a receiver may play another clip or destroy this animator.
   std::vector<AnimationEvent> due;
-  for (; nextEvent_ < clip->events.size() && clip->events[nextEvent_].time <= playbackTime_;
-       ++nextEvent_) {
+  double place = 0;
+  if (clip->isLooping() && clip->length > 0) {
+    playbackTime_ += step;
+    const double cycle = std::floor(playbackTime_ / clip->length);
+    if (cycle > loopCycle_) {
+      // The rest of the cycle that ended; a frame that spans several cycles fires each event
+      // once, not once per cycle skipped.
+      due.insert(due.end(), clip->events.begin() + static_cast<std::ptrdiff_t>(nextEvent_),
+                 clip->events.end());
+      nextEvent_ = 0;
+      loopCycle_ = cycle;
+    }
+    place = playbackTime_ - cycle * clip->length;
+  } else {
+    playbackTime_ = std::min(playbackTime_ + step, clip->length);
+    place = playbackTime_;
+  }
+  for (; nextEvent_ < clip->events.size() && clip->events[nextEvent_].time <= place; ++nextEvent_) {
     due.push_back(clip->events[nextEvent_]);
   }
   const WeakRef<Animator> self(this);
@@ -86,13 +105,67 @@ void Animator::Update() {
   }
 }
 
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layerIndex) const {
+  AnimatorStateInfo info;
+  const AnimationClip* clip = playing();
+  if (layerIndex != 0 || clip == nullptr) return info;
+  info.name = clip->name;
+  info.tag = clip->tag;
+  info.shortNameHash = StringToHash(clip->name);
+  info.fullPathHash = StringToHash(std::string(kBaseLayer) + "." + clip->name);
+  info.tagHash = StringToHash(clip->tag);
+  info.length = clip->length;
+  info.loop = clip->isLooping();
+  // A clip of no length is at its end as soon as it starts.
+  info.normalizedTime = clip->length > 0 ? playbackTime_ / clip->length : 1.0;
+  return info;
+}
+
+int Animator::StringToHash(std::string_view text) noexcept {
+  std::uint32_t hash = 2166136261U;
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619U;
+  }
+  return static_cast<int>(hash);
+}
+
+bool AnimatorStateInfo::IsName(const std::string& stateName) const {
+  if (name.empty()) return false;
+  return stateName == name || stateName == std::string(Animator::kBaseLayer) + "." + name;
+}
+
+bool AnimatorStateInfo::IsTag(const std::string& stateTag) const {
+  return !name.empty() && stateTag == tag;
+}
+
+namespace {
+
+WrapMode WrapModeNamed(const std::string& text) {
+  if (text == "Default") return WrapMode::Default;
+  if (text == "Once") return WrapMode::Once;
+  if (text == "Loop") return WrapMode::Loop;
+  if (text == "ClampForever") return WrapMode::ClampForever;
+  throw std::invalid_argument("a clip's wrapMode is Default, Once, Loop or ClampForever");
+}
+
+}  // namespace
+
 void from_json(const nlohmann::json& json, RuntimeAnimatorController& value) {
   value.animationClips.clear();
   for (const auto& item : json.at("animationClips")) {
     AnimationClip clip;
     clip.name = item.at("name").get<std::string>();
     clip.length = item.value("length", 0.0);
-    if (!(clip.length >= 0)) throw std::invalid_argument("a clip's length is not negative");
+    if (!(clip.length >= 0) || !std::isfinite(clip.length)) {
+      throw std::invalid_argument("a clip's length is a finite number, not negative");
+    }
+    clip.frameRate = item.value("frameRate", 60.0F);
+    if (!(clip.frameRate > 0) || !std::isfinite(clip.frameRate)) {
+      throw std::invalid_argument("a clip's frameRate is a finite number above 0");
+    }
+    clip.wrapMode = WrapModeNamed(item.value("wrapMode", std::string("Default")));
+    clip.tag = item.value("tag", std::string());
     for (const auto& event : item.value("events", nlohmann::json::array())) {
       clip.events.push_back({event.value("time", 0.0), event.at("functionName").get<std::string>(),
                              event.value("stringParameter", std::string())});

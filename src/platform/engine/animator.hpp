@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -20,11 +21,40 @@ struct AnimationEvent {
   std::string stringParameter;
 };
 
-// A named animation of known length (seconds), with its events sorted by time.
+// What a clip does after its last frame: Loop starts it over (its events fire again each
+// cycle); every other mode holds the last frame.
+enum class WrapMode : std::uint8_t { Default, Once, Loop, ClampForever };
+
+// A named animation of known length (seconds), with its events sorted by time. The tag is the
+// one its state carries, for AnimatorStateInfo::IsTag.
 struct AnimationClip {
   std::string name;
   double length = 0;
+  float frameRate = 60;
+  WrapMode wrapMode = WrapMode::Default;
+  std::string tag;
   std::vector<AnimationEvent> events;
+
+  bool isLooping() const noexcept { return wrapMode == WrapMode::Loop; }
+};
+
+// Where an animator's layer stands in the clip it plays. Only the base layer (0) plays clips;
+// a state of no clip has empty names, zero hashes and zero times.
+struct AnimatorStateInfo {
+  std::string name;
+  std::string tag;
+  int fullPathHash = 0;
+  int shortNameHash = 0;
+  int tagHash = 0;
+  // Cycles played: the fraction is the place in the clip, the whole part how often it looped.
+  double normalizedTime = 0;
+  double length = 0;
+  float speed = 1;
+  bool loop = false;
+
+  // The state's own name or its full path ("Base Layer.Name").
+  bool IsName(const std::string& stateName) const;
+  bool IsTag(const std::string& stateTag) const;
 };
 
 // The clips an animator can play.
@@ -72,6 +102,11 @@ class Animator : public Behaviour {
   // The clip being played, or null.
   const AnimationClip* playing() const noexcept;
   double playbackTime() const noexcept { return playbackTime_; }
+  AnimatorStateInfo GetCurrentAnimatorStateInfo(int layerIndex) const;
+
+  // A 32-bit FNV-1a hash of the text, the way state names and tags are hashed here.
+  static int StringToHash(std::string_view text) noexcept;
+  static constexpr const char* kBaseLayer = "Base Layer";
 
   // Fires one event at once, as the clip would: every receiver on this object is offered it;
   // when none has the method, an error is logged.
@@ -87,10 +122,12 @@ class Animator : public Behaviour {
   std::string playing_;
   double playbackTime_ = 0;
   std::size_t nextEvent_ = 0;
+  double loopCycle_ = 0;
 };
 
-// {"animationClips": [{"name": "Window_Off", "length": 0.25, "events": [{"time": 0.1,
-// "functionName": "AniFunc", "stringParameter": "hit"}]}]}
+// {"animationClips": [{"name": "Window_Off", "length": 0.25, "frameRate": 30,
+// "wrapMode": "Loop", "tag": "Closing", "events": [{"time": 0.1, "functionName": "AniFunc",
+// "stringParameter": "hit"}]}]}
 void from_json(const nlohmann::json& json, RuntimeAnimatorController& value);
 
 }  // namespace engine

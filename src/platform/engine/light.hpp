@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/behaviour.hpp"
+#include "platform/engine/color.hpp"
 #include "platform/engine/vector3.hpp"
 
 namespace engine {
@@ -26,6 +27,9 @@ class Light : public Behaviour {
   LightShadows shadows = LightShadows::None;
   // How dark a shadow is, 0 ... 1.
   float shadowStrength = 1;
+  Color color{1, 1, 1, 1};
+  // A multiplier of color, 0 or more.
+  float intensity = 1;
 
   // `direction` made unit length, or (0, 0, 1) when it has none.
   Vector3 NormalizedDirection() const noexcept;

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/component_registry.hpp"
 #include "platform/engine/engine.hpp"
@@ -18,9 +20,13 @@
 #include "platform/engine/mesh_renderer.hpp"
 #include "platform/engine/particle_system.hpp"
 #include "platform/engine/particle_system_renderer.hpp"
+#include "platform/engine/skinned_mesh_renderer.hpp"
 
 namespace engine {
 namespace {
+
+// A skinned character has a few dozen bones; the cap keeps a hostile template small.
+constexpr std::size_t kMaxBones = 1024;
 
 using nlohmann::json;
 
@@ -314,6 +320,32 @@ void RegisterParticleComponents(ComponentRegistry& registry) {
       .Field("material", [](MeshRenderer& renderer, const json& v) {
         renderer.material = SharedMaterial(v.get<std::string>());
       });
+  registry.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer")
+      .Field("mesh", [](SkinnedMeshRenderer& renderer,
+                        const json& v) { renderer.mesh = MeshFromDocument(v); })
+      .Field("material",
+             [](SkinnedMeshRenderer& renderer, const json& v) {
+               renderer.material = SharedMaterial(v.get<std::string>());
+             })
+      .Field("updateWhenOffscreen", &SkinnedMeshRenderer::updateWhenOffscreen)
+      .Field("rootBone",
+             [](SkinnedMeshRenderer& renderer, const json& v, const DocumentContext& document) {
+               renderer.rootBone = v.is_null()
+                                       ? nullptr
+                                       : &ComponentRegistry::ResolveObject(v, document).transform();
+             })
+      .Field("bones",
+             [](SkinnedMeshRenderer& renderer, const json& v, const DocumentContext& document) {
+               if (!v.is_array() || v.size() > kMaxBones) {
+                 throw std::invalid_argument("bones is a list of at most " +
+                                             std::to_string(kMaxBones) + " references");
+               }
+               std::vector<WeakRef<Transform>> bones;
+               for (const auto& bone : v) {
+                 bones.emplace_back(&ComponentRegistry::ResolveObject(bone, document).transform());
+               }
+               renderer.bones = std::move(bones);
+             });
 }
 
 }  // namespace engine

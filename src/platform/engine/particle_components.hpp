@@ -4,7 +4,8 @@ namespace engine {
 
 class ComponentRegistry;
 
-// Registers ParticleSystem, ParticleSystemRenderer, MeshFilter and MeshRenderer for documents.
+// Registers ParticleSystem, ParticleSystemRenderer, MeshFilter, MeshRenderer and
+// SkinnedMeshRenderer for documents.
 //
 // ParticleSystem: "randomSeed" and one object per module, "main", "emission", "shape",
 // "velocityOverLifetime", "colorOverLifetime", "sizeOverLifetime", "rotationOverLifetime",
@@ -21,7 +22,9 @@ class ComponentRegistry;
 //
 // MeshFilter: "mesh". MeshRenderer: "mesh" (its own, drawn rather than the filter's) and
 // "material", a name: renderers naming the same material share it (see MeshFromDocument and
-// SharedMaterial for the mesh's form and limits).
+// SharedMaterial for the mesh's form and limits). SkinnedMeshRenderer: the same, with
+// "updateWhenOffscreen", "rootBone" (a reference) and "bones" (a list of references, at most
+// 1024), each naming an object whose transform it takes.
 void RegisterParticleComponents(ComponentRegistry& registry);
 
 inline constexpr int kMaxCurveKeys = 256;

@@ -102,10 +102,25 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
                                                 std::pair{"Soft", LightShadows::Soft}},
                                      "shadows is None, Hard or Soft");
              })
-      .Field("shadowStrength", [](Light& light, const nlohmann::json& value) {
-        const float strength = Finite(value);
-        if (strength < 0 || strength > 1) throw std::invalid_argument("shadowStrength is 0 ... 1");
-        light.shadowStrength = strength;
+      .Field("shadowStrength",
+             [](Light& light, const nlohmann::json& value) {
+               const float strength = Finite(value);
+               if (strength < 0 || strength > 1)
+                 throw std::invalid_argument("shadowStrength is 0 ... 1");
+               light.shadowStrength = strength;
+             })
+      .Field(
+          "color",
+          [](Light& light, const nlohmann::json& value) {
+            if (!value.is_array() || value.size() != 4) {
+              throw std::invalid_argument("color is [r, g, b, a]");
+            }
+            light.color = {Finite(value[0]), Finite(value[1]), Finite(value[2]), Finite(value[3])};
+          })
+      .Field("intensity", [](Light& light, const nlohmann::json& value) {
+        const float intensity = Finite(value);
+        if (intensity < 0) throw std::invalid_argument("intensity is 0 or more");
+        light.intensity = intensity;
       });
 }
 

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "platform/engine/animator.hpp"
 #include "platform/lua/class_binding.hpp"
 #include "platform/lua/platform_types_lua.hpp"
@@ -22,7 +24,12 @@ void RegisterAnimator(Registry& registry) {
       .Method("ResetTrigger", &Animator::ResetTrigger)
       .Method("IsTriggerSet", &Animator::IsTriggerSet)
       .Method("Play", &Animator::Play)
-      .Field("speed", &Animator::speed);
+      .Field("speed", &Animator::speed)
+      .Method("GetCurrentAnimatorStateInfo", &Animator::GetCurrentAnimatorStateInfo)
+      .Property("runtimeAnimatorController",
+                [](const Animator& animator) { return animator.runtimeAnimatorController; })
+      .StaticMethod("StringToHash",
+                    [](const std::string& name) { return Animator::StringToHash(name); });
 }
 
 }  // namespace lua

@@ -139,4 +139,28 @@ void RegisterCultureInfo(Registry& registry);
 // The runtime itself, as LuaEnv (Global, NewTable, DoString, Tick, FullGc).
 void RegisterLuaEnv(Registry& registry);
 
+// Enum classes whose members are their own names (LightType.Point == "Point").
+struct LightTypeNames {};
+struct LightShadowsNames {};
+struct CubemapFaceNames {};
+struct TextureFormatNames {};
+struct PlayStateNames {};
+struct DirectorWrapModeNames {};
+
+// LightType and LightShadows; lights (type, shadows, shadowStrength, color, intensity,
+// direction) and the application's render settings (ambient light, fog, skybox).
+void RegisterLightEnums(Registry& registry);
+void RegisterLight(Registry& registry);
+void RegisterRenderSettings(Registry& registry);
+// Skinned mesh renderers: bones and root bone.
+void RegisterSkinnedMeshRenderer(Registry& registry);
+// CubemapFace, TextureFormat and Cubemap (made by scripts, pixels per face).
+void RegisterCubemap(Registry& registry);
+// AnimationEvent, AnimationClip and RuntimeAnimatorController as copies; the state an
+// animator's layer is in.
+void RegisterAnimationClip(Registry& registry);
+void RegisterAnimatorStateInfo(Registry& registry);
+// PlayState, DirectorWrapMode, PlayableAsset and PlayableDirector.
+void RegisterPlayableDirector(Registry& registry);
+
 }  // namespace lua

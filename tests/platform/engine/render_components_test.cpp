@@ -64,13 +64,18 @@ TEST(RenderComponents, ALightReadsItsFieldsAndTheFirstDirectionalOneIsTheMainLig
   engine::RegisterRenderComponents(engine.components());
   auto& point = engine.Instantiate(LightDocument({{"type", "Point"}}));
   EXPECT_EQ(engine::Light::MainLight(), nullptr) << "a point light is no main light";
-  auto& sun = engine.Instantiate(
-      LightDocument({{"direction", {0, -3, 4}}, {"shadows", "Soft"}, {"shadowStrength", 0.5}}));
+  auto& sun = engine.Instantiate(LightDocument({{"direction", {0, -3, 4}},
+                                                {"shadows", "Soft"},
+                                                {"shadowStrength", 0.5},
+                                                {"color", {1, 0.5, 0.25, 1}},
+                                                {"intensity", 2.5}}));
   auto* light = sun.GetComponent<engine::Light>();
   ASSERT_NE(light, nullptr);
   EXPECT_EQ(light->type, engine::LightType::Directional);
   EXPECT_EQ(light->shadows, engine::LightShadows::Soft);
   EXPECT_EQ(light->shadowStrength, 0.5F);
+  EXPECT_EQ(light->color, (engine::Color{1, 0.5F, 0.25F, 1}));
+  EXPECT_EQ(light->intensity, 2.5F);
   EXPECT_EQ(light->NormalizedDirection(), (engine::Vector3{0, -0.6F, 0.8F}));
   EXPECT_EQ(engine::Light::MainLight(), light);
   light->set_enabled(false);
@@ -89,6 +94,8 @@ TEST(RenderComponents, RefusesLightFieldsItCannotUse) {
       {{"direction", {1, 0}}},    {{"direction", {1, 0, "z"}}},
       {{"shadows", "Blurry"}},    {{"shadowStrength", 2}},
       {{"shadowStrength", -0.5}}, {{"direction", {1e39, 0, 1}}},
+      {{"color", {1, 1, 1}}},     {{"color", {1, 1, 1, "a"}}},
+      {{"intensity", -1}},        {{"intensity", "bright"}},
   };
   for (const auto& fields : bad) {
     SCOPED_TRACE(fields.dump());
