@@ -1,5 +1,6 @@
 #include "support/plain_game_scene.hpp"
 
+#include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include <string>
@@ -63,6 +64,10 @@ void PlainGameScene::Start() {
   engine::Log::Info(
       fmt::format("Xluamanager appconfig : {} versioncode : {} lan : {}", debug, codeVersion, lan));
   window_->SetActive(false);
+  // Whether the boot screen shows the special background: two settings read, as on every start.
+  if (engine::PlayerPrefs::GetInt(settings_keys::kDlcSpecialCanShow) == 1) {
+    benchmark::DoNotOptimize(engine::PlayerPrefs::GetInt(settings_keys::kAllDlcDownloaded));
+  }
 
   device::Phone& phone = device::Phone::Current();
   if (phone.facebook.IsInitialized()) {

@@ -12,9 +12,9 @@ namespace bench_support {
 // The baseline's "Game" scene: the objects a start needs (the script host's object, the boot
 // screen with its background, logo and out-of-version window, the login text, the attribution
 // and SDK objects) made directly in code, and the start-up calls their behaviours make before
-// the first update, written out by hand: the boot screen's log line and hidden window, the
-// login text, and the SDK stand-ins' start (Facebook, Firebase's dependency check, AppsFlyer,
-// ThinkingData, Usercentrics).
+// the first update, written out by hand: the boot screen's log line, hidden window and background
+// check, the login text, and the SDK stand-ins' start (Facebook, Firebase's dependency check,
+// AppsFlyer, ThinkingData, Usercentrics).
 class PlainGameScene {
  public:
   explicit PlainGameScene(engine::Engine& engine);
