@@ -1779,12 +1779,19 @@ function RawImage:IsNotNull() end
 ---@field texture Texture2D|nil read-only
 ---@field rect Rect read-only
 ---@field pivot Vector2 read-only
+---@field border Vector4 read-only
 Sprite = {}
 ---@param arg1 Texture2D|nil
 ---@param arg2 Rect
 ---@param arg3 Vector2
 ---@return Sprite|nil
 function Sprite.Create(arg1, arg2, arg3) end
+---@param arg1 Texture2D|nil
+---@param arg2 Rect
+---@param arg3 Vector2
+---@param arg4 Vector4
+---@return Sprite|nil
+function Sprite.Create(arg1, arg2, arg3, arg4) end
 ---@return boolean
 function Sprite:IsNull() end
 ---@return boolean

@@ -150,9 +150,18 @@ local cases = {
     local size = o:GetComponent("RectTransform").sizeDelta
     return {unchanged.x, unchanged.y, size.x, size.y}, {100, 100, 24, 12}
   end},
-  {"a sprite outside its texture is refused", function()
-    return {raises(function() Sprite.Create(Texture2D(4, 4), Rect(2, 2, 4, 4), Vector2(0, 0)) end)},
-      {true}
+  {"a sprite outside its texture, or with a border wider than itself, is refused", function()
+    return {raises(function() Sprite.Create(Texture2D(4, 4), Rect(2, 2, 4, 4), Vector2(0, 0)) end),
+            raises(function()
+              Sprite.Create(Texture2D(8, 8), Rect(0, 0, 8, 8), Vector2(0, 0), Vector4(5, 0, 4, 0))
+            end)},
+      {true, true}
+  end},
+  {"a sliced sprite keeps its border", function()
+    local sprite = Sprite.Create(Texture2D(16, 16), Rect(0, 0, 16, 16), Vector2(0.5, 0.5),
+                                 Vector4(1, 2, 3, 4))
+    local border = sprite.border
+    return {border.x, border.y, border.z, border.w}, {1, 2, 3, 4}
   end},
   {"raw image texture and uv rectangle", function()
     local raw = element("RawImage"):GetComponent("RawImage")
