@@ -35,14 +35,14 @@ std::string Grouped(std::string digits) {
   return out;
 }
 
-std::string Specified(const FormatArgument& argument, std::string_view spec) {
-  if (spec.empty()) return FormatText(argument);
-  const char kind = static_cast<char>(spec[0] | 0x20);  // either case
+std::string FormatAs(const FormatArgument& argument, std::string_view code) {
+  if (code.empty()) return FormatText(argument);
+  const char kind = static_cast<char>(code[0] | 0x20);  // either case
   int precision = -1;
-  if (spec.size() > 1) {
+  if (code.size() > 1) {
     std::size_t at = 1;
-    if (!ReadNumber(spec, at, kMaxPrecision, precision) || at != spec.size()) {
-      Fail("the format \"" + std::string(spec) + "\" is not one of F, N, D and X with up to " +
+    if (!ReadNumber(code, at, kMaxPrecision, precision) || at != code.size()) {
+      Fail("the format \"" + std::string(code) + "\" is not one of F, N, D and X with up to " +
            std::to_string(kMaxPrecision) + " digits");
     }
   }
@@ -66,12 +66,12 @@ std::string Specified(const FormatArgument& argument, std::string_view spec) {
       return fmt::format("{:0{}}", *integer, std::max(precision, 1));
     case 'x':
       if (integer == nullptr) Fail("the format X takes an integer");
-      return spec[0] == 'X' ? fmt::format("{:0{}X}", static_cast<std::uint64_t>(*integer),
+      return code[0] == 'X' ? fmt::format("{:0{}X}", static_cast<std::uint64_t>(*integer),
                                           std::max(precision, 1))
                             : fmt::format("{:0{}x}", static_cast<std::uint64_t>(*integer),
                                           std::max(precision, 1));
     default:
-      Fail("the format \"" + std::string(spec) + "\" is not one of F, N, D and X");
+      Fail("the format \"" + std::string(code) + "\" is not one of F, N, D and X");
   }
 }
 
@@ -145,18 +145,18 @@ std::string CompositeFormat(std::string_view format, std::span<const FormatArgum
              std::to_string(kMaxWidth));
       }
     }
-    std::string_view spec;
+    std::string_view code;
     if (at < format.size() && format[at] == ':') {
       const std::size_t close = format.find('}', at);
       if (close == std::string_view::npos) break;  // reported below
-      spec = format.substr(at + 1, close - at - 1);
+      code = format.substr(at + 1, close - at - 1);
       at = close;
     }
     if (at >= format.size() || format[at] != '}') {
       Fail("the item at " + std::to_string(open) + " has no '}'");
     }
     ++at;
-    const std::string text = Specified(arguments[static_cast<std::size_t>(index)], spec);
+    const std::string text = FormatAs(arguments[static_cast<std::size_t>(index)], code);
     const std::size_t pad = text.size() < static_cast<std::size_t>(width)
                                 ? static_cast<std::size_t>(width) - text.size()
                                 : 0;
