@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/binding_reference.hpp"
 #include "app/surface_script.hpp"
@@ -17,7 +18,7 @@ namespace {
 struct BindingsOptions {
   std::string markdown;
   std::string annotations;
-  std::string script;
+  std::vector<std::string> scripts;
 };
 
 }  // namespace
@@ -33,19 +34,22 @@ void AddBindingsCommand(CLI::App& app, CommandAction& chosen) {
       "(---@class, ---@field, ---@param, ---@return). The committed docs/bindings.md and\n"
       "docs/pilewise.d.lua are these files; a test fails when they fall behind.\n"
       "--run-script runs a Lua file against the surface alone (no host, no files; an empty\n"
-      "scene to make game objects in), as the script suites in tests/scripts/ do; a script\n"
-      "error exits with 1 and its traceback.");
+      "scene to make game objects in), as the script suites in tests/scripts/ do; given more\n"
+      "than once, the files run in order in one runtime, each seeing the globals the ones\n"
+      "before it left. A script error exits with 1 and its traceback.");
   command->add_option("--md", options->markdown, "Markdown reference to write")
       ->check(WritableFile());
   command
       ->add_option("--lua-annotations", options->annotations,
                    "Lua language-server annotations to write")
       ->check(WritableFile());
-  command->add_option("--run-script", options->script, "Lua file to run against the surface")
+  command
+      ->add_option("--run-script", options->scripts,
+                   "Lua file to run against the surface (repeat to run several in order)")
       ->check(ExistingFile());
   command->callback([options, &chosen] {
     chosen = [options] {
-      if (options->markdown.empty() && options->annotations.empty() && options->script.empty()) {
+      if (options->markdown.empty() && options->annotations.empty() && options->scripts.empty()) {
         fmt::print(stderr,
                    "pilewise bindings: give --md FILE, --lua-annotations FILE or --run-script "
                    "FILE\nRun `pilewise bindings --help` for the options.\n");
@@ -55,7 +59,9 @@ void AddBindingsCommand(CLI::App& app, CommandAction& chosen) {
         if (!options->markdown.empty() || !options->annotations.empty()) {
           WriteBindingReference(options->markdown, options->annotations);
         }
-        if (!options->script.empty()) RunOnBindingSurface(options->script);
+        if (!options->scripts.empty()) {
+          RunOnBindingSurface({options->scripts.begin(), options->scripts.end()});
+        }
       } catch (const lua::Error& error) {
         fmt::print(stderr, "pilewise bindings: {}\n{}\n", error.message(), error.traceback());
         return 1;

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/binding_surface.hpp"
 #include "app/core_components.hpp"
@@ -13,11 +15,16 @@
 #include "platform/lua/runtime.hpp"
 #include "platform/lua/runtime_options.hpp"
 
-void RunOnBindingSurface(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file.string());
-  std::ostringstream text;
-  text << in.rdbuf();
+void RunOnBindingSurface(const std::vector<std::filesystem::path>& files) {
+  std::vector<std::string> texts;
+  texts.reserve(files.size());
+  for (const auto& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    texts.push_back(std::move(text).str());
+  }
   // What the script prints reaches the log, and the log the terminal, while it runs.
   struct EchoToStderr {
     EchoToStderr() { engine::Log::SetEcho(&std::cerr); }
@@ -30,5 +37,7 @@ void RunOnBindingSurface(const std::filesystem::path& file) {
   // script functions they were handed.
   engine::Engine engine;
   RegisterCoreComponents(engine.components());
-  runtime.DoString(text.str(), "@" + file.filename().string());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    runtime.DoString(texts[i], "@" + files[i].filename().string());
+  }
 }

@@ -3,21 +3,6 @@
 -- Simulate); each case returns what it saw and what was expected, and every mismatch is
 -- reported by name.
 
-local function describe(value)
-  if type(value) == "table" then
-    local parts = {}
-    for i, item in ipairs(value) do parts[i] = describe(item) end
-    return "{" .. table.concat(parts, ", ") .. "}"
-  end
-  if type(value) == "number" then return string.format("%.6g", value) end
-  return tostring(value)
-end
-
-local function says(f, text)
-  local ok, err = pcall(f)
-  return not ok and string.find(tostring(err), text, 1, true) ~= nil
-end
-
 local function particles()
   return GameObject("Sparks", "ParticleSystem"):GetComponent("ParticleSystem")
 end
@@ -160,16 +145,4 @@ local cases = {
   end},
 }
 
-local failures = {}
-for _, case in ipairs(cases) do
-  local ok, seen, expected = pcall(case[2])
-  if not ok then
-    failures[#failures + 1] = case[1] .. ": raised " .. tostring(seen)
-  elseif describe(seen) ~= describe(expected) then
-    failures[#failures + 1] = case[1] .. ": saw " .. describe(seen) .. ", expected " .. describe(expected)
-  end
-end
-if #failures > 0 then
-  error(#failures .. " of " .. #cases .. " motion and event cases failed:\n" .. table.concat(failures, "\n"), 0)
-end
-print("motion and events: " .. #cases .. " cases")
+RunCases("motion and event", cases)

@@ -3,11 +3,6 @@
 -- expected; every mismatch is reported by name. No frame runs here: the C++ suite of these
 -- types drives frames.
 
-local function says(f, text)
-  local ok, err = pcall(f)
-  return not ok and string.find(tostring(err), text, 1, true) ~= nil
-end
-
 local function rounded(x) return math.floor(x * 100 + 0.5) / 100 end
 
 local cases = {
@@ -92,26 +87,4 @@ local cases = {
   end},
 }
 
-local function describe(value)
-  if type(value) == "table" then
-    local parts = {}
-    for i, item in ipairs(value) do parts[i] = describe(item) end
-    return "{" .. table.concat(parts, ", ") .. "}"
-  end
-  if type(value) == "number" and math.type(value) == "float" then return string.format("%.6g", value) end
-  return tostring(value)
-end
-
-local failures = {}
-for _, case in ipairs(cases) do
-  local ok, seen, expected = pcall(case[2])
-  if not ok then
-    failures[#failures + 1] = case[1] .. ": raised " .. tostring(seen)
-  elseif describe(seen) ~= describe(expected) then
-    failures[#failures + 1] = case[1] .. ": saw " .. describe(seen) .. ", expected " .. describe(expected)
-  end
-end
-if #failures > 0 then
-  error(#failures .. " render and timeline failures:\n" .. table.concat(failures, "\n"), 0)
-end
-print("render and timeline: " .. #cases .. " cases as expected")
+RunCases("render and timeline", cases)

@@ -2,21 +2,6 @@
 -- `pilewise bindings --run-script` on an empty scene; each case returns what it saw and what
 -- was expected, and every mismatch is reported by name.
 
-local function describe(value)
-  if type(value) == "table" then
-    local parts = {}
-    for i, item in ipairs(value) do parts[i] = describe(item) end
-    return "{" .. table.concat(parts, ", ") .. "}"
-  end
-  if type(value) == "number" then return string.format("%.6g", value) end
-  return tostring(value)
-end
-
-local function errorOf(f)
-  local ok, err = pcall(f)
-  return ok and "no error" or tostring(err)
-end
-
 -- A root with children A (an Image) and B, B with child C.
 local function tree()
   local root = GameObject("Root", "RectTransform")
@@ -193,16 +178,4 @@ local cases = {
   end},
 }
 
-local failures = {}
-for _, case in ipairs(cases) do
-  local ok, seen, expected = pcall(case[2])
-  if not ok then
-    failures[#failures + 1] = case[1] .. ": raised " .. tostring(seen)
-  elseif describe(seen) ~= describe(expected) then
-    failures[#failures + 1] = case[1] .. ": saw " .. describe(seen) .. ", expected " .. describe(expected)
-  end
-end
-if #failures > 0 then
-  error(#failures .. " of " .. #cases .. " scene object cases failed:\n" .. table.concat(failures, "\n"), 0)
-end
-print("scene objects: " .. #cases .. " cases")
+RunCases("scene object", cases)
