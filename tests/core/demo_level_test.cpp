@@ -13,6 +13,7 @@
 
 #include "devserver/analytics_rows.hpp"
 #include "platform/engine/texture.hpp"
+#include "support/png_file.hpp"
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
 
@@ -20,19 +21,11 @@ namespace {
 
 using engine::Color32;
 using ::testing::HasSubstr;
+using testing_support::ReadPngFile;
 using testing_support::RunPilewise;
 using testing_support::ShellQuote;
 
 namespace fs = std::filesystem;
-
-std::unique_ptr<engine::Texture2D> ReadPng(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                        std::istreambuf_iterator<char>());
-  auto image = std::make_unique<engine::Texture2D>(0, 0);
-  if (!image->LoadImage(bytes)) return nullptr;
-  return image;
-}
 
 bool Near(Color32 c, int r, int g, int b) {
   return std::abs(c.r - r) <= 4 && std::abs(c.g - g) <= 4 && std::abs(c.b - b) <= 4;
@@ -125,8 +118,8 @@ TEST_F(DemoLevel, PlaysTheLevelToItsEndAndTheBackendHoldsItsRow) {
 
 TEST_F(DemoLevel, KeepsPicturesOfTheLevelUnderWayAndFinished) {
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  const auto underWay = ReadPng(pictures / "level-under-way.png");
-  const auto finished = ReadPng(pictures / "level-finished.png");
+  const auto underWay = ReadPngFile(pictures / "level-under-way.png");
+  const auto finished = ReadPngFile(pictures / "level-finished.png");
   ASSERT_NE(underWay, nullptr) << run.output;
   ASSERT_NE(finished, nullptr) << run.output;
   EXPECT_THAT(run.output, HasSubstr((pictures / "level-under-way.png").string()));
@@ -168,7 +161,7 @@ int WarmPixels(const engine::Texture2D& screen, int fromX, int toX, int fromY, i
 TEST_F(DemoLevel, ShowsTheBakedSparklesAndTheMergedGems) {
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr("[demo] merged 6 gems into one mesh per material"));
-  const auto screen = ReadPng(pictures / "level-under-way.png");
+  const auto screen = ReadPngFile(pictures / "level-under-way.png");
   ASSERT_NE(screen, nullptr) << run.output;
   EXPECT_GT(WarmPixels(*screen, 0, 360, 1800, 2300), 500);
   EXPECT_GT(WarmPixels(*screen, 720, 1080, 1800, 2300), 500);

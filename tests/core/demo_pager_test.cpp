@@ -10,25 +10,18 @@
 #include <vector>
 
 #include "platform/engine/texture.hpp"
+#include "support/png_file.hpp"
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
 using engine::Color32;
+using testing_support::ReadPngFile;
 using testing_support::RunPilewise;
 using testing_support::ShellQuote;
 
 namespace fs = std::filesystem;
-
-std::unique_ptr<engine::Texture2D> ReadPng(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                        std::istreambuf_iterator<char>());
-  auto image = std::make_unique<engine::Texture2D>(0, 0);
-  if (!image->LoadImage(bytes)) return nullptr;
-  return image;
-}
 
 bool Near(Color32 c, int r, int g, int b) {
   return std::abs(c.r - r) <= 6 && std::abs(c.g - g) <= 6 && std::abs(c.b - b) <= 6;
@@ -106,7 +99,7 @@ TEST_F(DemoPager, TheSwipeAndTheJumpTurnTheStripAndTheDotsFollowTheReportedPage)
   for (int frame = 4; frame <= 120; frame += 4) {
     const std::string digits = std::to_string(frame);
     const auto screen =
-        ReadPng(pictures / ("frame_" + std::string(6 - digits.size(), '0') + digits + ".png"));
+        ReadPngFile(pictures / ("frame_" + std::string(6 - digits.size(), '0') + digits + ".png"));
     ASSERT_NE(screen, nullptr) << frame;
     const PagerView view = Read(*screen);
     if (view.page < 0 || view.page != view.litDot) continue;

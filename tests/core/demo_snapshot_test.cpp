@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "platform/engine/texture.hpp"
+#include "support/png_file.hpp"
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
 using engine::Color32;
+using testing_support::ReadPngFile;
 using testing_support::RunPilewise;
 using testing_support::ShellQuote;
 
@@ -35,15 +37,6 @@ bool Yellowish(Color32 c) { return c.r > 180 && c.g > 150 && c.b < 160; }
 // is never this colour: where its red passes 240 its green is past 223.
 bool CoinColoured(Color32 c) { return c.r > 240 && c.g > 190 && c.g < 220 && c.b < 70; }
 
-std::unique_ptr<engine::Texture2D> ReadPng(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                        std::istreambuf_iterator<char>());
-  auto image = std::make_unique<engine::Texture2D>(0, 0);
-  if (!image->LoadImage(bytes)) return nullptr;
-  return image;
-}
-
 bool PanelShows(const engine::Texture2D& screen) {
   const Color32 panel = screen.GetPixel(540, 1000);
   return panel.r < 70 && panel.b < 100;
@@ -61,7 +54,7 @@ TEST_F(DemoSnapshot, ShowsTheInterfaceRootsPicturesAndTheWindowWithItsTitle) {
   for (int frame = 20; frame <= 200 && open == nullptr; frame += 20) {
     const std::string name = "frame_" + std::string(6 - std::to_string(frame).size(), '0') +
                              std::to_string(frame) + ".png";
-    auto screen = ReadPng(pictures / name);
+    auto screen = ReadPngFile(pictures / name);
     if (screen != nullptr && PanelShows(*screen)) open = std::move(screen);
   }
   ASSERT_NE(open, nullptr) << "no picture shows the window";

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "platform/engine/texture.hpp"
+#include "support/png_file.hpp"
 #include "support/program_run.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
 using ::testing::HasSubstr;
+using testing_support::ReadPngFile;
 using testing_support::RunPilewise;
 using testing_support::ShellQuote;
 
@@ -41,15 +43,6 @@ class SnapshotCommand : public ::testing::Test {
   testing_support::TempDir folder;
 };
 
-std::unique_ptr<engine::Texture2D> ReadPng(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                        std::istreambuf_iterator<char>());
-  auto image = std::make_unique<engine::Texture2D>(0, 0);
-  EXPECT_TRUE(image->LoadImage(bytes)) << path;
-  return image;
-}
-
 TEST_F(SnapshotCommand, WritesTheScreenOfTheNamedFramesAtTheProfilesScreenSize) {
   const auto run = RunPilewise(Run("--frames 4 --snapshot 2:" + Quoted("a.png") +
                                    " --snapshot 4:" + Quoted("out/b.png") +
@@ -57,7 +50,8 @@ TEST_F(SnapshotCommand, WritesTheScreenOfTheNamedFramesAtTheProfilesScreenSize) 
   EXPECT_EQ(run.exitCode, 0) << run.output;
   for (const char* file : {"a.png", "out/b.png", "every/frame_000003.png"}) {
     SCOPED_TRACE(file);
-    const auto image = ReadPng(folder / file);
+    const auto image = ReadPngFile(folder / file);
+    ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->width(), 90);
     ASSERT_EQ(image->height(), 160);
     EXPECT_EQ(image->GetPixel(45, 80).a, 255) << "the screen is opaque";
@@ -91,7 +85,8 @@ TEST(DemoPicture, TheDemoKeepsAPictureOfItsWindowOverTheInterfaceRootAndNamesIt)
   EXPECT_THAT(run.output, HasSubstr("demo: the screen with the demo window over the interface "
                                     "root: " +
                                     std::filesystem::absolute(file).string()));
-  const auto image = ReadPng(file);
+  const auto image = ReadPngFile(file);
+  ASSERT_NE(image, nullptr) << file;
   ASSERT_EQ(image->width(), 1080);
   ASSERT_EQ(image->height(), 2400);
   // The window's dark panel in the middle of the screen, the background's blue at the top.
