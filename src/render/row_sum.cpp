@@ -373,6 +373,19 @@ inline unsigned SixteenthsToByte(unsigned x) {
   return quotient + (((x & 15U) + 7U + (quotient & 1U)) >> 4U);
 }
 
+#if HWY_TARGET != HWY_SCALAR
+// SixteenthsToByte on every lane, stored as bytes at out.
+template <class D16, class V>
+void StoreSixteenthsAsBytes(D16 d16, V x, std::uint8_t* out) {
+  const hn::RebindToSigned<D16> di16;
+  const hn::Rebind<std::uint8_t, D16> d8;
+  const auto quotient = hn::ShiftRight<4>(x);
+  const auto carry = hn::ShiftRight<4>(hn::Add(
+      hn::Add(hn::And(x, hn::Set(d16, 15)), hn::Set(d16, 7)), hn::And(quotient, hn::Set(d16, 1))));
+  hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di16, hn::Add(quotient, carry))), d8, out);
+}
+#endif
+
 void GlowInSixteenthsImpl(const std::uint8_t* main, const std::uint16_t* glow, std::int16_t factor,
                           std::uint8_t* out, std::size_t count) {
   std::size_t i = 0;
@@ -400,12 +413,8 @@ void GlowInSixteenthsImpl(const std::uint8_t* main, const std::uint16_t* glow, s
           hn::MulFixedPoint15(hn::BitCast(di16, hn::ShiftLeft<3>(hn::LoadU(d16, glow + i))), k));
       const auto alpha =
           hn::BitCast(d16, hn::TableLookupBytes(hn::BitCast(bytes, picture), alphaBytes));
-      const auto x = hn::IfThenElse(isAlpha, picture, hn::Min(hn::Add(picture, lit), alpha));
-      const auto quotient = hn::ShiftRight<4>(x);
-      const auto carry =
-          hn::ShiftRight<4>(hn::Add(hn::Add(hn::And(x, hn::Set(d16, 15)), hn::Set(d16, 7)),
-                                    hn::And(quotient, hn::Set(d16, 1))));
-      hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di16, hn::Add(quotient, carry))), d8, out + i);
+      StoreSixteenthsAsBytes(
+          d16, hn::IfThenElse(isAlpha, picture, hn::Min(hn::Add(picture, lit), alpha)), out + i);
     }
   }
 #endif
@@ -459,7 +468,6 @@ void BrightInSixteenthsImpl(const std::uint16_t* sum, std::int16_t factor, std::
 #if HWY_TARGET != HWY_SCALAR
   const hn::ScalableTag<std::uint16_t> d16;
   const hn::RebindToSigned<decltype(d16)> di16;
-  const hn::Rebind<std::uint8_t, decltype(d16)> d8;
   const hn::Repartition<std::uint8_t, decltype(d16)> bytes;
   const std::size_t lanes = hn::Lanes(d16);
   if (lanes % 8 == 0) {
@@ -490,12 +498,7 @@ void BrightInSixteenthsImpl(const std::uint16_t* sum, std::int16_t factor, std::
       const auto colour = hn::IfThenZeroElse(isAlpha, hn::SaturatedSub(x, cut));
       const auto pairs = hn::Max(colour, pick(colour, pairBytes));
       const auto strongest = hn::Max(pairs, pick(pairs, halfBytes));
-      const auto v = hn::IfThenElse(isAlpha, strongest, colour);
-      const auto quotient = hn::ShiftRight<4>(v);
-      const auto carry =
-          hn::ShiftRight<4>(hn::Add(hn::Add(hn::And(v, hn::Set(d16, 15)), hn::Set(d16, 7)),
-                                    hn::And(quotient, hn::Set(d16, 1))));
-      hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di16, hn::Add(quotient, carry))), d8, out + i);
+      StoreSixteenthsAsBytes(d16, hn::IfThenElse(isAlpha, strongest, colour), out + i);
     }
   }
 #endif
