@@ -3,8 +3,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +18,6 @@ using engine::Color32;
 using testing_support::ReadPngFile;
 using testing_support::RunPilewise;
 using testing_support::ShellQuote;
-
-namespace fs = std::filesystem;
 
 bool Near(Color32 c, int r, int g, int b) {
   return std::abs(c.r - r) <= 6 && std::abs(c.g - g) <= 6 && std::abs(c.b - b) <= 6;
